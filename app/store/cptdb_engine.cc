@@ -589,6 +589,14 @@ bool CPTDBEngine::GetMarketCodeInfo(int16_t market,
   return m && m->GetStockUpInfo(code, info);
 }
 
+bool CPTDBEngine::GetMarketCodeName(int16_t market,
+                                    const std::string& code,
+                                    std::string* name) const {
+  CMarket* m = LookupMarket(market, code, "[CPTDBEngine::GetMarketCodeName] fail,code is NULL",
+                            "[CPTDBEngine::GetMarketCodeName] fail,market:%d");
+  return m && m->GetStockName(code, name);
+}
+
 bool CPTDBEngine::GetMarketCodeNextCodeInfo(int16_t market,
                                             const std::string& code,
                                             bool next,

@@ -129,6 +129,8 @@ class CPTDBEngine {
 
   // Lookups.
   bool GetMarketCodeInfo(int16_t market, const std::string& code, KeySearchStockInfo* info) const;
+  // GetMarketCodeInfo's name alone.
+  bool GetMarketCodeName(int16_t market, const std::string& code, std::string* name) const;
   bool GetMarketCodeNextCodeInfo(int16_t market,
                                  const std::string& code,
                                  bool next,

@@ -1001,6 +1001,20 @@ bool CMarket::GetStockUpInfo(const std::string& code, KeySearchStockInfo* info) 
   return true;
 }
 
+bool CMarket::GetStockName(const std::string& code, std::string* name) const {
+  if (code.empty()) {
+    fw::log::LogWarning("[CMarket::GetStockName] fail,code is NULL");
+    return false;
+  }
+  const CodeId key = CodeKey(code);
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  const uint32_t* at = tables_->index.Find(key);
+  if (at == nullptr || *at >= tables_->all_codes->size())
+    return false;
+  *name = (*tables_->all_codes)[*at].name;
+  return true;
+}
+
 void CMarket::GetStocksOfKinds(const std::vector<int16_t>& kinds,
                                std::vector<StockDateItem>* out) const {
   std::shared_lock<std::shared_mutex> guard(lock_);

@@ -151,6 +151,9 @@ class CMarket {
   // Lookups: copies, false when absent.
   bool IsCodeExist(const std::string& code) const;
   bool GetStockUpInfo(const std::string& code, KeySearchStockInfo* info) const;
+  // The name alone (assigned into |*name|, whose memory it reuses), for
+  // readers of long lists that need nothing else of the record.
+  bool GetStockName(const std::string& code, std::string* name) const;
   // Appends every security whose kind is in |kinds|, in the order of the
   // code list (GetStockUpInfoByType goes kind by kind).
   void GetStocksOfKinds(const std::vector<int16_t>& kinds, std::vector<StockDateItem>* out) const;

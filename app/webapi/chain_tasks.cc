@@ -2,12 +2,11 @@
 // reports, the chain tiles (all, or those matching a search text), one
 // chain's detail with its node tree, and a chain's paged articles. POSTs of
 // JSON under the integer status; status 1 alone gives success.
-#include <json/value.h>
-
 #include <string>
 #include <vector>
 
 #include "app/webapi/data_wapi.h"
+#include "app/webapi/internal/json_body.h"
 #include "app/webapi/internal/reply_fields.h"
 #include "app/webapi/market_readers.h"
 #include "base/number_format.h"
@@ -149,36 +148,40 @@ bool ReadGetChainDetailReportList(const JsonValue& root,
 namespace {
 
 // A later page's cursor: the id as a JSON integer, the time as decimal text.
-void AddCursor(Json::Value* body, bool firstPage, int lastId, int64_t lastCreateTime) {
+void AddCursor(data_wapi::JsonBodyWriter* body,
+               bool firstPage,
+               int lastId,
+               int64_t lastCreateTime) {
   if (firstPage)
     return;
-  (*body)["lastId"] = lastId;
-  (*body)["lastCreateTime"] = std::to_string(lastCreateTime);
+  body->Int("lastId", lastId).Text("lastCreateTime", std::to_string(lastCreateTime));
 }
 
 }  // namespace
 
 int64_t DataWapi::GetChainIntroAndReportList(bool firstPage, int lastId, int64_t lastCreateTime) {
-  Json::Value body(Json::objectValue);
-  body["size"] = 10;
+  data_wapi::JsonBodyWriter body;
+  body.Int("size", 10);
   AddCursor(&body, firstPage, lastId, lastCreateTime);
-  const HttpRequestInfo request = NewRequest(data_wapi::ops::GetChainIntroAndReportList::kUrlKey,
-                                             nullptr, true, data_wapi::WriteJsonBody(body));
+  const HttpRequestInfo request =
+      NewRequest(data_wapi::ops::GetChainIntroAndReportList::kUrlKey, nullptr, true, body.Wide());
   Schedule([this, request, firstPage] { DoGetChainIntroAndReportList(request, firstPage); });
   return request.requestId;
 }
 
 int64_t DataWapi::GetChainList(const std::string& chainName) {
-  Json::Value body;  // null: every chain
-  if (!chainName.empty())
-    body["chainName"] = sysapi::GbkToUtf8(chainName);
-  return SendOp<data_wapi::ops::GetChainList>(nullptr, true, data_wapi::WriteJsonBody(body));
+  // JSON null: every chain.
+  if (chainName.empty())
+    return SendOp<data_wapi::ops::GetChainList>(nullptr, true, L"null\n");
+  data_wapi::JsonBodyWriter body;
+  body.GbkText("chainName", chainName);
+  return SendOp<data_wapi::ops::GetChainList>(nullptr, true, body.Wide());
 }
 
 int64_t DataWapi::GetChainDetail(int chainId) {
-  Json::Value body(Json::objectValue);
-  body["chainId"] = chainId;
-  return SendOp<data_wapi::ops::GetChainDetail>(nullptr, true, data_wapi::WriteJsonBody(body));
+  data_wapi::JsonBodyWriter body;
+  body.Int("chainId", chainId);
+  return SendOp<data_wapi::ops::GetChainDetail>(nullptr, true, body.Wide());
 }
 
 int64_t DataWapi::GetChainDetailReportList(int chainId,
@@ -186,13 +189,11 @@ int64_t DataWapi::GetChainDetailReportList(int chainId,
                                            bool firstPage,
                                            int lastId,
                                            int64_t lastCreateTime) {
-  Json::Value body(Json::objectValue);
-  body["chainId"] = chainId;
-  body["size"] = 10;
-  body["articleType"] = articleType;
+  data_wapi::JsonBodyWriter body;
+  body.Int("chainId", chainId).Int("size", 10).Int("articleType", articleType);
   AddCursor(&body, firstPage, lastId, lastCreateTime);
-  const HttpRequestInfo request = NewRequest(data_wapi::ops::GetChainDetailReportList::kUrlKey,
-                                             nullptr, true, data_wapi::WriteJsonBody(body));
+  const HttpRequestInfo request =
+      NewRequest(data_wapi::ops::GetChainDetailReportList::kUrlKey, nullptr, true, body.Wide());
   Schedule([this, request, firstPage] { DoGetChainDetailReportList(request, firstPage); });
   return request.requestId;
 }

@@ -3,8 +3,6 @@
 // daily money flow (POSTs under the integer status, status 1 alone giving
 // success), and its support and resistance from the chosen quote server's
 // HTTP service, whose answer has no envelope.
-#include <json/value.h>
-
 #include <array>
 #include <string>
 #include <string_view>
@@ -12,6 +10,7 @@
 
 #include "app/webapi/client_info.h"
 #include "app/webapi/data_wapi.h"
+#include "app/webapi/internal/json_body.h"
 #include "app/webapi/internal/reply_fields.h"
 #include "app/webapi/internal/request_params.h"
 #include "app/webapi/market_readers.h"
@@ -31,9 +30,13 @@ namespace r = reply;
 // them.
 constexpr std::array<std::string_view, 3> kMetricNames = {"value", "rank", "trend"};
 constexpr std::array<std::string_view, 3> kPointNames = {"year", "stockValue", "industryValue"};
+constexpr std::array<std::string_view, 3> kValuationNames = {"value", "percentile", "rank"};
+constexpr std::array<std::string_view, 7> kBasicNames = {
+    "stockId",   "stockCode",  "stockName",      "industryName",
+    "aiSummary", "totalScore", "peerBetterRatio"};
 
-void ReadMetric(const JsonValue& group, const char* name, data_wapi_signal::DiagnoseMetric* out) {
-  const JsonValue* metric = JsonMember(group, name);
+// A metric or a valuation picked from its group (null when missing).
+void ReadMetric(const JsonValue* metric, data_wapi_signal::DiagnoseMetric* out) {
   if (metric == nullptr || !metric->IsObject())
     return;
   std::array<const JsonValue*, 3> m;
@@ -55,15 +58,28 @@ void ReadMetric(const JsonValue& group, const char* name, data_wapi_signal::Diag
   }
 }
 
-void ReadValuation(const JsonValue& group,
-                   const char* name,
-                   data_wapi_signal::DiagnoseValuationItem* out) {
-  const JsonValue* item = JsonMember(group, name);
+void ReadValuation(const JsonValue* item, data_wapi_signal::DiagnoseValuationItem* out) {
   if (item == nullptr || !item->IsObject())
     return;
-  out->value = JsonNumber(*item, "value", kDiagnoseNoValue);
-  out->percentile = JsonNumber(*item, "percentile", kDiagnoseNoValue);
-  out->rank = r::WText(*item, "rank");
+  std::array<const JsonValue*, 3> f;
+  r::PickMembers(*item, kValuationNames, &f);
+  out->value = r::NumberOf(f[0], kDiagnoseNoValue);
+  out->percentile = r::NumberOf(f[1], kDiagnoseNoValue);
+  out->rank = r::Wide(f[2]);
+}
+
+// The three metrics of a group, in one pass over its members.
+void ReadMetrics(const JsonValue& data,
+                 const char* group,
+                 const std::array<std::string_view, 3>& names,
+                 const std::array<data_wapi_signal::DiagnoseMetric*, 3>& out) {
+  const JsonValue* g = r::Object(data, group);
+  if (g == nullptr)
+    return;
+  std::array<const JsonValue*, 3> m;
+  r::PickMembers(*g, names, &m);
+  for (size_t i = 0; i < out.size(); ++i)
+    ReadMetric(m[i], out[i]);
 }
 
 void ReadPricePoints(const JsonValue& data,
@@ -118,34 +134,30 @@ bool ReadGetDiagnoseStockDetail(const JsonValue& root,
   if (data == nullptr)
     return false;
   if (const JsonValue* basic = r::Object(*data, "basicInfo")) {
-    rsp->stockId = r::Int(*basic, "stockId", kDiagnoseNoId);
-    rsp->stockCode = r::WText(*basic, "stockCode");
-    rsp->stockName = r::WText(*basic, "stockName");
-    rsp->industryName = r::WText(*basic, "industryName");
-    rsp->aiSummary = r::WText(*basic, "aiSummary");
-    rsp->totalScore = JsonNumber(*basic, "totalScore", kDiagnoseNoValue);
-    rsp->peerBetterRatio = JsonNumber(*basic, "peerBetterRatio", kDiagnoseNoValue);
+    std::array<const JsonValue*, kBasicNames.size()> f;
+    r::PickMembers(*basic, kBasicNames, &f);
+    rsp->stockId = r::IntOf(f[0], kDiagnoseNoId);
+    rsp->stockCode = r::Wide(f[1]);
+    rsp->stockName = r::Wide(f[2]);
+    rsp->industryName = r::Wide(f[3]);
+    rsp->aiSummary = r::Wide(f[4]);
+    rsp->totalScore = r::NumberOf(f[5], kDiagnoseNoValue);
+    rsp->peerBetterRatio = r::NumberOf(f[6], kDiagnoseNoValue);
   }
-  if (const JsonValue* g = r::Object(*data, "profitability")) {
-    ReadMetric(*g, "roe", &rsp->roe);
-    ReadMetric(*g, "grossMargin", &rsp->grossMargin);
-    ReadMetric(*g, "operatingMargin", &rsp->operatingMargin);
-  }
-  if (const JsonValue* g = r::Object(*data, "operation")) {
-    ReadMetric(*g, "arTurnover", &rsp->arTurnover);
-    ReadMetric(*g, "assetTurnover", &rsp->assetTurnover);
-    ReadMetric(*g, "inventoryTurnover", &rsp->inventoryTurnover);
-  }
-  if (const JsonValue* g = r::Object(*data, "growth")) {
-    ReadMetric(*g, "netProfitGrowth", &rsp->netProfitGrowth);
-    ReadMetric(*g, "revenueGrowth", &rsp->revenueGrowth);
-    ReadMetric(*g, "assetGrowth", &rsp->assetGrowth);
-  }
+  ReadMetrics(*data, "profitability", {"roe", "grossMargin", "operatingMargin"},
+              {&rsp->roe, &rsp->grossMargin, &rsp->operatingMargin});
+  ReadMetrics(*data, "operation", {"arTurnover", "assetTurnover", "inventoryTurnover"},
+              {&rsp->arTurnover, &rsp->assetTurnover, &rsp->inventoryTurnover});
+  ReadMetrics(*data, "growth", {"netProfitGrowth", "revenueGrowth", "assetGrowth"},
+              {&rsp->netProfitGrowth, &rsp->revenueGrowth, &rsp->assetGrowth});
   if (const JsonValue* g = r::Object(*data, "valuation")) {
-    ReadValuation(*g, "pe", &rsp->pe);
-    ReadValuation(*g, "pb", &rsp->pb);
-    ReadValuation(*g, "pcf", &rsp->pcf);
-    ReadValuation(*g, "ps", &rsp->ps);
+    constexpr std::array<std::string_view, 4> kNames = {"pe", "pb", "pcf", "ps"};
+    std::array<const JsonValue*, 4> v;
+    r::PickMembers(*g, kNames, &v);
+    ReadValuation(v[0], &rsp->pe);
+    ReadValuation(v[1], &rsp->pb);
+    ReadValuation(v[2], &rsp->pcf);
+    ReadValuation(v[3], &rsp->ps);
   }
   return true;
 }
@@ -207,9 +219,9 @@ bool ReadSupportResistance(
 namespace {
 
 std::wstring StockIdBody(int stockId) {
-  Json::Value body(Json::objectValue);
-  body["stockId"] = stockId;
-  return data_wapi::WriteJsonBody(body);
+  data_wapi::JsonBodyWriter body;
+  body.Int("stockId", stockId);
+  return body.Wide();
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The decision and strategy pool operations: the hot-spot and stock-pool
 // searches of the decision panels, the tagged stocks of a strategy article,
 // the risk radar's page, the leading blocks and the bull-stock styles.
-#include <json/value.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/webapi/data_wapi.h"
+#include "app/webapi/internal/json_body.h"
 #include "app/webapi/internal/reply_fields.h"
 #include "app/webapi/internal/request_params.h"
 #include "app/webapi/market_readers.h"
@@ -253,16 +253,15 @@ HttpRequestInfo DataWapi::MakeStockRadarRequest(const std::wstring& riskItem,
                                                 int pageNum,
                                                 int pageSize,
                                                 const std::wstring& searchItem) {
-  Json::Value body(Json::objectValue);
-  body["riskItem"] = sysapi::WideToUtf8(riskItem);
+  data_wapi::JsonBodyWriter body;
+  body.WideText("riskItem", riskItem);
   if (watchlistScope)
-    body["token"] = sysapi::WideToUtf8(SignedInUser::GetInstance()->GetCentralToken());
-  body["pageNum"] = pageNum;
-  body["pageSize"] = pageSize;
+    body.WideText("token", SignedInUser::GetInstance()->GetCentralToken());
+  body.Int("pageNum", pageNum).Int("pageSize", pageSize);
+  // Percent-encoded: ASCII, the same in UTF-8 and wide text.
   if (!searchItem.empty())
-    body["searchItem"] = sysapi::WideToUtf8(p::EncodeText(searchItem));
-  return NewRequest(data_wapi::ops::GetStockRadar::kUrlKey, nullptr, true,
-                    data_wapi::WriteJsonBody(body));
+    body.Text("searchItem", AUtil::UrlEncode(sysapi::WideToUtf8(searchItem)));
+  return NewRequest(data_wapi::ops::GetStockRadar::kUrlKey, nullptr, true, body.Wide());
 }
 
 void DataWapi::PostGetStockRadar(const HttpRequestInfo& request) {

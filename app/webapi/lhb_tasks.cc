@@ -133,15 +133,16 @@ bool ReadOnList(const JsonValue& root,
     if (market < 0)
       continue;
     std::string code = r::Gbk(f[kStockCode]);
-    data_center::KeySearchStockInfo known;
-    if (code.empty() || !store->GetMarketCodeInfo(static_cast<int16_t>(market), code, &known))
+    // One look-up per entry, of the name alone.
+    std::string name;
+    if (code.empty() || !store->GetMarketCodeName(static_cast<int16_t>(market), code, &name))
       continue;
     // Filled where it stays.
     LhbOnListStockItem& item = items->emplace_back();
     item.rowIndex = static_cast<int>(items->size()) - 1;
     item.market = static_cast<uint16_t>(market);
     item.stockCode = std::move(code);
-    item.stockName = std::move(known.name);
+    item.stockName = std::move(name);
     item.tradeDate = r::IntOf(f[kTradeDate]);
     item.waveType = r::IntOf(f[kWaveType]);
     item.waveName = texts.Gbk(f[kWaveName]);

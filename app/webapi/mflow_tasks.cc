@@ -3,7 +3,6 @@
 // the money-flow trade days, the leader model's pool and enter-pool dates
 // and the real-time values of its two K-line indicators. All are POSTs of
 // JSON under the integer status.
-#include <json/value.h>
 
 #include <algorithm>
 #include <charconv>
@@ -12,6 +11,7 @@
 
 #include "app/store/cptdb_engine.h"
 #include "app/webapi/data_wapi.h"
+#include "app/webapi/internal/json_body.h"
 #include "app/webapi/internal/reply_fields.h"
 #include "app/webapi/internal/request_params.h"
 #include "app/webapi/market_readers.h"
@@ -161,8 +161,10 @@ bool ReadGetLtmxZbDataRealTimeQsqb(const JsonValue& root,
 
 namespace {
 
-HttpRequestInfo JsonRequest(DataWapi* wapi, const wchar_t* key, const Json::Value& body) {
-  return wapi->NewRequest(key, nullptr, true, data_wapi::WriteJsonBody(body));
+HttpRequestInfo JsonRequest(DataWapi* wapi,
+                            const wchar_t* key,
+                            const data_wapi::JsonBodyWriter& body) {
+  return wapi->NewRequest(key, nullptr, true, body.Wide());
 }
 
 }  // namespace
@@ -170,11 +172,11 @@ HttpRequestInfo JsonRequest(DataWapi* wapi, const wchar_t* key, const Json::Valu
 BlockHisMFlowRequest DataWapi::MakeBlockHisMFlowRequest(const std::string& blockTypeInt,
                                                         int tradeDate,
                                                         int capSection) {
-  Json::Value body(Json::objectValue);
-  body["blockTypeInt"] = sysapi::GbkToUtf8(blockTypeInt);
-  body["tradeDate"] = std::to_string(tradeDate);
-  body["capSection"] = std::to_string(capSection);
-  body["moneyType"] = 2;
+  data_wapi::JsonBodyWriter body;
+  body.GbkText("blockTypeInt", blockTypeInt)
+      .Text("tradeDate", std::to_string(tradeDate))
+      .Text("capSection", std::to_string(capSection))
+      .Int("moneyType", 2);
   BlockHisMFlowRequest request;
   static_cast<HttpRequestInfo&>(request) =
       JsonRequest(this, data_wapi::ops::GetBlockHisMFlow::kUrlKey, body);
@@ -193,19 +195,19 @@ HttpRequestInfo DataWapi::MakeBlockStockHisMFlowRequest(int tradeDate,
                                                         const std::string& sortType,
                                                         double gteCirShare,
                                                         double gteNetTurnover) {
-  Json::Value body(Json::objectValue);
-  body["tradeDate"] = tradeDate;
-  body["blockId"] = std::to_string(data_center::SecurityIdFromMarketCode(blockCode, 8));
-  body["capSection"] = std::to_string(capSection);
-  body["pageNum"] = "1";
-  body["pageSize"] = "600";
-  body["orderType"] = sysapi::GbkToUtf8(orderType);
-  body["sortType"] = sysapi::GbkToUtf8(sortType);
-  body["gteCirShare"] = data_wapi::params::ExactDecimalText(gteCirShare);
-  body["gteNetTurnover"] = gteNetTurnover == kNoBound
-                               ? std::string()
-                               : data_wapi::params::ExactDecimalText(gteNetTurnover * 10000.0);
-  body["moneyType"] = 2;
+  data_wapi::JsonBodyWriter body;
+  body.Int("tradeDate", tradeDate)
+      .Text("blockId", std::to_string(data_center::SecurityIdFromMarketCode(blockCode, 8)))
+      .Text("capSection", std::to_string(capSection))
+      .Text("pageNum", "1")
+      .Text("pageSize", "600")
+      .GbkText("orderType", orderType)
+      .GbkText("sortType", sortType)
+      .Text("gteCirShare", data_wapi::params::ExactDecimalText(gteCirShare))
+      .Text("gteNetTurnover", gteNetTurnover == kNoBound
+                                  ? std::string()
+                                  : data_wapi::params::ExactDecimalText(gteNetTurnover * 10000.0))
+      .Int("moneyType", 2);
   return JsonRequest(this, data_wapi::ops::GetBlockStockHisMFlow::kUrlKey, body);
 }
 
@@ -214,9 +216,8 @@ void DataWapi::PostGetBlockStockHisMFlow(const HttpRequestInfo& request) {
 }
 
 HttpRequestInfo DataWapi::MakeMFlowDayListRequest(bool wholeList) {
-  Json::Value body(Json::objectValue);
-  body["limitSize"] = wholeList ? "500" : "5";
-  body["moneyType"] = 2;
+  data_wapi::JsonBodyWriter body;
+  body.Text("limitSize", wholeList ? "500" : "5").Int("moneyType", 2);
   return JsonRequest(this, data_wapi::ops::GetMFlowDayList::kUrlKey, body);
 }
 
@@ -225,35 +226,29 @@ void DataWapi::PostGetMFlowDayList(const HttpRequestInfo& request) {
 }
 
 int64_t DataWapi::GetLtmxStockPoolList(int techType, int tradeDate, int signalType) {
-  Json::Value body(Json::objectValue);
-  body["techType"] = techType;
-  body["tradeDate"] = tradeDate;
+  data_wapi::JsonBodyWriter body;
+  body.Int("techType", techType).Int("tradeDate", tradeDate);
   if (techType == 1)
-    body["signalType"] = signalType;
-  return SendOp<data_wapi::ops::GetLtmxStockPoolList>(nullptr, true,
-                                                      data_wapi::WriteJsonBody(body));
+    body.Int("signalType", signalType);
+  return SendOp<data_wapi::ops::GetLtmxStockPoolList>(nullptr, true, body.Wide());
 }
 
 int64_t DataWapi::GetLtmxStockEnterPoolDateList(int stockId, int techType) {
-  Json::Value body(Json::objectValue);
-  body["stockId"] = stockId;
-  body["techType"] = techType;
-  return SendOp<data_wapi::ops::GetLtmxStockEnterPoolDateList>(nullptr, true,
-                                                               data_wapi::WriteJsonBody(body));
+  data_wapi::JsonBodyWriter body;
+  body.Int("stockId", stockId).Int("techType", techType);
+  return SendOp<data_wapi::ops::GetLtmxStockEnterPoolDateList>(nullptr, true, body.Wide());
 }
 
 int64_t DataWapi::GetLtmxZbDataRealTimeGzzz(int stockId) {
-  Json::Value body(Json::objectValue);
-  body["stockId"] = stockId;
-  return SendOp<data_wapi::ops::GetLtmxZbDataRealTimeGzzz>(nullptr, true,
-                                                           data_wapi::WriteJsonBody(body));
+  data_wapi::JsonBodyWriter body;
+  body.Int("stockId", stockId);
+  return SendOp<data_wapi::ops::GetLtmxZbDataRealTimeGzzz>(nullptr, true, body.Wide());
 }
 
 int64_t DataWapi::GetLtmxZbDataRealTimeQsqb(int stockId) {
-  Json::Value body(Json::objectValue);
-  body["stockId"] = stockId;
-  return SendOp<data_wapi::ops::GetLtmxZbDataRealTimeQsqb>(nullptr, true,
-                                                           data_wapi::WriteJsonBody(body));
+  data_wapi::JsonBodyWriter body;
+  body.Int("stockId", stockId);
+  return SendOp<data_wapi::ops::GetLtmxZbDataRealTimeQsqb>(nullptr, true, body.Wide());
 }
 
 void DataWapi::DoGetBlockHisMFlow(const BlockHisMFlowRequest& request) {

@@ -17,6 +17,7 @@
 
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/holder_readers.h"
+#include "app/webapi/internal/json_body.h"
 #include "app/webapi/internal/reply_fields.h"
 #include "app/webapi/internal/request_params.h"
 #include "app/webapi/reply_texts.h"
@@ -241,17 +242,19 @@ bool EightDigitDate(const std::wstring& text, std::wstring* out) {
   return out->size() == 8 && p::DigitsOnly(*out);
 }
 
-void AddSearchItem(bool withSearch, const std::wstring& searchItem, Json::Value* body) {
+void AddSearchItem(bool withSearch,
+                   const std::wstring& searchItem,
+                   data_wapi::JsonBodyWriter* body) {
   if (withSearch)
-    (*body)["searchItem"] = p::EncodeBodyText(sysapi::WideToUtf8(searchItem));
+    body->Text("searchItem", p::EncodeBodyText(sysapi::WideToUtf8(searchItem)));
 }
 
-Json::Value PagedBody(int tradeDate, int tradeType) {
-  Json::Value body(Json::objectValue);
-  body["pageNum"] = 1;
-  body["pageSize"] = 5000;
-  body["tradeDate"] = tradeDate;
-  body["tradeType"] = tradeType;
+data_wapi::JsonBodyWriter PagedBody(int tradeDate, int tradeType) {
+  data_wapi::JsonBodyWriter body;
+  body.Int("pageNum", 1)
+      .Int("pageSize", 5000)
+      .Int("tradeDate", tradeDate)
+      .Int("tradeType", tradeType);
   return body;
 }
 
@@ -309,26 +312,24 @@ HttpRequestInfo DataWapi::MakeMultiSignalStockListRequest(int tradeDate,
                                                           int tradeType,
                                                           const std::wstring& techType,
                                                           int shapeDatePeriod) {
-  Json::Value body(Json::objectValue);
-  body["tradeDate"] = tradeDate;
-  body["tradeType"] = tradeType;
-  body["techType"] = sysapi::WideToUtf8(techType);
-  body["shapeDatePeriod"] = shapeDatePeriod;
-  return NewRequest(data_wapi::ops::GetMultiSignalStockList::kUrlKey, nullptr, true,
-                    data_wapi::WriteJsonBody(body));
+  data_wapi::JsonBodyWriter body;
+  body.Int("tradeDate", tradeDate);
+  body.Int("tradeType", tradeType);
+  body.WideText("techType", techType);
+  body.Int("shapeDatePeriod", shapeDatePeriod);
+  return NewRequest(data_wapi::ops::GetMultiSignalStockList::kUrlKey, nullptr, true, body.Wide());
 }
 
 HttpRequestInfo DataWapi::MakeStockShapeListRequest(int stockId,
                                                     int tradeDate,
                                                     int tradeType,
                                                     int shapeDatePeriod) {
-  Json::Value body(Json::objectValue);
-  body["stockId"] = stockId;
-  body["tradeDate"] = tradeDate;
-  body["tradeType"] = tradeType;
-  body["shapeDatePeriod"] = shapeDatePeriod;
-  return NewRequest(data_wapi::ops::GetStockShapeList::kUrlKey, nullptr, true,
-                    data_wapi::WriteJsonBody(body));
+  data_wapi::JsonBodyWriter body;
+  body.Int("stockId", stockId);
+  body.Int("tradeDate", tradeDate);
+  body.Int("tradeType", tradeType);
+  body.Int("shapeDatePeriod", shapeDatePeriod);
+  return NewRequest(data_wapi::ops::GetStockShapeList::kUrlKey, nullptr, true, body.Wide());
 }
 
 bool DataWapi::MakeDynamicStockRequest(const std::string& query,
@@ -357,44 +358,40 @@ HttpRequestInfo DataWapi::MakePoineerBlockRequest(int pioneerType,
                                                   int tradeDate,
                                                   int openFixType,
                                                   int datePeriod) {
-  Json::Value body(Json::objectValue);
-  body["pioneerType"] = pioneerType;
+  data_wapi::JsonBodyWriter body;
+  body.Int("pioneerType", pioneerType);
   if (!typeJustChosen) {
     std::string types;
     for (int t : patternTypes)
       types += (types.empty() ? "" : ",") + std::to_string(t);
     if (!types.empty())
-      body["patternTypes"] = types;
-    body["tradeDate"] = tradeDate;
+      body.Text("patternTypes", types);
+    body.Int("tradeDate", tradeDate);
     if (openFixType != 0)
-      body["openFixType"] = openFixType;
-    body["datePeriod"] = datePeriod;
+      body.Int("openFixType", openFixType);
+    body.Int("datePeriod", datePeriod);
   }
-  return NewRequest(data_wapi::ops::GetPoineerBlock::kUrlKey, nullptr, true,
-                    data_wapi::WriteJsonBody(body));
+  return NewRequest(data_wapi::ops::GetPoineerBlock::kUrlKey, nullptr, true, body.Wide());
 }
 
 HttpRequestInfo DataWapi::MakePoineerStockRequest(int tradeDate, int blockId) {
-  Json::Value body(Json::objectValue);
-  body["tradeDate"] = tradeDate;
-  body["scope_blockIds"] = blockId;
-  return NewRequest(data_wapi::ops::GetPoineerStock::kUrlKey, nullptr, true,
-                    data_wapi::WriteJsonBody(body));
+  data_wapi::JsonBodyWriter body;
+  body.Int("tradeDate", tradeDate);
+  body.Int("scope_blockIds", blockId);
+  return NewRequest(data_wapi::ops::GetPoineerStock::kUrlKey, nullptr, true, body.Wide());
 }
 
 HttpRequestInfo DataWapi::MakeMassStrategyCountRequest(int tradeDate) {
-  Json::Value body(Json::objectValue);
-  body["tradeDate"] = tradeDate;
-  return NewRequest(data_wapi::ops::GetMassStrategyCount::kUrlKey, nullptr, true,
-                    data_wapi::WriteJsonBody(body));
+  data_wapi::JsonBodyWriter body;
+  body.Int("tradeDate", tradeDate);
+  return NewRequest(data_wapi::ops::GetMassStrategyCount::kUrlKey, nullptr, true, body.Wide());
 }
 
 HttpRequestInfo DataWapi::MakeMassStrategyStockRequest(int tradeDate, const std::string& type) {
-  Json::Value body(Json::objectValue);
-  body["tradeDate"] = tradeDate;
-  body["type"] = sysapi::GbkToUtf8(type);
-  return NewRequest(data_wapi::ops::GetMassStrategyStock::kUrlKey, nullptr, true,
-                    data_wapi::WriteJsonBody(body));
+  data_wapi::JsonBodyWriter body;
+  body.Int("tradeDate", tradeDate);
+  body.GbkText("type", type);
+  return NewRequest(data_wapi::ops::GetMassStrategyStock::kUrlKey, nullptr, true, body.Wide());
 }
 
 HttpRequestInfo DataWapi::MakeIndexTacticsRequest(int tab,
@@ -403,16 +400,15 @@ HttpRequestInfo DataWapi::MakeIndexTacticsRequest(int tab,
                                                   int tradeType,
                                                   bool withSearch,
                                                   const std::wstring& searchItem) {
-  Json::Value body = PagedBody(tradeDate, tradeType);
+  data_wapi::JsonBodyWriter body = PagedBody(tradeDate, tradeType);
   AddSearchItem(withSearch, searchItem, &body);
   if (tab == 0 && subOption == 1)
-    body["tacticType"] = "NEW_THREEDRAGON_S";
+    body.Text("tacticType", "NEW_THREEDRAGON_S");
   else if (tab == 0 && subOption == 2)
-    body["tacticType"] = "NEW_THREEDRAGON_M";
+    body.Text("tacticType", "NEW_THREEDRAGON_M");
   else if (tab == 1)
-    body["tacticType"] = "DOUBLEWIN";
-  return NewRequest(data_wapi::ops::GetIndexTactics::kUrlKey, nullptr, true,
-                    data_wapi::WriteJsonBody(body));
+    body.Text("tacticType", "DOUBLEWIN");
+  return NewRequest(data_wapi::ops::GetIndexTactics::kUrlKey, nullptr, true, body.Wide());
 }
 
 HttpRequestInfo DataWapi::MakeTacticsSearchRequest(int tab,
@@ -420,14 +416,13 @@ HttpRequestInfo DataWapi::MakeTacticsSearchRequest(int tab,
                                                    int tradeType,
                                                    bool withSearch,
                                                    const std::wstring& searchItem) {
-  Json::Value body = PagedBody(tradeDate, tradeType);
+  data_wapi::JsonBodyWriter body = PagedBody(tradeDate, tradeType);
   AddSearchItem(withSearch, searchItem, &body);
   if (tab == 2)
-    body["tacticType"] = "AIINTEL";
+    body.Text("tacticType", "AIINTEL");
   else if (tab == 3)
-    body["tacticType"] = "TIANJIXING";
-  return NewRequest(data_wapi::ops::GetTacticsSearch::kUrlKey, nullptr, true,
-                    data_wapi::WriteJsonBody(body));
+    body.Text("tacticType", "TIANJIXING");
+  return NewRequest(data_wapi::ops::GetTacticsSearch::kUrlKey, nullptr, true, body.Wide());
 }
 
 std::string DataWapi::IndexSignalTechType(const std::string& signalName, int dayOption) {
@@ -453,11 +448,10 @@ bool DataWapi::MakeIndexSignalPoolRequest(const std::string& techType,
                                           HttpRequestInfo* request) {
   if (techType.empty())
     return false;
-  Json::Value body = PagedBody(tradeDate, tradeType);
+  data_wapi::JsonBodyWriter body = PagedBody(tradeDate, tradeType);
   AddSearchItem(withSearch, searchItem, &body);
-  body["techType"] = sysapi::GbkToUtf8(techType);
-  *request = NewRequest(data_wapi::ops::GetIndexSignalPool::kUrlKey, nullptr, true,
-                        data_wapi::WriteJsonBody(body));
+  body.GbkText("techType", techType);
+  *request = NewRequest(data_wapi::ops::GetIndexSignalPool::kUrlKey, nullptr, true, body.Wide());
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/holder_readers.h"
+#include "app/webapi/internal/json_body.h"
 #include "app/webapi/internal/reply_fields.h"
 #include "app/webapi/internal/request_params.h"
 #include "base/number_format.h"
@@ -300,25 +301,23 @@ int64_t DataWapi::GetThreeStarCondition() {
 }
 
 int64_t DataWapi::DeleteThreeStarCondition(const std::string& delItem) {
-  Json::Value body(Json::objectValue);
-  body["delItem"] = sysapi::GbkToUtf8(delItem);
-  body["centralToken"] = CentralTokenUtf8();
-  return SendOp<data_wapi::ops::DeleteThreeStarCondition>(nullptr, true,
-                                                          data_wapi::WriteJsonBody(body));
+  data_wapi::JsonBodyWriter body;
+  body.GbkText("delItem", delItem);
+  body.Text("centralToken", CentralTokenUtf8());
+  return SendOp<data_wapi::ops::DeleteThreeStarCondition>(nullptr, true, body.Wide());
 }
 
 int64_t DataWapi::GetBlockList(int tradeDate) {
-  Json::Value body(Json::objectValue);
-  body["tradeDate"] = tradeDate;
-  body["blockType"] = 1021;
-  return SendOp<data_wapi::ops::GetBlockList>(nullptr, true, data_wapi::WriteJsonBody(body));
+  data_wapi::JsonBodyWriter body;
+  body.Int("tradeDate", tradeDate);
+  body.Int("blockType", 1021);
+  return SendOp<data_wapi::ops::GetBlockList>(nullptr, true, body.Wide());
 }
 
 int64_t DataWapi::GetFourDimensionsDateList(int size) {
-  Json::Value body(Json::objectValue);
-  body["size"] = size;
-  return SendOp<data_wapi::ops::GetFourDimensionsDateList>(nullptr, true,
-                                                           data_wapi::WriteJsonBody(body));
+  data_wapi::JsonBodyWriter body;
+  body.Int("size", size);
+  return SendOp<data_wapi::ops::GetFourDimensionsDateList>(nullptr, true, body.Wide());
 }
 
 int64_t DataWapi::GetFourDimensionsLightDays() {
@@ -333,17 +332,16 @@ int64_t DataWapi::GetFourDimensionsStockPick(int tradeDate,
                                              int excludeChinext,
                                              int resonanceCondition,
                                              int conceptBlockId) {
-  Json::Value body(Json::objectValue);
-  body["tradeDate"] = tradeDate;
-  body["poolType"] = poolType;
-  body["scope"] = scope;
-  body["sectorId"] = sectorId;
-  body["excludeStarMarket"] = excludeStarMarket;
-  body["excludeChinext"] = excludeChinext;
-  body["resonanceCondition"] = resonanceCondition;
-  body["conceptBlockId"] = conceptBlockId;
-  return SendOp<data_wapi::ops::GetFourDimensionsStockPick>(nullptr, true,
-                                                            data_wapi::WriteJsonBody(body));
+  data_wapi::JsonBodyWriter body;
+  body.Int("tradeDate", tradeDate);
+  body.Int("poolType", poolType);
+  body.Int("scope", scope);
+  body.Int("sectorId", sectorId);
+  body.Int("excludeStarMarket", excludeStarMarket);
+  body.Int("excludeChinext", excludeChinext);
+  body.Int("resonanceCondition", resonanceCondition);
+  body.Int("conceptBlockId", conceptBlockId);
+  return SendOp<data_wapi::ops::GetFourDimensionsStockPick>(nullptr, true, body.Wide());
 }
 
 // --- Tasks ---------------------------------------------------------------------------------

@@ -182,6 +182,15 @@ TEST(MarketLoaderTest, CodeKeysIgnoreCaseButPagingComparesExactly) {
   KeySearchStockInfo info;
   ASSERT_TRUE(store.engine.GetMarketCodeInfo(8, "bk0003", &info));
   EXPECT_EQ("BK0003", info.name);  // blanks trimmed
+  // The name alone, by the same look-up; a miss leaves the text as it was.
+  std::string name = "kept";
+  ASSERT_TRUE(store.engine.GetMarketCodeName(8, "bk0003", &name));
+  EXPECT_EQ(info.name, name);
+  name = "kept";
+  EXPECT_FALSE(store.engine.GetMarketCodeName(8, "BK0009", &name));
+  EXPECT_FALSE(store.engine.GetMarketCodeName(8, "", &name));
+  EXPECT_FALSE(store.engine.GetMarketCodeName(77, "BK0001", &name));
+  EXPECT_EQ("kept", name);
   // Key-search list: BK0001, BK0002, BK0003.
   ASSERT_TRUE(store.engine.GetMarketCodeNextCodeInfo(8, "BK0003", true, &info));
   EXPECT_EQ("BK0001", info.code);

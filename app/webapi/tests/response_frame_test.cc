@@ -19,6 +19,7 @@
 
 #include "app/webapi/client_info.h"
 #include "app/webapi/data_wapi.h"
+#include "app/webapi/internal/json_body.h"
 #include "app/webapi/tests/wapi_test_util.h"
 #include "base/number_format.h"
 #include "platform/sysapi/encoding.h"
@@ -593,6 +594,86 @@ TEST(ReplyHelpersTest, AmountTexts) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(c.text, miscutil::FormatAmountText(c.value));
+  }
+}
+
+// The direct body writer gives the bytes jsoncpp gives for the same
+// object: member order by name bytes (a prefix first), a name set twice,
+// integer edges, booleans, every escaped byte, raw UTF-8 and GBK and wide
+// texts, and the empty object.
+TEST(JsonBodyWriterTest, WritesTheBytesJsoncppWrites) {
+  struct Member {
+    const char* name;
+    enum Kind { kInt, kBool, kText, kGbk, kWide } kind;
+    int64_t number;
+    std::string text;
+    std::wstring wide;
+  };
+  std::string every_control;
+  for (int c = 1; c < 0x20; ++c)
+    every_control += static_cast<char>(c);
+  every_control += std::string("\0mid", 4) + "\"\\/\x7f";
+  const std::vector<std::vector<Member>> kBodies = {
+      {},
+      {{"size", Member::kInt, 10}},
+      {{"tradeDate", Member::kInt, 20261218},
+       {"blockId", Member::kText, 0, "2885728"},
+       {"pageNum", Member::kText, 0, "1"},
+       {"gteNetTurnover", Member::kText, 0, ""},
+       {"moneyType", Member::kInt, 2}},
+      {{"ab", Member::kInt, 1},
+       {"a", Member::kInt, 2},
+       {"B", Member::kInt, 3},
+       {"abc", Member::kInt, 4},
+       {"a_", Member::kInt, 5}},
+      {{"n", Member::kInt, INT64_MIN},
+       {"m", Member::kInt, INT64_MAX},
+       {"z", Member::kInt, 0},
+       {"y", Member::kInt, -1}},
+      {{"t", Member::kBool, 1}, {"f", Member::kBool, 0}},
+      {{"esc", Member::kText, 0, every_control}},
+      {{"chainName", Member::kText, 0, "半导体"}, {"size", Member::kInt, 10}},
+      {{"orderType", Member::kGbk, 0, sysapi::WideToGbk(L"净流入 desc")},
+       {"sortType", Member::kGbk, 0, "asc"}},
+      {{"riskItem", Member::kWide, 0, "", L"商誉减值"},
+       {"token", Member::kWide, 0, "", L"tok\"en\t"},
+       {"long", Member::kWide, 0, "", std::wstring(100, L'x')}},
+      {{"pageNum", Member::kInt, 1},
+       {"pageNum", Member::kInt, 2},
+       {"x", Member::kText, 0, "a"},
+       {"pageNum", Member::kText, 0, "3"}},
+  };
+  for (size_t i = 0; i < kBodies.size(); ++i) {
+    SCOPED_TRACE(i);
+    Json::Value root(Json::objectValue);
+    JsonBodyWriter writer;
+    for (const Member& m : kBodies[i]) {
+      switch (m.kind) {
+        case Member::kInt:
+          root[m.name] = Json::Int64(m.number);
+          writer.Int(m.name, m.number);
+          break;
+        case Member::kBool:
+          root[m.name] = m.number != 0;
+          writer.Bool(m.name, m.number != 0);
+          break;
+        case Member::kText:
+          root[m.name] = m.text;
+          writer.Text(m.name, m.text);
+          break;
+        case Member::kGbk:
+          root[m.name] = sysapi::GbkToUtf8(m.text);
+          writer.GbkText(m.name, m.text);
+          break;
+        case Member::kWide:
+          root[m.name] = sysapi::WideToUtf8(m.wide);
+          writer.WideText(m.name, m.wide);
+          break;
+      }
+    }
+    const std::wstring expected = WriteJsonBody(root);
+    EXPECT_EQ(expected, writer.Wide());
+    EXPECT_EQ(sysapi::WideToUtf8(expected), writer.Utf8());
   }
 }
 
