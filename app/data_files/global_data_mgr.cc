@@ -163,8 +163,7 @@ void GlobalDataMgr::GetNetStatusHandleData(const structs::NetStatus& status) {
     // of the same file at once would spoil each other.
     if (!update_posted_) {
       update_posted_ = true;
-      AppLoops::PostToUi(factory_.NewRunnableMethod(&GlobalDataMgr::StartUpdating),
-                         kUpdateDelayMs);
+      AppLoops::PostToUi(factory_.NewRunnableMethod(&GlobalDataMgr::StartUpdating), kUpdateDelayMs);
     }
   } else if (status.state == structs::NET_STATE_DISCONNECTED) {
     DataCenterManager::GetInstance()->ClearAllReqInfo();

@@ -212,6 +212,13 @@ void CAuthObjectWapi::OnWapiSucc(long reqId, const CRM::LoginRsp& rsp) {
     EmitResult(LOGIN_FAIL, message);
     return;
   }
+  if (rsp.level2Blob.empty() && rsp.level2KeyText.empty()) {
+    // A user without level-2 quotes: the login holds, the quotes stay
+    // level-1 and nothing is reported.
+    up_id_ = sysapi::GbkToWide(rsp.upId);
+    fw::log::LogInfo("[CAuthObjectWapi]OnWapiSucc the user holds no level-2 quotes");
+    return;
+  }
   up_id_ = sysapi::GbkToWide(rsp.upId);
   level2_blob_ = sysapi::GbkToWide(rsp.level2Blob);
   level2_key_text_ = sysapi::GbkToWide(rsp.level2KeyText);

@@ -445,8 +445,9 @@ int64_t DataWapi::CrmLogin(const std::string& function,
   }
   writer.EndObject();
   writer.EndObject();
-  HttpRequestInfo built = NewRequest(L"IDR_URL_CRM_LOGIN", nullptr, true,
-                                     sysapi::Utf8ToWide(std::string(text.GetString(), text.GetSize())));
+  HttpRequestInfo built =
+      NewRequest(L"IDR_URL_CRM_LOGIN", nullptr, true,
+                 sysapi::Utf8ToWide(std::string(text.GetString(), text.GetSize())));
   const int64_t id = built.requestId;
   Schedule([this, built] { DoCrmLogin(built); });
   return id;

@@ -441,8 +441,8 @@ void DataWapi::DoCrmLogin(const HttpRequestInfo& request) {
   RunJsonTask<data_wapi::ops::CrmLogin>(
       request, [](const JsonValue& root, data_wapi_signal::CrmLoginRsp* rsp) {
         const JsonValue* data = JsonMember(root, "data");
-        const JsonValue* answer = data != nullptr && data->IsObject() ? JsonMember(*data, "rsp")
-                                                                      : nullptr;
+        const JsonValue* answer =
+            data != nullptr && data->IsObject() ? JsonMember(*data, "rsp") : nullptr;
         if (answer == nullptr || !answer->IsObject())
           return false;
         const JsonValue* code = JsonMember(*answer, "resultCode");

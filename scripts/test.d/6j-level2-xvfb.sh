@@ -34,6 +34,8 @@ source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert compare || exit 0
 # The program's level-1 list names the level-2 instance alone.
 export VSKA_SIM_ON_LEVEL2=1
+# The signed-in user holds level-2 quotes at the user centre.
+export VSKA_SIM_LEVEL2_USER=1
 started=$SECONDS
 vska_xvfb_stage_start "$root" "$debug" "$out" "l2_*.png" l2
 status="$work/l2.status"

@@ -22,13 +22,15 @@ Only the tokens this server hands out (the demo token, --user-token) and
 those listed by "tokens" sign in; other open ids get -1.
 
 Settings (none is a real key; each run makes its own unless told):
+  level2 whether the user holds level-2 quotes (true); a user without them
+         gets a success with the up id alone (no level-2 data or key)
   key    the clear level-2 key text (random per run)
   iv     the level-2 initialisation vector, 16 hex digits (the program's
          default)
   data   the verification data bytes as Base64 (random per run)
   up_id  the user-platform id ("up-<user>")
 Control ({"crm": {...}} on /__control):
-  {"key": K, "iv": HEX, "data": B64, "up_id": U}   settings
+  {"key": K, "iv": HEX, "data": B64, "up_id": U, "level2": B}   settings
   {"tokens": [T, ...]}                              further accepted tokens
   {"refuse": CODE, "reason": TEXT}                  the next logins refused
   {"refuse": null}                                  accept again
@@ -64,6 +66,7 @@ def _fresh():
         "iv": DEFAULT_IV,
         "data": base64.b64encode(os.urandom(24)).decode(),
         "up_id": None,
+        "level2": True,
         "tokens": [],
         "refuse": None,
         "reason": "",
@@ -109,7 +112,7 @@ def control(order):
     with _LOCK:
         if order.get("reset"):
             STATE = _fresh()
-        for name in ("key", "iv", "data", "up_id", "reason"):
+        for name in ("key", "iv", "data", "up_id", "reason", "level2"):
             if name in order:
                 STATE[name] = order[name]
         if "tokens" in order:
@@ -167,7 +170,10 @@ def handle(handler, body):
         handler.send_json(int(http_fault), {"status": int(http_fault), "message": "fault"})
         return
     rsp = {"resultCode": code, "reason": reason}
-    if code == 0:
+    if code == 0 and not settings["level2"]:
+        rsp.update({"upId": settings["up_id"] or "up-%s" % user[:12],
+                    "serverTime": int(time.time() * 1000)})
+    elif code == 0:
         up_id = settings["up_id"] or "up-%s" % user[:12]
         rsp.update({
             "upId": up_id,

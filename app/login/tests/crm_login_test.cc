@@ -2,7 +2,8 @@
 // web-API server's "crm_login" servant: the open login of the signed-in
 // user unlocks the key text the server sealed, and the level-2 token and
 // verification data reach the quote side as the server expects them;
-// refusals, unknown users and a failed exchange leave the user level-1.
+// refusals, unknown users, a user without level-2 quotes and a failed
+// exchange leave the user level-1.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -113,8 +114,9 @@ TEST_F(CrmLoginTest, OpenLoginUnlocksTheSealedKeyAndVerifiesWithTheServersToken)
   // secret travels only as that id, never as a field of its own.
   const Json::Value log = Peers().sim->Log("/IDR_URL_CRM_LOGIN");
   ASSERT_EQ(1u, log.size());
-  EXPECT_EQ("{\"servant\":\"crm_login\",\"func\":\"openLogin\",\"req\":{\"openId\":\"sim-user-token\"}}",
-            log[0]["body"].asString());
+  EXPECT_EQ(
+      "{\"servant\":\"crm_login\",\"func\":\"openLogin\",\"req\":{\"openId\":\"sim-user-token\"}}",
+      log[0]["body"].asString());
   EXPECT_EQ("application/json", log[0]["headers"]["Content-Type"].asString());
 }
 
@@ -156,6 +158,26 @@ TEST_F(CrmLoginTest, RefusalsAndFailedExchangesLeaveTheUserLevel1) {
             ? DuiLib::CResourceManager::GetInstance()->GetText(c.message_key).GetData()
             : L"";
     EXPECT_EQ(want, results.messages[0]);
+    EXPECT_FALSE(auth.is_level2());
+    EXPECT_TRUE(quotes.sent.empty());
+  }
+
+  // A user without level-2 quotes: the login holds, nothing is reported
+  // and the quotes stay level-1.
+  {
+    Json::Value reset(Json::objectValue);
+    reset["reset"] = true;
+    ASSERT_TRUE(Crm(reset));
+    Json::Value level1(Json::objectValue);
+    level1["level2"] = false;
+    ASSERT_TRUE(Crm(level1));
+    RecordingQuotes quotes;
+    CAuthObjectWapi auth("", &quotes, login::DefaultLevel2Iv());
+    Results results;
+    ASSERT_NE(0, auth.SendOpenLogin(L"sim-user-token"));
+    ASSERT_TRUE(loops_.RunUntil([&] { return !auth.up_id().empty(); }));
+    loops_.RunPending();
+    EXPECT_TRUE(results.statuses.empty());
     EXPECT_FALSE(auth.is_level2());
     EXPECT_TRUE(quotes.sent.empty());
   }
