@@ -261,7 +261,7 @@ PY
   vska_wapi_port="$(vska_wait_port "$work/wapi.out")"
   vska_wapi_tls_port="$(awk '/^HTTPS_A /{print $2; exit}' "$work/wapi.out")"
   python3 - "$vska_wapi_port" <<'PY'
-import json, sys, urllib.request
+import json, os, sys, urllib.request
 order = json.dumps({"route": "/IDR_URL_UPGRADE", "fixture": "ClientVersion/newer"}).encode()
 urllib.request.urlopen(urllib.request.Request(
     "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"), timeout=10).read()
@@ -281,6 +281,13 @@ for route, fixture in (("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/ok"),
                        ("/IDR_URL_GET_LTMX_ZB_DATA_REAL_TIME_GZZZ", "GetLtmxZbDataRealTimeGzzz/ok"),
                        ("/IDR_URL_GET_LTMX_ZB_DATA_REAL_TIME_QSQB", "GetLtmxZbDataRealTimeQsqb/ok")):
     order = json.dumps({"route": route, "fixture": fixture}).encode()
+    urllib.request.urlopen(urllib.request.Request(
+        "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"),
+        timeout=10).read()
+# The user centre's login: the signed-in user holds no level-2 quotes
+# unless the stage says so (VSKA_SIM_LEVEL2_USER=1).
+if os.environ.get("VSKA_SIM_LEVEL2_USER", "0") != "1":
+    order = json.dumps({"crm": {"level2": False}}).encode()
     urllib.request.urlopen(urllib.request.Request(
         "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"),
         timeout=10).read()

@@ -158,7 +158,13 @@ void GlobalDataMgr::GetNetStatusHandleData(const structs::NetStatus& status) {
   fw::log::LogInfo("[GlobalDataMgr::GetNetStatusHandleData] status:[%d]", status.state);
   current_net_status_ = status.state;
   if (status.state == structs::NET_STATE_CONNECTED) {
-    AppLoops::PostToUi(factory_.NewRunnableMethod(&GlobalDataMgr::StartUpdating), kUpdateDelayMs);
+    // Connections that come up in quick succession (a move to another
+    // server right after the first) share one check: two list downloads
+    // of the same file at once would spoil each other.
+    if (!update_posted_) {
+      update_posted_ = true;
+      AppLoops::PostToUi(factory_.NewRunnableMethod(&GlobalDataMgr::StartUpdating), kUpdateDelayMs);
+    }
   } else if (status.state == structs::NET_STATE_DISCONNECTED) {
     DataCenterManager::GetInstance()->ClearAllReqInfo();
   }
@@ -167,6 +173,7 @@ void GlobalDataMgr::GetNetStatusHandleData(const structs::NetStatus& status) {
 void GlobalDataMgr::StartUpdating() {
   fw::log::LogMessage(__FILE__, __LINE__, "GlobalDataMgr::StartUpdating", 1).stream()
       << "current_net_status_=" << current_net_status_;
+  update_posted_ = false;
   if (current_net_status_ != structs::NET_STATE_CONNECTED)
     return;
   LoadMd5Config();

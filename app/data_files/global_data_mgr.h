@@ -137,6 +137,7 @@ class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local> {
   void ConnectAnswerSlots();
 
   int32_t current_net_status_ = 1;
+  bool update_posted_ = false;  // A StartUpdating is posted and has not run.
   std::wstring data_dir_;
   std::wstring block_dir_;
   std::wstring md5_file_;

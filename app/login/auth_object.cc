@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/login/proxy_and_server_manager.h"
+#include "app/webapi/data_wapi.h"
 #include "base/base64.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
@@ -115,6 +116,7 @@ CAuthObjectWapi::CAuthObjectWapi(std::string installDir, Level2Quotes* quotes, B
   data_center::DataCenterSignals* hub = data_center::DataCenterSignals::GetInstance();
   hub->userLogin.connect(this, &CAuthObjectWapi::GetUserLoginHandleData);
   hub->netStatus.connect(this, &CAuthObjectWapi::GetNetStatusHandleData);
+  data_wapi_signal::GetLoginSignals().sigCrmLogin.connect(this, &CAuthObjectWapi::OnCrmLogin);
 }
 
 CAuthObjectWapi::~CAuthObjectWapi() {
@@ -139,6 +141,33 @@ void CAuthObjectWapi::SetPendingLogin(int mode, int reqId, const std::wstring& k
     open_login_req_id_ = reqId;
     open_login_key_ = key;
   }
+}
+
+long CAuthObjectWapi::SendOpenLogin(const std::wstring& centralToken) {
+  if (centralToken.empty())
+    return 0;
+  OpenLoginInterface.request.openId = sysapi::WideToUtf8(centralToken);
+  const int64_t id = DataWapi::GetInstance()->CrmLogin(
+      OpenLoginInterface.function, {{"openId", OpenLoginInterface.request.openId}});
+  SetPendingLogin(1, static_cast<int>(id), centralToken);
+  fw::log::LogInfo("[CAuthObjectWapi]SendOpenLogin req_id=%ld", static_cast<long>(id));
+  return static_cast<long>(id);
+}
+
+void CAuthObjectWapi::OnCrmLogin(int flag, const data_wapi_signal::CrmLoginRsp& rsp) {
+  const long id = static_cast<long>(rsp.request.requestId);
+  if (flag != 1) {
+    OnWapiError(id, flag);
+    return;
+  }
+  CRM::LoginRsp answer;
+  answer.resultCode = rsp.resultCode;
+  answer.reason = rsp.reason;
+  answer.upId = rsp.upId;
+  answer.level2Blob = rsp.level2Blob;
+  answer.level2KeyText = rsp.level2KeyText;
+  answer.serverTimeMs = rsp.serverTimeMs;
+  OnWapiSucc(id, answer);
 }
 
 bool CAuthObjectWapi::IsPending(long reqId) const {
@@ -181,6 +210,13 @@ void CAuthObjectWapi::OnWapiSucc(long reqId, const CRM::LoginRsp& rsp) {
     else if (rsp.resultCode == -100)
       message = Text(L"IDR_TEXT_LOGIN_SERVER_ERROR");
     EmitResult(LOGIN_FAIL, message);
+    return;
+  }
+  if (rsp.level2Blob.empty() && rsp.level2KeyText.empty()) {
+    // A user without level-2 quotes: the login holds, the quotes stay
+    // level-1 and nothing is reported.
+    up_id_ = sysapi::GbkToWide(rsp.upId);
+    fw::log::LogInfo("[CAuthObjectWapi]OnWapiSucc the user holds no level-2 quotes");
     return;
   }
   up_id_ = sysapi::GbkToWide(rsp.upId);

@@ -10,9 +10,13 @@
 // The program's Level2Quotes (ProgramLevel2Quotes) moves the connection
 // through the quote-server manager (ProxyAndServerManager) and sends the
 // verification on the connection it chose, as the level-2 login message of
-// HqConnection::SendLevel2Verification. The user-centre logins have no
-// transport in this build: the request objects carry their addresses only,
-// so the program's user stays level-1 until a login answer is handed in.
+// HqConnection::SendLevel2Verification. The user-centre logins go out
+// through the web API client (DataWapi::CrmLogin, a JSON POST of the
+// servant, function and "req" record); their answers come back on its login
+// hub and reach OnWapiSucc / OnWapiError. The program sends the open login
+// once the sign-in holds a central token (SendOpenLogin): the token is the
+// open id, and the secret that unlocks the answer's key text. The secret is
+// kept in memory only and never logged.
 //
 // Made by the application at start (the installation folder injected);
 // UI thread only.
@@ -24,6 +28,7 @@
 #include <string>
 
 #include "app/login/hq_server_info.h"
+#include "app/webapi/data_wapi_records.h"
 #include "base/blowfish.h"
 #include "base/sigslot.h"
 #include "datacenter/structs.h"
@@ -121,6 +126,13 @@ class CAuthObjectWapi : public sigslot::has_slots<sigslot::multi_threaded_local>
 
   // The pending login (set by whoever sends one).
   void SetPendingLogin(int mode, int reqId, const std::wstring& key);
+  // Sends openLogin for the signed-in user of |centralToken| and makes it
+  // the pending login (mode 1). Returns its request id; 0 (nothing sent)
+  // for an empty token.
+  long SendOpenLogin(const std::wstring& centralToken);
+  // The web API client's answer of a user-centre login: flag 1 with the
+  // answer record goes to OnWapiSucc, anything else to OnWapiError.
+  void OnCrmLogin(int flag, const data_wapi_signal::CrmLoginRsp& rsp);
 
   bool is_level2() const { return is_level2_; }
   const std::wstring& up_id() const { return up_id_; }

@@ -210,7 +210,14 @@ bool BackboneFrameServices::InitServerManager() {
     login::CAuthObjectWapi::SetInstance(new login::CAuthObjectWapi(
         sysapi::InstallDir(), login::ProgramLevel2Quotes(), login::DefaultLevel2Iv()));
   }
-  return login::ProxyAndServerManager::GetInstance()->Init();
+  if (!login::ProxyAndServerManager::GetInstance()->Init())
+    return false;
+  // The signed-in user's user-centre login: its answer says whether the
+  // user holds level-2 quotes and moves the quote connection when so.
+  UserDataMgr* store = UserDataMgr::GetInstance();
+  if (store != nullptr && !store->centralToken.empty())
+    login::CAuthObjectWapi::GetInstance()->SendOpenLogin(store->centralToken);
+  return true;
 }
 
 int BackboneFrameServices::LoginState() {

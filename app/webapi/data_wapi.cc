@@ -2,6 +2,9 @@
 
 #include <functional>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "app/webapi/client_info.h"
 #include "app/webapi/internal/worker_pool.h"
 #include "base/log.h"
@@ -422,6 +425,31 @@ int64_t DataWapi::GetUserInfo(const std::wstring& centralToken) {
       NewRequest(L"IDR_URL_GET_USER_INFO", nullptr, false, L"centralToken=" + centralToken);
   const int64_t id = request.requestId;
   Schedule([this, request] { DoGetUserInfo(request); });
+  return id;
+}
+
+int64_t DataWapi::CrmLogin(const std::string& function,
+                           const std::map<std::string, std::string>& request) {
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+  writer.StartObject();
+  writer.Key("servant");
+  writer.String("crm_login");
+  writer.Key("func");
+  writer.String(function.c_str(), static_cast<rapidjson::SizeType>(function.size()));
+  writer.Key("req");
+  writer.StartObject();
+  for (const auto& [name, value] : request) {
+    writer.Key(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+    writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+  }
+  writer.EndObject();
+  writer.EndObject();
+  HttpRequestInfo built =
+      NewRequest(L"IDR_URL_CRM_LOGIN", nullptr, true,
+                 sysapi::Utf8ToWide(std::string(text.GetString(), text.GetSize())));
+  const int64_t id = built.requestId;
+  Schedule([this, built] { DoCrmLogin(built); });
   return id;
 }
 

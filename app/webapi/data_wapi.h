@@ -35,6 +35,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -390,6 +391,13 @@ class DataWapi {
   // UI thread. The user information of |centralToken| (POST
   // IDR_URL_GET_USER_INFO, body "centralToken=<token>").
   int64_t GetUserInfo(const std::wstring& centralToken);
+  // UI thread. A call of the user centre's servant "crm_login": POST
+  // IDR_URL_CRM_LOGIN with the JSON body {"servant": "crm_login", "func":
+  // |function|, "req": {|request|'s names and texts}}; the answer is the reply's data.rsp
+  // (resultCode, reason, upId, level2Data, level2Key, serverTime). A refusal
+  // of the service comes with flag 1 and its result code; flag 0 means no
+  // usable answer arrived.
+  int64_t CrmLogin(const std::string& function, const std::map<std::string, std::string>& request);
   // UI thread. The account-password login: a signed POST of the encrypted
   // account and password (DesEncrypt under the DES key setting) with the
   // captcha's texts. An empty cipher text, or no signing key, sends
@@ -422,6 +430,7 @@ class DataWapi {
                                   const std::wstring& qrUrl);
   void DoGetAuthTokenExchangeToken(const HttpRequestInfo& request);
   void DoGetUserInfo(const HttpRequestInfo& request);
+  void DoCrmLogin(const HttpRequestInfo& request);
   void DoAccountPwdLogin(const HttpRequestInfo& request);
   bool DoGetLoginBanner(const HttpRequestInfo& request);
   bool DoGetExitBanner(const HttpRequestInfo& request);
@@ -1101,7 +1110,8 @@ void DataWapi::PostToUiThread(int& flag, const Rsp& rsp, void (DataWapi::*emitte
   X(GetAuthTokenAndXcxQrcodeRsp, GetAuthTokenAndXcxQrcode)   \
   X(GetAuthTokenExchangeTokenRsp, GetAuthTokenExchangeToken) \
   X(GetUserInfoRsp, GetUserInfo)                             \
-  X(AccountPwdLoginRsp, AccountPwdLogin)
+  X(AccountPwdLoginRsp, AccountPwdLogin)                     \
+  X(CrmLoginRsp, CrmLogin)
 
 #define WAPI_DECLARE_FIXED_POSTER(Record, Op)                        \
   template <>                                                        \

@@ -112,6 +112,18 @@ struct GetUserInfoRsp {
   std::wstring ynNo;
 };
 
+// The user-centre login of the servant "crm_login" (commonLogin, openLogin
+// or refreshLogin): the answer record "rsp" (narrow texts GBK).
+struct CrmLoginRsp {
+  HttpRequestInfo request;
+  int resultCode = 0;
+  std::string reason;
+  std::string upId;
+  std::string level2Blob;     // Base64.
+  std::string level2KeyText;  // Base64 of the encrypted key text.
+  int64_t serverTimeMs = 0;
+};
+
 struct AccountPwdLoginRsp {
   HttpRequestInfo request;
   int status = 0;

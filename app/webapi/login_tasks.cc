@@ -437,6 +437,31 @@ void DataWapi::DoGetUserInfo(const HttpRequestInfo& request) {
       });
 }
 
+void DataWapi::DoCrmLogin(const HttpRequestInfo& request) {
+  RunJsonTask<data_wapi::ops::CrmLogin>(
+      request, [](const JsonValue& root, data_wapi_signal::CrmLoginRsp* rsp) {
+        const JsonValue* data = JsonMember(root, "data");
+        const JsonValue* answer =
+            data != nullptr && data->IsObject() ? JsonMember(*data, "rsp") : nullptr;
+        if (answer == nullptr || !answer->IsObject())
+          return false;
+        const JsonValue* code = JsonMember(*answer, "resultCode");
+        if (code == nullptr || !code->IsInt())
+          return false;
+        rsp->resultCode = code->GetInt();
+        // The service's texts are UTF-8 on the wire; the login object reads
+        // them as GBK.
+        rsp->reason = sysapi::WideToGbk(JsonWText(*answer, "reason"));
+        rsp->upId = sysapi::WideToGbk(JsonWText(*answer, "upId"));
+        rsp->level2Blob = JsonText(*answer, "level2Data");
+        rsp->level2KeyText = JsonText(*answer, "level2Key");
+        const JsonValue* time = JsonMember(*answer, "serverTime");
+        if (time != nullptr && time->IsInt64())
+          rsp->serverTimeMs = time->GetInt64();
+        return true;
+      });
+}
+
 bool DataWapi::DoPwdLogin(const HttpRequestInfo& request) {
   return RunPhoneLogin<data_wapi_signal::PwdLoginRsp>(this, "DataWapi::DoPwdLogin", request);
 }

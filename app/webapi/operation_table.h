@@ -66,7 +66,8 @@
   OP(GetAuthTokenAndXcxQrcode, DoGetAuthTokenAndXcxQrcode, GetAuthTokenAndXcxQrcodeRsp, sigGetAuthTokenAndXcxQrcode, CREF, UI, IDR_URL_GET_AUTH_TOKEN, POST, SIGNED, OWN, NOCHECK) \
   OP(GetAuthTokenExchangeToken, DoGetAuthTokenExchangeToken, GetAuthTokenExchangeTokenRsp, sigGetAuthTokenExchangeToken, CREF, UI, IDR_URL_GET_AUTH_TOKEN_EXCHANGE_TOKEN, POST, SIGNED, INTEGER, NOCHECK) \
   OP(GetUserInfo, DoGetUserInfo, GetUserInfoRsp, sigGetUserInfo, CREF, UI, IDR_URL_GET_USER_INFO, POST, FORM, INTEGER, NOCHECK) \
-  OP(AccountPwdLogin, DoAccountPwdLogin, AccountPwdLoginRsp, sigAccountPwdLogin, CREF, UI, IDR_URL_GET_ACCOUNT_PWD_LOGIN, POST, SIGNED, INTEGER, NOCHECK)
+  OP(AccountPwdLogin, DoAccountPwdLogin, AccountPwdLoginRsp, sigAccountPwdLogin, CREF, UI, IDR_URL_GET_ACCOUNT_PWD_LOGIN, POST, SIGNED, INTEGER, NOCHECK) \
+  OP(CrmLogin, DoCrmLogin, CrmLoginRsp, sigCrmLogin, CREF, UI, IDR_URL_CRM_LOGIN, POST, JSON, INTEGER, NOCHECK)
 
 // Watchlist hub (data_wapi_signal::ZxgSignals).
 #define WAPI_ZXG_HUB(OP, SIG) \

@@ -78,6 +78,7 @@ Control: POST /__control with a JSON object of any of
   {"token": "<central token the strict mode expects>"}
   {"plain": {"<body field>": "<DES plain text>", ...}}
   {"throttle_bps": N}
+  {"crm": {...}}  the user centre's login servant (crm_login.py)
   {"reset": true}   (routes, log, mode, throttle and expectations back to the
                      start)
 POST /__control/confirm: the user confirms the QR login in the phone's
@@ -121,6 +122,7 @@ import threading
 import time
 import urllib.parse
 
+import crm_login
 import user_centre
 
 STATE_LOCK = threading.Lock()
@@ -483,6 +485,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with STATE_LOCK:
             if order.get("reset"):
                 STATE = fresh_state()
+                crm_login.control({"reset": True})
             if "route" in order and "inline" in order:
                 # A fixture given in the order itself (a reply the test
                 # computes, such as the md5 of a file it made).
@@ -516,6 +519,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     STATE["file_faults"].pop(fault["path"], None)
         if "zxg" in order:
             user_centre.control(order["zxg"])
+        if "crm" in order:
+            crm_login.control(order["crm"])
         self.send_json(200, {"ok": True})
 
     def wait_for_hangup(self, limit_s):
@@ -680,6 +685,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path == "/__control" and self.command == "POST":
             self.control(body)
             return
+        if path == crm_login.STATE_ROUTE:
+            self.send_json(200, crm_login.state())
+            return
         if path == "/__log":
             with STATE_LOCK:
                 log = list(STATE["log"])
@@ -724,6 +732,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with STATE_LOCK:
                 STATE["confirmed"] = False
                 STATE["polls"] = 0
+        if fixture is None and path == crm_login.ROUTE and self.command == "POST":
+            entry["fixture"] = "(crm login)"
+            crm_login.handle(self, body)
+            return
         if fixture is None and path in user_centre.ROUTES:
             entry["fixture"] = "(user centre)"
             user_centre.handle(self, self.command, path, url.query, body.decode("utf-8", "replace"))
@@ -823,6 +835,7 @@ def main():
     DEMO_POLLS = args.demo_polls
     USER_TOKEN = args.user_token
     user_centre.set_demo_token(USER_TOKEN)
+    crm_login.set_demo_token(USER_TOKEN)
     FILES = args.files or ""
     if args.pages and FILES:
         pages = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")

@@ -146,10 +146,16 @@ TEST_F(GlobalDataMgrTest, ConnectStartsTheCheckFiveSecondsLater) {
   structs::NetStatus up;
   up.state = structs::NET_STATE_CONNECTED;
   mgr_->GetNetStatusHandleData(up);
-  Advance(GlobalDataMgr::kUpdateDelayMs - 1);
+  // A second connection soon after (a move to another server) makes no
+  // second, overlapping download of the list.
+  Advance(100);
+  mgr_->GetNetStatusHandleData(up);
+  Advance(GlobalDataMgr::kUpdateDelayMs - 101);
   EXPECT_TRUE(asked.empty());
   Advance(1);
   EXPECT_EQ(asked, (std::vector<std::string>{"data_file_list.xml"}));
+  Advance(GlobalDataMgr::kUpdateDelayMs);
+  EXPECT_EQ(asked.size(), 1u);
   // A second cycle before the answer: the first answer is ignored.
   mgr_->StartUpdating();
   EXPECT_EQ(mgr_->pending_count(), 1u);

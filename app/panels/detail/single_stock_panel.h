@@ -644,6 +644,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   ValuationDrawing valuation_drawing_;
   std::wstring logged_trade_details_;
   std::wstring logged_trans_list_;
+  std::wstring logged_queues_;
   int trans_first_ = 0;
   std::map<double, int64_t> ask_prev_, bid_prev_;
   std::vector<std::wstring> indicators_;

@@ -476,6 +476,22 @@ void SingleStockPanel::OnOrderQueue(const structs::RegOrderQueue_ans& queues) {
       avg = static_cast<float>(q.volume) / static_cast<float>(q.orderCount);
     SetLabel(average, sysapi::FormatW(L"%.2f手/笔", static_cast<double>(avg)), L"#FFFFFFFF");
   }
+  // The stages read by this line that the queue rows show (again only when
+  // that changes, not with every push).
+  DuiLib::CControlUI* rows = Find(L"level2_orderQueues");
+  DuiLib::CLabelUI* buy = Label(L"buyCount");
+  DuiLib::CLabelUI* sell = Label(L"sellCount");
+  const auto filled = [](DuiLib::CLabelUI* l) {
+    return l != nullptr && !l->GetText().IsEmpty() && l->GetText() != L"---";
+  };
+  const std::wstring line = sysapi::FormatW(
+      L"code[%s] shown[%d] rect%s filled[%d,%d]", m_strCode.c_str(),
+      rows != nullptr && rows->IsVisible() ? 1 : 0, ScreenRectText(L"level2_orderQueues").c_str(),
+      filled(buy) ? 1 : 0, filled(sell) ? 1 : 0);
+  if (line != logged_queues_) {
+    logged_queues_ = line;
+    fw::log::LogInfo(L"[SingleStockPanel] order queues %s.", line.c_str());
+  }
 }
 
 void SingleStockPanel::FillOrderQueueTiles(const std::vector<structs::QueuedOrder>& orders,

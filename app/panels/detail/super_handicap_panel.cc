@@ -42,6 +42,9 @@ SuperHandicapStockPanel::SuperHandicapStockPanel(DuiLib::CPaintManagerUI* pm)
   for (int id : {kShortcutInsert, kShortcutDelete})
     SingleStockServices().RegisterShortcutHandler(id, this, window);
   m_pController = new single_detail::CSuperHandicapStockController;
+  // A window made after the level-2 login held hears no login state again:
+  // it takes the line level from the login object itself.
+  m_bLevel2Line = SingleStockServices().IsLevel2Line();
   LoginStateSignal().connect(this, &SuperHandicapStockPanel::OnLoginStatus);
   login::GetLv2LoginResultSignal().connect(this, &SuperHandicapStockPanel::OnLv2LoginResult);
   GetZxgStockAddedSignal().connect(this, &SuperHandicapStockPanel::OnZxgStockAdded);

@@ -153,6 +153,7 @@ class SuperHandicapStockPanel : public duilib_base::PanelBase,
   int16_t m_nMarket = 0;
   std::wstring m_strCode;
   std::wstring m_strName;
+  std::wstring logged_changes_code_;
   bool m_bLevel2Line = false;
   bool m_bSuspended = false;
   int16_t m_nDecimals = 2;

@@ -368,6 +368,14 @@ void SuperHandicapStockPanel::SetBookLevel(DuiLib::CLabelUI* price_label,
   }
   change_label->SetAttribute(L"textcolor", diff > 0 ? kRed : kGreen);
   change_label->SetText(sysapi::FormatW(L"%d", static_cast<int>(diff)).c_str());
+  // The stages read by this line that the change columns show (once per
+  // security).
+  if (logged_changes_code_ != m_strCode) {
+    logged_changes_code_ = m_strCode;
+    fw::log::LogInfo(L"[SuperHandicapStockPanel] book changes code[%s] %s[%s] change[%d].",
+                     m_strCode.c_str(), change_label->GetName().GetData(),
+                     sysapi::FormatW(L"%.2f", price).c_str(), static_cast<int>(diff));
+  }
 }
 
 void SuperHandicapStockPanel::PushMarketStatus(int* status) {

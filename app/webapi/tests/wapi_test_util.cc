@@ -255,6 +255,17 @@ Json::Value WapiSim::Log(const std::string& path) {
   return some;
 }
 
+Json::Value WapiSim::Get(const std::string& path) {
+  const std::string text = Exchange(http_port_, "GET", path, "");
+  Json::Value value;
+  Json::CharReaderBuilder builder;
+  std::string errors;
+  std::istringstream in(text);
+  if (!Json::parseFromStream(builder, in, &value, &errors))
+    return Json::Value();
+  return value;
+}
+
 void LoadUrlBundle(const std::vector<std::wstring>& domains,
                    const std::vector<std::wstring>& keys,
                    const std::wstring& scheme) {

@@ -78,6 +78,9 @@ class WapiSim {
   // The request log (/__log) as a JSON array; the entries whose path is
   // |path| when it is not empty.
   Json::Value Log(const std::string& path = "");
+  // The JSON answer of a GET of the server's own |path| ("/__crm"); null
+  // when it is not JSON.
+  Json::Value Get(const std::string& path);
 
  private:
   pid_t pid_ = -1;

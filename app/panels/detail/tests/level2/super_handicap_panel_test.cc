@@ -200,6 +200,22 @@ TEST_F(SuperHandicapPanelTest, ANewSecurityCancelsTheOldOnesRequests) {
   EXPECT_EQ(L"NX 600001", Text(L"level2_stockName"));
 }
 
+// A window made once the level-2 login holds hears no login state again:
+// it shows the change columns all the same.
+TEST_F(SuperHandicapPanelTest, AWindowMadeAfterTheLevel2LoginShowsTheChanges) {
+  EXPECT_FALSE(panel_->level2_line());
+  frame_.reset();
+  services_.level2 = true;
+  frame_ = std::make_unique<SuperHandicapStockFrame>(owner_.GetHWND());
+  panel_ = frame_->panel();
+  ASSERT_NE(nullptr, panel_);
+  EXPECT_TRUE(panel_->level2_line());
+  Open();
+  panel_->PushHQInfo(Snapshot(10));
+  panel_->PushHQInfo(Snapshot(10, 800, 300));
+  EXPECT_EQ(L"300", Text(L"level2_Buychange1"));
+}
+
 TEST_F(SuperHandicapPanelTest, HeaderAndBook) {
   services_.level2 = true;
   Open();
