@@ -77,8 +77,17 @@ main_window() {
 
 term_app() {
   kill -TERM "$app"
-  vska_wait 10 "the program to end after SIGTERM" ended || stop 4
+  vska_wait 10 "the program to end after SIGTERM" ended || { dump_threads; stop 4; }
   wait "$app"
+}
+
+# The program's threads as gdb sees them, into the run folder and, in short,
+# onto the stage's log: what a program that does not end is waiting for.
+dump_threads() {
+  command -v gdb >/dev/null 2>&1 || return 0
+  timeout 60 gdb -p "$app" -batch -ex "thread apply all bt 30" >"$work/threads.txt" 2>&1 || true
+  echo "the threads of the program that did not end ($work/threads.txt):"
+  grep -E "^Thread |^#[0-9]+ " "$work/threads.txt" | grep -vE " in (__GI_|__futex|futex_|syscall|__poll|poll|epoll_wait|pthread_cond_|__pthread_cond|___pthread_cond|g_main|g_poll|__libc_)" | head -n 60
 }
 
 count_lines() {
