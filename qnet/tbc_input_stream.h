@@ -48,56 +48,20 @@ class TbcInputStream {
   // bounds check of its value; only errors and out-of-order fields leave the
   // fast path.
   QNET_TBC_INLINE bool ReadChar(int8_t& value, uint8_t tag, bool required) {
-    uint32_t type = 0;
-    if (!SkipToTag(tag, &type)) {
-      if (required)
-        ThrowRequiredChar(tag);
-      return false;
-    }
-    int64_t v = 0;
-    if (!ReadInteger(type, kTbcChar, &v))
-      ThrowIntegerMismatch(kTbcChar, tag, type);
-    value = static_cast<int8_t>(v);
-    return true;
+    return ReadIntegerField<int8_t, kTbcChar, &TbcInputStream::ThrowRequiredChar>(value, tag,
+                                                                                  required);
   }
   QNET_TBC_INLINE bool ReadInt16(int16_t& value, uint8_t tag, bool required) {
-    uint32_t type = 0;
-    if (!SkipToTag(tag, &type)) {
-      if (required)
-        ThrowRequired(tag);
-      return false;
-    }
-    int64_t v = 0;
-    if (!ReadInteger(type, kTbcShort, &v))
-      ThrowIntegerMismatch(kTbcShort, tag, type);
-    value = static_cast<int16_t>(v);
-    return true;
+    return ReadIntegerField<int16_t, kTbcShort, &TbcInputStream::ThrowRequired>(value, tag,
+                                                                                required);
   }
   QNET_TBC_INLINE bool ReadInt32(int32_t& value, uint8_t tag, bool required) {
-    uint32_t type = 0;
-    if (!SkipToTag(tag, &type)) {
-      if (required)
-        ThrowRequiredInt32(tag);
-      return false;
-    }
-    int64_t v = 0;
-    if (!ReadInteger(type, kTbcInt32, &v))
-      ThrowIntegerMismatch(kTbcInt32, tag, type);
-    value = static_cast<int32_t>(v);
-    return true;
+    return ReadIntegerField<int32_t, kTbcInt32, &TbcInputStream::ThrowRequiredInt32>(value, tag,
+                                                                                     required);
   }
   QNET_TBC_INLINE bool ReadInt64(int64_t& value, uint8_t tag, bool required) {
-    uint32_t type = 0;
-    if (!SkipToTag(tag, &type)) {
-      if (required)
-        ThrowRequired(tag);
-      return false;
-    }
-    int64_t v = 0;
-    if (!ReadInteger(type, kTbcInt64, &v))
-      ThrowIntegerMismatch(kTbcInt64, tag, type);
-    value = v;
-    return true;
+    return ReadIntegerField<int64_t, kTbcInt64, &TbcInputStream::ThrowRequired>(value, tag,
+                                                                                required);
   }
   QNET_TBC_INLINE bool ReadUInt32(uint32_t& value, uint8_t tag, bool required) {
     int64_t v = 0;
@@ -459,6 +423,23 @@ class TbcInputStream {
     list.reserve(count);
   }
   size_t remaining() const { return size_ - pos_; }
+  // An integer field of declared width |kKind| into |value|; a missing
+  // required field throws through |kMissing|, whose text names the width.
+  template <typename T, TbcType kKind, void (TbcInputStream::*kMissing)(uint8_t) const>
+  QNET_TBC_INLINE bool ReadIntegerField(T& value, uint8_t tag, bool required) {
+    uint32_t type = 0;
+    if (!SkipToTag(tag, &type)) {
+      if (required)
+        (this->*kMissing)(tag);
+      return false;
+    }
+    int64_t v = 0;
+    if (!ReadInteger(type, kKind, &v))
+      ThrowIntegerMismatch(kKind, tag, type);
+    value = static_cast<T>(v);
+    return true;
+  }
+
   [[noreturn]] void ThrowPeekOverflow() const;
   [[noreturn]] void ThrowSkipOverflow() const;
   [[noreturn]] void ThrowRequired(uint8_t tag) const;
