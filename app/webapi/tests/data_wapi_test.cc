@@ -298,7 +298,7 @@ class DeliveryTest : public ::testing::Test {
 // into windows; and with no loop every result ran its slots on the worker.
 TEST_F(DeliveryTest, EveryRowReachesItsLoopThread) {
   const std::vector<RowCheck> rows = RowChecks();
-  EXPECT_EQ(144u, rows.size());
+  EXPECT_EQ(145u, rows.size());
   wapi_test::AppLoopsEnv loops;
   std::thread::id logic_thread;
   ASSERT_TRUE(data_center::AppLoops::PostToLogic(
@@ -463,7 +463,7 @@ TEST(SignalHubsTest, HubSizesAndOrderFollowTheTable) {
   const std::map<std::string, int> kSizes = {{"FilesDownloadedSignals", 1},
                                              {"SimulatedTradeUserInfoSignals", 1},
                                              {"BannerSignals", 3},
-                                             {"LoginSignals", 8},
+                                             {"LoginSignals", 9},
                                              {"ZxgSignals", 8},
                                              {"LhbSignals", 8},
                                              {"JueceSignals", 5},
@@ -507,7 +507,7 @@ TEST(SignalHubsTest, FirstAccessFromTwoThreadsMakesOneHub) {
 
 TEST(OperationTableTest, RowsNameTheirTasksAndKeys) {
   const std::vector<data_wapi::OperationInfo>& ops = data_wapi::Operations();
-  EXPECT_EQ(147u, ops.size());
+  EXPECT_EQ(148u, ops.size());
   std::set<std::string> names;
   for (const data_wapi::OperationInfo& op : ops) {
     SCOPED_TRACE(op.name);
