@@ -100,13 +100,18 @@ inside='
   crop="$((pr - pl))x$((pb - pt))+$pl+$pt"
   shoot "$out/ss_page_1.png" >/dev/null
   before="$(count_lines "^LIVE " "$work/quote.out" "$work/quote2.out")"
-  # Two more rounds of the live market, then the second picture.
-  wait_rounds 2 10 LIVE
-  sleep 0.5
-  shoot "$out/ss_page_2.png" >/dev/null
+  # More rounds of the live market, then the second picture: a round moves
+  # only some of the securities, so up to six rounds pass until one moves
+  # the shown stock's header.
+  for _ in 1 2 3 4 5 6; do
+    wait_rounds 1 10 LIVE
+    sleep 0.5
+    shoot "$out/ss_page_2.png" >/dev/null
+    diff_px="$(crop_diff "$out/ss_page_1.png" "$out/ss_page_2.png" "$crop")"
+    [ -n "$diff_px" ] && [ "$diff_px" != "0" ] && break
+  done
   after="$(count_lines "^LIVE " "$work/quote.out" "$work/quote2.out")"
   [ "$after" -gt "$before" ] || { echo "no quote rounds between the pictures" >"$status"; stop 7; }
-  diff_px="$(crop_diff "$out/ss_page_1.png" "$out/ss_page_2.png" "$crop")"
   [ -n "$diff_px" ] && [ "$diff_px" != "0" ] ||
     { echo "the header crops ($crop) do not differ" >"$status"; stop 7; }
   echo "$diff_px" >"$work/diff.txt"
