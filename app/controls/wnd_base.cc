@@ -75,7 +75,8 @@ int CWndBase::ShowModal() {
   outer_modal_ = g_modal_top;
   g_modal_top = this;
 
-  int result = 0;
+  ModalRun run;
+  m_pModalRun = &run;
   bool quit = false;
   int quit_code = 0;
   MSG msg{};
@@ -86,7 +87,6 @@ int CWndBase::ShowModal() {
       break;
     }
     if (msg.message == WM_CLOSE && msg.hwnd == self) {
-      result = static_cast<int>(msg.wParam);
       if (owner && ::IsWindow(owner)) {
         ::EnableWindow(owner, TRUE);
         ::SetFocus(owner);
@@ -96,20 +96,23 @@ int CWndBase::ShowModal() {
       ::TranslateMessage(&msg);
       ::DispatchMessageW(&msg);
     }
-    if (close_requested_)
+    // Close asked and its WM_CLOSE handled (a window that outlives it ends
+    // the loop too).
+    if (close_requested_ && run.closed)
       break;
   }
 
   g_modal_top = outer_modal_;
   outer_modal_ = nullptr;
   in_modal_loop_ = false;
+  m_pModalRun = nullptr;  // ModalScope keeps the object alive
   if (owner && ::IsWindow(owner)) {
     ::EnableWindow(owner, TRUE);
     ::SetFocus(owner);
   }
   if (quit)
     ::PostQuitMessage(quit_code);
-  return result;
+  return static_cast<int>(run.result);
 }
 
 void CWndBase::Close(int code) {

@@ -72,13 +72,14 @@ void CWindowWnd::ShowWindow(bool bShow, bool bTakeFocus) {
 UINT CWindowWnd::ShowModal() {
   if (!::IsWindow(m_hWnd))
     return 0;
-  UINT nRet = 0;
+  ModalRun run;
   HWND hWndParent = ::GetWindow(m_hWnd, GW_OWNER);
   ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
   if (hWndParent)
     ::EnableWindow(hWndParent, FALSE);
   m_bInModal = true;
   m_bExitModal = false;
+  m_pModalRun = &run;
   MSG msg{};
   bool quit = false;
   int quit_code = 0;
@@ -90,7 +91,6 @@ UINT CWindowWnd::ShowModal() {
       break;
     }
     if (msg.message == WM_CLOSE && msg.hwnd == self) {
-      nRet = static_cast<UINT>(msg.wParam);
       if (hWndParent) {
         ::EnableWindow(hWndParent, TRUE);
         ::SetFocus(hWndParent);
@@ -107,11 +107,14 @@ UINT CWindowWnd::ShowModal() {
     ::EnableWindow(hWndParent, TRUE);
     ::SetFocus(hWndParent);
   }
-  if (::IsWindow(self))
+  // A window gone may have taken its object with it.
+  if (::IsWindow(self)) {
     m_bInModal = false;
+    m_pModalRun = nullptr;
+  }
   if (quit)
     ::PostQuitMessage(quit_code);
-  return nRet;
+  return run.result;
 }
 
 void CWindowWnd::Close(UINT nRet) {
@@ -175,9 +178,14 @@ LRESULT CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam
       LRESULT lRes = ::CallWindowProcW(pThis->m_OldWndProc, hWnd, uMsg, wParam, lParam);
       ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
       pThis->m_hWnd = nullptr;
+      pThis->m_pModalRun = nullptr;  // the loop's record is on its stack
       pThis->OnFinalMessage(hWnd);
       return lRes;
     }
+  }
+  if (uMsg == WM_CLOSE && pThis && pThis->m_pModalRun) {
+    pThis->m_pModalRun->result = static_cast<UINT>(wParam);
+    pThis->m_pModalRun->closed = true;
   }
   if (pThis)
     return pThis->HandleMessage(uMsg, wParam, lParam);

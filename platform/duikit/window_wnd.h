@@ -77,6 +77,14 @@ class CWindowWnd {
   WNDPROC m_OldWndProc = nullptr;
   bool m_bInModal = false;
   bool m_bExitModal = false;
+  // What a running modal loop learns of the window's WM_CLOSE, whichever
+  // loop dispatched it: a task pump running inside the modal loop may take
+  // a queued message and dispatch it itself.
+  struct ModalRun {
+    UINT result = 0;      // the code of the last WM_CLOSE that reached it
+    bool closed = false;  // a WM_CLOSE reached it
+  };
+  ModalRun* m_pModalRun = nullptr;  // null outside a modal loop
 };
 
 }  // namespace DuiLib

@@ -194,7 +194,7 @@ set -e
 
 fail() {
   echo "$stage: FAILED: $1 (run folder $work)"
-  [ -f "$log" ] && grep -E "MainPanel\] .*(modal|closed)|CommonPopWebFrm|BottomRightFrame|OnlineServiceFrame|RelaunchApp|ERROR" "$log" | tail -n 20
+  [ -f "$log" ] && grep -E "MainPanel\] .*(modal|closed)|ManagerAccountFrame|CommonPopWebFrm|BottomRightFrame|OnlineServiceFrame|RelaunchApp|ERROR" "$log" | tail -n 20
   exit 1
 }
 case "$rc" in

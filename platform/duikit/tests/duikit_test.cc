@@ -457,6 +457,41 @@ TEST(WindowImplBaseTest, ModalDialogClosedByAnInjectedClick) {
   DestroyWindow(owner.GetHWND());
 }
 
+// A task pump running inside the modal loop may take the dialog's queued
+// WM_CLOSE and dispatch it itself: the modal run still returns its code.
+LRESULT DispatchingPumpProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_APP) {
+    MSG next{};
+    if (PeekMessageW(&next, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageW(&next);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+TEST(WindowImplBaseTest, ModalRunKeepsTheCodeOfACloseAnotherPumpDispatched) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &DispatchingPumpProc;
+  wc.lpszClassName = L"DuikitDispatchingPump";
+  RegisterClassW(&wc);
+  HWND pump = CreateWindowExW(0, L"DuikitDispatchingPump", L"", WS_POPUP, 0, 0, 1, 1, nullptr,
+                              nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, pump);
+  TestWindow owner(_T("IDR_TEST_LAYOUT_XML"));
+  ASSERT_NE(nullptr, owner.Create(nullptr, _T("owner"), WS_POPUP | WS_VISIBLE, 0, 0, 300, 200));
+  auto* dialog = new TestWindow(_T("IDR_TEST_DIALOG_XML"));
+  ASSERT_NE(nullptr, dialog->CreateDuiWindow(owner.GetHWND(), _T("dialog"), WS_POPUP));
+  Pump();
+  PostMessageW(pump, WM_APP, 0, 0);
+  dialog->Close(3);
+  EXPECT_EQ(3u, dialog->ShowModal());
+  EXPECT_FALSE(IsWindow(dialog->GetHWND()));
+  EXPECT_TRUE(IsWindowEnabled(owner.GetHWND()));
+  delete dialog;
+  DestroyWindow(owner.GetHWND());
+  DestroyWindow(pump);
+}
+
 // The window answers WM_PAINT itself: it lays out what changed, then paints
 // the tree (the root's OnPaint fires) into the DC of BeginPaint, and clears
 // the mark; the background is never erased by the window class.
