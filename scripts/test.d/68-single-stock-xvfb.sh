@@ -102,7 +102,7 @@ inside='
   before="$(count_lines "^LIVE " "$work/quote.out" "$work/quote2.out")"
   # More rounds of the live market, then the second picture: a round moves
   # only some of the securities, so up to six rounds pass until one moves
-  # the shown stock's header.
+  # the header of the stock shown.
   for _ in 1 2 3 4 5 6; do
     wait_rounds 1 10 LIVE
     sleep 0.5
