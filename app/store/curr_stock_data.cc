@@ -262,7 +262,11 @@ void MergeQuoteExtra(const StockQuoteData& item,
   r->stat.statShort = item.statShort;
   r->stat.statText1 = item.statText;
   r->stat.statValues[0] = item.auxPrice3;
-  r->stat.statValues[1] = item.ratioValues[7];
+  // A security's own pushes (answer type 100, as the whole-market blocks)
+  // carry no price-book ratio: a zero in a push keeps the ratio held (no
+  // share trades at a price-book ratio of zero).
+  if (!(info.answerType == 100 && item.ratioValues[7] == 0))
+    r->stat.statValues[1] = item.ratioValues[7];
   r->stat.totalCount = item.totalCount;
   r->stat.flatCount = item.flatCount;
   r->stat.kind3Value = item.kind3Value;

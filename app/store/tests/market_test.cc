@@ -348,6 +348,24 @@ TEST(CurrStockDataTest, BookAndSummaryRules) {
   EXPECT_EQ(50, r.extDiff);
 }
 
+// A security's pushes (answer type 100) carry no price-book ratio: their zero
+// keeps the ratio the whole-market records brought; another answer sets it.
+TEST(CurrStockDataTest, PushesKeepThePriceBookRatioTheyDoNotCarry) {
+  StockHqRecord r;
+  StockQuoteData whole;
+  whole.ratioValues[7] = 3.16;
+  MergeQuoteExtra(whole, Info(2, 0, 0), &r);
+  EXPECT_DOUBLE_EQ(3.16, r.stat.statValues[1]);
+  StockQuoteData push;
+  MergeQuoteExtra(push, Info(0, 15, 100), &r);
+  EXPECT_DOUBLE_EQ(3.16, r.stat.statValues[1]);
+  push.ratioValues[7] = 2.5;
+  MergeQuoteExtra(push, Info(0, 15, 100), &r);
+  EXPECT_DOUBLE_EQ(2.5, r.stat.statValues[1]);
+  MergeQuoteExtra(StockQuoteData{}, Info(0, 15, 0), &r);
+  EXPECT_DOUBLE_EQ(0, r.stat.statValues[1]);
+}
+
 // The book levels are held only by records whose merges carried levels; a
 // merge without levels reads as the empty lists again.
 TEST(CurrStockDataTest, BookLevelsAreHeldOnlyWhileAMergeCarriesThem) {
