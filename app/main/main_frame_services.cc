@@ -32,6 +32,7 @@
 #include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
+#include "platform/desktop/clipboard.h"
 #include "platform/desktop/color_dialog.h"
 #include "platform/desktop/tray_icon.h"
 #include "platform/sysapi/encoding.h"
@@ -324,8 +325,9 @@ bool InstallUiBackend() {
   }
   const bool tray = desktop::InstallGtkTray();
   const bool colors = desktop::InstallGtkColorDialog();
-  fw::log::LogInfoForce("wWinMain | UI backend: gtk, tray %s, colour dialog %s",
-                        tray ? "gtk" : "fake", colors ? "gtk" : "fake");
+  const bool clipboard = desktop::InstallGtkClipboard();
+  fw::log::LogInfoForce("wWinMain | UI backend: gtk, tray %s, colour dialog %s, clipboard %s",
+                        tray ? "gtk" : "fake", colors ? "gtk" : "fake", clipboard ? "gtk" : "fake");
   // With a display the embedded browser's pages are WebKit pages; the
   // engine starts with the browser settings (InitializeCef).
   webview::webkit::InstallWebKitEngine();

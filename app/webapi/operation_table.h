@@ -149,7 +149,7 @@
   OP(UpdateMineMonitorWarning, DoUpdateMineMonitorWarning, UpdateMineMonitorWarningRsp, sigUpdateMineMonitorWarning, CREF, UI, IDR_URL_UPDATE_MINE_MONITOR_WARNING, POST, CALLER, INTEGER, CHECK) \
   SIG(sigDeleteMineMonitorWarning, DeleteMineMonitorWarningRsp, CREF) \
   OP(GetMineMonitorWarning, DoGetMineMonitorWarning, SetMineMonitorWarningRsp, sigGetMineMonitorWarning, CREF, UI, IDR_URL_ALERTSETING, GET, NONE, INTEGER, CHECK) \
-  OP(GetStockHolderList, DoGetStockHolderList, GetStockHolderListRsp, sigGetStockHolderList, CREF, UI, IDR_URL_STOCKHOLDER_LIST, GET, NONE, TEXT_ENVELOPE, CHECK) \
+  OP(GetStockHolderList, DoGetStockHolderList, GetStockHolderListRsp, sigGetStockHolderList, CREF, UI, IDR_URL_STOCKHOLDER_LIST, GET, NONE, TEXT, CHECK) \
   OP(GetExecDayList, DoGetExecDayList, GetDayListRsp, sigGetExecDayList, CREF, UI, IDR_URL_GET_EXEC_DATE_LIST, GET, NONE, TEXT, CHECK) \
   OP(GetSearchServerDayList, DoGetSearchServerDayList, GetDayListRsp, sigGetSearchServerDayList, CREF, UI, IDR_URL_GET_SEARCHSERVER_DATE_LIST, GET, NONE, INTEGER, CHECK) \
   OP(GetSpecifiedSizeSearchServerDayList, DoGetSpecifiedSizeSearchServerDayList, GetDayListRsp, sigGetSpecifiedSizeSearchServerDayList, CREF, UI, IDR_URL_GET_SEARCHSERVER_DATE_LIST, GET, NONE, INTEGER, CHECK) \

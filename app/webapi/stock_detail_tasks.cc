@@ -100,17 +100,21 @@ void DataWapi::DoGetBlockTradeList(const HttpRequestInfo& request) {
 void DataWapi::DoGetStockHolderList(const HttpRequestInfo& request) {
   RunJsonTask<data_wapi::ops::GetStockHolderList>(
       request, [](const JsonValue& root, data_wapi_signal::GetStockHolderListRsp* rsp) {
+        // A reply without its list, or with a holder that is no object,
+        // fails whole: the page never shows part of a report.
         const JsonValue* data = JsonMember(root, "data");
         if (data == nullptr || !data->IsObject())
-          return true;
+          return false;
         for (auto m = data->MemberBegin(); m != data->MemberEnd(); ++m) {
           if (!m->value.IsArray())
             continue;
           StockHolderGroup group;
           bool first = true;
           for (const JsonValue& e : m->value.GetArray()) {
-            if (!e.IsObject())
-              continue;
+            if (!e.IsObject()) {
+              rsp->groups.clear();
+              return false;
+            }
             if (first) {
               group.allHoldPct = JsonNumber(e, "allHoldPct");
               group.allInrDecPct = JsonNumber(e, "allInrDecPct");

@@ -21,6 +21,9 @@ Answer handler (name it in a script's "answers"):
                       exist; TPAGE <conn> <reqid> <start> <n> (with
                       "level2_day" the day of level2_day.py)
       62              the level-2 trades of level2_day.py
+      501             "<id>=CMFB;<date>,<n>": the security's chip
+                      distribution of that day (chip_record), compressed;
+                      CHIP <conn> <id>
       77              "<name>=?": the file's size (0 for an unknown name)
       76              "<name>=<first>-<last>": that piece of the file;
                       PIECE <conn> <name> <offset> <len>
@@ -29,6 +32,7 @@ Answer handler (name it in a script's "answers"):
 Script (top level):
   "answer_pages": {
     "kline": {"<security id>": {"bars": 2500, "first_date": 20100104,
+                                "mflow_today": true, "mflow_sentinel": 3,
                                 "wave": 0, "base": 100000,
                                 "lose": [2], "claim": {"1": [1000000, 5]}}},
               (the key "*" serves every security without an entry of its own;
@@ -61,7 +65,9 @@ Script (top level) "market": {"seed": 1, "shares": 5000, "anchor": <epoch s>,
   (needs numpy); the live op's pushes then follow it too (market_push).
   Day i's money flow: inflows and outflows of the four order sizes that
   swing with i (wire amounts, 1/100 yuan); the extended record adds three
-  more amounts.
+  more amounts. "mflow_today" ends each money-flow page with a record dated
+  today (the page keeps its count); "mflow_sentinel": n gives the n-th
+  record from the newest the no-value amount 7654321.0 in every field.
   Tick i has serial i, price 10.00 + i/10000 and volume 100 * (i + 1).
   File bytes are frame_codec.pattern(size, seed); "trade_date" overwrites
   bytes 4 to 7 with that int32.
@@ -75,6 +81,7 @@ Step ops:
 import datetime
 import math
 import struct
+import zlib
 
 import frame_codec
 import level2_day
@@ -313,13 +320,34 @@ async def _kline(conn, msg):
                  b"".join(bars))
 
 
+# A money-flow amount the server sends for a field it has no value of: the
+# no-value marker 7654321.0 yuan in wire units.
+MFLOW_NO_VALUE = 765432100
+
+
 async def _mflow_days(conn, msg):
     sid, spec, days = _scripted_days(conn, msg)
     records = []
     if spec is not None:
         first = int(spec.get("first_date", 20100104))
-        records = [_mflow(sid, _day(first, i), i, msg.sub_code == 380)
-                   for i in days]
+        extended = msg.sub_code == 380
+        records = [_mflow(sid, _day(first, i), i, extended) for i in days]
+        # "mflow_today": the server's day record of today ends the page (a
+        # page of <count> records, as the real server's list may hold the
+        # day it is still counting).
+        if spec.get("mflow_today") and records:
+            today = int(datetime.date.today().strftime("%Y%m%d"))
+            count = len(records)
+            records = (records + [_mflow(sid, today, days[-1] + 1, extended)])[-count:]
+        # "mflow_sentinel": n, the n-th record from the newest has no value in
+        # any of its amounts.
+        n = int(spec.get("mflow_sentinel", 0))
+        if 0 < n <= len(records):
+            rec = bytearray(records[-n])
+            struct.pack_into("<8q", rec, 72, *([MFLOW_NO_VALUE] * 8))
+            if extended:
+                struct.pack_into("<3q", rec, 136, *([MFLOW_NO_VALUE] * 3))
+            records[-n] = bytes(rec)
     conn.sim.event("MPAGE", conn.index, msg.req_id, len(records),
                    conn=conn.index, req_id=msg.req_id, n=len(records))
     await _reply(conn, msg.req_id, msg.sub_code,
@@ -383,8 +411,38 @@ async def _file_piece(conn, msg):
                  struct.pack("<ii", first, len(piece)) + piece)
 
 
+def chip_record(security_id, date):
+    """The chip distribution of a security on |date| (the record of a chip
+    file): 121 price levels from 15 % below to 15 % above the live market's
+    previous close, the float held in two humps, the lower one the larger;
+    pressure 6 % above, support 6 % below, average cost 1 % below the close,
+    57.34 % of the chips at a profit, break probabilities 35 % and 22 %."""
+    pre = pre_close_of(security_id)
+    levels = []
+    for k in range(121):
+        price = pre * (85 + k * 0.25) // 100
+        x = (k - 48) / 14.0
+        y = (k - 88) / 9.0
+        volume = int(4000000 * math.exp(-x * x) + 2200000 * math.exp(-y * y)) + 1000
+        levels.append(struct.pack("<Iq", int(price), volume))
+    head = struct.pack("<IIIiIIiii", date, pre * 106 // 100, pre * 94 // 100, 5734,
+                       pre * 99 // 100, pre, 35, 22, len(levels))
+    return head + b"".join(levels)
+
+
+async def _chip(conn, msg):
+    # "<id>=CMFB;<date>,<n>": today's distribution, compressed as the server
+    # sends it. CHIP <conn> <security id>
+    left, _, right = msg.text.partition("=")
+    date_text = right.partition(";")[2].partition(",")[0]
+    sid = int(left)
+    date = int(date_text or 0) or int(datetime.date.today().strftime("%Y%m%d"))
+    conn.sim.event("CHIP", conn.index, sid, conn=conn.index, security_id=sid)
+    await _reply(conn, msg.req_id, 501, zlib.compress(chip_record(sid, date)))
+
+
 _BY_SUB_CODE = {61: _ticks, 62: _trades, 77: _file_info, 76: _file_piece, 99: _mflow_days,
-                380: _mflow_days}
+                380: _mflow_days, 501: _chip}
 for _code in (90, 91, 92, 93, 94, 300, 301, 302, 303, 304):
     _BY_SUB_CODE[_code] = _kline
 

@@ -210,6 +210,8 @@ void CKLineChartPanelUI::SetStock(int market,
   ClearStockData();
   m_mapIssued.clear();
   m_mapOverlayHisReq.clear();
+  m_strChipQueryCode.clear();
+  m_nChipQueryMarket = -1;
   m_nMarket = static_cast<uint16_t>(market & 0xFFFF);
   SetShareCode(code);
   SwitchDrawStock();

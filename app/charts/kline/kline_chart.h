@@ -758,6 +758,14 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void LoadChipFiles();
   bool DownloadChipFile(int year);
   void SendChipDistQuery();
+  // The chip query of the shown stock, sent by the owning panel after its
+  // chip view got a new range; nothing without a chip view.
+  void SendMFlowCmd() { SendChipDistQuery(); }
+  // The stock of the last chip query since the shown stock changed (the
+  // quote server's chip answer names no stock: it is taken for the stock
+  // asked for, and only while that stock is shown).
+  std::string m_strChipQueryCode;
+  int32_t m_nChipQueryMarket = -1;
   void OnChipData(const structs::GetChip_ans& ans,
                   const structs::GetChip_req& req,
                   const structs::ResultMsg& msg);

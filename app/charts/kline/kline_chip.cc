@@ -147,13 +147,22 @@ void CKLineChartPanelUI::SendChipDistQuery() {
   structs::GetChip_req req;
   req.market = static_cast<int16_t>(m_nMarket);
   req.code = m_strCodeA;
-  KLineServices().SendChipQuery(req);
+  if (KLineServices().SendChipQuery(req)) {
+    m_nChipQueryMarket = req.market;
+    m_strChipQueryCode = req.code;
+  }
 }
 
 void CKLineChartPanelUI::OnChipData(const structs::GetChip_ans& ans,
                                     const structs::GetChip_req& req,
                                     const structs::ResultMsg&) {
-  if (!IsShownStock(req.market, req.code))
+  // The answer carries no stock; a request record without one stands for
+  // this chart's own query.
+  const bool own = req.code.empty() ? !m_strChipQueryCode.empty() &&
+                                          IsShownStock(static_cast<int16_t>(m_nChipQueryMarket),
+                                                       m_strChipQueryCode)
+                                    : IsShownStock(req.market, req.code);
+  if (!own)
     return;
   if (m_chipData.SetLiveRecord(ans) == 0)
     return;

@@ -11,7 +11,7 @@
 #include "datacenter/base_info_limits.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/hq_request_api.h"
-#include "platform/duikit/edit_ui.h"
+#include "platform/desktop/clipboard.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
 #include "qnet/signed_in_user.h"
@@ -184,10 +184,10 @@ int64_t ISingleStockServices::RequestValuationFile(ValuationFile file, int secur
                                          : wapi->GetDataGzfw(security_id);
 }
 
-void ISingleStockServices::CopyToClipboard(HWND, const std::string& gbk) {
-  // The window kit's clipboard holds wide text; the copy goes through the
-  // GBK code page as the page asks.
-  DuiLib::SetClipboardText(DuiLib::CDuiString(sysapi::GbkToWide(gbk).c_str()));
+void ISingleStockServices::CopyToClipboard(HWND, const std::string& utf8) {
+  // The desktop's clipboard, so that other programs can paste the text.
+  if (!desktop::SetClipboardText(utf8))
+    fw::log::LogWarning("[SingleStockPanel] the clipboard took no text");
 }
 
 bool ISingleStockServices::ShowWebPopWindow(const std::wstring& caption, const std::wstring& url) {

@@ -116,8 +116,8 @@ class ISingleStockServices {
   // the P/E band); the request id its answer carries.
   enum class ValuationFile { kChannel, kPeBand };
   virtual int64_t RequestValuationFile(ValuationFile file, int security_id);
-  // Puts |gbk| on the clipboard for |owner|.
-  virtual void CopyToClipboard(HWND owner, const std::string& gbk);
+  // Puts |utf8| on the desktop clipboard for |owner|.
+  virtual void CopyToClipboard(HWND owner, const std::string& utf8);
   // Shows |url| under |caption| in the main panel's web pop-up; false when
   // there is no page handler or pop-up.
   virtual bool ShowWebPopWindow(const std::wstring& caption, const std::wstring& url);

@@ -15,6 +15,7 @@
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "app/store/block_file_data.h"
+#include "app/webapi/web_rules.h"
 #include "base/base64.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
@@ -56,16 +57,17 @@ bool IsEmptyFlow(const structs::MoneyFlowRecord& r) {
   return r.market == data_center::kNoValueInt || r.code[0] == '\0';
 }
 
-// A sum that remembers whether one of its terms was the no-value marker
-// (a record without that field): such a sum is shown as "---".
+// A sum over days that skips the terms holding the no-value marker (a
+// record without that field); a sum without any term is shown as "---".
 struct Sum {
   double v = 0;
-  bool ok = true;
+  bool ok = false;
   void Add(double x) {
-    if (x == data_center::kNoValueDouble || !std::isfinite(x))
-      ok = false;
-    else
-      v += x;
+    // The marker may come out of the wire's cents a rounding off.
+    if (!std::isfinite(x) || std::fabs(x - data_center::kNoValueDouble) < 0.005)
+      return;
+    v += x;
+    ok = true;
   }
 };
 
@@ -160,17 +162,9 @@ const AnalysisTab& TabOf(int page) {
   return kAnalysisTabs[0];
 }
 
-// A URL for the log: the TOKEN parameter's value masked.
+// A URL for the log: its secret values masked.
 std::wstring MaskedUrl(const std::wstring& url) {
-  std::wstring out = url;
-  for (size_t at = out.find(L"TOKEN="); at != std::wstring::npos;
-       at = out.find(L"TOKEN=", at + 6)) {
-    const size_t from = at + 6;
-    const size_t to = std::min(out.find(L'&', from), out.size());
-    if (to > from)
-      out.replace(from, to - from, L"***");
-  }
-  return out;
+  return mainpanel::RedactForLog(url);
 }
 
 // |c|'s rectangle on the screen; empty while it has no size.
@@ -226,12 +220,17 @@ void SingleStockPanel::UpdateMoneyFlowView() {
       s.Add(mflow_today_);
       data = true;
     } else if (!mflow_days_.empty()) {
-      // The history followed by today's record; the newest N of them.
-      const size_t n =
-          std::min<size_t>(static_cast<size_t>(mflow_day_count_), mflow_days_.size() + 1);
+      // Today's record followed back by the history; a history record of
+      // today's date (or later) is today's record again and is left out.
       s.Add(mflow_today_);
-      for (size_t i = 1; i < n; ++i)
-        s.Add(mflow_days_[mflow_days_.size() - i]);
+      int taken = 1;
+      for (auto it = mflow_days_.rbegin(); it != mflow_days_.rend() && taken < mflow_day_count_;
+           ++it) {
+        if (it->date >= mflow_today_.date)
+          continue;
+        s.Add(*it);
+        ++taken;
+      }
       data = true;
     }
   }
@@ -307,7 +306,9 @@ void SingleStockPanel::UpdateMoneyFlowView() {
       bars.items.resize(5);
       int slot = 4;
       for (auto it = mflow_days_.rbegin(); it != mflow_days_.rend() && slot >= 0; ++it, --slot) {
-        const double v = it->extra[0] == data_center::kNoValueDouble ? 0 : it->extra[0];
+        Sum net;
+        net.Add(it->extra[0]);
+        const double v = net.v;
         const int md = it->date % 10000;
         bars.items[static_cast<size_t>(slot)] =
             Bar(v, sysapi::FormatW(L"%02d-%02d", md / 100, md % 100), 0xFFE42E37, 0xFF01A64B);
@@ -339,7 +340,11 @@ void SingleStockPanel::LogMoneyFlow(const std::wstring& inflow) {
           static_cast<int>(r.bottom), static_cast<int>(bt.left), static_cast<int>(bt.top),
           static_cast<int>(bt.right), static_cast<int>(bt.bottom)) +
       L" valuation tab rect" + ScreenRectText(L"simple_analysis_tab_index_valuation_space") +
-      L" trade details option rect" + ScreenRectText(L"tradedetails");
+      L" trade details option rect" + ScreenRectText(L"tradedetails") + L" twenty days rect" +
+      ScreenRectText(L"fundflowtwentydayBtn") + L" chip tab rect" +
+      ScreenRectText(L"details_tab_chip") + L" holder tab rect" +
+      ScreenRectText(L"details_tab_holder") + L" multi period rect" +
+      ScreenRectText(L"duozhouqi");
   if (line == logged_mflow_)
     return;
   logged_mflow_ = line;
@@ -603,17 +608,18 @@ void SingleStockPanel::BuildAnalysisUrl(const wchar_t* template_id, std::wstring
     }
   }
   *url = params.Build(SingleStockServices().Text(template_id).c_str());
-  fw::log::LogInfo(L"[SingleStockPanel] [fordebug] 个股分析页面 WEB url [%s]", url->c_str());
+  fw::log::LogInfo(L"[SingleStockPanel] [fordebug] 个股分析页面 WEB url [%s]",
+                   MaskedUrl(*url).c_str());
 }
 
 void SingleStockPanel::BuildF10Url(std::wstring* url) {
-  miscutil::ParamBuilder params;
-  params.SetParam(L"CODE", m_strCode.c_str());
-  params.SetParam(L"TOKEN", SingleStockServices().UserToken().c_str());
-  *url = miscutil::AppendDateParam(
-      params.Build(SingleStockServices()
-                       .Text(m_nSetCode != 0 ? L"IDR_URL_SHSTOCK_F10" : L"IDR_URL_SZSTOCK_F10")
-                       .c_str()));
+  // The user's token goes only to a page on the service domains, encoded.
+  single_detail::ISingleStockServices& services = SingleStockServices();
+  const std::vector<std::wstring> domains =
+      mainpanel::ParseServiceDomains(services.Text(mainpanel::kServiceDomainsKey));
+  *url = miscutil::AppendDateParam(mainpanel::BuildTokenUrl(
+      services.Text(m_nSetCode != 0 ? L"IDR_URL_SHSTOCK_F10" : L"IDR_URL_SZSTOCK_F10"),
+      {{L"CODE", m_strCode}}, services.UserToken(), domains));
   fw::log::LogInfo(L"[SingleStockPanel] [fordebug] 个股F10 WEB url [%s]", MaskedUrl(*url).c_str());
 }
 
@@ -629,7 +635,7 @@ void SingleStockPanel::SelectDetailsTab(int page) {
     chip->SetVisible(page == 1);
   if (holder)
     holder->SetVisible(page == 2);
-  chip_view_.SetShown(page == 1);
+  chip_view_.m_bShown = page == 1;
   details_page_ = page;
   if (page == 0 || page == 2) {
     BindHeaderLabels(page);
@@ -640,11 +646,54 @@ void SingleStockPanel::SelectDetailsTab(int page) {
     if (page == 2)
       RequestStockHolderList();
   } else if (page == 1) {
-    if (kline_)
-      chip_view_.SetPixelRange(kline_->GetPos().top, kline_->GetPos().bottom);
+    if (kline_) {
+      kline_->UpdateChipView(kline_->m_nShowEnd, 0, true);
+      const RECT main = kline_->GetMainPaneRect();
+      chip_view_.SetPriceArea(main.top, main.bottom);
+      // The chip query goes out once for each new range: another stock or
+      // another price pane; opening the page again asks nothing.
+      const std::wstring range = sysapi::FormatW(L"%d/%s/%d/%d", m_nSetCode, m_strCode.c_str(),
+                                                 static_cast<int>(main.top),
+                                                 static_cast<int>(main.bottom));
+      if (range != chip_range_asked_) {
+        chip_range_asked_ = range;
+        kline_->SendMFlowCmd();
+      }
+    }
     if (chip)
       chip->Invalidate();
   }
+  fw::log::LogInfo(L"[SingleStockPanel] details page[%d] code[%s] chip tab rect%s holder tab "
+                   L"rect%s",
+                   page, m_strCode.c_str(), ScreenRectText(L"details_tab_chip").c_str(),
+                   ScreenRectText(L"details_tab_holder").c_str());
+}
+
+bool SingleStockPanel::DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* stop) {
+  const bool result = SingleDetailPanelBase::DoPaint(hdc, paint, stop);
+  DuiLib::CControlUI* chip = Find(L"ss_details_chip_layout");
+  if (!chip || !chip->IsVisible())
+    return result;
+  const RECT rc = chip->GetPos();
+  if (kline_ && kline_->m_pZBRegionMgr && kline_->m_pZBRegionMgr->region_count() > 0) {
+    if (const _tagTREGION* pane = kline_->m_pZBRegionMgr->GetRegion(0)) {
+      if (!ZBIsUnset(pane->max) && !ZBIsUnset(pane->min) && pane->max > pane->min) {
+        chip_view_.m_dHighPrice = pane->max;
+        chip_view_.m_dLowPrice = pane->min;
+        // The view maps prices to rows below its own top: the chart's
+        // price pane in the chip page's coordinates.
+        chip_view_.m_nPriceTop = pane->inner.top - rc.top;
+        chip_view_.m_nPriceBottom = pane->inner.bottom - rc.top;
+      }
+    }
+  }
+  // The bars and lines of prices beyond the page stay off the controls
+  // around it.
+  const int saved = SaveDC(hdc);
+  IntersectClipRect(hdc, rc.left, rc.top, rc.right, rc.bottom);
+  chip_view_.Draw(hdc, rc);
+  RestoreDC(hdc, saved);
+  return result;
 }
 
 void SingleStockPanel::ShowDetailsSwitchBar(bool show) {
@@ -663,7 +712,7 @@ void SingleStockPanel::ShowDetailsSwitchBar(bool show) {
     if (DuiLib::CControlUI* c = Find(name))
       c->SetVisible(false);
   }
-  chip_view_.SetShown(false);
+  chip_view_.m_bShown = false;
   BindHeaderLabels(0);
 }
 

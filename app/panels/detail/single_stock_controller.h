@@ -61,7 +61,7 @@ class ISingleStockHanlder {
 
 class CSingleStockMarketController : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
-  static constexpr int kMFlowDays = 10;
+  static constexpr int kMFlowDays = 20;
 
   CSingleStockMarketController();
   ~CSingleStockMarketController() override;

@@ -18,6 +18,7 @@
 #include "app/panels/detail/grid_model_ggbk.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "app/store/block_file_data.h"
+#include "app/webapi/web_rules.h"
 #include "base/log.h"
 #include "base/number_format.h"
 #include "base/param_builder.h"
@@ -120,7 +121,7 @@ void SingleStockPanel::RequestStockHolderList() {
                         m_strCode.c_str());
 }
 
-void SingleStockPanel::OnGetStockHolderListRsp(int,
+void SingleStockPanel::OnGetStockHolderListRsp(int ok,
                                                const data_wapi_signal::GetStockHolderListRsp& rsp) {
   auto* combo = static_cast<DuiLib::CComboUI*>(Find(L"com_holder_date"));
   if (rsp.request.requestId != holder_request_id_ || !combo)
@@ -128,7 +129,12 @@ void SingleStockPanel::OnGetStockHolderListRsp(int,
   combo->RemoveAll();
   if (auto* list = static_cast<DuiLib::CContainerUI*>(Find(L"list_holder")))
     list->RemoveAll();
-  holder_reports_ = rsp.groups;
+  // A failed answer shows no report: the figures say there is no value.
+  holder_reports_ = ok ? rsp.groups : std::vector<data_wapi_signal::StockHolderGroup>();
+  if (holder_reports_.empty()) {
+    for (const wchar_t* name : {L"level1_holder_ratio", L"level1_holder_change"})
+      ResetLabel(Label(name), true);
+  }
   for (const data_wapi_signal::StockHolderGroup& g : holder_reports_) {
     auto* item = new DuiLib::CListLabelElementUI;
     item->SetText(g.endDate.c_str());
@@ -136,8 +142,8 @@ void SingleStockPanel::OnGetStockHolderListRsp(int,
     item->SetPadding(RECT{8, 0, 2, 0});
     combo->Add(item);
   }
-  fw::log::LogInfo(L"[SingleStockPanel] holder reports code[%s] count[%d]", m_strCode.c_str(),
-                   static_cast<int>(holder_reports_.size()));
+  fw::log::LogInfo(L"[SingleStockPanel] holder reports code[%s] ok[%d] count[%d]",
+                   m_strCode.c_str(), ok ? 1 : 0, static_cast<int>(holder_reports_.size()));
   if (!holder_reports_.empty())
     combo->SelectItem(0);
 }
@@ -244,22 +250,25 @@ void SingleStockPanel::RequestBlockTradeList(const std::wstring& code) {
                         code.c_str());
 }
 
-void SingleStockPanel::OnGetBlockTradeListRsp(int,
+void SingleStockPanel::OnGetBlockTradeListRsp(int ok,
                                               const data_wapi_signal::GetBlockTradeListRsp& rsp) {
   if (rsp.request.requestId != block_trade_request_id_ || !block_trade_model_)
     return;
+  // The grid, the page of no trades, or the page of a failed answer.
+  const std::vector<data_wapi_signal::BlockTradeItem> none;
+  const auto& items = ok ? rsp.items : none;
   if (DuiLib::CControlUI* c = Find(L"stock_bt_tab")) {
     if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(c->GetInterface(L"TabLayout")))
-      tab->SelectItem(rsp.items.empty() ? 1 : 0);
+      tab->SelectItem(!ok ? 2 : items.empty() ? 1 : 0);
   }
-  block_trade_model_->SetTrades(rsp.items);
+  block_trade_model_->SetTrades(items);
   if (DuiLib::CControlUI* c = Find(L"grid_block_trade")) {
     // The host drops the model's cache, repaints the grid, then itself.
     if (auto* grid = dynamic_cast<CGridCtrlUI*>(c))
       grid->Invalidate();
   }
   fw::log::LogInfo(L"[SingleStockPanel] block trades code[%s] rows[%d]",
-                   block_trade_model_->code().c_str(), static_cast<int>(rsp.items.size()));
+                   block_trade_model_->code().c_str(), static_cast<int>(items.size()));
 }
 
 void SingleStockPanel::ShowCopyMenu(int, int, const std::wstring& text, POINT point) {
@@ -278,7 +287,7 @@ bool SingleStockPanel::OnCopyMenuNotify(void* param) {
   if (!msg || !msg->pSender)
     return false;
   if (msg->sType == DUI_MSGTYPE_ITEMCLICK)
-    SingleStockServices().CopyToClipboard(owner_window_, sysapi::WideToGbk(copy_text_));
+    SingleStockServices().CopyToClipboard(owner_window_, sysapi::WideToUtf8(copy_text_));
   return true;
 }
 
@@ -298,8 +307,8 @@ bool SingleStockPanel::OnjsCallback(const std::string& name,
     if (ParseJson(json, &root) && root.isObject() && root.isMember("url") &&
         !root["url"].isNull() && root["url"].isString())
       narrow = root["url"].asString();
-    // The address as the page wrote it, in the GBK code page.
-    const std::wstring url = sysapi::GbkToWide(narrow);
+    // The page's JSON is UTF-8, its address too.
+    const std::wstring url = sysapi::Utf8ToWide(narrow);
     if (url.empty()) {
       fw::log::LogError(
           L"[SingleStockPanel] info.cmdline == \"open.zx - info - list\", url is empty, json[%s].",
@@ -312,6 +321,13 @@ bool SingleStockPanel::OnjsCallback(const std::string& name,
       params.SetParam(L"NAME", m_strName.c_str());
       params.SetParam(L"CODE", m_strCode.c_str());
       caption = params.Build(services.Text(id).c_str());
+    }
+    // Only a web address goes to the pop-up; a page cannot make it open a
+    // local file or another scheme.
+    if (!mainpanel::IsBrowserUrl(url)) {
+      fw::log::LogWarning(L"[SingleStockPanel] open.zx-info-list: not a web address [%s] refused.",
+                          mainpanel::RedactForLog(url).c_str());
+      return false;
     }
     services.ShowWebPopWindow(caption, url);
   } else if (name == "open.web") {

@@ -75,38 +75,6 @@ DuiLib::CNotifyPump* PumpAbove(DuiLib::CControlUI* c) {
 
 }  // namespace
 
-// ---- MarketHushenHangqingDuoZhouqiTongLiePanel ----
-
-MarketHushenHangqingDuoZhouqiTongLiePanel::MarketHushenHangqingDuoZhouqiTongLiePanel(
-    DuiLib::CPaintManagerUI* pm)
-    : PanelBase(pm, L"market_hs_dzqtl_container") {}
-
-bool MarketHushenHangqingDuoZhouqiTongLiePanel::Create(DuiLib::CContainerUI* parent) {
-  if (!CreateFromXml(parent,
-                     L"<Window><VerticalLayout name=\"dzqtl_chart_container\" "
-                     L"bkcolor=\"#FF1C1D21\"/></Window>",
-                     nullptr))
-    return false;
-  chart_container_ = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"dzqtl_chart_container"));
-  return true;
-}
-
-void MarketHushenHangqingDuoZhouqiTongLiePanel::SetStock(int market,
-                                                         const std::wstring& code,
-                                                         int layout) {
-  market_ = market;
-  code_ = code;
-  layout_ = layout;
-  fw::log::LogInfo(L"[MarketHushenHangqingDuoZhouqiTongLiePanel] SetStock(%d, %s, %d)", market,
-                   code.c_str(), layout);
-  // The charts of the periods are not built: the user who picked a layout
-  // is told so; a stock change while the view shows is only logged.
-  if (layout != 0)
-    fw::NotAvailableNotice("the multi-period charts");
-  else
-    fw::NotAvailable("the multi-period charts");
-}
-
 // ---- SingleStockPanel: construction ----
 
 void SingleStockPanel::SetTimeSharingHost(TimeSharingHost host) {
@@ -280,7 +248,15 @@ void SingleStockPanel::InitControls() {
   if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"stock_watching_tab")))
     tab->SelectItem(1);
   details_page_ = 0;
-  chip_view_.SetControl(Find(L"ss_details_chip_layout"));
+  chip_view_.m_pOwner = Find(L"ss_details_chip_layout");
+  // The details tabs of two pages in one window keep their own group.
+  if (auto* first = static_cast<DuiLib::COptionUI*>(Find(L"details_tab_info"))) {
+    const std::wstring group = GroupName(first->GetGroup(), this);
+    for (const wchar_t* name : {L"details_tab_info", L"details_tab_chip", L"details_tab_holder"}) {
+      if (auto* o = static_cast<DuiLib::COptionUI*>(Find(name)))
+        o->SetGroup(group.c_str());
+    }
+  }
   if (DuiLib::CControlUI* b = Find(L"zb_shzjzf_btn"))
     b->SetVisible(true);
 }
@@ -318,7 +294,9 @@ void SingleStockPanel::InitKLine() {
   // and indicator tab bars. Without them it draws nothing but its buttons.
   kline_->InitZBRegions();
   kline_->SetPeriod(100);
-  chip_view_.SetPixelRange(kline_->GetPos().top, kline_->GetPos().bottom);
+  // The chart chooses the chip record and the cursor's level; the page
+  // paints it beside the chart.
+  kline_->m_pChipView = &chip_view_;
   if (paint_manager())
     paint_manager()->SendNotify(this, L"setklinefocus", 0, 0, true);
 }
@@ -398,7 +376,7 @@ void SingleStockPanel::ResetStockContent() {
   const int16_t market = static_cast<int16_t>(m_nSetCode);
   const std::string gbk = sysapi::WideToGbk(m_strCode);
   if (view_kind_ >= 14 && view_kind_ <= 17 && multi_panel_)
-    multi_panel_->SetStock(market, m_strCode, 0);
+    multi_panel_->SetStock(market, gbk, 0);
   if (kline_) {
     // A shown page's chart takes its data at once.
     if (IsPanelVisible())
@@ -476,8 +454,6 @@ void SingleStockPanel::ResetStockContent() {
     title->SetText(m_strName.c_str());
   if (DuiLib::CLabelUI* n = Label(L"stock_name"))
     n->SetText(m_strName.c_str());
-  if (kline_)
-    chip_view_.SetPixelRange(kline_->GetPos().top, kline_->GetPos().bottom);
   for (const wchar_t* name : {L"level1_btn_swej_hycatefory", L"level1_btn_swej_hycatefory3"})
     BindIndustryButton(name);
   BindOwnerBlockGrid();
@@ -836,7 +812,7 @@ void SingleStockPanel::ApplyMultiPeriod(int index) {
     box->SetVisible(true);
     if (!multi_panel_) {
       multi_panel_ = new MarketHushenHangqingDuoZhouqiTongLiePanel(paint_manager());
-      if (!multi_panel_->Create(box)) {
+      if (!multi_panel_->Create(box, PumpAbove(box))) {
         if (box->GetItemIndex(multi_panel_) < 0)
           delete multi_panel_;
         multi_panel_ = nullptr;
@@ -846,7 +822,8 @@ void SingleStockPanel::ApplyMultiPeriod(int index) {
     }
   }
   if (multi_panel_)
-    multi_panel_->SetStock(m_nSetCode, m_strCode, index + 1);
+    multi_panel_->SetStock(static_cast<int16_t>(m_nSetCode), sysapi::WideToGbk(m_strCode),
+                           index + 1);
   chart_view_ = false;
   HideSideAreas();
   if (auto* o = static_cast<DuiLib::COptionUI*>(Find(L"duozhouqi"))) {

@@ -4,8 +4,8 @@
 // levels' order queues, the last ticks beside the book, and the chart view
 // chosen by the view options, the two period menus and F8: time-sharing,
 // multi-day time-sharing and twelve K-line periods in the K-line chart, the
-// trade-details view, the company page and the side-by-side charts (empty
-// containers for now).
+// trade-details view, the company page and the side-by-side charts of four
+// to twelve periods.
 //
 // Its quotes come from its own CSingleStockMarketController: subscribed
 // while the page is shown, released while it is hidden or its main window
@@ -30,6 +30,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/charts/kline/kline_data_features.h"
+#include "app/panels/detail/multi_period_panel.h"
 #include "app/panels/detail/single_detail_tab_layout.h"
 #include "app/panels/detail/single_stock_controller.h"
 #include "app/webapi/data_wapi_records.h"
@@ -101,56 +103,7 @@ int YearsAgoDate(int today, int years);
 // 0, 1, 2 for a period of 3, 5, 10 years.
 int ValuationPeriodIndex(int years);
 
-// The chip distribution's view half: keeps its control and its ranges and
-// draws nothing yet.
-class ChipDistView {
- public:
-  void SetControl(DuiLib::CControlUI* control) { control_ = control; }
-  DuiLib::CControlUI* control() const { return control_; }
-  void SetPriceRange(double high, double low) {
-    high_ = high;
-    low_ = low;
-  }
-  void SetPixelRange(int top, int bottom) {
-    top_ = top;
-    bottom_ = bottom;
-  }
-  void SetShown(bool on) { shown_ = on; }
-  void Draw(HDC, const RECT&) {}
-  double high() const { return high_; }
-  double low() const { return low_; }
-  int top() const { return top_; }
-  int bottom() const { return bottom_; }
-
- private:
-  DuiLib::CControlUI* control_ = nullptr;  // owned by the layout
-  double high_ = 0, low_ = 0;
-  int top_ = 0, bottom_ = 0;
-  bool shown_ = false;
-};
-
 }  // namespace single_detail
-
-// The side-by-side multi-period charts: a named placeholder that records
-// the stock it is given.
-class MarketHushenHangqingDuoZhouqiTongLiePanel : public duilib_base::PanelBase {
- public:
-  explicit MarketHushenHangqingDuoZhouqiTongLiePanel(DuiLib::CPaintManagerUI* pm);
-  bool Create(DuiLib::CContainerUI* parent);
-  void SetStock(int market, const std::wstring& code, int layout);
-  void set_panel_type(int type) { panel_type_ = type; }
-  DuiLib::CContainerUI* chart_container() const { return chart_container_; }
-  int market() const { return market_; }
-  const std::wstring& code() const { return code_; }
-  int layout() const { return layout_; }
-
- private:
-  int panel_type_ = 0;
-  int market_ = -1;
-  std::wstring code_;
-  int layout_ = 0;
-  DuiLib::CContainerUI* chart_container_ = nullptr;  // owned by the layout
-};
 
 class SingleStockPanel : public SingleDetailPanelBase,
                          public single_detail::ISingleStockHanlder,
@@ -425,6 +378,10 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void SelectDetailsTab(int page);
   void ShowDetailsSwitchBar(bool show);
   int details_page() const { return details_page_; }
+  // Paints the page, then, while the chip page shows, the chip
+  // distribution into it against the K-line's main price pane.
+  bool DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* stop) override;
+  kline::ChipDistView& chip_view() { return chip_view_; }
 
   // Indicator sets of the K-line chart.
   void OnZbSbqlzfClick();
@@ -677,7 +634,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // from the container shown, the company page's from "stockInfoWeb".
   std::unique_ptr<cefrel::JsCallbackFunction> analysis_receiver_;
   std::unique_ptr<cefrel::JsCallbackFunction> company_receiver_;
-  single_detail::ChipDistView chip_view_;
+  kline::ChipDistView chip_view_;
+  // The stock and price pane of the last chip query.
+  std::wstring chip_range_asked_;
   std::wstring logged_header_;
   mutable std::unordered_map<std::wstring, DuiLib::CControlUI*> controls_;
 

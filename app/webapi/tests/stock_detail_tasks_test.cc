@@ -123,13 +123,76 @@ TEST_F(StockDetailTasksTest, HolderGroupsComeNewestFirst) {
   EXPECT_EQ(1002, groups[0].holders[1].orgCode);
 }
 
-TEST_F(StockDetailTasksTest, HolderListWithoutDataHasNoGroups) {
-  Json::Value answer;
-  answer["body"]["status"] = "1";
-  answer["body"]["data"] = Json::Value();
-  Ask(L"IDR_URL_STOCKHOLDER_LIST", answer, &DataWapi::DoGetStockHolderList);
-  EXPECT_EQ(1, receiver_.flags.back());
-  EXPECT_TRUE(receiver_.holders.back().groups.empty());
+// Replies the page cannot show fail whole: no list, a holder of the wrong
+// type, a refused status; the record then holds no group at all.
+TEST_F(StockDetailTasksTest, BadHolderRepliesFailWithoutGroups) {
+  Json::Value good_holder;
+  good_holder["name"] = "华信实业集团有限公司";
+  good_holder["endDate"] = "2026-09-30";
+  good_holder["holdNum"] = 100;
+  struct Case {
+    const char* what;
+    Json::Value answer;
+  };
+  std::vector<Case> cases;
+  {
+    Json::Value a;
+    a["body"]["status"] = "1";
+    a["body"]["data"] = Json::Value();
+    cases.push_back({"null data", a});
+  }
+  {
+    Json::Value a;
+    a["body"]["status"] = 1;
+    a["body"]["data"] = "none";
+    cases.push_back({"data no object", a});
+  }
+  {
+    Json::Value a;
+    a["body"]["status"] = 1;
+    a["body"]["data"]["q3"].append(good_holder);
+    a["body"]["data"]["q3"].append(7);
+    cases.push_back({"a holder that is a number", a});
+  }
+  {
+    Json::Value a;
+    a["body"]["status"] = 400003;
+    a["body"]["message"] = "参数错误";
+    a["body"]["data"]["q3"].append(good_holder);
+    cases.push_back({"status 400003", a});
+  }
+  for (const Case& c : cases) {
+    Ask(L"IDR_URL_STOCKHOLDER_LIST", c.answer, &DataWapi::DoGetStockHolderList);
+    EXPECT_EQ(0, receiver_.flags.back()) << c.what;
+    EXPECT_TRUE(receiver_.holders.back().groups.empty()) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The server's refusals as the page gets them: flag 0 and an empty record.
+TEST_F(StockDetailTasksTest, RefusedAnswersFailWithEmptyRecords) {
+  const struct {
+    const char* fixture;
+    bool holders;
+  } kCases[] = {
+      {"GetStockHolderList/status_0", true},
+      {"GetStockHolderList/status_400003", true},
+      {"GetBlockTradeList/status_0", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.fixture);
+    if (c.holders) {
+      Ask(L"IDR_URL_STOCKHOLDER_LIST", c.fixture, &DataWapi::DoGetStockHolderList);
+      EXPECT_TRUE(receiver_.holders.back().groups.empty());
+    } else {
+      Ask(L"IDR_URL_GET_BLOCKTRADE_KLINE", c.fixture, &DataWapi::DoGetBlockTradeList);
+      EXPECT_TRUE(receiver_.trades.back().items.empty());
+    }
+    EXPECT_EQ(0, receiver_.flags.back());
+  }
 }
 
 }  // namespace

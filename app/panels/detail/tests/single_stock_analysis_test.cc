@@ -20,6 +20,7 @@
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
 #include "app/webapi/signal_hubs.h"
 #include "app/zxg/zxg_mgr_center.h"
+#include "platform/desktop/clipboard.h"
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/webview/cef_web_ui.h"
@@ -136,7 +137,7 @@ TEST_F(AnalysisTest, MoneyFlowSourcesByDayCount) {
     ASSERT_TRUE(panel_->Bind(1, L"600000", 0));
     panel_->SetMoneyFlowDayCount(c.days);
     if (c.history > 0)
-      History(c.history);
+      History(c.history, 20231201);  // all before today's record
     panel_->OnStockMFlow(Today(c.in, c.out));
     EXPECT_EQ(IsEmptyState(), c.empty);
     EXPECT_EQ(Text(L"superintotal"), c.super_in);
@@ -260,7 +261,7 @@ TEST_F(AnalysisTest, ThePieIsDrawnWithTheClassColours) {
 }
 
 TEST_F(AnalysisTest, DayOptionsSetTheCountAndRedraw) {
-  History(10);
+  History(10, 20231201);
   panel_->OnStockMFlow(Today({30, 10, 0, 0}, {1, 1, 1, 1}));
   panel_->ToggleAnalysisPanel();
   const struct {
@@ -648,7 +649,7 @@ TEST_F(AnalysisTest, TheHolderPageShowsTheNewestReportOfItsOwnRequest) {
   // The first request's answer arrives late: dropped.
   data_wapi_signal::GetCommonSignals().sigGetStockHolderList(1, HolderAnswer(id - 1));
   EXPECT_EQ(combo->GetCount(), 0);
-  data_wapi_signal::GetCommonSignals().sigGetStockHolderList(0, HolderAnswer(id));
+  data_wapi_signal::GetCommonSignals().sigGetStockHolderList(1, HolderAnswer(id));
   ASSERT_EQ(combo->GetCount(), 2);
   EXPECT_EQ(std::wstring(combo->GetItemAt(0)->GetText().GetData()), L"2026-09-30");
   EXPECT_EQ(combo->GetItemAt(1)->GetFixedHeight(), 30);
@@ -802,7 +803,9 @@ TEST_F(AnalysisTest, BlockTradesFillTheGridFromTheLastRequestAndCopyACell) {
   auto* bt = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"stock_bt_tab"));
   EXPECT_EQ(bt->GetCurSel(), 0);
   EXPECT_EQ(panel_->block_trade_model()->GetRowCount(), 2);
-  // A right click on a cell keeps its text; the menu's item copies it as GBK.
+  // A right click on a cell keeps its text; the menu's item puts it on the
+  // desktop clipboard as UTF-8.
+  desktop::FakeClipboard* board = desktop::InstallFakeClipboard();
   panel_->block_trade_model()->OnRightClick(1, 5, 10, 10);
   EXPECT_EQ(panel_->copied_cell_text(), L"博远证券");
   DuiLib::CControlUI item;
@@ -811,11 +814,18 @@ TEST_F(AnalysisTest, BlockTradesFillTheGridFromTheLastRequestAndCopyACell) {
   EXPECT_FALSE(panel_->OnCopyMenuNotify(&click));  // no sender
   click.pSender = &item;
   EXPECT_TRUE(panel_->OnCopyMenuNotify(&click));
-  ASSERT_EQ(services_.clipboard.size(), 1u);
-  EXPECT_EQ(services_.clipboard[0], sysapi::WideToGbk(L"博远证券"));
-  // A failed or empty answer shows the no-data page and empties the grid.
-  rsp.items.clear();
+  ASSERT_EQ(board->texts().size(), 1u);
+  EXPECT_EQ(board->texts()[0], "\xe5\x8d\x9a\xe8\xbf\x9c\xe8\xaf\x81\xe5\x88\xb8");
+  desktop::SetClipboardBackend(nullptr);
+  // A failed answer shows the failure page, an empty one the no-data page;
+  // both empty the grid.
   panel_->OnGetBlockTradeListRsp(0, rsp);
+  EXPECT_EQ(bt->GetCurSel(), 2);
+  EXPECT_EQ(panel_->block_trade_model()->GetRowCount(), 0);
+  data_wapi_signal::GetCommonSignals().sigGetBlockTradeList(1, rsp);
+  EXPECT_EQ(panel_->block_trade_model()->GetRowCount(), 2);
+  rsp.items.clear();
+  panel_->OnGetBlockTradeListRsp(1, rsp);
   EXPECT_EQ(bt->GetCurSel(), 1);
   EXPECT_EQ(panel_->block_trade_model()->GetRowCount(), 0);
 }

@@ -87,7 +87,7 @@ TEST_F(ControllerTest, DoHQRequestTwiceSubscribesOnceAndAsksTheMoneyFlowTwice) {
   EXPECT_EQ(req.level, 15);
   EXPECT_EQ(req.kind, 0);
   ASSERT_EQ(services_.mflow_requests.size(), 2u);
-  EXPECT_EQ(services_.mflow_requests[0].count, 10);
+  EXPECT_EQ(services_.mflow_requests[0].count, 20);
   EXPECT_EQ(services_.mflow_requests[0].date, 0);
   EXPECT_EQ(handler_.statuses, (std::vector<int>{5, 5}));
   EXPECT_TRUE(controller_.subscribed());

@@ -95,7 +95,7 @@ TEST_F(PanelTest, ABindSubscribesWithOption15AndAsksTenDaysOfMoneyFlow) {
   EXPECT_EQ(services_.quote_requests[0].level, 15);
   EXPECT_EQ(services_.quote_requests[0].kind, 0);
   ASSERT_FALSE(services_.mflow_requests.empty());
-  EXPECT_EQ(services_.mflow_requests.back().count, 10);
+  EXPECT_EQ(services_.mflow_requests.back().count, 20);
   EXPECT_EQ(Text(panel_, L"level2_stockName"), L"PF");
 }
 

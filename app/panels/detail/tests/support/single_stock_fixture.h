@@ -101,6 +101,7 @@ class RecordingServices : public single_detail::ISingleStockServices {
     boxes.emplace_back(title, body);
   }
 
+  std::wstring UserToken() override { return token; }
   std::wstring Text(const wchar_t* id) override {
     auto it = texts.find(id);
     return it != texts.end() ? it->second : ISingleStockServices::Text(id);
@@ -113,7 +114,6 @@ class RecordingServices : public single_detail::ISingleStockServices {
     posted.emplace_back(list, request);
     return true;
   }
-  void CopyToClipboard(HWND, const std::string& gbk) override { clipboard.push_back(gbk); }
   bool ShowWebPopWindow(const std::wstring& caption, const std::wstring& url) override {
     popups.emplace_back(caption, url);
     return true;
@@ -147,8 +147,8 @@ class RecordingServices : public single_detail::ISingleStockServices {
   std::vector<std::pair<int16_t, std::wstring>> watchlist;
   std::vector<std::pair<std::wstring, std::wstring>> boxes;
   std::map<std::wstring, std::wstring> texts;
+  std::wstring token;  // the signed-in user's
   std::vector<std::pair<WebApiList, HttpRequestInfo>> posted;
-  std::vector<std::string> clipboard;
   std::vector<std::pair<std::wstring, std::wstring>> popups;
 };
 
