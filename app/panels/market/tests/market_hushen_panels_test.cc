@@ -177,27 +177,108 @@ TEST_F(MarketHushenPanelsTest, PageKeysOnEitherChartTurnTheList) {
   }
 }
 
-// The side-by-side charts are not built: the toggle that shows their page
-// gives the user the notice, and the page names itself in Chinese only.
-TEST_F(MarketHushenPanelsTest, TheSideBySideChartsSayTheyAreNotThereYet) {
+// The side-by-side charts page through the 沪深 list: 20 shares in nine
+// cells are rows 0-8, 9-17, then 18 and 19 with the other seven cells
+// cleared; a page back shows 9-17 again, and nothing moves past either end.
+TEST_F(MarketHushenPanelsTest, SideBySideChartsPageThroughTheListAndClearThePastTheEnd) {
+  data_center::MarketCodesAnswer a;
+  a.market = 1;
+  a.fullFlag = 1;
+  for (int i = 0; i < 20; ++i) {
+    data_center::KeySearchStockInfo info;
+    info.code = std::to_string(600000 + i);
+    info.name = "N";
+    info.category = 2;
+    a.codes.push_back(info);
+  }
+  data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, a);
+  data_center::MarketCodesAnswer none;  // No 深圳 shares: one code of a kind no list takes.
+  none.market = 0;
+  none.fullFlag = 1;
+  none.codes.push_back(data_center::KeySearchStockInfo{});
+  none.codes.back().code = "999999";
+  none.codes.back().category = 99;
+  data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(0, none);
   auto* panel = new MarketHushenPanel(&pm_);
   ASSERT_TRUE(panel->Create(host_, &pump_));
-  std::vector<std::wstring> notices;
-  fw::NotAvailableSink previous =
-      fw::SetNotAvailableSink([&](const std::wstring& n) { notices.push_back(n); });
   Select(panel->FindSubControl(L"switch_btn"));
   EXPECT_EQ(panel->current_type(), 2);
-  EXPECT_EQ(notices, std::vector<std::wstring>{fw::kNotAvailableNotice});
   DuiLib::CControlUI* page = panel->FindPanel(2);
-  ASSERT_NE(page, nullptr);
-  DuiLib::CControlUI* label =
-      static_cast<DuiLib::CContainerUI*>(page)->FindSubControl(L"placeholder_text");
-  ASSERT_NE(label, nullptr);
-  EXPECT_EQ(std::wstring(label->GetText().GetData()), L"多股同列：该功能暂未开放");
-  Select(panel->FindSubControl(L"switch_btn"));  // Back to the list: no notice.
-  EXPECT_EQ(panel->current_type(), 1);
-  EXPECT_EQ(notices.size(), 1u);
-  fw::SetNotAvailableSink(previous);
+  auto* dgtl = page ? static_cast<MarketHushenHangqingDuoGuTongLiePanel*>(
+                          page->GetInterface(L"MarketHushenHangqingDuoGuTongLiePanel"))
+                    : nullptr;
+  ASSERT_NE(dgtl, nullptr);
+  EXPECT_EQ(dgtl->FindSubControl(L"placeholder_text"), nullptr);
+  DuiLib::TNotifyUI shown;
+  shown.sType = DUI_MSGTYPE_VISIBLESETED;
+  shown.pSender = dgtl;
+  shown.wParam = 1;
+  dgtl->OnNotify(&shown);
+  EXPECT_EQ(dgtl->cell_count(), 4);
+  EXPECT_EQ(dgtl->period(), kline::kPeriodTLine);
+  EXPECT_EQ(dgtl->cell_code(0), "600000");
+  EXPECT_EQ(dgtl->cell_code(3), "600003");
+
+  DuiLib::TNotifyUI click;
+  click.sType = DUI_MSGTYPE_CLICK;
+  click.pSender = dgtl->FindSubControl(L"dgtl_bt_9");
+  ASSERT_NE(click.pSender, nullptr);
+  click.pSender->OnNotify(&click);
+  ASSERT_EQ(dgtl->cell_count(), 9);
+  auto codes = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < dgtl->cell_count(); ++i)
+      out.push_back(dgtl->cell_code(i));
+    return out;
+  };
+  auto range = [](int first, int count, int cleared) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i)
+      out.push_back(std::to_string(600000 + first + i));
+    out.resize(out.size() + cleared);
+    return out;
+  };
+  EXPECT_EQ(codes(), range(0, 9, 0));
+  for (int i = 0; i < 9; ++i) {
+    ASSERT_NE(dgtl->cell(i), nullptr) << i;
+    uint16_t market = 0;
+    EXPECT_EQ(dgtl->cell(i)->GetStock(&market), std::wstring(L"60000") + std::to_wstring(i)) << i;
+    EXPECT_EQ(dgtl->cell(i)->m_nPeriod, kline::kPeriodTLine);
+  }
+  const struct {
+    int direction;
+    int top;
+    std::vector<std::string> cells;
+  } kSteps[] = {
+      {1, 9, range(9, 9, 0)},   {1, 18, range(18, 2, 7)}, {1, 18, range(18, 2, 7)},
+      {0, 9, range(9, 9, 0)},   {0, 0, range(0, 9, 0)},   {0, 0, range(0, 9, 0)},
+  };
+  for (const auto& step : kSteps) {
+    dgtl->OnChartPageTurn(step.direction);
+    EXPECT_EQ(dgtl->top_row(), step.top);
+    EXPECT_EQ(codes(), step.cells) << "top " << step.top;
+  }
+  dgtl->OnChartPageTurn(1);
+  dgtl->OnChartPageTurn(1);
+  uint16_t market = 0;
+  EXPECT_EQ(dgtl->cell(5)->GetStock(&market), L"") << "a cleared cell shows no stock";
+
+  // A period option changes every cell's period; another option name none.
+  DuiLib::TNotifyUI select;
+  select.sType = DUI_MSGTYPE_SELECTCHANGED;
+  select.pSender = dgtl->FindSubControl(L"klineday");
+  ASSERT_NE(select.pSender, nullptr);
+  select.pSender->OnNotify(&select);
+  EXPECT_EQ(dgtl->period(), kline::kPeriodDay);
+  EXPECT_EQ(dgtl->cell(0)->m_nPeriod, kline::kPeriodDay);
+  select.pSender = dgtl->FindSubControl(L"dgtl_bt_16");
+  select.pSender->OnNotify(&select);
+  EXPECT_EQ(dgtl->period(), kline::kPeriodDay);
+  // Showing it again starts over: four cells, time-sharing, the first page.
+  dgtl->OnNotify(&shown);
+  EXPECT_EQ(dgtl->cell_count(), 4);
+  EXPECT_EQ(dgtl->period(), kline::kPeriodTLine);
+  EXPECT_EQ(dgtl->top_row(), 0);
 }
 
 TEST_F(MarketHushenPanelsTest, ALayoutWithoutTheTabLeavesTheContainerEmpty) {
