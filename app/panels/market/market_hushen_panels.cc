@@ -221,6 +221,21 @@ void MarketHushenHangqingBaojiaPanel::OnGridPainted(WPARAM, LPARAM) {
                      header.substr(0, bar).c_str());
     fw::log::LogInfo(L"[MarketHushenPanel] grid screen rect[%s].", header.substr(bar + 1).c_str());
   }
+  // The toggle to the side-by-side charts, for the stages that open them.
+  if (DuiLib::CControlUI* toggle = GetManager()->FindControl(L"switch_btn")) {
+    const RECT& r = toggle->GetPos();
+    POINT stl{r.left, r.top};
+    POINT sbr{r.right, r.bottom};
+    ClientToScreen(w, &stl);
+    ClientToScreen(w, &sbr);
+    const std::wstring rect =
+        sysapi::FormatW(L"%d,%d,%d,%d", static_cast<int>(stl.x), static_cast<int>(stl.y),
+                        static_cast<int>(sbr.x), static_cast<int>(sbr.y));
+    if (rect != logged_toggle_) {
+      logged_toggle_ = rect;
+      fw::log::LogInfo(L"[MarketHushenPanel] switch button screen rect[%s].", rect.c_str());
+    }
+  }
   // The first shown row, for the stages that open it.
   if (grid->GetRowCount() > 0) {
     POINT rtl{grid->rect.left + grid->row_number_width, grid->rect.top + grid->header_height};
@@ -360,25 +375,36 @@ void MarketHushenHangqingDuoGuTongLiePanel::SetLayout(int mode, int period) {
   }
   for (int i = 0; i < 3; ++i)
     boxes[i]->SetVisible(i == mode);
-  // The charts of the layout left lose their stocks (they stop asking).
-  for (kline::CKLineChartPanelUI* chart : cells_) {
-    if (chart)
-      chart->SetPeriodListener(nullptr);
-  }
+  const std::array<kline::CKLineChartPanelUI*, kMaxCells> left = cells_;
   cells_.fill(nullptr);
   cellCount_ = kCounts[mode];
-  auto* shown = static_cast<DuiLib::CContainerUI*>(boxes[mode]);
+  auto* box = static_cast<DuiLib::CContainerUI*>(boxes[mode]);
   for (int i = 0; i < cellCount_; ++i) {
-    DuiLib::CControlUI* c = shown->FindSubControl(sysapi::FormatW(L"fchart_%d", i).c_str());
-    auto* chart =
+    DuiLib::CControlUI* c = box->FindSubControl(sysapi::FormatW(L"fchart_%d", i).c_str());
+    cells_[static_cast<size_t>(i)] =
         c ? static_cast<kline::CKLineChartPanelUI*>(c->GetInterface(L"KLineChartPanelUI"))
           : nullptr;
-    cells_[static_cast<size_t>(i)] = chart;
+  }
+  auto in = [](const std::array<kline::CKLineChartPanelUI*, kMaxCells>& cells,
+               kline::CKLineChartPanelUI* chart) {
+    return std::find(cells.begin(), cells.end(), chart) != cells.end();
+  };
+  // The charts of the layout left stop asking for data; those of the one
+  // shown ask while the page shows.
+  for (kline::CKLineChartPanelUI* chart : left) {
+    if (!chart || in(cells_, chart))
+      continue;
+    chart->SetPeriodListener(nullptr);
+    chart->OnVisible(false);
+  }
+  for (kline::CKLineChartPanelUI* chart : cells_) {
     if (!chart)
       continue;
     chart->SetPeriod(period_);
     chart->m_bZxgShortcut = true;
     chart->SetPeriodListener(this);
+    if (!in(left, chart))
+      chart->OnVisible(shown_);
   }
   const RECT rc{0, 0, 100, 28 * cellCount_ + 28};
   list_->SetRect(&rc);
@@ -512,6 +538,7 @@ bool MarketHushenHangqingDuoGuTongLiePanel::OnSelfNotify(void* param) {
     return true;
   if (type == DUI_MSGTYPE_VISIBLESETED) {
     const bool shown = msg->wParam != 0;
+    shown_ = shown;
     for (kline::CKLineChartPanelUI* chart : cells_) {
       if (chart)
         chart->OnVisible(shown);

@@ -82,6 +82,7 @@ class MarketHushenHangqingBaojiaPanel : public duilib_base::PanelBase,
   std::wstring chart_code_;
   std::wstring logged_header_;
   std::wstring logged_first_row_;
+  std::wstring logged_toggle_;
   int logged_sort_ = -2;
   int logged_ascending_ = -1;
   int logged_top_ = -1;
@@ -150,6 +151,7 @@ class MarketHushenHangqingDuoGuTongLiePanel : public duilib_base::PanelBase,
   int mode_ = 0;
   int period_ = 100;
   int top_ = 0;
+  bool shown_ = false;  // Between the showing and the hiding of the page.
 };
 
 class MarketHushenPanel : public duilib_base::PanelBase, public IMarketHushenPanelHandler {

@@ -127,6 +127,8 @@ bool MarketZjListPanel::OnSelfNotify(void* param) {
     chart_code_ = sysapi::GbkToWide(mc.code);
     for (kline::CKLineChartPanelUI* chart : {kchart_, fchart_})
       chart->SetStock(mc.market, chart_code_, true, INT_MAX, 0);
+    fw::log::LogInfo(L"[%ls] charts show [%d:%ls].", page_.class_name, mc.market,
+                     chart_code_.c_str());
   }
   return true;
 }

@@ -223,8 +223,16 @@ TEST_F(MarketHushenPanelsTest, SideBySideChartsPageThroughTheListAndClearThePast
   click.sType = DUI_MSGTYPE_CLICK;
   click.pSender = dgtl->FindSubControl(L"dgtl_bt_9");
   ASSERT_NE(click.pSender, nullptr);
+  std::vector<kline::CKLineChartPanelUI*> four;
+  for (int i = 0; i < 4; ++i)
+    four.push_back(dgtl->cell(i));
   click.pSender->OnNotify(&click);
   ASSERT_EQ(dgtl->cell_count(), 9);
+  // The nine charts ask for data while the page shows, the four left do not.
+  for (int i = 0; i < 9; ++i)
+    EXPECT_TRUE(dgtl->cell(i)->IsChartVisible()) << i;
+  for (kline::CKLineChartPanelUI* chart : four)
+    EXPECT_FALSE(chart->IsChartVisible());
   auto codes = [&] {
     std::vector<std::string> out;
     for (int i = 0; i < dgtl->cell_count(); ++i)
