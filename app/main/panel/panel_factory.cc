@@ -8,6 +8,7 @@
 #include "app/main/panel/web_rules.h"
 #include "app/panels/market/market_hushen_panels.h"
 #include "app/panels/market/market_zj_panels.h"
+#include "app/panels/market/market_zlzz_panel.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
 #include "base/not_available.h"
@@ -471,6 +472,10 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* zjpm = new MarketHushenHangqingZJPMPanel(pm);
     panel = zjpm;
     built = zjpm->Create(tab, pump);
+  } else if (cls == L"MarketHushenHangqingZLZZPanel") {
+    auto* zlzz = new MarketHushenHangqingZLZZPanel(pm);
+    panel = zlzz;
+    built = zlzz->Create(tab, pump);
   } else if (cls == L"MarketHushenHangqingZJXGPanel") {
     auto* zjxg = new MarketHushenHangqingZJXGPanel(pm);
     panel = zjxg;

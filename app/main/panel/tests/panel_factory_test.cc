@@ -105,7 +105,8 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
     // The real pages.
     if (std::wstring(row->class_name) == L"MarketHushenPanel" ||
         std::wstring(row->class_name) == L"MarketHushenHangqingZJPMPanel" ||
-        std::wstring(row->class_name) == L"MarketHushenHangqingZJXGPanel") {
+        std::wstring(row->class_name) == L"MarketHushenHangqingZJXGPanel" ||
+        std::wstring(row->class_name) == L"MarketHushenHangqingZLZZPanel") {
       EXPECT_NE(f.FindPanel(t)->GetInterface(row->class_name), nullptr) << t;
       EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr);
       continue;

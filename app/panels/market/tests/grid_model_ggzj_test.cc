@@ -1,7 +1,7 @@
 // The main-force tracking list over the market store's money-flow history
 // (the downloaded file imported as the program imports it): the columns by
 // day kind, the rows of a past and of the current trading day, and the
-// tracked amount of a stock selected today.
+// tracked amount of a stock selected today; the tracking page that shows it.
 #include "app/panels/market/grid_model_ggzj.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/sysapi/encoding.h"
+
+#include "app/controls/common_grid_ui.h"
+#include "app/controls/date_time_ex_ui.h"
+#include "app/controls/tests/dialog_test_util.h"
+#include "app/grid/grid_ctrl.h"
+#include "app/panels/market/market_zlzz_panel.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market.h"
+#include "app/store/market_store_bridge.h"
 #include "app/store/tests/store_test_util.h"
 
 namespace {
@@ -225,6 +233,89 @@ TEST_F(GridModelGgzjTest, TrackedAmountAndSelectionDate) {
   m.row_cache.clear();
   EXPECT_EQ(Cell(m, 0, 88), L"---");
   EXPECT_EQ(Cell(m, 0, 91), L"---");
+}
+
+// The tracking page: the last trading day's 2-day list ten rows a page on
+// showing; the 5-day entry keeps the day; a search lists the stock's days
+// and a chosen day goes back to the day's list with the search box
+// emptied; the search box's look follows its focus.
+class ZlzzPanelTest : public GridModelGgzjTest {
+ protected:
+  void SetUp() override {
+    GridModelGgzjTest::SetUp();
+    ASSERT_TRUE(dialog_test::LoadSkin());
+    data_center::SetMarketStore(&bridge_);
+    DuiLib::CDateTimeExUI::SetTradeDaySource([] { return std::vector<int32_t>{kPast, kToday}; });
+    host_ = new DuiLib::CVerticalLayoutUI;
+    pm_.AttachDialog(host_);
+  }
+  void TearDown() override {
+    DuiLib::CDateTimeExUI::SetTradeDaySource(nullptr);
+    data_center::SetMarketStore(nullptr);
+  }
+  void Notify(DuiLib::CControlUI* sender, const wchar_t* type, WPARAM w = 0) {
+    ASSERT_NE(sender, nullptr) << type;
+    DuiLib::TNotifyUI msg;
+    msg.sType = type;
+    msg.pSender = sender;
+    msg.wParam = w;
+    sender->OnNotify(&msg);
+  }
+  GridModelGGZJ* Model(MarketHushenHangqingZLZZPanel* panel) {
+    return dynamic_cast<GridModelGGZJ*>(panel->grid()->grid()->model());
+  }
+  data_center::CPTDBMarketStore bridge_{data_center::CPTDBEngine::GetInstance()};
+  DuiLib::CNotifyPump pump_;
+  DuiLib::CPaintManagerUI pm_;
+  DuiLib::CVerticalLayoutUI* host_ = nullptr;
+};
+
+TEST_F(ZlzzPanelTest, DayKindDateAndSearchBuildTheList) {
+  auto* panel = new MarketHushenHangqingZLZZPanel(&pm_);
+  ASSERT_TRUE(panel->Create(host_, &pump_));
+  ASSERT_NE(panel->grid(), nullptr);
+  ASSERT_NE(panel->kchart(), nullptr);
+  EXPECT_EQ(panel->date(), kToday);
+  EXPECT_EQ(panel->day_kind(), 1);
+  EXPECT_EQ(panel->mode(), 1);
+  GridCtrl* g = panel->grid()->grid();
+  EXPECT_EQ(g->rows_per_page, 10);
+  EXPECT_EQ(g->pager_label, panel->FindSubControl(L"page_info_label"));
+  EXPECT_EQ(g->sort_column, 4);
+
+  Notify(panel, DUI_MSGTYPE_VISIBLESETED, 1);
+  ASSERT_NE(Model(panel), nullptr);
+  EXPECT_EQ(Codes(Model(panel)->candidates()),
+            (std::vector<std::string>{Code(0) + "@20260106", Code(1) + "@20260106"}));
+  EXPECT_EQ(Model(panel)->columns[4].id, 88);
+
+  Notify(panel->FindSubControl(L"zjzz_day_num_combo"), DUI_MSGTYPE_ITEMSELECT, 2);
+  EXPECT_EQ(panel->day_kind(), 3);
+  EXPECT_EQ(panel->date(), kToday);
+  EXPECT_EQ(Model(panel)->columns[4].id, 90);
+  EXPECT_EQ(Codes(Model(panel)->candidates()), std::vector<std::string>{Code(0) + "@20260106"});
+
+  Notify(panel->FindSubControl(L"zjzz_day_num_combo"), DUI_MSGTYPE_ITEMSELECT, 0);
+  DuiLib::CControlUI* edit = panel->FindSubControl(L"search_edit");
+  ASSERT_NE(edit, nullptr);
+  edit->SetText(sysapi::GbkToWide(Code(0)).c_str());
+  Notify(panel->FindSubControl(L"search_btn"), DUI_MSGTYPE_CLICK);
+  EXPECT_EQ(panel->mode(), 0);
+  EXPECT_EQ(panel->search_code(), Code(0));
+  EXPECT_EQ(Codes(Model(panel)->candidates()),
+            (std::vector<std::string>{Code(0) + "@20260105", Code(0) + "@20260106"}));
+
+  Notify(panel->FindSubControl(L"select_datetime"), DuiLib::kDateTimeExNotifySetTime);
+  EXPECT_EQ(panel->mode(), 1);
+  EXPECT_EQ(std::wstring(edit->GetText().GetData()), L"");
+  EXPECT_EQ(Codes(Model(panel)->candidates()).size(), 2u);
+
+  DuiLib::CControlUI* bar = panel->FindSubControl(L"search_hlayout");
+  ASSERT_NE(bar, nullptr);
+  Notify(edit, DUI_MSGTYPE_SETFOCUS);
+  EXPECT_NE(std::wstring(bar->GetBkImage()).find(L"edit_select_bk.png"), std::wstring::npos);
+  Notify(edit, DUI_MSGTYPE_KILLFOCUS);
+  EXPECT_NE(std::wstring(bar->GetBkImage()).find(L"edit_bk.png"), std::wstring::npos);
 }
 
 }  // namespace
