@@ -6,13 +6,15 @@
 # "menu_zzgj_zlgj" (资金排名) opens the list of every A share by main-force
 # net buy: once it shows rows and the live market reached it, zjpm_1.png;
 # a click on the first row shows its stock in both charts, and two live
-# rounds later zjpm_2.png; the grid's crops must differ. Then
+# rounds later zjpm_2.png; the grid's crops must differ. Its
+# "menu_zzgj_zlzz" (主力追踪) opens the last trading day's 2-day tracking
+# list (zlzz.png). Then
 # "nav_hq_hs_btn" opens the 沪深 list and its "switch_btn" the
 # side-by-side charts: four cells (dgtl_4.png), then "dgtl_bt_9" nine cells
 # of the list's first nine rows (dgtl_9.png). Ends with SIGTERM and the
 # ordered shutdown. Under a minute. Skips, saying why, when the tools are
 # missing or no X server can start.
-# Screenshots: zjpm_*.png dgtl_*.png
+# Screenshots: zjpm_*.png dgtl_*.png zlzz.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -25,13 +27,13 @@ stage=money-lists-xvfb
 source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert compare || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "zjpm_*.png dgtl_*.png" money
-rm -f "$out"/zjpm_*.png "$out"/dgtl_*.png
+rm -f "$out"/zjpm_*.png "$out"/dgtl_*.png "$out/zlzz.png"
 status="$work/money.status"
 
 # Runs inside the X server; writes what went wrong to the status file.
 # Exit codes: 0 done, 2 no ready line, 3 no button, 5 no 工具 menu, 6 no
 # 资金排名 rows, 7 the list did not change, 8 no side-by-side charts, 9 no
-# nine cells, 4 no exit after SIGTERM; otherwise the program's own code.
+# nine cells, 10 no 主力追踪 rows, 4 no exit after SIGTERM; otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
@@ -76,6 +78,23 @@ inside='
   [ -n "$diff_px" ] && [ "$diff_px" != "0" ] ||
     { echo "the 资金排名 crops do not differ" >"$status"; stop 7; }
   echo "$diff_px" >"$work/diff.txt"
+
+  # 工具 → 主力追踪, the seventh item: the 2-day list of the last trading day.
+  menus=$(count_lines "menu menu_layout/menu_nav_zzgj.xml opened at" "$log")
+  click_button zzgj_btn
+  more_menus() { [ "$(count_lines "menu menu_layout/menu_nav_zzgj.xml opened at" "$log")" -gt "$menus" ]; }
+  vska_wait 5 "the 工具 menu again" more_menus || { echo "a second click on zzgj_btn opened no menu" >"$status"; stop 5; }
+  read -r mx my <<<"$(grep "menu menu_layout/menu_nav_zzgj.xml opened at" "$log" | tail -n 1 |
+    sed -n "s/.*opened at \[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2/p")"
+  xdotool mousemove $(( mx + 60 )) $(( my + 3 + 6 * 28 + 14 ))
+  sleep 0.4
+  xdotool click 1
+  xdotool mousemove 1270 790
+  wait_line "\[MarketHushenHangqingZLZZPanel\] grid shows \[[1-9][0-9]*\] rows" 100 ||
+    { echo "the 主力追踪 list shows no rows" >"$status"; stop 10; }
+  wait_rounds 2 10 LIVE
+  sleep 0.5
+  shoot "$out/zlzz.png" >/dev/null
 
   # 沪深 → 多股同列: four cells, then nine.
   click_button nav_hq_hs_btn
@@ -127,12 +146,13 @@ case "$rc" in
   7) fail "the 资金排名 list did not change with the live market" ;;
   8) fail "no side-by-side charts" ;;
   9) fail "no nine side-by-side charts" ;;
+  10) fail "the 主力追踪 list showed no rows" ;;
   124) fail "the run did not finish within 90 s" ;;
   *) fail "exit code $rc" ;;
 esac
-for p in zjpm_1 zjpm_2 dgtl_4 dgtl_9; do
+for p in zjpm_1 zjpm_2 zlzz dgtl_4 dgtl_9; do
   [ -s "$out/$p.png" ] || fail "no screenshot $p.png"
 done
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
 passed=1
-echo "$stage: passed: $out/zjpm_1.png $out/zjpm_2.png $out/dgtl_4.png $out/dgtl_9.png (zjpm crops differ by $(cat "$work/diff.txt" 2>/dev/null) pixels)"
+echo "$stage: passed: $out/zjpm_1.png $out/zjpm_2.png $out/zlzz.png $out/dgtl_4.png $out/dgtl_9.png (zjpm crops differ by $(cat "$work/diff.txt" 2>/dev/null) pixels)"

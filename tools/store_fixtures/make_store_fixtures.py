@@ -313,14 +313,34 @@ def market_files(spec):
                 out += row
         return bytes(out)
 
+    def tracking(today_file):
+        """The main-force tracking history (120_days_inst_stat: periods 2, 3,
+        5 on each of the last 20 trading days and today) or today's
+        selections (inst_stat_summary: periods 1, 2, 4, today): about one
+        share in eighty a day, by a hash of the share and the day, with
+        amounts of either sign (hundredths of a yuan)."""
+        out = bytearray()
+        dates = [market_model.yyyymmdd(model.today)] if today_file else \
+            [market_model.yyyymmdd(d) for d in model.days[-20:]] + [market_model.yyyymmdd(model.today)]
+        periods = (1, 2, 4) if today_file else (2, 3, 5)
+        for date in dates:
+            for e in model.shares:
+                h = (e.sid * 2654435761 + date * 40503) % 1000003
+                if h % 80:
+                    continue
+                for k, period in enumerate(periods):
+                    amount = ((h // 80) % 4000 - 1000) * 100000 * (k + 1)
+                    out += struct.pack("<iiiq", e.sid, date, period, amount)
+        return bytes(out)
+
     return {
         "security_history_name.txt.gz": history_names(rows),
         "SecurityInfo.dat.gz": bytes(info),
         "harbor_right_factor.dat.gz": harbor(rows),
         "stat_summary.dat.gz": mflow(False),
         "stat_ex_summary.dat.gz": mflow(True),
-        "120_days_inst_stat.dat.gz": inst_stat(rows, False),
-        "inst_stat_summary.dat.gz": inst_stat(rows, True),
+        "120_days_inst_stat.dat.gz": tracking(False),
+        "inst_stat_summary.dat.gz": tracking(True),
         "ShareChgInfoHis.dat.gz": share_change(rows, True),
         "ShareChgInfo.dat.gz": share_change(rows, False),
         "n_days_his_pre_close_px.dat.gz": pre_closes(),

@@ -88,6 +88,12 @@ bool MarketHushenHangqingZLZZPanel::Create(DuiLib::CContainerUI* parent,
     chart->SetPeriodListener(this);
   }
   OnNotify += DuiLib::MakeDelegate(this, &MarketHushenHangqingZLZZPanel::OnSelfNotify);
+  // The combo shows the day count of the list (2 days to begin with).
+  if (DuiLib::CControlUI* c = FindSubControl(L"zjzz_day_num_combo")) {
+    auto* combo = static_cast<DuiLib::CComboUI*>(c->GetInterface(L"Combo"));
+    if (combo && combo->GetCurSel() < 0 && combo->GetCount() > 0)
+      combo->SelectItem(dayKind_ - 1, false, false);
+  }
   searchBar_ = FindSubControl(L"search_hlayout");
   searchIcon_ = FindSubControl(L"search_label");
   searchEdit_ = FindSubControl(L"search_edit");

@@ -282,6 +282,10 @@ TEST_F(ZlzzPanelTest, DayKindDateAndSearchBuildTheList) {
   EXPECT_EQ(g->rows_per_page, 10);
   EXPECT_EQ(g->pager_label, panel->FindSubControl(L"page_info_label"));
   EXPECT_EQ(g->sort_column, 4);
+  auto* combo = static_cast<DuiLib::CComboUI*>(
+      panel->FindSubControl(L"zjzz_day_num_combo")->GetInterface(L"Combo"));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->GetCurSel(), 0);
 
   Notify(panel, DUI_MSGTYPE_VISIBLESETED, 1);
   ASSERT_NE(Model(panel), nullptr);
