@@ -452,3 +452,83 @@ GridSortKey GridModelZJXG::GetSortValue(int row, int columnId) {
   });
   return market::NumberKey(row, v);
 }
+
+// ---- GridModelZJPH ----
+
+GridModelZJPH::GridModelZJPH() : GridModelZJLiveBase("GridModelZJPH") {}
+
+GridModelZJPH::~GridModelZJPH() = default;
+
+void GridModelZJPH::BuildColumns() {
+  const int k = periodKey_ == 2 ? 1 : periodKey_ == 3 ? 2 : 0;
+  columns.push_back(market::TableColumn(0, nullptr));
+  columns.push_back(market::TableColumn(1, nullptr));
+  GridColumnDef share = market::TableColumn(12 + k, nullptr);
+  share.width = 140;
+  columns.push_back(std::move(share));
+  columns.push_back(market::TableColumn(8 + k, nullptr));
+  columns.push_back(market::TableColumn(3, nullptr));
+  columns.push_back(market::TableColumn(2, nullptr));
+}
+
+void GridModelZJPH::Configure(int32_t periodKey, bool, const market::ZjphDayRanking& day) {
+  periodKey_ = periodKey;
+  GridModelZJLiveBase::Configure(9, periodKey, std::string());
+  rows.clear();
+  records_.clear();
+  row_cache.clear();
+  auto it = day.find(periodKey);
+  if (it == day.end())
+    return;
+  data_center::CPTDBEngine* engine = data_center::CPTDBEngine::GetInstance();
+  for (const market::ZjphRankRecord& r : it->second) {
+    KeySearchStockInfo info;
+    if (engine->GetMarketCodeInfo(r.market, r.code, &info))
+      rows.push_back(QuoteRow{r.market, r.code, info.name, 0});
+    records_[data_center::SecurityIdFromCodeString(r.market, r.code)] = r;
+  }
+}
+
+void GridModelZJPH::RegCodesHandleData(const data_center::structs::RegCodes_ans& ans,
+                                       const data_center::structs::RegCodes_req&,
+                                       const data_center::structs::ResultMsg& msg) {
+  // The rows are the file's: a new code list changes none of them.
+  fw::log::LogInfo("GridModelZJPH::RegCodesHandleData|retcode:%d, flag:%d, setcode:%d", msg.code,
+                   ans.fullFlag, ans.market);
+  if (msg.code == 0 && ans.fullFlag == 1)
+    fw::log::LogInfo("GridModelZJPH::RegCodesHandleData|Reget Code list");
+}
+
+GridCellData GridModelZJPH::FormatCell(const QuoteRow& row,
+                                       const StockHqRecord& q,
+                                       const CWRecord& finance,
+                                       const KeySearchStockInfo& info,
+                                       int columnId) {
+  GridCellData cell = GridModelHQBase::FormatCell(row, q, finance, info, columnId);
+  if (columnId < 8 || columnId > 14 || columnId == 11)
+    return cell;
+  auto it = records_.find(data_center::SecurityIdFromCodeString(row.market, row.code));
+  if (it == records_.end()) {
+    market::Dash(&cell);
+    return cell;
+  }
+  if (columnId <= 10) {
+    cell.text = SharedWString(miscutil::FormatAmountText(it->second.amount));
+    cell.textColor = market::SignColor(it->second.amount);
+  } else {
+    cell.text = SharedWString(sysapi::FormatW(L"%.2f%%", it->second.share));
+    cell.textColor = market::SignColor(it->second.share);
+  }
+  return cell;
+}
+
+GridSortKey GridModelZJPH::GetSortValue(int row, int columnId) {
+  if (row < 0 || row >= static_cast<int>(rows.size()) || columnId < 8 || columnId > 14 ||
+      columnId == 11)
+    return GridModelHQBase::GetSortValue(row, columnId);
+  const QuoteRow& r = rows[static_cast<size_t>(row)];
+  auto it = records_.find(data_center::SecurityIdFromCodeString(r.market, r.code));
+  if (it == records_.end())
+    return market::NumberKey(row, market::kNoValue);
+  return market::NumberKey(row, columnId <= 10 ? it->second.amount : it->second.share);
+}

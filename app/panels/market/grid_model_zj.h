@@ -12,10 +12,11 @@
 // shown.
 //
 // GridModelZJPH (资金排行): one period (1, 3 or 5 days) of the day's
-// ranking file, in rank order, with the ranked amount and share as the
-// file gives them and live latest price and change.
+// ranking file, in rank order, with the ranked share and amount as the
+// file gives them (also before the day's first trade) and live latest
+// price and change.
 //
-// Both live lists subscribe the Shanghai and Shenzhen A-share market lists
+// All three subscribe the Shanghai and Shenzhen A-share market lists
 // while the grid shows them, repaint from the market store on every quote
 // tick and rebuild their rows when a code list is fetched anew; a market
 // status that reports the market opening or closing repaints them.
@@ -145,6 +146,37 @@ class GridModelZJXG : public GridModelZJLiveBase {
 
  protected:
   void BuildColumns() override;
+};
+
+class GridModelZJPH : public GridModelZJLiveBase {
+ public:
+  GridModelZJPH();
+  ~GridModelZJPH() override;
+
+  // One period (|periodKey| 0, 2, 3: 1, 3, 5 days) of a day's ranking, in
+  // rank order: a row for every record whose security the market store
+  // knows, with the store's name. |unused| is not read.
+  void Configure(int32_t periodKey, bool unused, const market::ZjphDayRanking& day);
+  void RegCodesHandleData(const data_center::structs::RegCodes_ans& ans,
+                          const data_center::structs::RegCodes_req& req,
+                          const data_center::structs::ResultMsg& msg) override;
+  GridCellData FormatCell(const QuoteRow& row,
+                          const data_center::StockHqRecord& quote,
+                          const data_center::CWRecord& finance,
+                          const data_center::KeySearchStockInfo& info,
+                          int columnId) override;
+  GridSortKey GetSortValue(int row, int columnId) override;
+
+  int32_t period_key() const { return periodKey_; }
+  // The records by security id (every record of the period, known or not).
+  const std::map<int32_t, market::ZjphRankRecord>& records() const { return records_; }
+
+ protected:
+  void BuildColumns() override;
+
+ private:
+  int32_t periodKey_ = 0;
+  std::map<int32_t, market::ZjphRankRecord> records_;
 };
 
 #endif  // APP_PANELS_MARKET_GRID_MODEL_ZJ_H_

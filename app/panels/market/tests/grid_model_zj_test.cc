@@ -326,4 +326,67 @@ TEST(ZjphRankingTest, RecordsByPeriodAndFilesThatSayNothing) {
   EXPECT_EQ(market::ZjphRankingFileName(20260105), "inst_percent_ranking_20260105.txt");
 }
 
+// One period of a ranking in rank order, only the securities the store
+// knows; the file's share and amount also before the day's first trade
+// (latest price 0), where the live lists show dashes.
+TEST_F(GridModelZjTest, RankingRowsKeepTheFilesValuesWithoutAPrice) {
+  FillMarket(1, {{"600000", 2}, {"600001", 2}});
+  FillMarket(0, {{"000001", 2}});
+  market::ZjphDayRanking day;
+  ASSERT_EQ(market::ParseZjphRanking("h\n"
+                                     "x,2,3,100600001,-500000,-125\n"
+                                     "x,1,3,100600000,123456,250\n"
+                                     "x,3,3,100699999,1,1\n"  // not in the store
+                                     "x,1,1,200000001,100,1\n",
+                                     &day),
+            4);
+  Fed<GridModelZJPH> m;
+  m.Configure(2, false, day);
+  std::vector<int> ids;
+  for (const GridColumnDef& c : m.columns)
+    ids.push_back(c.id);
+  EXPECT_EQ(ids, (std::vector<int>{0, 1, 13, 9, 3, 2}));
+  EXPECT_EQ(m.columns[2].width, 140);
+  ASSERT_EQ(m.rows.size(), 2u);
+  EXPECT_EQ(m.rows[0].code, "600000");
+  EXPECT_EQ(m.rows[0].name, "N600000");
+  EXPECT_EQ(m.records().size(), 3u);
+  m.quotes["600000"] = Quote(0, 0, 0, 0, 0);
+  m.quotes["600001"] = Quote(0, 0, 0, 0, 0);
+  COLORREF color = 0;
+  EXPECT_EQ(Cell(m, 0, 3, &color), L"1234.56");
+  EXPECT_EQ(color, kGridRiseColor);
+  EXPECT_EQ(Cell(m, 0, 2), L"2.50%");
+  EXPECT_EQ(Cell(m, 1, 3, &color), L"-5000");
+  EXPECT_EQ(color, kGridFallColor);
+  EXPECT_EQ(Cell(m, 1, 2), L"-1.25%");
+  EXPECT_DOUBLE_EQ(m.GetSortValue(1, 9).doubleValue, -5000);
+
+  // A new code list keeps the file's rows.
+  data_center::structs::RegCodes_ans ans;
+  ans.fullFlag = 1;
+  data_center::DataCenterSignals::GetInstance()->regCodes(ans, {}, {});
+  EXPECT_EQ(m.rows.size(), 2u);
+  Fed<GridModelZJPH> one;
+  one.Configure(0, false, day);
+  ASSERT_EQ(one.rows.size(), 1u);
+  EXPECT_EQ(one.rows[0].market, 0);
+  EXPECT_EQ(one.columns[2].id, 12);
+  Fed<GridModelZJPH> none;
+  none.Configure(3, false, day);
+  EXPECT_TRUE(none.rows.empty());
+
+  // The live lists dash their money-flow cells at a price of 0.
+  Fed<GridModelZJPM> pm;
+  pm.Configure(0, 0, "");
+  pm.quotes["600000"] = Quote(0, 100000, 0, 1e6, 1e6);
+  int row = -1;
+  for (size_t r = 0; r < pm.rows.size(); ++r) {
+    if (pm.rows[r].code == "600000")
+      row = static_cast<int>(r);
+  }
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(Cell(pm, row, ColumnOf(pm, 7)), L"---");
+}
+
 }  // namespace
