@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/tests/dialog_test_util.h"
 #include "app/store/block_file_data.h"
+#include "platform/duikit/duilib.h"
+#include "platform/gfx/gdiplus.h"
 #include "platform/sysapi/encoding.h"
 
 namespace {
@@ -134,6 +137,16 @@ TEST_F(GridModelRmbkTest, BoxImageAndSideByScale) {
   for (const auto& c : kCases) {
     EXPECT_EQ(market::CheckBoxImageName(c.scale), c.name) << c.scale;
     EXPECT_EQ(market::CheckBoxSide(c.scale), c.side) << c.scale;
+  }
+  // The skin carries the box of each scale the program offers: three
+  // states (empty, hot, checked) side by side, one side each.
+  ASSERT_TRUE(dialog_test::LoadSkin());
+  for (int scale : {100, 125, 150}) {
+    Gdiplus::Image* image =
+        DuiLib::CRenderEngine::GetSkinImage(market::CheckBoxImageName(scale).c_str());
+    ASSERT_NE(image, nullptr) << scale;
+    EXPECT_EQ(static_cast<int>(image->GetWidth()), 3 * market::CheckBoxSide(scale)) << scale;
+    EXPECT_EQ(static_cast<int>(image->GetHeight()), market::CheckBoxSide(scale)) << scale;
   }
 }
 
