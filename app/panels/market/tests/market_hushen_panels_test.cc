@@ -7,10 +7,14 @@
 #include "app/charts/kline/kline_chart.h"
 #include "app/controls/common_grid_ui.h"
 #include "app/controls/tests/dialog_test_util.h"
+#include "app/grid/grid_ctrl.h"
 #include "app/panels/market/grid_model_hshq.h"
+#include "app/panels/market/grid_model_zj.h"
+#include "app/panels/market/market_zj_panels.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
 #include "base/not_available.h"
+#include "platform/sysapi/encoding.h"
 
 namespace {
 
@@ -296,6 +300,75 @@ TEST_F(MarketHushenPanelsTest, ALayoutWithoutTheTabLeavesTheContainerEmpty) {
   bare->SwitchToPanel(1);
   bare->ShowQuoteList(0);
   EXPECT_EQ(bare->current_type(), 0);
+}
+
+// The money-flow lists: each showing a new model of its kind sorted by
+// today's net buy (资金选股 only its first 50 rows), and a selected row in
+// both charts.
+TEST_F(MarketHushenPanelsTest, MoneyFlowListsShowTheirModelsAndBindTheCharts) {
+  data_center::MarketCodesAnswer a;
+  a.market = 1;
+  a.fullFlag = 1;
+  for (int i = 0; i < 120; ++i) {
+    data_center::KeySearchStockInfo info;
+    info.code = std::to_string(600000 + i);
+    info.name = "N";
+    info.category = 2;
+    a.codes.push_back(info);
+  }
+  data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, a);
+  data_center::MarketCodesAnswer none;  // No 深圳 shares: one code of a kind no list takes.
+  none.market = 0;
+  none.fullFlag = 1;
+  none.codes.push_back(data_center::KeySearchStockInfo{});
+  none.codes.back().code = "999999";
+  none.codes.back().category = 99;
+  data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(0, none);
+  const struct {
+    MarketZjListPanel* panel;
+    const wchar_t* name;
+    int sort;
+    int rows;
+  } kPages[] = {{new MarketHushenHangqingZJPMPanel(&pm_), L"MarketHushenHangqingZJPMPanel", 4, 120},
+                {new MarketHushenHangqingZJXGPanel(&pm_), L"MarketHushenHangqingZJXGPanel", 2, 50}};
+  for (const auto& page : kPages) {
+    SCOPED_TRACE(sysapi::WideToUtf8(page.name));
+    MarketZjListPanel* panel = page.panel;
+    ASSERT_TRUE(panel->Create(host_, &pump_));
+    EXPECT_EQ(panel->GetInterface(page.name), panel);
+    ASSERT_NE(panel->grid(), nullptr);
+    ASSERT_NE(panel->kchart(), nullptr);
+    ASSERT_NE(panel->fchart(), nullptr);
+    EXPECT_EQ(panel->kchart()->m_nPeriod, kline::kPeriodDay);
+    EXPECT_EQ(panel->fchart()->m_nPeriod, kline::kPeriodTLine);
+    GridCtrl* g = panel->grid()->grid();
+    EXPECT_EQ(g->sort_column, page.sort);
+    DuiLib::TNotifyUI shown;
+    shown.sType = DUI_MSGTYPE_VISIBLESETED;
+    shown.pSender = panel;
+    shown.wParam = 1;
+    panel->OnNotify(&shown);
+    GridListDataModel* first = g->model();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetRowCount(), page.rows);
+    EXPECT_EQ(page.sort == 4, dynamic_cast<GridModelZJPM*>(first) != nullptr);
+    EXPECT_EQ(page.sort == 2, dynamic_cast<GridModelZJXG*>(first) != nullptr);
+    panel->OnNotify(&shown);  // Every showing: a new list.
+    EXPECT_NE(g->model(), nullptr);
+
+    DuiLib::TNotifyUI msg;
+    msg.pSender = panel;
+    msg.sType = L"stockitemselected";
+    msg.wParam = static_cast<WPARAM>(data_center::SecurityIdFromCodeString(1, "600007"));
+    panel->OnNotify(&msg);
+    EXPECT_EQ(panel->chart_code(), L"600007");
+    for (kline::CKLineChartPanelUI* chart : {panel->kchart(), panel->fchart()}) {
+      uint16_t market = 0;
+      EXPECT_EQ(chart->GetStock(&market), L"600007");
+      EXPECT_EQ(market, 1);
+      EXPECT_EQ(chart->m_pPeriodListener, static_cast<IChartInfoChangedInterface*>(panel));
+    }
+  }
 }
 
 }  // namespace
