@@ -119,6 +119,41 @@ int CheckBoxSide(int scale) {
   return std::max(12, scale * 15 / 100);
 }
 
+std::wstring FilterIds(const std::set<std::string>& codes) {
+  std::wstring out;
+  for (const std::string& code : codes) {
+    // Eight digits at most: 800000000 + the code stays a 32-bit id.
+    if (code.empty() || code.size() > 8 ||
+        code.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    if (!out.empty())
+      out += L',';
+    out += std::to_wstring(800000000LL + std::stoll(code));
+  }
+  return out;
+}
+
+bool StockIdStrOf(const std::wstring& request, std::wstring* value) {
+  static const std::wstring kKey = L"stockIdStr=";
+  size_t at = 0;
+  // The parameter's own name: at the start or after "?" or "&".
+  while ((at = request.find(kKey, at)) != std::wstring::npos) {
+    if (at == 0 || request[at - 1] == L'&' || request[at - 1] == L'?')
+      break;
+    at += kKey.size();
+  }
+  if (at == std::wstring::npos)
+    return false;
+  const size_t from = at + kKey.size();
+  const size_t end = request.find(L'&', from);
+  *value = request.substr(from, end == std::wstring::npos ? std::wstring::npos : end - from);
+  return true;
+}
+
+bool IsBlankFilter(const std::wstring& value) {
+  return value.find_first_not_of(L" \t\r\n") == std::wstring::npos;
+}
+
 }  // namespace market
 
 GridModelRMBK::GridModelRMBK() {

@@ -37,6 +37,16 @@ inline constexpr int kRmbkRowNumberColumnId = 218;
 std::wstring CheckBoxImageName(int scalePercent);
 // Its side in pixels: max(12, scale × 15 / 100).
 int CheckBoxSide(int scalePercent);
+// The saved style-block filter's text: the security ids of |codes| (market
+// 8: 800000000 + the numeric code) joined by "," in the set's order; a
+// code that is not all digits (or too long for an id) is left out.
+std::wstring FilterIds(const std::set<std::string>& codes);
+// The value of "stockIdStr=" in a request text, up to the next "&" or the
+// end; false when there is no such parameter.
+bool StockIdStrOf(const std::wstring& request, std::wstring* value);
+// True when |value| holds nothing but spaces, tabs, carriage returns and
+// line feeds (a saved filter of no block).
+bool IsBlankFilter(const std::wstring& value);
 }  // namespace market
 
 class GridModelRMBK : public GridModelHQBase {

@@ -150,4 +150,31 @@ TEST_F(GridModelRmbkTest, BoxImageAndSideByScale) {
   }
 }
 
+// The saved filter's text and the answer's parameter that says what was
+// saved.
+TEST(RmbkFilterTest, IdsOfTheCheckedBlocksAndTheSavedParameter) {
+  EXPECT_EQ(market::FilterIds({"885901", "885903"}), L"800885901,800885903");
+  EXPECT_EQ(market::FilterIds({"885901", "88A901", "", "123456789", "0"}), L"800000000,800885901");
+  EXPECT_EQ(market::FilterIds({}), L"");
+  const struct {
+    const wchar_t* request;
+    bool found;
+    const wchar_t* value;
+    bool blank;
+  } kCases[] = {
+      {L"token=t&type=1", false, L"", true},
+      {L"token=t&stockIdStr=", true, L"", true},
+      {L"stockIdStr= \t\r\n&token=t", true, L" \t\r\n", true},
+      {L"token=t&stockIdStr=800885901,800885903&type=1", true, L"800885901,800885903", false},
+      {L"?stockIdStr=800885901", true, L"800885901", false},
+      {L"token=t&oldstockIdStr=1", false, L"", true},
+  };
+  for (const auto& c : kCases) {
+    std::wstring value;
+    EXPECT_EQ(market::StockIdStrOf(c.request, &value), c.found) << c.request;
+    EXPECT_EQ(value, c.value) << c.request;
+    EXPECT_EQ(market::IsBlankFilter(value), c.blank) << c.request;
+  }
+}
+
 }  // namespace
