@@ -267,7 +267,8 @@ void CCommonGridUI::AddByInsertKey(const HQRowIndex& key) {
     if (m_pManager)
       m_pManager->SendNotify(this, L"successforioptionzxg", 0, 0, true);
     Invalidate();
-  } else if (result == common_grid::kZxgFull) {
+  } else if (result == common_grid::kZxgFull || result == common_grid::kZxgFull2) {
+    // Both results mean the watchlist is full.
     ShowLimit(common_grid::kZxgFull);
   } else if (result == common_grid::kZxgFailed) {
     fw::log::LogError(

@@ -122,6 +122,12 @@ REGIONS = ("北京", "上海", "天津", "重庆", "河北", "山西", "内蒙�
            "江苏", "浙江", "安徽", "福建", "江西", "山东", "河南", "湖北", "湖南", "广东", "广西",
            "海南", "四川", "贵州", "云南", "西藏", "陕西", "甘肃", "青海", "宁夏", "新疆")
 
+# Style blocks: by market value, price, earnings and book value.
+STYLES = ("大盘股", "中盘股", "小盘股", "高价股", "低价股", "绩优股", "微利股", "亏损股", "破净股")
+# Industrial chains and the industries (INDUSTRIES positions) they take.
+CHAINS = ("新能源汽车产业链", "半导体产业链", "光伏产业链", "医药产业链", "消费电子产业链", "军工产业链")
+CHAIN_OF_INDUSTRY = {13: 0, 24: 1, 10: 2, 19: 3, 14: 4, 12: 5}
+
 # Indices: (security id, name, base level of the previous close, which
 # shares, how many of the largest).
 INDICES = (
@@ -372,7 +378,10 @@ class Market:
         groups = (
             ("行业板块", CLASS_INDUSTRY, 880301, [n for n, _, _, _ in INDUSTRIES], lambda e: (e.industry,)),
             ("概念板块", CLASS_CONCEPT, 885301, list(CONCEPTS), lambda e: e.concepts),
-            ("地域板块", CLASS_REGION, 880201, list(REGIONS), lambda e: (e.region,)),
+            ("地区板块", CLASS_REGION, 880201, list(REGIONS), lambda e: (e.region,)),
+            ("风格板块", CLASS_CONCEPT, 885901, list(STYLES), self._styles_of),
+            ("Corvel一级行业", CLASS_INDUSTRY, 886101, list(CHAINS),
+             lambda e: (CHAIN_OF_INDUSTRY[e.industry],) if e.industry in CHAIN_OF_INDUSTRY else ()),
         )
         for type_name, klass, first, names, keys in groups:
             members = [[] for _ in names]
@@ -385,6 +394,26 @@ class Market:
                 e.base = round(1000.0 * float(rng.uniform(0.7, 2.5)), 2)
                 e.type_name = type_name
                 self.blocks.append(e)
+
+    def _styles_of(self, e):
+        """The style blocks (STYLES) of share |e|: by market value, price,
+        earnings and book value."""
+        price = float(self.pre[e.row])
+        cap = e.total * price
+        styles = [0 if cap >= 5e10 else 1 if cap >= 1e10 else 2]
+        if price >= 50:
+            styles.append(3)
+        elif price < 5:
+            styles.append(4)
+        if e.eps <= 0:
+            styles.append(7)
+        elif e.eps >= 1.0:
+            styles.append(5)
+        elif e.eps < 0.1:
+            styles.append(6)
+        if e.nav > 0 and price < e.nav:
+            styles.append(8)
+        return tuple(styles)
 
     def _composite(self, e, prices, pre=None):
         """The level of index or block |e| at the constituents' |prices|
@@ -565,7 +594,36 @@ class Market:
         before = float(self.open[i]) if slot < 5 else float(self.path[i, slot - 5])
         speed = (last - before) / before * 100 if before > 0 else 0.0
         pb = last / e.nav if e.nav > 0 else 0.0
-        return {"aux3": int(round(speed * 10000)), "ratio7": int(round(pb * 100))}
+        extras = {"aux3": int(round(speed * 10000)), "ratio7": int(round(pb * 100))}
+        extras.update(self.flow_words(i, last, float(live["amount"][i])))
+        return extras
+
+    # Shares of the day's turnover by order size: super-large, large,
+    # medium, small.
+    FLOW_SIZES = (0.18, 0.27, 0.30, 0.25)
+
+    def flow_words(self, i, last, amount):
+        """Today's money flow of share |i| so far (wire units, yuan x 100):
+        "flow0".."flow7" the inflow and outflow of each order size
+        (super-large first), "flow9" the main-force net (super-large and
+        large), "flow10" 0. The large orders lean with the day's change
+        and a bias of the share's own, so that some shares are bought and
+        others sold."""
+        pre = float(self.pre[i])
+        change = (last - pre) / pre if pre > 0 else 0.0
+        bias = ((self.shares[i].sid * 7919) % 1000) / 1000.0 - 0.5
+        words, main_net = {}, 0.0
+        for k, part in enumerate(self.FLOW_SIZES):
+            lean = max(-0.4, min(0.4, (change * 4 + bias * 0.3) * (1.0 - 0.3 * k)))
+            inflow = amount * part * (0.5 + lean / 2)
+            outflow = amount * part * (0.5 - lean / 2)
+            words["flow%d" % (2 * k)] = int(round(inflow * 100))
+            words["flow%d" % (2 * k + 1)] = int(round(outflow * 100))
+            if k < 2:
+                main_net += inflow - outflow
+        words["flow9"] = int(round(main_net * 100))
+        words["flow10"] = 0
+        return words
 
     # -- today's minutes -----------------------------------------------------
 

@@ -292,14 +292,45 @@ def market_files(spec):
         for e in entries:
             if e.kind == "block" and not extended:
                 continue
-            for code, mult in ((1, 1), (2, 2), (19, 3)):
+            # The periods 1, 3, 5, 10 and 20 days (codes 1, 2, 4, 9, 19):
+            # the inflows (offsets 72 .. 96) and outflows (104 .. 128) of the
+            # four order sizes, and the main-force net, leaning by a bias of
+            # the security's own so that some were bought and others sold.
+            lean = ((e.sid * 7919) % 1000) / 1000.0 - 0.5
+            for code, mult in ((1, 1), (2, 2), (4, 3), (9, 5), (19, 8)):
                 row = bytearray(size)
                 struct.pack_into("<ii", row, 0, e.sid, code)
-                for k, off in enumerate((72, 80, 88, 96, 104, 112, 120, 128)):
-                    struct.pack_into("<q", row, off, (k + 1) * 10000 * mult + e.sid % 997)
+                base = 2000000 * mult + (e.sid % 997) * 1000
+                for k in range(4):
+                    part = base * (4 - k)
+                    tilt = lean * 0.4 if k < 2 else -lean * 0.1
+                    struct.pack_into("<q", row, 72 + 8 * k, int(part * (1 + tilt)))
+                    struct.pack_into("<q", row, 104 + 8 * k, int(part * (1 - tilt)))
                 if extended:
-                    struct.pack_into("<q", row, 136, 4200 * mult)
+                    net = sum(int(base * (4 - k) * (1 + lean * 0.4)) - int(base * (4 - k) * (1 - lean * 0.4))
+                              for k in range(2))
+                    struct.pack_into("<q", row, 136, net)
                 out += row
+        return bytes(out)
+
+    def tracking(today_file):
+        """The main-force tracking history (120_days_inst_stat: periods 2, 3,
+        5 on each of the last 20 trading days and today) or today's
+        selections (inst_stat_summary: periods 1, 2, 4, today): about one
+        share in eighty a day, by a hash of the share and the day, with
+        amounts of either sign (hundredths of a yuan)."""
+        out = bytearray()
+        dates = [market_model.yyyymmdd(model.today)] if today_file else \
+            [market_model.yyyymmdd(d) for d in model.days[-20:]] + [market_model.yyyymmdd(model.today)]
+        periods = (1, 2, 4) if today_file else (2, 3, 5)
+        for date in dates:
+            for e in model.shares:
+                h = (e.sid * 2654435761 + date * 40503) % 1000003
+                if h % 80:
+                    continue
+                for k, period in enumerate(periods):
+                    amount = ((h // 80) % 4000 - 1000) * 100000 * (k + 1)
+                    out += struct.pack("<iiiq", e.sid, date, period, amount)
         return bytes(out)
 
     return {
@@ -308,8 +339,8 @@ def market_files(spec):
         "harbor_right_factor.dat.gz": harbor(rows),
         "stat_summary.dat.gz": mflow(False),
         "stat_ex_summary.dat.gz": mflow(True),
-        "120_days_inst_stat.dat.gz": inst_stat(rows, False),
-        "inst_stat_summary.dat.gz": inst_stat(rows, True),
+        "120_days_inst_stat.dat.gz": tracking(False),
+        "inst_stat_summary.dat.gz": tracking(True),
         "ShareChgInfoHis.dat.gz": share_change(rows, True),
         "ShareChgInfo.dat.gz": share_change(rows, False),
         "n_days_his_pre_close_px.dat.gz": pre_closes(),

@@ -376,11 +376,15 @@ TEST_F(CommonGridTest, InsertAndDeleteChangeTheWatchlistOnlyWhereTheyApply) {
   EXPECT_EQ(Lines{"IsInZxg 1 600000 -1"}, services_.Take());
   EXPECT_EQ(Lines{}, window_->Take());
   EXPECT_TRUE(grid_->boxes.empty());
-  // A full watchlist shows its box; a failure is logged only.
-  services_.add_result = common_grid::kZxgFull;
-  Send(L"notify_grid_vk_insert", 3);
-  ASSERT_EQ(1u, grid_->boxes.size());
-  EXPECT_EQ(CCommonGridUI::LimitText(5), grid_->boxes[0]);
+  // A full watchlist shows its box, by either of its two results; a
+  // failure is logged only.
+  for (int full : {common_grid::kZxgFull, common_grid::kZxgFull2}) {
+    grid_->boxes.clear();
+    services_.add_result = full;
+    Send(L"notify_grid_vk_insert", 3);
+    ASSERT_EQ(1u, grid_->boxes.size()) << full;
+    EXPECT_EQ(CCommonGridUI::LimitText(5), grid_->boxes[0]) << full;
+  }
   services_.add_result = common_grid::kZxgFailed;
   {
     dialog_test::ScopedLog log;

@@ -14,6 +14,7 @@
 #include "app/charts/indicators/zb_comm_mgr.h"
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/controls/ccontrol_menu.h"
+#include "app/controls/custom_menu_wnd.h"
 #include "app/controls/layout_controls.h"
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
@@ -21,6 +22,7 @@
 #include "app/grid/grid_services.h"
 #include "app/main/frame/date_list_cache.h"
 #include "app/main/panel/detail_chart_standin.h"
+#include "app/controls/custom_menu_wnd.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "app/panels/detail/super_handicap_panel.h"
@@ -521,10 +523,10 @@ void MainPanel::RunMapAction(const MessageMapEntry& e, DuiLib::TNotifyUI& msg) {
       const wchar_t* layout = NavMenuLayout(e.arg);
       action_log_.push_back(std::wstring(L"menu ") + (layout ? layout : L""));
       if (layout && msg.pSender) {
-        // Centred under the button is the menu's own placing; it opens at
-        // the button's left edge.
+        // It opens at the button's left edge, then moves to be centred
+        // under the button.
         const RECT rc = msg.pSender->GetPos();
-        OpenPanelMenu(layout, POINT{rc.left, rc.bottom});
+        OpenPanelMenu(layout, POINT{rc.left, rc.bottom}, NavMenuRemovedItems(e.arg), &rc);
       }
       return;
     }
@@ -592,32 +594,10 @@ void MainPanel::OnLastStockWatching(const DuiLib::TNotifyUI& msg) {
 
 // ---- Menus and windows of the title bar ----
 
-namespace {
-
-// A menu of the main panel: its item clicks reach the panel's message map
-// as "itemclick" with the clicked element as sender.
-class CPanelMenu : public DuiLib::CMenuWnd {
- public:
-  CPanelMenu(DuiLib::CPaintManagerUI* main, std::wstring virtual_wnd)
-      : main_(main), virtual_wnd_(std::move(virtual_wnd)) {}
-  void Notify(DuiLib::TNotifyUI& msg) override {
-    if (msg.sType != DUI_MSGTYPE_ITEMCLICK || !main_)
-      return;
-    DuiLib::TNotifyUI out;
-    out.sType = DUI_MSGTYPE_ITEMCLICK;
-    out.pSender = msg.pSender;
-    out.sVirtualWnd = virtual_wnd_.c_str();
-    main_->SendNotify(out);
-  }
-
- private:
-  DuiLib::CPaintManagerUI* main_;
-  std::wstring virtual_wnd_;
-};
-
-}  // namespace
-
-bool MainPanel::OpenPanelMenu(const wchar_t* layout, POINT at) {
+bool MainPanel::OpenPanelMenu(const wchar_t* layout,
+                              POINT at,
+                              std::vector<std::wstring> removed,
+                              const RECT* centre_under) {
   // A layout the skin does not carry says so instead of opening nothing.
   DuiLib::CDialogBuilder probe;
   DuiLib::CControlUI* root = probe.Create(layout);
@@ -633,9 +613,21 @@ bool MainPanel::OpenPanelMenu(const wchar_t* layout, POINT at) {
   if (!hwnd)
     return false;
   ::ClientToScreen(hwnd, &at);
-  auto* menu = new CPanelMenu(paint_manager(), panel_name().str());
+  auto* menu = new CCustomMenuWnd(panel_name().str());
+  menu->SetRemovedItems(std::move(removed));
   menu->Init(nullptr, layout, at, paint_manager(), nullptr,
              DuiLib::eMenuAlignment_Left | DuiLib::eMenuAlignment_Top);
+  if (centre_under && menu->GetMenuUI() && menu->GetHWND() && ::IsWindow(menu->GetHWND())) {
+    // Centred under the button: the menu lays itself out again there.
+    RECT wr{};
+    ::GetWindowRect(menu->GetHWND(), &wr);
+    POINT centred{CentredMenuX(centre_under->left, centre_under->right, wr.right - wr.left),
+                  centre_under->bottom};
+    ::ClientToScreen(hwnd, &centred);
+    ::SetWindowPos(menu->GetHWND(), nullptr, centred.x, centred.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    at = centred;
+  }
   fw::log::LogInfo(L"[MainPanel] menu %s opened at [%ld,%ld].", layout, static_cast<long>(at.x),
                    static_cast<long>(at.y));
   return true;
@@ -1525,7 +1517,7 @@ void MainPanel::OnPnwfMenu(int flag, const data_wapi_signal::GetPnwfMenuRsp& rsp
   const RECT& rc = service_menu_button_;
   POINT at{rc.left, rc.bottom};
   ::ClientToScreen(hwnd, &at);
-  auto* wnd = new CPanelMenu(paint_manager(), panel_name().str());
+  auto* wnd = new CCustomMenuWnd(panel_name().str());
   wnd->Init(nullptr, kLayout, at, paint_manager(), nullptr,
             DuiLib::eMenuAlignment_Left | DuiLib::eMenuAlignment_Top);
   DuiLib::CMenuUI* list = wnd->GetMenuUI();

@@ -329,10 +329,14 @@ class MainPanel : public duilib_base::PanelBase,
   // close box of its last shown closable tag, on screen, each time that
   // changes.
   void LogTagBar();
-  // Opens the menu |layout| at |at| (client coordinates); its item clicks
-  // come back as "itemclick". False (logged) when the skin has no such
-  // layout.
-  bool OpenPanelMenu(const wchar_t* layout, POINT at);
+  // Opens the menu |layout| at |at| (client coordinates) without the items
+  // |removed|, then, given |centre_under| (client coordinates), centred
+  // under that rectangle; its item clicks come back as "itemclick". False
+  // (logged) when the skin has no such layout.
+  bool OpenPanelMenu(const wchar_t* layout,
+                     POINT at,
+                     std::vector<std::wstring> removed = {},
+                     const RECT* centre_under = nullptr);
   // Records that the button |name| asked for a feature not there yet.
   void NoteNotAvailable(const std::wstring& name);
 

@@ -7,6 +7,8 @@
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "app/panels/market/market_hushen_panels.h"
+#include "app/panels/market/market_zj_panels.h"
+#include "app/panels/market/market_zlzz_panel.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
 #include "base/not_available.h"
@@ -466,6 +468,18 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* hs = new MarketHushenPanel(pm);
     panel = hs;
     built = hs->Create(tab, pump);
+  } else if (cls == L"MarketHushenHangqingZJPMPanel") {
+    auto* zjpm = new MarketHushenHangqingZJPMPanel(pm);
+    panel = zjpm;
+    built = zjpm->Create(tab, pump);
+  } else if (cls == L"MarketHushenHangqingZLZZPanel") {
+    auto* zlzz = new MarketHushenHangqingZLZZPanel(pm);
+    panel = zlzz;
+    built = zlzz->Create(tab, pump);
+  } else if (cls == L"MarketHushenHangqingZJXGPanel") {
+    auto* zjxg = new MarketHushenHangqingZJXGPanel(pm);
+    panel = zjxg;
+    built = zjxg->Create(tab, pump);
   } else if (cls == L"MarketSheQuPanel") {
     auto* shequ = new MarketSheQuPanel(pm);
     panel = shequ;

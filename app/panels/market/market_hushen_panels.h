@@ -1,8 +1,7 @@
 // The 沪深 market page: the container MarketHushenPanel (page 3 of the panel
 // factory) with its tab layout "hshq_tab" of two sub-panels, the quote list
 // MarketHushenHangqingBaojiaPanel (type 1) and the side-by-side charts
-// MarketHushenHangqingDuoGuTongLiePanel (type 2, a page that says it is not
-// there yet until those charts are built). "hshq_hqbj" shows the quote list, "switch_btn"
+// MarketHushenHangqingDuoGuTongLiePanel (type 2). "hshq_hqbj" shows the quote list, "switch_btn"
 // toggles between the charts and the sub-panel shown before them. The
 // shell's navigation sets the list through IMarketHushenPanelHandler.
 //
@@ -22,13 +21,16 @@
 #ifndef APP_PANELS_MARKET_MARKET_HUSHEN_PANELS_H_
 #define APP_PANELS_MARKET_MARKET_HUSHEN_PANELS_H_
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/charts/base_line.h"
 #include "app/duilib_base/panel_base.h"
 
 class CCommonGridUI;
+class GridCtrl;
 namespace kline {
 class CKLineChartPanelUI;
 }
@@ -80,25 +82,76 @@ class MarketHushenHangqingBaojiaPanel : public duilib_base::PanelBase,
   std::wstring chart_code_;
   std::wstring logged_header_;
   std::wstring logged_first_row_;
+  std::wstring logged_toggle_;
   int logged_sort_ = -2;
   int logged_ascending_ = -1;
   int logged_top_ = -1;
   int logged_rows_ = -1;
 };
 
-// The side-by-side charts (多股同列) are not built: their page names them
-// with the notice "该功能暂未开放", and the toggle that shows it says so
-// through fw::NotAvailableNotice.
-class MarketHushenHangqingDuoGuTongLiePanel : public duilib_base::PanelBase {
+// The side-by-side charts (多股同列): the securities of the 沪深 list
+// (a GridModelHSHQ of the panel's list kind, held by a grid that is never
+// shown) in 4, 9 or 16 small charts of one period ("dgtl_4", "dgtl_9",
+// "dgtl_16" with the charts "fchart_0" …; "dgtl_bt_4" … choose the
+// layout, the options named after a period choose it). The cells show one
+// page of the list; Page Up and Page Down on a chart turn it by a page
+// (the last page starts after the one before it), and cells past the
+// list's end are cleared. Every showing starts over: a new list, four
+// cells, the time-sharing period. The quote menu's "menu_check" opens the
+// stock with the whole list to step through.
+class MarketHushenHangqingDuoGuTongLiePanel : public duilib_base::PanelBase,
+                                              public IChartInfoChangedInterface {
  public:
+  static constexpr int kMaxCells = 16;
+
   explicit MarketHushenHangqingDuoGuTongLiePanel(DuiLib::CPaintManagerUI* pm);
+  ~MarketHushenHangqingDuoGuTongLiePanel() override;
+
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
   LPVOID GetInterface(LPCTSTR name) override;
+  DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
+  void OnZxgChanged() override;
+  void OnChartPageTurn(int direction) override;
+
+  // Mode 0, 1, 2: 4, 9, 16 cells; any other mode only refreshes.
+  void SetLayout(int mode, int period);
+  void RefreshCharts();
+  void OpenStock(int16_t market, const std::string& code, const std::string& name, bool shortcut);
+
   int panel_type() const { return panel_type_; }
   void set_panel_type(int type) { panel_type_ = type; }
+  int cell_count() const { return cellCount_; }
+  int period() const { return period_; }
+  int mode() const { return mode_; }
+  int top_row() const { return top_; }
+  kline::CKLineChartPanelUI* cell(int i) const {
+    return i >= 0 && i < kMaxCells ? cells_[static_cast<size_t>(i)] : nullptr;
+  }
+  // The code a cell shows (GBK; empty for none).
+  const std::string& cell_code(int i) const { return cellStocks_[static_cast<size_t>(i)].code; }
+  GridCtrl* list() const { return list_.get(); }
 
  private:
+  struct CellStock {
+    int16_t market = 0;
+    std::string code;
+    std::string name;
+  };
+  bool OnSelfNotify(void* param);
+  bool OnChartEvent(void* param);
+  int RowCount() const;
+
   int panel_type_ = 0;
+  int listKind_ = 0;
+  std::string blockCode_;
+  std::unique_ptr<GridCtrl> list_;  // The row source; never shown.
+  std::array<kline::CKLineChartPanelUI*, kMaxCells> cells_{};  // Owned by the layout.
+  std::array<CellStock, kMaxCells> cellStocks_;
+  int cellCount_ = 0;
+  int mode_ = 0;
+  int period_ = 100;
+  int top_ = 0;
+  bool shown_ = false;  // Between the showing and the hiding of the page.
 };
 
 class MarketHushenPanel : public duilib_base::PanelBase, public IMarketHushenPanelHandler {

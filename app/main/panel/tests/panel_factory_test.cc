@@ -102,7 +102,12 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
       EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr);
       continue;
     }
-    if (std::wstring(row->class_name) == L"MarketHushenPanel") {  // The real page.
+    // The real pages.
+    if (std::wstring(row->class_name) == L"MarketHushenPanel" ||
+        std::wstring(row->class_name) == L"MarketHushenHangqingZJPMPanel" ||
+        std::wstring(row->class_name) == L"MarketHushenHangqingZJXGPanel" ||
+        std::wstring(row->class_name) == L"MarketHushenHangqingZLZZPanel") {
+      EXPECT_NE(f.FindPanel(t)->GetInterface(row->class_name), nullptr) << t;
       EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr);
       continue;
     }

@@ -7,10 +7,14 @@
 #include "app/charts/kline/kline_chart.h"
 #include "app/controls/common_grid_ui.h"
 #include "app/controls/tests/dialog_test_util.h"
+#include "app/grid/grid_ctrl.h"
 #include "app/panels/market/grid_model_hshq.h"
+#include "app/panels/market/grid_model_zj.h"
+#include "app/panels/market/market_zj_panels.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
 #include "base/not_available.h"
+#include "platform/sysapi/encoding.h"
 
 namespace {
 
@@ -177,27 +181,116 @@ TEST_F(MarketHushenPanelsTest, PageKeysOnEitherChartTurnTheList) {
   }
 }
 
-// The side-by-side charts are not built: the toggle that shows their page
-// gives the user the notice, and the page names itself in Chinese only.
-TEST_F(MarketHushenPanelsTest, TheSideBySideChartsSayTheyAreNotThereYet) {
+// The side-by-side charts page through the 沪深 list: 20 shares in nine
+// cells are rows 0-8, 9-17, then 18 and 19 with the other seven cells
+// cleared; a page back shows 9-17 again, and nothing moves past either end.
+TEST_F(MarketHushenPanelsTest, SideBySideChartsPageThroughTheListAndClearThePastTheEnd) {
+  data_center::MarketCodesAnswer a;
+  a.market = 1;
+  a.fullFlag = 1;
+  for (int i = 0; i < 20; ++i) {
+    data_center::KeySearchStockInfo info;
+    info.code = std::to_string(600000 + i);
+    info.name = "N";
+    info.category = 2;
+    a.codes.push_back(info);
+  }
+  data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, a);
+  data_center::MarketCodesAnswer none;  // No 深圳 shares: one code of a kind no list takes.
+  none.market = 0;
+  none.fullFlag = 1;
+  none.codes.push_back(data_center::KeySearchStockInfo{});
+  none.codes.back().code = "999999";
+  none.codes.back().category = 99;
+  data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(0, none);
   auto* panel = new MarketHushenPanel(&pm_);
   ASSERT_TRUE(panel->Create(host_, &pump_));
-  std::vector<std::wstring> notices;
-  fw::NotAvailableSink previous =
-      fw::SetNotAvailableSink([&](const std::wstring& n) { notices.push_back(n); });
   Select(panel->FindSubControl(L"switch_btn"));
   EXPECT_EQ(panel->current_type(), 2);
-  EXPECT_EQ(notices, std::vector<std::wstring>{fw::kNotAvailableNotice});
   DuiLib::CControlUI* page = panel->FindPanel(2);
-  ASSERT_NE(page, nullptr);
-  DuiLib::CControlUI* label =
-      static_cast<DuiLib::CContainerUI*>(page)->FindSubControl(L"placeholder_text");
-  ASSERT_NE(label, nullptr);
-  EXPECT_EQ(std::wstring(label->GetText().GetData()), L"多股同列：该功能暂未开放");
-  Select(panel->FindSubControl(L"switch_btn"));  // Back to the list: no notice.
-  EXPECT_EQ(panel->current_type(), 1);
-  EXPECT_EQ(notices.size(), 1u);
-  fw::SetNotAvailableSink(previous);
+  auto* dgtl = page ? static_cast<MarketHushenHangqingDuoGuTongLiePanel*>(
+                          page->GetInterface(L"MarketHushenHangqingDuoGuTongLiePanel"))
+                    : nullptr;
+  ASSERT_NE(dgtl, nullptr);
+  EXPECT_EQ(dgtl->FindSubControl(L"placeholder_text"), nullptr);
+  DuiLib::TNotifyUI shown;
+  shown.sType = DUI_MSGTYPE_VISIBLESETED;
+  shown.pSender = dgtl;
+  shown.wParam = 1;
+  dgtl->OnNotify(&shown);
+  EXPECT_EQ(dgtl->cell_count(), 4);
+  EXPECT_EQ(dgtl->period(), kline::kPeriodTLine);
+  EXPECT_EQ(dgtl->cell_code(0), "600000");
+  EXPECT_EQ(dgtl->cell_code(3), "600003");
+
+  DuiLib::TNotifyUI click;
+  click.sType = DUI_MSGTYPE_CLICK;
+  click.pSender = dgtl->FindSubControl(L"dgtl_bt_9");
+  ASSERT_NE(click.pSender, nullptr);
+  std::vector<kline::CKLineChartPanelUI*> four;
+  for (int i = 0; i < 4; ++i)
+    four.push_back(dgtl->cell(i));
+  click.pSender->OnNotify(&click);
+  ASSERT_EQ(dgtl->cell_count(), 9);
+  // The nine charts ask for data while the page shows, the four left do not.
+  for (int i = 0; i < 9; ++i)
+    EXPECT_TRUE(dgtl->cell(i)->IsChartVisible()) << i;
+  for (kline::CKLineChartPanelUI* chart : four)
+    EXPECT_FALSE(chart->IsChartVisible());
+  auto codes = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < dgtl->cell_count(); ++i)
+      out.push_back(dgtl->cell_code(i));
+    return out;
+  };
+  auto range = [](int first, int count, int cleared) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i)
+      out.push_back(std::to_string(600000 + first + i));
+    out.resize(out.size() + cleared);
+    return out;
+  };
+  EXPECT_EQ(codes(), range(0, 9, 0));
+  for (int i = 0; i < 9; ++i) {
+    ASSERT_NE(dgtl->cell(i), nullptr) << i;
+    uint16_t market = 0;
+    EXPECT_EQ(dgtl->cell(i)->GetStock(&market), std::wstring(L"60000") + std::to_wstring(i)) << i;
+    EXPECT_EQ(dgtl->cell(i)->m_nPeriod, kline::kPeriodTLine);
+  }
+  const struct {
+    int direction;
+    int top;
+    std::vector<std::string> cells;
+  } kSteps[] = {
+      {1, 9, range(9, 9, 0)},   {1, 18, range(18, 2, 7)}, {1, 18, range(18, 2, 7)},
+      {0, 9, range(9, 9, 0)},   {0, 0, range(0, 9, 0)},   {0, 0, range(0, 9, 0)},
+  };
+  for (const auto& step : kSteps) {
+    dgtl->OnChartPageTurn(step.direction);
+    EXPECT_EQ(dgtl->top_row(), step.top);
+    EXPECT_EQ(codes(), step.cells) << "top " << step.top;
+  }
+  dgtl->OnChartPageTurn(1);
+  dgtl->OnChartPageTurn(1);
+  uint16_t market = 0;
+  EXPECT_EQ(dgtl->cell(5)->GetStock(&market), L"") << "a cleared cell shows no stock";
+
+  // A period option changes every cell's period; another option name none.
+  DuiLib::TNotifyUI select;
+  select.sType = DUI_MSGTYPE_SELECTCHANGED;
+  select.pSender = dgtl->FindSubControl(L"klineday");
+  ASSERT_NE(select.pSender, nullptr);
+  select.pSender->OnNotify(&select);
+  EXPECT_EQ(dgtl->period(), kline::kPeriodDay);
+  EXPECT_EQ(dgtl->cell(0)->m_nPeriod, kline::kPeriodDay);
+  select.pSender = dgtl->FindSubControl(L"dgtl_bt_16");
+  select.pSender->OnNotify(&select);
+  EXPECT_EQ(dgtl->period(), kline::kPeriodDay);
+  // Showing it again starts over: four cells, time-sharing, the first page.
+  dgtl->OnNotify(&shown);
+  EXPECT_EQ(dgtl->cell_count(), 4);
+  EXPECT_EQ(dgtl->period(), kline::kPeriodTLine);
+  EXPECT_EQ(dgtl->top_row(), 0);
 }
 
 TEST_F(MarketHushenPanelsTest, ALayoutWithoutTheTabLeavesTheContainerEmpty) {
@@ -207,6 +300,75 @@ TEST_F(MarketHushenPanelsTest, ALayoutWithoutTheTabLeavesTheContainerEmpty) {
   bare->SwitchToPanel(1);
   bare->ShowQuoteList(0);
   EXPECT_EQ(bare->current_type(), 0);
+}
+
+// The money-flow lists: each showing a new model of its kind sorted by
+// today's net buy (资金选股 only its first 50 rows), and a selected row in
+// both charts.
+TEST_F(MarketHushenPanelsTest, MoneyFlowListsShowTheirModelsAndBindTheCharts) {
+  data_center::MarketCodesAnswer a;
+  a.market = 1;
+  a.fullFlag = 1;
+  for (int i = 0; i < 120; ++i) {
+    data_center::KeySearchStockInfo info;
+    info.code = std::to_string(600000 + i);
+    info.name = "N";
+    info.category = 2;
+    a.codes.push_back(info);
+  }
+  data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, a);
+  data_center::MarketCodesAnswer none;  // No 深圳 shares: one code of a kind no list takes.
+  none.market = 0;
+  none.fullFlag = 1;
+  none.codes.push_back(data_center::KeySearchStockInfo{});
+  none.codes.back().code = "999999";
+  none.codes.back().category = 99;
+  data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(0, none);
+  const struct {
+    MarketZjListPanel* panel;
+    const wchar_t* name;
+    int sort;
+    int rows;
+  } kPages[] = {{new MarketHushenHangqingZJPMPanel(&pm_), L"MarketHushenHangqingZJPMPanel", 4, 120},
+                {new MarketHushenHangqingZJXGPanel(&pm_), L"MarketHushenHangqingZJXGPanel", 2, 50}};
+  for (const auto& page : kPages) {
+    SCOPED_TRACE(sysapi::WideToUtf8(page.name));
+    MarketZjListPanel* panel = page.panel;
+    ASSERT_TRUE(panel->Create(host_, &pump_));
+    EXPECT_EQ(panel->GetInterface(page.name), panel);
+    ASSERT_NE(panel->grid(), nullptr);
+    ASSERT_NE(panel->kchart(), nullptr);
+    ASSERT_NE(panel->fchart(), nullptr);
+    EXPECT_EQ(panel->kchart()->m_nPeriod, kline::kPeriodDay);
+    EXPECT_EQ(panel->fchart()->m_nPeriod, kline::kPeriodTLine);
+    GridCtrl* g = panel->grid()->grid();
+    EXPECT_EQ(g->sort_column, page.sort);
+    DuiLib::TNotifyUI shown;
+    shown.sType = DUI_MSGTYPE_VISIBLESETED;
+    shown.pSender = panel;
+    shown.wParam = 1;
+    panel->OnNotify(&shown);
+    GridListDataModel* first = g->model();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetRowCount(), page.rows);
+    EXPECT_EQ(page.sort == 4, dynamic_cast<GridModelZJPM*>(first) != nullptr);
+    EXPECT_EQ(page.sort == 2, dynamic_cast<GridModelZJXG*>(first) != nullptr);
+    panel->OnNotify(&shown);  // Every showing: a new list.
+    EXPECT_NE(g->model(), nullptr);
+
+    DuiLib::TNotifyUI msg;
+    msg.pSender = panel;
+    msg.sType = L"stockitemselected";
+    msg.wParam = static_cast<WPARAM>(data_center::SecurityIdFromCodeString(1, "600007"));
+    panel->OnNotify(&msg);
+    EXPECT_EQ(panel->chart_code(), L"600007");
+    for (kline::CKLineChartPanelUI* chart : {panel->kchart(), panel->fchart()}) {
+      uint16_t market = 0;
+      EXPECT_EQ(chart->GetStock(&market), L"600007");
+      EXPECT_EQ(market, 1);
+      EXPECT_EQ(chart->m_pPeriodListener, static_cast<IChartInfoChangedInterface*>(panel));
+    }
+  }
 }
 
 }  // namespace
