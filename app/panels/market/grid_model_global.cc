@@ -236,7 +236,19 @@ const std::vector<QuoteRow>& GlobalIndexRows() {
 GridModelGlobalBase::GridModelGlobalBase(const char* className,
                                          int list,
                                          std::vector<int> cellColumns)
-    : className_(className), list_(list), cellColumns_(std::move(cellColumns)) {}
+    : className_(className), list_(list), cellColumns_(std::move(cellColumns)) {
+  data_center::DataCenterSignals::GetInstance()->regCodes.connect(
+      this, &GridModelGlobalBase::RegCodesHandleData);
+}
+
+void GridModelGlobalBase::RegCodesHandleData(const data_center::structs::RegCodes_ans& ans,
+                                             const data_center::structs::RegCodes_req&,
+                                             const data_center::structs::ResultMsg& msg) {
+  if (msg.code != 0 || ans.fullFlag != 1 || !spec_)
+    return;
+  rows = market::RowsOfBlock(spec_);
+  RefreshData();
+}
 
 GridModelGlobalBase::~GridModelGlobalBase() {
   if (m_bGettingData)
@@ -550,7 +562,18 @@ double NDayChange(const StockHqRecord& q, int id) {
 
 }  // namespace
 
-GridModelZhishu::GridModelZhishu() = default;
+GridModelZhishu::GridModelZhishu() {
+  data_center::DataCenterSignals::GetInstance()->regCodes.connect(
+      this, &GridModelZhishu::RegCodesHandleData);
+}
+
+void GridModelZhishu::RegCodesHandleData(const data_center::structs::RegCodes_ans& ans,
+                                         const data_center::structs::RegCodes_req&,
+                                         const data_center::structs::ResultMsg& msg) {
+  if (msg.code != 0 || ans.fullFlag != 1)
+    return;
+  RefreshData();
+}
 
 GridModelZhishu::~GridModelZhishu() {
   StopGetData();

@@ -17,6 +17,10 @@
 // price columns while the markets have not opened, and the user's column
 // order in "gridcolumnorder_zhishu.xml" (key "zhishu_main_colorder").
 //
+// Both read the store's code tables: a full table that arrives later (the
+// program shows the page before the tables come) formats the cells again,
+// and a block list reads its rows again.
+//
 // UI thread only: the data center's answers arrive on the UI thread.
 #ifndef APP_PANELS_MARKET_GRID_MODEL_GLOBAL_H_
 #define APP_PANELS_MARKET_GRID_MODEL_GLOBAL_H_
@@ -75,6 +79,10 @@ class GridModelGlobalBase : public GridModelHQBase {
   virtual void RegType2Block2StockeHandleData(const data_center::structs::RegBlock2Stock_ans& ans,
                                               const data_center::structs::RegBlock2Stock_req& req,
                                               const data_center::structs::ResultMsg& msg);
+  // A full code table of a market: the block's rows are read again.
+  void RegCodesHandleData(const data_center::structs::RegCodes_ans& ans,
+                          const data_center::structs::RegCodes_req& req,
+                          const data_center::structs::ResultMsg& msg) override;
   GridCellData FormatCell(const QuoteRow& row,
                           const data_center::StockHqRecord& quote,
                           const data_center::CWRecord& finance,
@@ -179,6 +187,11 @@ class GridModelZhishu : public GridModelHQBase {
   void RegStockHqHandleData(const data_center::structs::RegStockHq_ans& ans,
                             const data_center::structs::RegStockHq_req& req,
                             const data_center::structs::ResultMsg& msg) override;
+  // A full code table of a market: the cells are formatted again (the
+  // indices' decimals come with it).
+  void RegCodesHandleData(const data_center::structs::RegCodes_ans& ans,
+                          const data_center::structs::RegCodes_req& req,
+                          const data_center::structs::ResultMsg& msg) override;
   GridCellData FormatCell(const QuoteRow& row,
                           const data_center::StockHqRecord& quote,
                           const data_center::CWRecord& finance,

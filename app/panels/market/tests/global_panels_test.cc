@@ -306,6 +306,29 @@ TEST(GlobalListModelTest, LargeVolumesSuspendedRowsAndGoldUnits) {
 
 // ---- Index model ----
 
+TEST(GlobalIndexModelTest, AFullCodeTableFormatsTheCellsAgain) {
+  structs::RegCodes_ans codes;
+  codes.market = 1;
+  structs::ResultMsg ok;
+  // The index list keeps its rows and formats its cells again (the
+  // decimals of the indices come with the table); a part of a table waits.
+  struct Counted : GridModelZhishu {
+    int notified = 0;
+    void NotifyViews(int, int) override { ++notified; }
+  } indices;
+  indices.InitIndexList();
+  indices.GetDataFromCache(0, 0);
+  ASSERT_FALSE(indices.row_cache.empty());
+  codes.fullFlag = 0;
+  indices.RegCodesHandleData(codes, structs::RegCodes_req(), ok);
+  EXPECT_FALSE(indices.row_cache.empty());
+  codes.fullFlag = 1;
+  indices.RegCodesHandleData(codes, structs::RegCodes_req(), ok);
+  EXPECT_TRUE(indices.row_cache.empty());
+  EXPECT_EQ(indices.notified, 1);
+  EXPECT_EQ(indices.GetRowCount(), 22);
+}
+
 TEST(GlobalIndexModelTest, TwentyTwoIndicesSubscribedByQuoteOnce) {
   struct Model : GridModelZhishu {
     ~Model() override { StopGetData(); }
