@@ -7,6 +7,7 @@
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "app/panels/market/market_global_panels.h"
+#include "app/panels/market/market_hsgt_panel.h"
 #include "app/panels/market/market_hushen_panels.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
@@ -509,6 +510,10 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* hs = new MarketHushenPanel(pm);
     panel = hs;
     built = hs->Create(tab, pump);
+  } else if (cls == L"MarketHushenHangqingHSGTPanel") {
+    auto* hsgt = new MarketHushenHangqingHSGTPanel(pm);
+    panel = hsgt;
+    built = hsgt->Create(tab, pump);
   } else if (cls == L"MarketGlobalPanel") {
     auto* global = new MarketGlobalPanel(pm);
     panel = global;

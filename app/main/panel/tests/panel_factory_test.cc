@@ -107,6 +107,10 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
       EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr);
       continue;
     }
+    if (t == 40) {  // The connect page.
+      EXPECT_NE(f.FindPanel(t)->GetInterface(L"MarketHushenHangqingHSGTPanel"), nullptr);
+      continue;
+    }
     if ((t >= 4 && t <= 10) || t == 14) {
       // The global market: its container (14) and its pages on their own,
       // gold (4) … indices (10), each knowing its market.
