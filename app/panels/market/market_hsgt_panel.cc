@@ -164,6 +164,38 @@ DuiLib::CControlUI* MarketHushenHangqingHSGTPanel::CreateControl(LPCTSTR) {
   return nullptr;
 }
 
+bool MarketHushenHangqingHSGTPanel::DoPaint(HDC hDC,
+                                            const RECT& rcPaint,
+                                            DuiLib::CControlUI* pStopControl) {
+  const bool done = PanelBase::DoPaint(hDC, rcPaint, pStopControl);
+  HWND window = GetManager() ? GetManager()->GetPaintWindow() : nullptr;
+  if (!window)
+    return done;
+  // Where the stages find the buttons of the page.
+  std::wstring places;
+  for (const wchar_t* name : {L"op_bxzj", L"op_nxzj", L"checkmore_btn", L"return_btn"}) {
+    DuiLib::CControlUI* c = Find(name);
+    if (!c || !c->IsVisible())
+      continue;
+    const RECT r = c->GetPos();
+    if (r.right <= r.left || r.bottom <= r.top)
+      continue;
+    POINT tl{r.left, r.top};
+    POINT br{r.right, r.bottom};
+    ClientToScreen(window, &tl);
+    ClientToScreen(window, &br);
+    places += sysapi::FormatW(L" %s screen rect[%d,%d,%d,%d]", name, static_cast<int>(tl.x),
+                              static_cast<int>(tl.y), static_cast<int>(br.x),
+                              static_cast<int>(br.y));
+  }
+  if (!places.empty() && places != logged_places_) {
+    logged_places_ = places;
+    fw::log::LogInfo(L"[MarketHushenHangqingHSGTPanel] page[%d] view[%d]%s.",
+                     tab_hsgt_ ? tab_hsgt_->GetCurSel() : -1, view_, places.c_str());
+  }
+  return done;
+}
+
 DuiLib::CControlUI* MarketHushenHangqingHSGTPanel::Find(const wchar_t* name) {
   return GetManager() ? FindSubControl(name) : nullptr;
 }
@@ -253,6 +285,15 @@ void MarketHushenHangqingHSGTPanel::Refresh() {
 }
 
 // ---- Messages ----
+
+DUI_BEGIN_MESSAGE_MAP(MarketHushenHangqingHSGTPanel, duilib_base::PanelBase)
+DUI_ON_MSGTYPE(L"click", MarketHushenHangqingHSGTPanel::OnMapNotify)
+DUI_ON_MSGTYPE(L"data_time_ex_notify_set_time", MarketHushenHangqingHSGTPanel::OnMapNotify)
+DUI_END_MESSAGE_MAP()
+
+void MarketHushenHangqingHSGTPanel::OnMapNotify(DuiLib::TNotifyUI& msg) {
+  OnSelf(&msg);
+}
 
 bool MarketHushenHangqingHSGTPanel::OnSelf(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
@@ -445,6 +486,9 @@ void MarketHushenHangqingHSGTPanel::OnSouthFund(int ok,
   // The answer lists the newest record first; the chart reads oldest first.
   trend_.assign(rsp.trend.rbegin(), rsp.trend.rend());
   OnSouthChartOption(false);
+  fw::log::LogInfo("[MarketHushenHangqingHSGTPanel] southbound trend[%d] sh[%d] sz[%d].",
+                   static_cast<int>(trend_.size()), static_cast<int>(south_sh_.size()),
+                   static_cast<int>(south_sz_.size()));
 }
 
 void MarketHushenHangqingHSGTPanel::OnNorthFund(int ok,

@@ -77,6 +77,8 @@ class MarketHushenHangqingHSGTPanel : public duilib_base::PanelBase,
   void Refresh();
   LPVOID GetInterface(LPCTSTR name) override;
   DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
+  // Paints, then logs where the view and date buttons lie when that changed.
+  bool DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) override;
   void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* owner) override;
   bool OnBeforePopup(const std::wstring&, CCefWebUI*) override { return false; }
 
@@ -111,6 +113,9 @@ class MarketHushenHangqingHSGTPanel : public duilib_base::PanelBase,
   DuiLib::CTabLayoutUI* page_tab() const { return tab_hsgt_; }
 
  private:
+  DUI_DECLARE_MESSAGE_MAP()
+  // The message map's entry: clicks and the date picker's choice.
+  void OnMapNotify(DuiLib::TNotifyUI& msg);
   void InitControls();
   void InitWebPages();
   bool OnSelf(void* param);
@@ -155,6 +160,7 @@ class MarketHushenHangqingHSGTPanel : public duilib_base::PanelBase,
   std::string code_sgt_;
   bool sub_hgt_ = false;
   bool sub_sgt_ = false;
+  std::wstring logged_places_;
 };
 
 #endif  // APP_PANELS_MARKET_MARKET_HSGT_PANEL_H_
