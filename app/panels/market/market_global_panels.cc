@@ -509,38 +509,32 @@ void MarketGlobalPanel::SwitchToMarket(int type) {
     tab_global_->SelectItem(found);
     return;
   }
-  MarketGlobalPageBase* page = nullptr;
-  bool built = false;
   DuiLib::CPaintManagerUI* pm = GetManager();
-  if (type == kGlobalIndices) {
-    auto* p = new MarketZhishuPanel(pm);
-    page = p;
-    built = p->Create(tab_global_, pump_);
-  } else {
-    MarketGlobalBlockListPanel* p = nullptr;
-    switch (type) {
-      case kGlobalGold:
-        p = new MarketHuangjinPanel(pm);
-        break;
-      case kGlobalHongKong:
-        p = new MarketGangguPanel(pm);
-        break;
-      case kGlobalUs:
-        p = new MarketMeiguPanel(pm);
-        break;
-      case kGlobalFunds:
-        p = new MarketJijinPanel(pm);
-        break;
-      case kGlobalFutures:
-        p = new MarketQihuoPanel(pm);
-        break;
-      default:
-        p = new MarketWaihuiPanel(pm);
-        break;
-    }
-    page = p;
-    built = p->Create(tab_global_, pump_);
+  MarketGlobalPageBase* page = nullptr;
+  switch (type) {
+    case kGlobalGold:
+      page = new MarketHuangjinPanel(pm);
+      break;
+    case kGlobalHongKong:
+      page = new MarketGangguPanel(pm);
+      break;
+    case kGlobalUs:
+      page = new MarketMeiguPanel(pm);
+      break;
+    case kGlobalFunds:
+      page = new MarketJijinPanel(pm);
+      break;
+    case kGlobalFutures:
+      page = new MarketQihuoPanel(pm);
+      break;
+    case kGlobalForex:
+      page = new MarketWaihuiPanel(pm);
+      break;
+    default:
+      page = new MarketZhishuPanel(pm);
+      break;
   }
+  const bool built = CreatePage(page, type);
   if (!built) {
     fw::log::LogError(L"[MarketGlobalPanel][SwitchToMarket]%s create failed",
                       kMarketClasses[type - 1]);
@@ -553,6 +547,10 @@ void MarketGlobalPanel::SwitchToMarket(int type) {
   page->set_panel_type(type);
   tab_global_->SelectItem(page);
   fw::log::LogInfo(L"[MarketGlobalPanel] market[%d] %s shown.", type, kMarketClasses[type - 1]);
+}
+
+bool MarketGlobalPanel::CreatePage(MarketGlobalPageBase* page, int) {
+  return page->Build(tab_global_, pump_);
 }
 
 void MarketGlobalPanel::ShowJijinList(int fundBlock) {

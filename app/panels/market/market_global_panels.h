@@ -67,6 +67,8 @@ class MarketGlobalPageBase : public duilib_base::PanelBase {
  public:
   int panel_type() const { return panel_type_; }
   void set_panel_type(int type) { panel_type_ = type; }
+  // Builds the page from its layout into |parent|.
+  virtual bool Build(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) = 0;
   LPVOID GetInterface(LPCTSTR name) override;
   // The layout's charts ("KLineChartPanel").
   DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
@@ -87,6 +89,9 @@ class MarketGlobalBlockListPanel : public MarketGlobalPageBase {
  public:
   ~MarketGlobalBlockListPanel() override;
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
+  bool Build(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) override {
+    return Create(parent, pump);
+  }
   // Builds the list of |blockType| and hands it to the grid.
   void SetBlockType(int blockType);
   LPVOID GetInterface(LPCTSTR name) override;
@@ -140,6 +145,9 @@ class MarketZhishuPanel : public MarketGlobalPageBase {
   ~MarketZhishuPanel() override;
 
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump);
+  bool Build(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) override {
+    return Create(parent, pump);
+  }
   void InitIndexGrid();
   void OnIndexSelected(int16_t market, const std::string& code);
   LPVOID GetInterface(LPCTSTR name) override;
@@ -174,6 +182,11 @@ class MarketGlobalPanel : public duilib_base::PanelBase, public IMarketGlobalPan
   DuiLib::CTabLayoutUI* tab() const { return tab_global_; }
   // Paints, then logs where the market options lie when that changed.
   bool DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) override;
+
+ protected:
+  // Builds |page| (market |type|) into the tab; false when its layout
+  // failed (the page is then dropped and the next choice builds it anew).
+  virtual bool CreatePage(MarketGlobalPageBase* page, int type);
 
  private:
   bool OnOptionNotify(void* param);

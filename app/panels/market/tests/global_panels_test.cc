@@ -537,6 +537,41 @@ TEST_F(GlobalPanelsTest, ContainerShowsIndicesFirstAndKeepsEachMarketsPage) {
   EXPECT_EQ(panel->GetInterface(L"interface_notify_pump"), &pump_);
 }
 
+// A container whose US page fails once after its layout was half built.
+class FailingOnce : public MarketGlobalPanel {
+ public:
+  using MarketGlobalPanel::MarketGlobalPanel;
+  int failures = 0;
+
+ protected:
+  bool CreatePage(MarketGlobalPageBase* page, int type) override {
+    const bool built = MarketGlobalPanel::CreatePage(page, type);
+    if (type == kGlobalUs && failures == 0) {
+      ++failures;
+      return false;
+    }
+    return built;
+  }
+};
+
+TEST_F(GlobalPanelsTest, AFailedPageIsDroppedAndBuiltAnewOnTheNextChoice) {
+  auto* panel = new FailingOnce(&pm_);
+  ASSERT_TRUE(panel->Create(host_, &pump_));
+  const int pages = panel->tab()->GetCount();
+  const int shown = panel->tab()->GetCurSel();
+  Select(panel->FindSubControl(L"global_meigu"));
+  EXPECT_EQ(panel->failures, 1);
+  EXPECT_EQ(panel->FindPanel(kGlobalUs), nullptr);
+  EXPECT_EQ(panel->tab()->GetCount(), pages);
+  EXPECT_EQ(panel->tab()->GetCurSel(), shown);
+  Select(panel->FindSubControl(L"global_zhishu"));
+  Select(panel->FindSubControl(L"global_meigu"));
+  DuiLib::CControlUI* us = panel->FindPanel(kGlobalUs);
+  ASSERT_NE(us, nullptr);
+  EXPECT_EQ(panel->tab()->GetCount(), pages + 1);
+  EXPECT_EQ(panel->tab()->GetCurSel(), panel->tab()->GetItemIndex(us));
+}
+
 TEST_F(GlobalPanelsTest, ShowJijinListOpensTheFundsPageOnItsBlockSortedByChange) {
   auto* panel = new MarketGlobalPanel(&pm_);
   ASSERT_TRUE(panel->Create(host_, &pump_));
