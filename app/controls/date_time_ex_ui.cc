@@ -83,6 +83,10 @@ void CDateTimeExUI::SetTradeDaySource(TradeDaySource source) {
   TradeDays() = std::move(source);
 }
 
+std::vector<int32_t> CDateTimeExUI::ProgramTradeDays() {
+  return TradeDays() ? TradeDays()() : std::vector<int32_t>();
+}
+
 CDateTimeExUI::CDateTimeExUI() : date_(LocalNow()) {
   UpdateText();
 }

@@ -1185,8 +1185,8 @@ void MainPanel::ShowAgrdPanel(int list_kind) {
 }
 
 void MainPanel::ShowGlobalListPanel(int list_kind) {
-  fw::NotAvailableNotice("the global-markets page");
   fw::log::LogInfo(L"[MainPanel] ShowGlobalListPanel[%d]", list_kind);
+  controller_->ShowGlobalFundList(list_kind, notify_pump());
 }
 
 void MainPanel::OpenSecurity(int16_t market,

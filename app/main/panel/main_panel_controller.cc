@@ -6,6 +6,7 @@
 #include "app/main/panel/web_rules.h"
 
 #include "app/panels/detail/single_stock_panel.h"
+#include "app/panels/market/market_global_panels.h"
 #include "app/panels/market/market_hushen_panels.h"
 #include "app/store/cptdb_engine.h"
 #include "datacenter/stock_category.h"
@@ -897,6 +898,12 @@ bool MainPanelController::ShowMarketSubPage(int sub_page, DuiLib::CNotifyPump* p
 
 bool MainPanelController::ShowGlobalSubPage(int, DuiLib::CNotifyPump* pump) {
   return ShowPageAndTell(14, 0, pump, L"IMarketGlobalPanelHandler", nullptr);
+}
+
+bool MainPanelController::ShowGlobalFundList(int fund_block, DuiLib::CNotifyPump* pump) {
+  return ShowPageAndTell(14, 0, pump, L"IMarketGlobalPanelHandler", [&](void* h) {
+    static_cast<IMarketGlobalPanelHandler*>(h)->ShowJijinList(fund_block);
+  });
 }
 
 bool MainPanelController::ShowHotBlockSubPage(int sub_page, DuiLib::CNotifyPump* pump) {

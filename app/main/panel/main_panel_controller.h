@@ -269,6 +269,8 @@ class MainPanelController : public pagetag::ITagPageHandler,
   // controllers).
   bool ShowMarketSubPage(int sub_page, DuiLib::CNotifyPump* pump);
   bool ShowGlobalSubPage(int sub_page, DuiLib::CNotifyPump* pump);
+  // The global page on the funds list of |fund_block| (0 沪深, 1 上证, 2 深证).
+  bool ShowGlobalFundList(int fund_block, DuiLib::CNotifyPump* pump);
   // Ignored while an earlier call is still running, as above.
   bool ShowHotBlockSubPage(int sub_page, DuiLib::CNotifyPump* pump);
   bool ShowMainForcePage(DuiLib::CNotifyPump* pump);

@@ -6,6 +6,8 @@
 #include "app/main/panel/message_panels.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
+#include "app/panels/market/market_global_panels.h"
+#include "app/panels/market/market_hsgt_panel.h"
 #include "app/panels/market/market_hushen_panels.h"
 #include "app/panels/market/market_zj_panels.h"
 #include "app/panels/market/market_zlzz_panel.h"
@@ -449,6 +451,48 @@ bool MarketSheQuPanel::OnSelfNotify(void* param) {
 
 // ---- PanelFactory ----
 
+namespace {
+
+// Pages 4-10 are the global market's pages 1-7 (gold … indices).
+bool CreateGlobalPage(uint16_t type,
+                      DuiLib::CPaintManagerUI* pm,
+                      DuiLib::CContainerUI* tab,
+                      DuiLib::CNotifyPump* pump,
+                      duilib_base::PanelBase** panel) {
+  if (type == 10) {
+    auto* page = new MarketZhishuPanel(pm);
+    page->set_panel_type(type - 3);
+    *panel = page;
+    return page->Create(tab, pump);
+  }
+  MarketGlobalBlockListPanel* page = nullptr;
+  switch (type) {
+    case 4:
+      page = new MarketHuangjinPanel(pm);
+      break;
+    case 5:
+      page = new MarketGangguPanel(pm);
+      break;
+    case 6:
+      page = new MarketMeiguPanel(pm);
+      break;
+    case 7:
+      page = new MarketJijinPanel(pm);
+      break;
+    case 8:
+      page = new MarketQihuoPanel(pm);
+      break;
+    default:
+      page = new MarketWaihuiPanel(pm);
+      break;
+  }
+  page->set_panel_type(type - 3);
+  *panel = page;
+  return page->Create(tab, pump);
+}
+
+}  // namespace
+
 bool PanelFactory::CreatePanel(uint16_t type,
                                DuiLib::CContainerUI* tab,
                                DuiLib::CNotifyPump* pump) {
@@ -480,6 +524,17 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* zjxg = new MarketHushenHangqingZJXGPanel(pm);
     panel = zjxg;
     built = zjxg->Create(tab, pump);
+  } else if (cls == L"MarketHushenHangqingHSGTPanel") {
+    auto* hsgt = new MarketHushenHangqingHSGTPanel(pm);
+    panel = hsgt;
+    built = hsgt->Create(tab, pump);
+  } else if (cls == L"MarketGlobalPanel") {
+    auto* global = new MarketGlobalPanel(pm);
+    panel = global;
+    built = global->Create(tab, pump);
+  } else if (type >= 4 && type <= 10) {
+    // The global market's pages on their own: gold … indices.
+    built = CreateGlobalPage(type, pm, tab, pump, &panel);
   } else if (cls == L"MarketSheQuPanel") {
     auto* shequ = new MarketSheQuPanel(pm);
     panel = shequ;

@@ -18,6 +18,7 @@
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "app/panels/market/grid_model_hshq.h"
+#include "app/panels/market/market_global_panels.h"
 #include "app/panels/market/market_hushen_panels.h"
 #include "app/panels/web/web_layout_panel.h"
 #include "app/store/cptdb_engine.h"
@@ -109,6 +110,21 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
         std::wstring(row->class_name) == L"MarketHushenHangqingZLZZPanel") {
       EXPECT_NE(f.FindPanel(t)->GetInterface(row->class_name), nullptr) << t;
       EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr);
+      continue;
+    }
+    if (t == 40) {  // The connect page.
+      EXPECT_NE(f.FindPanel(t)->GetInterface(L"MarketHushenHangqingHSGTPanel"), nullptr);
+      continue;
+    }
+    if ((t >= 4 && t <= 10) || t == 14) {
+      // The global market: its container (14) and its pages on their own,
+      // gold (4) … indices (10), each knowing its market.
+      DuiLib::CControlUI* page = f.FindPanel(t);
+      EXPECT_EQ(page->GetInterface(L"PlaceholderPanel"), nullptr);
+      if (t == 14)
+        EXPECT_NE(page->GetInterface(L"IMarketGlobalPanelHandler"), nullptr);
+      else
+        EXPECT_EQ(GlobalPageType(page), t - 3);
       continue;
     }
     if (std::wstring(row->class_name) == L"MarketOptionalStockPanel") {
