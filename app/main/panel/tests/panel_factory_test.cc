@@ -106,6 +106,11 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
       EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr);
       continue;
     }
+    if (std::wstring(row->class_name) == L"MarketMonitorCeilingPanel") {  // The limit-up monitor.
+      EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr);
+      EXPECT_NE(f.FindPanel(t)->GetInterface(L"MarketMonitorCeilingPanel"), nullptr);
+      continue;
+    }
     if (std::wstring(row->class_name) == L"MarketOptionalStockPanel") {
       // The watchlist's page: its groups (over a grid of the current group).
       auto* zxg = static_cast<ZxgPlaceholderPanel*>(
