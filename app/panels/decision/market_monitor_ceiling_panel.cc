@@ -498,6 +498,8 @@ void MarketMonitorCeilingPanel::SwitchTab(int kind) {
 
 void MarketMonitorCeilingPanel::SetChartsStock(int16_t market, const std::string& code) {
   const std::wstring wide = sysapi::GbkToWide(code);
+  fw::log::LogInfo(L"[MarketMonitorCeilingPanel] charts show market[%d] code[%s].",
+                   static_cast<int>(market), wide.c_str());
   for (kline::CKLineChartPanelUI* chart : {kchart_, fchart_}) {
     if (chart)
       chart->SetStock(market, wide, true, INT_MAX, 0);
@@ -547,6 +549,12 @@ bool MarketMonitorCeilingPanel::OnPanelNotify(void* param) {
   const std::wstring type = msg->sType.GetData();
   if (type == DUI_MSGTYPE_TIMER) {
     OnTimer(static_cast<UINT>(msg->wParam));
+  } else if (type == DUI_MSGTYPE_VISIBLESETED) {
+    // The charts ask for their data only while the page shows.
+    for (kline::CKLineChartPanelUI* chart : {kchart_, fchart_}) {
+      if (chart)
+        chart->OnVisible(msg->wParam != 0);
+    }
   } else if (type == L"stockitemselected") {
     if (!grids_[current_kind_])
       return true;
