@@ -7,6 +7,7 @@
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "app/panels/decision/market_monitor_ceiling_panel.h"
+#include "app/panels/decision/market_stock_watching_panel.h"
 #include "app/panels/market/market_hushen_panels.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
@@ -479,6 +480,10 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* live = new MarketZhiBoPanel(pm);
     panel = live;
     built = live->Create(tab, pump);
+  } else if (cls == L"MarketStockWatchingPanel") {
+    auto* watching = new MarketStockWatchingPanel(pm);
+    panel = watching;
+    built = watching->Create(tab, pump);
   } else if (cls == L"MarketMonitorCeilingPanel") {
     auto* ztjk = new MarketMonitorCeilingPanel(pm);
     panel = ztjk;

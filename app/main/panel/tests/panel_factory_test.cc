@@ -106,6 +106,11 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
       EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr);
       continue;
     }
+    if (std::wstring(row->class_name) == L"MarketStockWatchingPanel") {  // The stock watching.
+      EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr);
+      EXPECT_NE(f.FindPanel(t)->GetInterface(L"MarketStockWatchingPanel"), nullptr);
+      continue;
+    }
     if (std::wstring(row->class_name) == L"MarketMonitorCeilingPanel") {  // The limit-up monitor.
       EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr);
       EXPECT_NE(f.FindPanel(t)->GetInterface(L"MarketMonitorCeilingPanel"), nullptr);
