@@ -7,12 +7,15 @@
 # dated ones of the day before as the file CDN. The stage clicks 数据, then
 # "menu_sjjk_ztjk", waits for the limit-up grid's logged screen rectangle
 # with its rows and writes <build>/xvfb/ztjk_1.png and, about 3 s of live
-# quotes later, ztjk_2.png, whose grids must differ. A right click on the
-# second row shows its stock on the charts (ztjk_charts.png) and opens the
-# stock menu; its "menu_check_tc" opens the stock's themes (ztjk_themes.png), closed by its close button. Ends with SIGTERM
+# quotes later, ztjk_2.png, whose grids must differ. A click on the second
+# row shows its stock on the charts (ztjk_charts.png); its right click opens
+# the stock menu, whose "menu_check_tc" opens the stock's themes
+# (ztjk_themes.png), closed by its close button.
+# 排行 → 市场监控 ("menu_hsph_scjk") then shows the stock-watching page over
+# the quote server's alerts of 888001 (watching.png). Ends with SIGTERM
 # and the ordered shutdown; no log line may hold the signed-in user's token.
 # Skips, saying why, when the tools are missing or no X server can start.
-# Screenshots: ztjk_*.png
+# Screenshots: ztjk_*.png watching.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -25,6 +28,7 @@ stage=ztjk-xvfb
 source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert compare || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "ztjk_*.png" ztjk
+rm -f "$out/watching.png"
 status="$work/ztjk.status"
 
 # The trading days up to today; the list files of today (live) and of the
@@ -48,8 +52,8 @@ while len(days) < 10:
 control({"route": "/IDR_URL_GET_TRADE_DATE_LIST",
          "inline": {"body": {"status": 1, "message": "ok", "data": {"dateList": days}}}})
 SH, SZ = 100000000, 200000000
-stocks = [(SH + 600000, "浦发0"), (SH + 600001, "浦发1"), (SH + 600002, "浦发2"),
-          (SZ + 1, "平安0"), (SZ + 2, "平安1")]
+stocks = [(SH + 600000, "浦发银行"), (SH + 600001, "北锦药业"), (SH + 600002, "四川煤业"),
+          (SZ + 1, "平安银行"), (SZ + 2, "万科A")]
 def rows(kind, shift):
     lines = ["代码\t名称\t涨幅\t最新\t..."]
     for i, (sid, name) in enumerate(stocks):
@@ -81,7 +85,8 @@ sed -i "s|\(<Text id=\"IDR_URL_CDN\" value=\"\)[^\"]*\"|\1http://127.0.0.1:$vska
 # Runs inside the X server; writes what went wrong to the status file.
 # Exit codes: 0 done, 2 no ready line, 3 no 数据 button or menu, 5 no
 # limit-up grid with rows, 6 the grid did not change, 7 no themes pop-up,
-# 4 no exit after SIGTERM; otherwise the program's own code.
+# 8 no stock-watching page with alerts, 4 no exit after SIGTERM;
+# otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5" today="$6"
@@ -125,10 +130,10 @@ inside='
   xdotool mousemove $(( rl + 80 )) "$row_y" click 1
   wait_line "\[MarketMonitorCeilingPanel\] charts show market\[1\] code\[600001\]" 30 ||
     { echo "selecting the second row put no stock on the charts" >"$status"; stop 7; }
-  # The day bars of the stock on the K-line chart, when the quote server
-  # has them.
-  wait_line "CKLineChartPanelUI::BuildCycleBars, market:1 shareCode:600001 " 100 || true
-  sleep 1
+  wait_line "CKLineChartPanelUI::SetStock,market:1 shareCode:600001" 30 ||
+    { echo "the charts were not given the second row" >"$status"; stop 7; }
+  # The bars and the day line arrive and paint.
+  sleep 2
   shoot "$out/ztjk_charts.png" >/dev/null
   xdotool click 3
   wait_line "\[CMenuHQ\] quote menu of \[[0-9]*\] shown at .* screen rect\[" 30 ||
@@ -148,6 +153,24 @@ inside='
     xdotool mousemove $(( X + WIDTH - 20 )) $(( Y + 20 )) click 1
     sleep 0.5
   fi
+  # 排行, then 市场监控 (the seventh item): the stock-watching page with
+  # the alerts of the day from the quote server.
+  button="$(last_rect "navigation button\[hsph_btn\]")"
+  [ -n "$button" ] || { echo "no position of hsph_btn in client.log" >"$status"; stop 8; }
+  read -r l t r b <<<"$button"
+  xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
+  wait_line "\[MainPanel\] menu menu_layout/menu_nav2_hsph.xml opened at" 50 ||
+    { echo "a click on 排行 opened no menu" >"$status"; stop 8; }
+  read -r mx my <<<"$(grep "menu menu_layout/menu_nav2_hsph.xml opened at" "$log" | tail -n 1 |
+    sed -n "s/.*opened at \[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2/p")"
+  xdotool mousemove $(( mx + 60 )) $(( my + 3 + 6 * 28 + 14 ))
+  sleep 0.4
+  xdotool click 1
+  xdotool mousemove 1270 790
+  wait_line "\[MarketStockWatchingPanel\] mode\[0\] records\[[1-9][0-9]*\] start\[[0-9]*\] columns\[[1-9]\] rows\[[1-9]" 100 ||
+    { echo "the stock-watching page shows no alerts" >"$status"; stop 8; }
+  sleep 1
+  shoot "$out/watching.png" >/dev/null
   term_app
   exit $?
 '
@@ -161,7 +184,7 @@ set -e
 
 fail() {
   echo "$stage: FAILED: $1 (run folder $work)"
-  [ -f "$log" ] && grep -E "BuildCycleBars|MainFrame|MainPanel\] menu|MarketMonitorCeiling|CMenuHQ|MarketTcxk|DoHttpRequestFileCDNFirst|ERROR" "$log" | tail -n 20
+  [ -f "$log" ] && grep -E "CKLineChartPanelUI::SetStock|MainFrame|MainPanel\] menu|MarketMonitorCeiling|CMenuHQ|MarketTcxk|MarketStockWatching|DoHttpRequestFileCDNFirst|ERROR" "$log" | tail -n 20
   exit 1
 }
 why() { cat "$status" 2>/dev/null || echo "$1"; }
@@ -169,7 +192,7 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7) fail "$(why "exit $rc")" ;;
+  3|5|6|7|8) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 90 s" ;;
   *) fail "exit code $rc" ;;
 esac
@@ -184,9 +207,9 @@ with urllib.request.urlopen("http://127.0.0.1:%s/__log" % sys.argv[1], timeout=1
 paths = [e["path"] for e in log if "up_lmt_moni_" in e["path"]]
 sys.exit(0 if any(p.endswith("/DataFile/up_lmt_moni_normal.txt") for p in paths) else 1)
 PY
-for shot in ztjk_1 ztjk_2 ztjk_charts ztjk_themes; do
+for shot in ztjk_1 ztjk_2 ztjk_charts ztjk_themes watching; do
   [ -s "$out/$shot.png" ] || fail "no $shot.png"
 done
 passed=1
 echo "$stage: passed ($(cat "$work/diff.txt") pixels of the limit-up grid changed with the live quotes):"
-for f in ztjk_1 ztjk_2 ztjk_charts ztjk_themes; do echo "  $out/$f.png"; done
+for f in ztjk_1 ztjk_2 ztjk_charts ztjk_themes watching; do echo "  $out/$f.png"; done
