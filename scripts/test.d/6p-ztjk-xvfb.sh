@@ -10,7 +10,9 @@
 # quotes later, ztjk_2.png, whose grids must differ. A click on the second
 # row shows its stock on the charts (ztjk_charts.png); its right click opens
 # the stock menu, whose "menu_check_tc" opens the stock's themes
-# (ztjk_themes.png), closed by its close button.
+# (ztjk_themes.png), closed by its close button. The day before, picked in
+# the date control's calendar, shows that day's dated files from the CDN
+# (ztjk_history.png).
 # 排行 → 市场监控 ("menu_hsph_scjk") then shows the stock-watching page over
 # the quote server's alerts of 888001 (watching.png). Ends with SIGTERM
 # and the ordered shutdown; no log line may hold the signed-in user's token.
@@ -77,6 +79,24 @@ for kind, stem in enumerate(stems):
         control({"file": {"listener": "http", "path": path,
                           "base64": base64.b64encode(data).decode()}})
 PY
+# The day before in the date control's calendar (252 x 246 under the
+# control, right edges flush; 6-pixel inset, a 26-pixel navigation row, a
+# 22-pixel week-day row, then 34 x 26 cells from the week of the 1st, a
+# month starting on Sunday leading with a whole week of the month before):
+# "<past day> <back a month 0/1> <cell x> <cell y>" from the popup's corner.
+read -r past back cell_x cell_y <<<"$(python3 - "$today" <<'PY'
+import datetime, sys
+today = datetime.datetime.strptime(sys.argv[1], "%Y%m%d").date()
+day = today - datetime.timedelta(days=1)
+while day.weekday() >= 5:
+    day -= datetime.timedelta(days=1)
+first = day.replace(day=1)
+lead = (first.weekday() + 1) % 7 or 7
+index = lead + day.day - 1
+print(day.strftime("%Y%m%d"), 0 if day.month == today.month else 1,
+      6 + (index % 7) * 34 + 17, 6 + 26 + 22 + (index // 7) * 26 + 13)
+PY
+)"
 printf '[files]\nquote_server_prefix=http://127.0.0.1:%s/qs/\n' "$vska_wapi_port" \
   >>"$work/install/config/wapi.ini"
 sed -i "s|\(<Text id=\"IDR_URL_CDN\" value=\"\)[^\"]*\"|\1http://127.0.0.1:$vska_wapi_port/cdnz\"|" \
@@ -85,11 +105,12 @@ sed -i "s|\(<Text id=\"IDR_URL_CDN\" value=\"\)[^\"]*\"|\1http://127.0.0.1:$vska
 # Runs inside the X server; writes what went wrong to the status file.
 # Exit codes: 0 done, 2 no ready line, 3 no 数据 button or menu, 5 no
 # limit-up grid with rows, 6 the grid did not change, 7 no themes pop-up,
-# 8 no stock-watching page with alerts, 4 no exit after SIGTERM;
+# 8 no stock-watching page with alerts, 9 no past day, 4 no exit after SIGTERM;
 # otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
-  bin="$1" log="$2" out="$3" status="$4" work="$5" today="$6"
+  bin="$1" log="$2" out="$3" status="$4" work="$5" today="$6" past="$7" back="$8"
+  cell_x="$9" cell_y="${10}"
   start_app
   wait_ready
   wait_line "navigation button\[sjjk_btn\]" 50
@@ -153,6 +174,24 @@ inside='
     xdotool mousemove $(( X + WIDTH - 20 )) $(( Y + 20 )) click 1
     sleep 0.5
   fi
+  # A past day: the dated files from the CDN, shown as the files have them.
+  read -r dl dt dr db <<<"$(last_rect "\[MarketMonitorCeilingPanel\] date control screen rect\[")"
+  [ -n "$db" ] || { echo "no position of the date control in client.log" >"$status"; stop 9; }
+  xdotool mousemove $(( (dl + dr) / 2 )) $(( (dt + db) / 2 )) click 1
+  sleep 0.8
+  px=$(( dr - 252 )) py="$db"
+  if [ "$back" = 1 ]; then
+    xdotool mousemove $(( px + 6 + 22 + 11 )) $(( py + 6 + 13 )) click 1
+    sleep 0.5
+  fi
+  xdotool mousemove $(( px + cell_x )) $(( py + cell_y )) click 1
+  xdotool mousemove 1270 790
+  wait_line "\[MarketMonitorCeilingPanel\] date\[$past\] live\[0\]" 50 ||
+    { echo "picking $past in the calendar changed no date" >"$status"; stop 9; }
+  wait_line "\[MarketMonitorCeilingPanel\] kind\[0\] date\[$past\] rows\[5\]" 100 ||
+    { echo "the limit-up board of $past was not read" >"$status"; stop 9; }
+  sleep 1.5
+  shoot "$out/ztjk_history.png" >/dev/null
   # 排行, then 市场监控 (the seventh item): the stock-watching page with
   # the alerts of the day from the quote server.
   button="$(last_rect "navigation button\[hsph_btn\]")"
@@ -178,7 +217,8 @@ inside='
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
   VSKA_WAPI_PORT="$vska_wapi_port" VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 "$root/scripts/xvfb_run" -s "$screen" \
-  bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" "$today" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
+  bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" "$today" "$past" "$back" \
+  "$cell_x" "$cell_y" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e
 
@@ -192,24 +232,26 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7|8) fail "$(why "exit $rc")" ;;
+  3|5|6|7|8|9) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 90 s" ;;
   *) fail "exit code $rc" ;;
 esac
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
 # The signed-in user's token never reaches the log.
 ! grep -q "sim-user-token" "$log" || fail "a log line holds the user's token"
-# The live lists came from the quote server's file service.
-python3 - "$vska_wapi_port" <<'PY' || fail "the live list files were not fetched from the file service"
+# The live lists came from the quote server's file service, the dated ones
+# from the CDN.
+python3 - "$vska_wapi_port" <<'PY' || fail "the list files were not fetched from the file service and the CDN"
 import json, sys, urllib.request
 with urllib.request.urlopen("http://127.0.0.1:%s/__log" % sys.argv[1], timeout=10) as r:
     log = json.load(r)
 paths = [e["path"] for e in log if "up_lmt_moni_" in e["path"]]
-sys.exit(0 if any(p.endswith("/DataFile/up_lmt_moni_normal.txt") for p in paths) else 1)
+sys.exit(0 if any(p.endswith("/DataFile/up_lmt_moni_normal.txt") for p in paths) and
+         any(p.startswith("/cdnz/KData/up_lmt_moni/up_lmt_moni_normal_") for p in paths) else 1)
 PY
-for shot in ztjk_1 ztjk_2 ztjk_charts ztjk_themes watching; do
+for shot in ztjk_1 ztjk_2 ztjk_charts ztjk_themes ztjk_history watching; do
   [ -s "$out/$shot.png" ] || fail "no $shot.png"
 done
 passed=1
 echo "$stage: passed ($(cat "$work/diff.txt") pixels of the limit-up grid changed with the live quotes):"
-for f in ztjk_1 ztjk_2 ztjk_charts ztjk_themes watching; do echo "  $out/$f.png"; done
+for f in ztjk_1 ztjk_2 ztjk_charts ztjk_themes ztjk_history watching; do echo "  $out/$f.png"; done

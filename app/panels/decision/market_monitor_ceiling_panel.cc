@@ -589,11 +589,16 @@ void MarketMonitorCeilingPanel::OnGridPainted(WPARAM, LPARAM) {
              grid->rect.right, grid->rect.top + grid->header_height + grid->row_height};
     text += L"|" + RectText(w, row);
   }
-  const std::wstring line = sysapi::FormatW(L"kind[%d] rows[%d] screen rect[%s]", current_kind_,
-                                            grid->GetRowCount(), text.c_str());
+  const std::wstring date_rect = date_ ? RectText(w, date_->GetPos()) : std::wstring();
+  const std::wstring line = sysapi::FormatW(L"kind[%d] rows[%d] screen rect[%s] date[%s]",
+                                            current_kind_, grid->GetRowCount(), text.c_str(),
+                                            date_rect.c_str());
   if (line == logged_rect_)
     return;
   logged_rect_ = line;
+  if (date_)
+    fw::log::LogInfo(L"[MarketMonitorCeilingPanel] date control screen rect[%s].",
+                     date_rect.c_str());
   const size_t bar = text.find(L'|');
   fw::log::LogInfo(L"[MarketMonitorCeilingPanel] grid kind[%d] rows[%d] screen rect[%s].",
                    current_kind_, grid->GetRowCount(), text.substr(0, bar).c_str());
