@@ -299,8 +299,18 @@ void MarketStockWatchingFrame::RefreshList(int start) {
 }
 
 void MarketStockWatchingFrame::FillItem(DuiLib::CControlUI* row, const WatchingDataItem& record) {
-  auto label = [this, row](const wchar_t* name) {
-    DuiLib::CControlUI* c = m_pm.FindSubControlByName(row, name);
+  FillItem(&m_pm, services_, row, record);
+}
+
+void MarketStockWatchingFrame::FillItem(DuiLib::CPaintManagerUI* pm,
+                                        IStockWatchingServices* services,
+                                        DuiLib::CControlUI* row,
+                                        const WatchingDataItem& record) {
+  if (!pm || !services || !row)
+    return;
+  IStockWatchingServices* services_ = services;
+  auto label = [pm, row](const wchar_t* name) {
+    DuiLib::CControlUI* c = pm->FindSubControlByName(row, name);
     return c ? static_cast<DuiLib::CLabelUI*>(c->GetInterface(_T("Label"))) : nullptr;
   };
   if (auto* time = label(L"time")) {

@@ -112,6 +112,12 @@ class MarketStockWatchingFrame : public duilib_base::FrameBase,
 
   // Fills |row|'s labels from |record|.
   void FillItem(DuiLib::CControlUI* row, const WatchingDataItem& record);
+  // The same for a row of another window's list (|pm| the row's manager):
+  // the stock-watching page's columns show the records alike.
+  static void FillItem(DuiLib::CPaintManagerUI* pm,
+                       IStockWatchingServices* services,
+                       DuiLib::CControlUI* row,
+                       const WatchingDataItem& record);
 
   // The state, for the main panel and the tests.
   const std::map<int64_t, WatchingDataItem>& records() const { return records_; }

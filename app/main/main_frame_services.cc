@@ -21,7 +21,7 @@
 #include "app/login/login_frame.h"
 #include "app/login/proxy_and_server_manager.h"
 #include "app/login/user_data_mgr.h"
-#include "app/main/frame/date_list_cache.h"
+#include "app/duilib_base/date_list_cache.h"
 #include "app/main/frame/main_frame.h"
 #include "app/main/services/msg_center.h"
 #include "app/main/shortcut_mgr.h"

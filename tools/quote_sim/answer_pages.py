@@ -19,7 +19,9 @@ Answer handler (name it in a script's "answers"):
                       MPAGE <conn> <reqid> <n>
       61              "<id>=<first>-<last>": the ticks first..last that
                       exist; TPAGE <conn> <reqid> <start> <n> (with
-                      "level2_day" the day of level2_day.py)
+                      "level2_day" the day of level2_day.py); the
+                      market-alert security 900888001 (888001) has 60
+                      alerts of A shares unless "ticks" names it
       62              the level-2 trades of level2_day.py
       501             "<id>=CMFB;<date>,<n>": the security's chip
                       distribution of that day (chip_record), compressed;
@@ -237,6 +239,29 @@ def _tick(security_id, i):
                      100000 + i, 100 * (i + 1), 1, 0)
 
 
+# The market-alert pseudo-security 888001 (market 9): its ticks are the
+# abnormal moves of A shares, each naming its stock and an alert kind.
+ALERT_SECURITY_ID = 900000000 + 888001
+ALERT_TICKS = 60
+_ALERT_KINDS = (10400, 10500, 10300, 10600, 11000, 10301)
+_ALERT_STOCKS = (100600000, 100600001, 100600002, 100600003, 200000001, 200000002)
+
+
+def _alert_tick(i):
+    """The i-th alert of the day: one a minute from 09:30, cycling over
+    the kinds and the stocks; percentages for the one-value kinds, a price
+    and a volume for the big orders."""
+    minute = 30 + i
+    time = (9 + minute // 60) * 10000000 + (minute % 60) * 100000
+    kind = _ALERT_KINDS[i % len(_ALERT_KINDS)]
+    if kind in (10300, 10301):
+        price, volume = 125000 + i * 700, 52000 + i * 900
+    else:
+        price, volume = 150 + (i * 37) % 600, 0
+    return TICK.pack(ALERT_SECURITY_ID, time, i, 0, price, volume, kind,
+                     _ALERT_STOCKS[i % len(_ALERT_STOCKS)])
+
+
 def _file_bytes(spec):
     data = bytearray(frame_codec.pattern(int(spec["size"]),
                                          int(spec.get("seed", 0))))
@@ -364,9 +389,14 @@ async def _ticks(conn, msg):
         records = level2_day.ticks_page(level2, security_id, first, int(last_text),
                                         model_of(conn))
     else:
-        total = int(_config(conn).get("ticks", {}).get(left, 0))
-        last = min(int(last_text), total - 1)
-        records = [_tick(security_id, i) for i in range(first, last + 1)]
+        ticks = _config(conn).get("ticks", {})
+        if security_id == ALERT_SECURITY_ID and left not in ticks:
+            last = min(int(last_text), ALERT_TICKS - 1)
+            records = [_alert_tick(i) for i in range(first, last + 1)]
+        else:
+            total = int(ticks.get(left, 0))
+            last = min(int(last_text), total - 1)
+            records = [_tick(security_id, i) for i in range(first, last + 1)]
     conn.sim.event("TPAGE", conn.index, msg.req_id, first, len(records),
                    conn=conn.index, req_id=msg.req_id, start=first,
                    n=len(records))

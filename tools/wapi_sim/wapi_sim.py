@@ -78,6 +78,9 @@ Control: POST /__control with a JSON object of any of
   {"token": "<central token the strict mode expects>"}
   {"plain": {"<body field>": "<DES plain text>", ...}}
   {"throttle_bps": N}
+  {"file": {"listener": "http", "path": "/DataFile/x.txt", "base64": "..."}}
+   (a data file written or rewritten whole under FILES/<listener>: the
+   live lists a stage changes while the program runs)
   {"crm": {...}}  the user centre's login servant (crm_login.py)
   {"reset": true}   (routes, log, mode, throttle and expectations back to the
                      start)
@@ -511,6 +514,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 STATE["plain"] = dict(order["plain"])
             if "throttle_bps" in order:
                 STATE["throttle_bps"] = int(order["throttle_bps"])
+            if "file" in order:
+                # A data file written (or rewritten) under FILES/<listener>,
+                # whole: a request sees the old bytes or the new ones.
+                spec = order["file"]
+                parts = [p for p in spec.get("path", "").split("/") if p]
+                listener = spec.get("listener", "http")
+                if (not FILES or not parts or listener not in ("http", "https_a", "https_b", "source")
+                        or any(p in (".", "..") or "\\" in p for p in parts)):
+                    self.send_json(400, {"ok": False, "error": "bad file"})
+                    return
+                full = os.path.join(FILES, listener, *parts)
+                os.makedirs(os.path.dirname(full), exist_ok=True)
+                data = base64.b64decode(spec.get("base64", ""))
+                with open(full + ".writing", "wb") as f:
+                    f.write(data)
+                os.replace(full + ".writing", full)
             if "file_fault" in order:
                 fault = order["file_fault"]
                 if fault.get("fault"):

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "app/main/frame/date_list_cache.h"
+#include "app/duilib_base/date_list_cache.h"
 #include "app/main/frame/tray_windows.h"
 #include "app/webapi/signal_hubs.h"
 #include "base/log.h"

@@ -6,7 +6,7 @@
 #include "app/controls/dialog_controls.h"
 #include "app/controls/layout_controls.h"
 #include "app/controls/search_edit_ui.h"
-#include "app/main/frame/date_list_cache.h"
+#include "app/duilib_base/date_list_cache.h"
 #include "app/main/frame/skin_resources.h"
 #include "base/log.h"
 

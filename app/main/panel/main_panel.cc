@@ -20,7 +20,7 @@
 #include "app/controls/tag_tab_ui.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/grid/grid_services.h"
-#include "app/main/frame/date_list_cache.h"
+#include "app/duilib_base/date_list_cache.h"
 #include "app/main/panel/detail_chart_standin.h"
 #include "app/controls/custom_menu_wnd.h"
 #include "app/main/panel/navigation_data.h"

@@ -6,6 +6,8 @@
 #include "app/main/panel/message_panels.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
+#include "app/panels/decision/market_monitor_ceiling_panel.h"
+#include "app/panels/decision/market_stock_watching_panel.h"
 #include "app/panels/market/market_global_panels.h"
 #include "app/panels/market/market_hsgt_panel.h"
 #include "app/panels/market/market_hushen_panels.h"
@@ -547,6 +549,14 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* live = new MarketZhiBoPanel(pm);
     panel = live;
     built = live->Create(tab, pump);
+  } else if (cls == L"MarketStockWatchingPanel") {
+    auto* watching = new MarketStockWatchingPanel(pm);
+    panel = watching;
+    built = watching->Create(tab, pump);
+  } else if (cls == L"MarketMonitorCeilingPanel") {
+    auto* ztjk = new MarketMonitorCeilingPanel(pm);
+    panel = ztjk;
+    built = ztjk->Create(tab, pump);
   } else if (cls == L"MarketOptionalStockPanel") {
     // The watchlist's groups and current group until its panels.
     auto* zxg = new ZxgPlaceholderPanel(pm);

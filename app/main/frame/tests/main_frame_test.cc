@@ -6,7 +6,7 @@
 
 #include "app/browser/home_advert_frame.h"
 #include "app/duilib_base/panel_base.h"
-#include "app/main/frame/date_list_cache.h"
+#include "app/duilib_base/date_list_cache.h"
 #include "app/main/frame/main_frame_entry.h"
 #include "app/main/frame/tests/test_util.h"
 #include "app/webapi/signal_hubs.h"

@@ -13,7 +13,7 @@
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
 #include "app/login/proxy_and_server_manager.h"
-#include "app/main/frame/date_list_cache.h"
+#include "app/duilib_base/date_list_cache.h"
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/frame_command_services.h"
 #include "app/main/panel/navigation_data.h"

@@ -127,6 +127,16 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
         EXPECT_EQ(GlobalPageType(page), t - 3);
       continue;
     }
+    if (std::wstring(row->class_name) == L"MarketStockWatchingPanel") {  // The stock watching.
+      EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr);
+      EXPECT_NE(f.FindPanel(t)->GetInterface(L"MarketStockWatchingPanel"), nullptr);
+      continue;
+    }
+    if (std::wstring(row->class_name) == L"MarketMonitorCeilingPanel") {  // The limit-up monitor.
+      EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr);
+      EXPECT_NE(f.FindPanel(t)->GetInterface(L"MarketMonitorCeilingPanel"), nullptr);
+      continue;
+    }
     if (std::wstring(row->class_name) == L"MarketOptionalStockPanel") {
       // The watchlist's page: its groups (over a grid of the current group).
       auto* zxg = static_cast<ZxgPlaceholderPanel*>(

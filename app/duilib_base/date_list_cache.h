@@ -10,8 +10,8 @@
 // Lists 1 to 3 stay ascending without repetitions.
 //
 // UI thread only; no lock. Created empty on first use, destroyed at exit.
-#ifndef APP_MAIN_FRAME_DATE_LIST_CACHE_H_
-#define APP_MAIN_FRAME_DATE_LIST_CACHE_H_
+#ifndef APP_DUILIB_BASE_DATE_LIST_CACHE_H_
+#define APP_DUILIB_BASE_DATE_LIST_CACHE_H_
 
 #include <cstdint>
 #include <vector>
@@ -41,4 +41,4 @@ class DateListCache {
   std::vector<int32_t> lists_[4];
 };
 
-#endif  // APP_MAIN_FRAME_DATE_LIST_CACHE_H_
+#endif  // APP_DUILIB_BASE_DATE_LIST_CACHE_H_

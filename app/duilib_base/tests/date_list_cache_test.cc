@@ -1,4 +1,4 @@
-#include "app/main/frame/date_list_cache.h"
+#include "app/duilib_base/date_list_cache.h"
 
 #include <climits>
 
