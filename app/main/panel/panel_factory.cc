@@ -7,6 +7,8 @@
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "app/panels/market/market_hushen_panels.h"
+#include "app/panels/sector_tools/block_trend_panel.h"
+#include "app/panels/sector_tools/block_zhishu_panel.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
 #include "base/not_available.h"
@@ -478,6 +480,14 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* live = new MarketZhiBoPanel(pm);
     panel = live;
     built = live->Create(tab, pump);
+  } else if (cls == L"MarketHushenToolBlockTrendPanel") {
+    auto* trend = new MarketHushenToolBlockTrendPanel(pm);
+    panel = trend;
+    built = trend->Create(tab, pump);
+  } else if (cls == L"MarketHuShenToolBlockZhishuPanel") {
+    auto* zhishu = new MarketHuShenToolBlockZhishuPanel(pm);
+    panel = zhishu;
+    built = zhishu->Create(tab, pump);
   } else if (cls == L"MarketOptionalStockPanel") {
     // The watchlist's groups and current group until its panels.
     auto* zxg = new ZxgPlaceholderPanel(pm);
