@@ -7,6 +7,7 @@
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "app/panels/market/market_hushen_panels.h"
+#include "app/panels/sector_tools/block_heatmap_panel.h"
 #include "app/panels/sector_tools/block_trend_panel.h"
 #include "app/panels/sector_tools/block_zhishu_panel.h"
 #include "base/log.h"
@@ -484,6 +485,10 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* trend = new MarketHushenToolBlockTrendPanel(pm);
     panel = trend;
     built = trend->Create(tab, pump);
+  } else if (cls == L"MarketHuShenToolBlockHeatMapPanel") {
+    auto* heat = new MarketHuShenToolBlockHeatMapPanel(pm);
+    panel = heat;
+    built = heat->Create(tab, pump);
   } else if (cls == L"MarketHuShenToolBlockZhishuPanel") {
     auto* zhishu = new MarketHuShenToolBlockZhishuPanel(pm);
     panel = zhishu;

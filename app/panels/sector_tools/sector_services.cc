@@ -50,6 +50,18 @@ size_t ISectorToolServices::GetBlockStockInfos(const std::string& block_code,
   return Store()->GetBlockStockInfos(block_code, out);
 }
 
+size_t ISectorToolServices::GetBlks(const std::string& category,
+                                    std::vector<data_center::BlockItem>* out) {
+  data_center::BlockFileData* blocks = data_center::BlockFileData::GetInstance();
+  return blocks ? blocks->GetBlks(category, out) : 0;
+}
+
+size_t ISectorToolServices::GetSubSectors(const std::string& parent,
+                                          std::vector<data_center::BlockItem>* out) {
+  data_center::BlockFileData* blocks = data_center::BlockFileData::GetInstance();
+  return blocks ? blocks->GetSubSectors(parent, out) : 0;
+}
+
 int64_t ISectorToolServices::RequestLeadingBlocks(const std::wstring& block_type) {
   DataWapi* wapi = DataWapi::GetInstance();
   HttpRequestInfo request = wapi->MakeLeadingBlockRequest(block_type);

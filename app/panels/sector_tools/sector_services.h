@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/store/block_file_data.h"
 #include "datacenter/market_store_records.h"
 #include "datacenter/stock_hq_record.h"
 #include "datacenter/structs.h"
@@ -47,6 +48,11 @@ class ISectorToolServices {
                                 data_center::StockHqRecord* out);
   virtual size_t GetBlockStockInfos(const std::string& block_code,
                                     std::vector<data_center::StockDateItem>* out);
+  // The block data: the blocks of a category, the child blocks of a
+  // Shenwan level-1 industry.
+  virtual size_t GetBlks(const std::string& category, std::vector<data_center::BlockItem>* out);
+  virtual size_t GetSubSectors(const std::string& parent,
+                               std::vector<data_center::BlockItem>* out);
 
   // Web API: each returns the request's id.
   virtual int64_t RequestLeadingBlocks(const std::wstring& block_type);

@@ -101,6 +101,23 @@ class FakeServices : public sector_tools::ISectorToolServices {
     *out = it->second;
     return out->size();
   }
+  size_t GetBlks(const std::string& category, std::vector<data_center::BlockItem>* out) override {
+    ++blks_reads[category];
+    auto it = categories.find(category);
+    if (it == categories.end())
+      return 0;
+    *out = it->second;
+    return out->size();
+  }
+  size_t GetSubSectors(const std::string& parent,
+                       std::vector<data_center::BlockItem>* out) override {
+    ++sub_reads;
+    auto it = children.find(parent);
+    if (it == children.end())
+      return 0;
+    *out = it->second;
+    return out->size();
+  }
   int64_t RequestLeadingBlocks(const std::wstring& type) override {
     leading.push_back(type);
     return ++web_ids;
@@ -149,6 +166,10 @@ class FakeServices : public sector_tools::ISectorToolServices {
   std::map<std::pair<int16_t, std::string>, data_center::KeySearchStockInfo> codes;
   std::map<std::pair<int16_t, std::string>, data_center::StockHqRecord> quotes;
   std::map<std::string, std::vector<data_center::StockDateItem>> members;
+  std::map<std::string, std::vector<data_center::BlockItem>> categories;
+  std::map<std::string, std::vector<data_center::BlockItem>> children;
+  std::map<std::string, int> blks_reads;
+  int sub_reads = 0;
   std::vector<std::wstring> leading;
   int bull_requests = 0;
   int comment_requests = 0;
