@@ -160,6 +160,8 @@ bool MarketHuShenToolBlockZhishuPanel::Create(DuiLib::CContainerUI* parent,
   concept_list_ = list(L"concept_block_list");
   industry_list_ = list(L"industry_block_list");
   controller_->set_handler(this);
+  // The heat legend of the indicator the combo starts on.
+  sector_tools::WriteLegend(pm, this, sector_tools::HeatBandsInOrder());
   RequestLeadingBlock(IndustryType());
   RequestLeadingBlock(ConceptType());
   RequestBullStockStyle();
