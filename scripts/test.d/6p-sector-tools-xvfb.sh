@@ -6,7 +6,10 @@
 # below). It opens the 大盘 menu and its item 板块风向 ("menu_dpyt_bkfx"),
 # waits for the page's first drawing (the comment answer) and the style
 # indices' quotes and writes <build>/xvfb/bkfx_1.png, three seconds later
-# bkfx_2.png; then 板块指数 ("menu_dpyt_bkzs", bkzs.png) and 板块热力
+# bkfx_2.png (with index quotes between them); rests on the first tile
+# until its constituent heat pop-up shows (bkfx_hover.png), clicks
+# "copy_btn" (the comment is copied) and double-clicks the tile
+# ("MainPanel::ShowBlockStock"); then 板块指数 ("menu_dpyt_bkzs", bkzs.png) and 板块热力
 # ("menu_dpyt_bkrl", bkrl_1.png). Then SIGTERM, exit code 0 and the
 # ordered shutdown. Skips, saying why, when the tools are missing or no X
 # server can start.
@@ -58,7 +61,8 @@ PY
 
 # Runs inside the X server. Exit codes: 0 done, 2 no ready line, 3 no 大盘
 # button, 5 板块风向 not drawn, 6 its index rows did not change, 7 板块指数
-# not drawn, 8 板块热力 not shown, 4 no exit after SIGTERM; otherwise the
+# not drawn, 8 板块热力 not shown, 9 no pop-up on the tile, 10 nothing
+# copied, 11 the double click opened nothing, 4 no exit after SIGTERM; otherwise the
 # program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
@@ -98,6 +102,25 @@ inside='
   shoot "$out/bkfx_2.png" >/dev/null || stop 5
   after="$(grep -c "\[MarketBlockTrendPanel\] index\[" "$log")"
   [ "$after" -gt "$before" ] || stop 6
+  # Resting on the first industry tile shows its constituents beside it.
+  wait_line "\[MarketBlockTrendPanel\] industry_block_info_1 screen rect\[" 50 || stop 9
+  read -r tl tt tr tb <<<"$(last_rect "\[MarketBlockTrendPanel\] industry_block_info_1 screen rect")"
+  xdotool mousemove $(( (tl + tr) / 2 - 3 )) $(( (tt + tb) / 2 ))
+  sleep 0.2
+  xdotool mousemove $(( (tl + tr) / 2 )) $(( (tt + tb) / 2 ))
+  wait_line "\[MarketBlockConstituentStockRankingFrame\] block\[880301\] rows\[[1-9]" 50 || stop 9
+  sleep 1
+  shoot "$out/bkfx_hover.png" >/dev/null || stop 9
+  # The copy button takes the comment.
+  read -r cl ct cr cb <<<"$(last_rect "\[MarketBlockTrendPanel\] copy_btn screen rect")"
+  xdotool mousemove $(( (cl + cr) / 2 )) $(( (ct + cb) / 2 )) click 1
+  wait_line "\[MarketBlockTrendPanel\] comment copied bytes\[[1-9]" 50 || stop 10
+  # A double click on the tile opens the block.
+  xdotool mousemove $(( (tl + tr) / 2 )) $(( (tt + tb) / 2 ))
+  sleep 0.3
+  xdotool click --repeat 2 --delay 80 1
+  wait_line "MainPanel::ShowBlockStock code\[880301\]" 50 || stop 11
+  sleep 0.5
   item 4 48 || stop 7
   wait_line "\[MarketBlockZhishuPanel\] concept tiles\[[1-9]" 100 || stop 7
   sleep 1.5
@@ -131,12 +154,15 @@ case "$rc" in
   6) fail "no index quotes between bkfx_1.png and bkfx_2.png" ;;
   7) fail "板块指数 drew no concept tiles" ;;
   8) fail "板块热力 was not shown" ;;
+  9) fail "resting on the first tile showed no constituent pop-up" ;;
+  10) fail "copy_btn copied no comment" ;;
+  11) fail "the double click on the tile opened no block page" ;;
   124) fail "the run did not finish within 90 s" ;;
   *) fail "exit code $rc" ;;
 esac
-for f in bkfx_1 bkfx_2 bkzs bkrl_1; do
+for f in bkfx_1 bkfx_2 bkfx_hover bkzs bkrl_1; do
   [ -s "$out/$f.png" ] || fail "no screenshot $f.png"
 done
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
 passed=1
-echo "$stage: passed: $out/bkfx_1.png $out/bkfx_2.png $out/bkzs.png $out/bkrl_1.png"
+echo "$stage: passed: $out/bkfx_1.png $out/bkfx_2.png $out/bkfx_hover.png $out/bkzs.png $out/bkrl_1.png"

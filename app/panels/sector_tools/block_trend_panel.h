@@ -125,7 +125,7 @@ class MarketHushenToolBlockTrendPanel : public duilib_base::PanelBase,
                               DuiLib::CControlUI* row,
                               const data_wapi_signal::BlockTrendItem& item);
   void WriteLegend();
-  void LogTiles(const wchar_t* what) const;
+  void LogPlaces() const;
 
   bool OnSelfNotify(void* param);
   bool OnBlockItemNotify(void* param);

@@ -49,6 +49,28 @@ void MarketHushenToolBlockTrendPanel::RefreshAllLists() {
   StartCommentTimer();
 }
 
+void MarketHushenToolBlockTrendPanel::LogPlaces() const {
+  // Where the first tile and the copy button are on the screen (the stage
+  // rests on the one and clicks the other); logged at the countdown's first
+  // tick, when the page has been laid out.
+  DuiLib::CPaintManagerUI* pm = paint_manager();
+  if (!pm || !pm->GetPaintWindow())
+    return;
+  for (const wchar_t* name : {L"industry_block_info_1", L"copy_btn"}) {
+    DuiLib::CControlUI* c = pm->FindSubControlByName(const_cast<MarketHushenToolBlockTrendPanel*>(this), name);
+    if (!c)
+      continue;
+    const RECT rc = c->GetPos();
+    POINT lt{rc.left, rc.top};
+    POINT rb{rc.right, rc.bottom};
+    ::ClientToScreen(pm->GetPaintWindow(), &lt);
+    ::ClientToScreen(pm->GetPaintWindow(), &rb);
+    fw::log::LogInfo(L"[MarketBlockTrendPanel] %s screen rect[%ld,%ld,%ld,%ld]", name,
+                     static_cast<long>(lt.x), static_cast<long>(lt.y), static_cast<long>(rb.x),
+                     static_cast<long>(rb.y));
+  }
+}
+
 void MarketHushenToolBlockTrendPanel::ShowComment() {
   if (!comment_box_)
     return;
@@ -165,6 +187,8 @@ void MarketHushenToolBlockTrendPanel::CommentTick() {
   }
   if (countdown_label_)
     countdown_label_->SetText(sysapi::FormatW(L"%d", countdown_).c_str());
+  if (countdown_ == kCountdown - 1)
+    LogPlaces();
 }
 
 void MarketHushenToolBlockTrendPanel::OnCopyComment() {
