@@ -63,7 +63,8 @@ request with "__delay_ms=N" in its query is answered after N ms (a slow
 page). {"throttle_bps": N} (control) sends such files at N bytes per
 second at most (0: at once).
 
-A path is answered with the fixture its route names: FIXTURES/routes.json
+A path is answered with the fixture its route names (a route with the
+query, "/IDR_URL_X?A=1", before the path's): FIXTURES/routes.json
 holds the defaults ({"/IDR_URL_TEST": "TestDomainName/ok"}); the control
 endpoint changes them. A route ending in "/*" answers every path under it
 (the quote server's "/10021/562/<security id>"), after the exact routes.
@@ -735,7 +736,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             entry["fixture"] = "(expired)"
             self.send_json(200, {"status": 200001, "message": "token expired", "data": None})
             return
-        fixture = pick_fixture(self.listener, path)
+        # A route naming the query too ("/IDR_URL_X?A=1") answers that query
+        # before the path's own route.
+        fixture = pick_fixture(self.listener, path + "?" + url.query) if url.query else None
+        if fixture is None:
+            fixture = pick_fixture(self.listener, path)
         if fixture is None and path == EXCHANGE_ROUTE:
             entry["fixture"] = "(exchange)"
             self.send_json(200, self.exchange())

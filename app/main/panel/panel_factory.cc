@@ -13,6 +13,9 @@
 #include "app/panels/market/market_hushen_panels.h"
 #include "app/panels/market/market_zj_panels.h"
 #include "app/panels/market/market_zlzz_panel.h"
+#include "app/panels/sector_tools/block_heatmap_panel.h"
+#include "app/panels/sector_tools/block_trend_panel.h"
+#include "app/panels/sector_tools/block_zhishu_panel.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
 #include "base/not_available.h"
@@ -557,6 +560,18 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* ztjk = new MarketMonitorCeilingPanel(pm);
     panel = ztjk;
     built = ztjk->Create(tab, pump);
+  } else if (cls == L"MarketHushenToolBlockTrendPanel") {
+    auto* trend = new MarketHushenToolBlockTrendPanel(pm);
+    panel = trend;
+    built = trend->Create(tab, pump);
+  } else if (cls == L"MarketHuShenToolBlockHeatMapPanel") {
+    auto* heat = new MarketHuShenToolBlockHeatMapPanel(pm);
+    panel = heat;
+    built = heat->Create(tab, pump);
+  } else if (cls == L"MarketHuShenToolBlockZhishuPanel") {
+    auto* zhishu = new MarketHuShenToolBlockZhishuPanel(pm);
+    panel = zhishu;
+    built = zhishu->Create(tab, pump);
   } else if (cls == L"MarketOptionalStockPanel") {
     // The watchlist's groups and current group until its panels.
     auto* zxg = new ZxgPlaceholderPanel(pm);

@@ -58,6 +58,13 @@ class ModelRules(unittest.TestCase):
         for b in self.m.blocks:
             self.assertGreater(len(b.members), 0, b.name)
 
+    def test_the_block_market_list_holds_the_blocks_with_quotes(self):
+        ids = self.m.ids_of_prefix(800000000)
+        self.assertEqual(sorted(ids), sorted(b.sid for b in self.m.blocks))
+        snap, _ = self.m.wire_snapshot(ids[0])
+        self.assertGreater(snap["last"], 0)
+        self.assertTrue(all(i // 100000000 == 1 for i in self.m.ids_of_prefix(100000000)))
+
     def test_same_seed_same_market(self):
         other = model(anchor=self.m.anchor)
         sid = self.m.shares[100].sid

@@ -137,6 +137,12 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
       EXPECT_NE(f.FindPanel(t)->GetInterface(L"MarketMonitorCeilingPanel"), nullptr);
       continue;
     }
+    // The sector tools' real pages: 板块热力, 板块指数, 板块风向.
+    if (t == 47 || t == 48 || t == 49) {
+      EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr) << t;
+      EXPECT_NE(f.FindPanel(t)->GetInterface(row->class_name), nullptr) << t;
+      continue;
+    }
     if (std::wstring(row->class_name) == L"MarketOptionalStockPanel") {
       // The watchlist's page: its groups (over a grid of the current group).
       auto* zxg = static_cast<ZxgPlaceholderPanel*>(

@@ -1,0 +1,74 @@
+// The heat boards the block trend and block index pages share: twenty
+// industry and twenty concept tiles ("industry_block_info_%d",
+// "concept_block_info_%d", each a container option with the labels "name"
+// and "value"), the legend labels "limit%d_label" and the search for the
+// tile under the mouse.
+//
+// UI thread only.
+#ifndef APP_PANELS_SECTOR_TOOLS_BLOCK_TILES_H_
+#define APP_PANELS_SECTOR_TOOLS_BLOCK_TILES_H_
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/panels/sector_tools/constituent_ranking_frame.h"
+#include "app/webapi/juece_records.h"
+#include "platform/duikit/delegate.h"
+
+namespace DuiLib {
+class CControlUI;
+class CPaintManagerUI;
+}  // namespace DuiLib
+
+namespace sector_tools {
+
+inline constexpr int kBoardTiles = 20;
+inline constexpr int16_t kBlockMarket = 8;
+inline constexpr const wchar_t* kIndustryTile = L"industry_block_info_%d";
+inline constexpr const wchar_t* kConceptTile = L"concept_block_info_%d";
+
+// Writes the first twenty |blocks| into the tiles named by |format| under
+// |root|: the block's name from the market store (stored into the item),
+// its heat ("%d"; concept tiles show no number unless |indicator| is 0),
+// the code as user data and market 8 as tag, |on_notify| on the tile. The
+// three background colours become |colour|(heat) with indicator 0, white
+// otherwise. Tiles beyond the items keep what they showed. Returns the
+// tiles written.
+int RenderBlockTiles(DuiLib::CPaintManagerUI* pm,
+                     DuiLib::CControlUI* root,
+                     const wchar_t* format,
+                     std::vector<data_wapi_signal::LeadingBlockItem>& blocks,
+                     bool is_concept,
+                     int indicator,
+                     uint32_t (*colour)(double),
+                     const DuiLib::CDelegateBase& on_notify);
+
+// The tile notifications: "dbclick" opens the tile's security, "mouseenter"
+// draws the yellow border, "mouseleave" removes it. Always true.
+bool HandleTileNotify(void* param);
+
+// Writes |bands| (lowest first) into "limit1_label", "limit2_label", …:
+// text and background colour.
+void WriteLegend(DuiLib::CPaintManagerUI* pm,
+                 DuiLib::CControlUI* root,
+                 const std::vector<std::pair<std::wstring, uint32_t>>& bands);
+
+enum class TileHit { kNone, kSame, kNew };
+
+// Finds the tile under |pt| among the first |industry| industry tiles and
+// then the first |concept| concept tiles (tiles without a code skipped).
+// kSame when it shows |hovered|; kNew fills |info| (rectangle, code, the
+// "value" text).
+TileHit FindHoveredTile(DuiLib::CPaintManagerUI* pm,
+                        DuiLib::CControlUI* root,
+                        POINT pt,
+                        size_t industry,
+                        size_t concepts,
+                        const std::wstring& hovered,
+                        BlockHoverInfo* info);
+
+}  // namespace sector_tools
+
+#endif  // APP_PANELS_SECTOR_TOOLS_BLOCK_TILES_H_

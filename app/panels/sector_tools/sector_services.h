@@ -1,0 +1,76 @@
+// What the sector-tool pages ask of the modules around them: the quote data
+// center's whole-market lists and quote registrations and its connection
+// state, the market store's look-ups (names, cached quotes, constituents,
+// block categories), the web API's requests (leading blocks, bull-stock
+// styles, the market comment, a block's constituent heat), the clipboard and
+// the main panel's page handler.
+//
+// The program's pages use the real parts (the default implementation);
+// tests bind a recording fake with SetSectorToolServices.
+//
+// UI thread only. A bound object is not owned and outlives every page.
+#ifndef APP_PANELS_SECTOR_TOOLS_SECTOR_SERVICES_H_
+#define APP_PANELS_SECTOR_TOOLS_SECTOR_SERVICES_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/store/block_file_data.h"
+#include "datacenter/market_store_records.h"
+#include "datacenter/stock_hq_record.h"
+#include "datacenter/structs.h"
+#include "platform/winc/winc.h"
+
+namespace global {
+class IPageTagHandler;
+}
+
+namespace sector_tools {
+
+namespace structs = data_center::structs;
+
+class ISectorToolServices {
+ public:
+  virtual ~ISectorToolServices() = default;
+
+  // Data center.
+  virtual bool IsQuoteConnected();
+  virtual bool RegType2StockSimple(const structs::RegType2StockSimple_req& req);
+  virtual bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id);
+
+  // Market store.
+  virtual bool GetMarketCodeInfo(int16_t market,
+                                 const std::string& code,
+                                 data_center::KeySearchStockInfo* info);
+  virtual bool GetCurrStockData(int16_t market,
+                                const std::string& code,
+                                data_center::StockHqRecord* out);
+  virtual size_t GetBlockStockInfos(const std::string& block_code,
+                                    std::vector<data_center::StockDateItem>* out);
+  // The block data: the blocks of a category, the child blocks of a
+  // Shenwan level-1 industry.
+  virtual size_t GetBlks(const std::string& category, std::vector<data_center::BlockItem>* out);
+  virtual size_t GetSubSectors(const std::string& parent,
+                               std::vector<data_center::BlockItem>* out);
+
+  // Web API: each returns the request's id.
+  virtual int64_t RequestLeadingBlocks(const std::wstring& block_type);
+  virtual int64_t RequestBullStockStyle();
+  virtual int64_t RequestBlockTrendComment();
+  virtual int64_t RequestConstituentHot(const std::string& block_code);
+
+  // Shell.
+  virtual void CopyText(HWND owner, const std::string& gbk);
+  virtual global::IPageTagHandler* PageHandler();
+  // A text of the skin's bundles; the key itself when they lack it.
+  virtual std::wstring Text(const std::wstring& key);
+};
+
+ISectorToolServices& SectorToolServices();
+// Null binds the program's own services again.
+void SetSectorToolServices(ISectorToolServices* services);
+
+}  // namespace sector_tools
+
+#endif  // APP_PANELS_SECTOR_TOOLS_SECTOR_SERVICES_H_
