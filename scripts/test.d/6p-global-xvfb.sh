@@ -120,8 +120,9 @@ inside='
   at="$(grep "menu menu_layout/menu_nav_sjjk.xml opened at" "$log" | tail -n 1 |
     sed -n "s/.*opened at \[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2/p")"
   read -r mx my <<<"$at"
-  # 沪深港通 is the second item (the menu inset 2, items 28 high).
-  xdotool mousemove $(( mx + 60 )) $(( my + 2 + 28 + 14 ))
+  # 沪深港通 is the first item (the menu inset 2, items 28 high; the menu
+  # leaves its first row, 龙虎榜, out).
+  xdotool mousemove $(( mx + 60 )) $(( my + 2 + 14 ))
   sleep 0.5
   xdotool click 1
   xdotool mousemove 1270 790

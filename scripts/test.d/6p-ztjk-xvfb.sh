@@ -122,8 +122,9 @@ inside='
     { echo "a click on 数据 opened no menu" >"$status"; stop 3; }
   read -r mx my <<<"$(grep "menu menu_layout/menu_nav_sjjk.xml opened at" "$log" | tail -n 1 |
     sed -n "s/.*opened at \[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2/p")"
-  # The sixth item, 涨停监控 (28 pixels each under a 3-pixel border and inset).
-  xdotool mousemove $(( mx + 60 )) $(( my + 3 + 5 * 28 + 14 ))
+  # The fifth item, 涨停监控 (28 pixels each under a 3-pixel border and inset;
+  # the menu leaves its first row, 龙虎榜, out).
+  xdotool mousemove $(( mx + 60 )) $(( my + 3 + 4 * 28 + 14 ))
   sleep 0.4
   xdotool click 1
   xdotool mousemove 1270 790
