@@ -7,6 +7,7 @@
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "app/panels/market/market_hushen_panels.h"
+#include "app/panels/market/market_rmbk_panel.h"
 #include "app/panels/market/market_zj_panels.h"
 #include "app/panels/market/market_zlzz_panel.h"
 #include "base/log.h"
@@ -472,6 +473,10 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* zjpm = new MarketHushenHangqingZJPMPanel(pm);
     panel = zjpm;
     built = zjpm->Create(tab, pump);
+  } else if (cls == L"MarketHushenHangqingRMBKPanel") {
+    auto* rmbk = new MarketHushenHangqingRMBKPanel(pm);
+    panel = rmbk;
+    built = rmbk->Create(tab, pump);
   } else if (cls == L"MarketHushenHangqingZLZZPanel") {
     auto* zlzz = new MarketHushenHangqingZLZZPanel(pm);
     panel = zlzz;
