@@ -8,13 +8,15 @@
 # a click on the first row shows its stock in both charts, and two live
 # rounds later zjpm_2.png; the grid's crops must differ. Its
 # "menu_zzgj_zlzz" (主力追踪) opens the last trading day's 2-day tracking
-# list (zlzz.png). Then
+# list (zlzz.png). "nav_block_all_btn" opens the blocks of every kind
+# (热门板块); a click on a block row shows its constituents and chart
+# (rmbk_block.png). Then
 # "nav_hq_hs_btn" opens the 沪深 list and its "switch_btn" the
 # side-by-side charts: four cells (dgtl_4.png), then "dgtl_bt_9" nine cells
 # of the list's first nine rows (dgtl_9.png). Ends with SIGTERM and the
 # ordered shutdown. Under a minute. Skips, saying why, when the tools are
 # missing or no X server can start.
-# Screenshots: zjpm_*.png dgtl_*.png zlzz.png
+# Screenshots: zjpm_*.png dgtl_*.png zlzz.png rmbk_block.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -27,13 +29,13 @@ stage=money-lists-xvfb
 source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert compare || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "zjpm_*.png dgtl_*.png" money
-rm -f "$out"/zjpm_*.png "$out"/dgtl_*.png "$out/zlzz.png"
+rm -f "$out"/zjpm_*.png "$out"/dgtl_*.png "$out/zlzz.png" "$out/rmbk_block.png"
 status="$work/money.status"
 
 # Runs inside the X server; writes what went wrong to the status file.
 # Exit codes: 0 done, 2 no ready line, 3 no button, 5 no 工具 menu, 6 no
 # 资金排名 rows, 7 the list did not change, 8 no side-by-side charts, 9 no
-# nine cells, 10 no 主力追踪 rows, 4 no exit after SIGTERM; otherwise the program's own code.
+# nine cells, 10 no 主力追踪 rows, 11 no blocks or constituents, 4 no exit after SIGTERM; otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5"
@@ -96,6 +98,25 @@ inside='
   sleep 0.5
   shoot "$out/zlzz.png" >/dev/null
 
+  # 板块: the blocks of every kind; a click on the second row shows its
+  # constituents and its chart.
+  click_button nav_block_all_btn
+  xdotool mousemove 1270 790
+  wait_line "\[MarketHushenHangqingRMBKPanel\] grid shows \[[1-9][0-9]*\] rows" 100 &&
+    wait_line "\[MarketHushenHangqingRMBKPanel\] grid screen rect\[" 50 ||
+    { echo "the 板块 list shows no blocks" >"$status"; stop 11; }
+  read -r bl bt br bb <<<"$(last_rect "\[MarketHushenHangqingRMBKPanel\] grid screen rect\[")"
+  blocks=$(count_lines "\[MarketHushenHangqingRMBKPanel\] block \[" "$log")
+  xdotool mousemove $(( bl + 120 )) $(( bt + 28 + 28 + 14 )) click 1
+  xdotool mousemove 1270 790
+  shown_block() { [ "$(count_lines "\[MarketHushenHangqingRMBKPanel\] block \[[0-9]*\] of \[[1-9]" "$log")" -gt 0 ] &&
+    [ "$(count_lines "\[MarketHushenHangqingRMBKPanel\] block \[" "$log")" -gt "$blocks" ]; }
+  vska_wait 8 "the constituents of the clicked block" shown_block ||
+    { echo "a click on a block row showed no constituents" >"$status"; stop 11; }
+  wait_rounds 2 10 LIVE
+  sleep 0.5
+  shoot "$out/rmbk_block.png" >/dev/null
+
   # 沪深 → 多股同列: four cells, then nine.
   click_button nav_hq_hs_btn
   xdotool mousemove 1270 790
@@ -147,12 +168,13 @@ case "$rc" in
   8) fail "no side-by-side charts" ;;
   9) fail "no nine side-by-side charts" ;;
   10) fail "the 主力追踪 list showed no rows" ;;
+  11) fail "the 板块 page showed no blocks or no constituents" ;;
   124) fail "the run did not finish within 90 s" ;;
   *) fail "exit code $rc" ;;
 esac
-for p in zjpm_1 zjpm_2 zlzz dgtl_4 dgtl_9; do
+for p in zjpm_1 zjpm_2 zlzz rmbk_block dgtl_4 dgtl_9; do
   [ -s "$out/$p.png" ] || fail "no screenshot $p.png"
 done
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
 passed=1
-echo "$stage: passed: $out/zjpm_1.png $out/zjpm_2.png $out/zlzz.png $out/dgtl_4.png $out/dgtl_9.png (zjpm crops differ by $(cat "$work/diff.txt" 2>/dev/null) pixels)"
+echo "$stage: passed: $out/zjpm_1.png $out/zjpm_2.png $out/zlzz.png $out/rmbk_block.png $out/dgtl_4.png $out/dgtl_9.png (zjpm crops differ by $(cat "$work/diff.txt" 2>/dev/null) pixels)"

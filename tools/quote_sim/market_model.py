@@ -427,11 +427,13 @@ class Market:
         return e.base * np.tensordot(w, p, axes=(0, 0)) / base_cap
 
     def ids_of_prefix(self, prefix):
-        """The shares whose security id has the market prefix |prefix|, in
-        id order (the rows of a whole-market block)."""
+        """The shares (for the block market 8 the blocks) whose security id
+        has the market prefix |prefix|, in id order (the rows of a
+        whole-market block)."""
         ids = self.__dict__.setdefault("_prefix_ids", {})
         if prefix not in ids:
-            ids[prefix] = [e.sid for e in self.shares if e.sid // 100000000 == prefix // 100000000]
+            entries = self.blocks if prefix // 100000000 == 8 else self.shares
+            ids[prefix] = sorted(e.sid for e in entries if e.sid // 100000000 == prefix // 100000000)
         return ids[prefix]
 
     # -- the clock -----------------------------------------------------------

@@ -294,8 +294,11 @@ void GridModelRMBK::ApplyColumnOrder() {
       }
     }
   };
+  const bool box = std::any_of(columns.begin(), columns.end(), [](const GridColumnDef& c) {
+    return c.id == market::kRmbkCheckColumnId;
+  });
   move_to(market::kRmbkCheckColumnId, 0);
-  move_to(market::kRmbkRowNumberColumnId, 1);
+  move_to(market::kRmbkRowNumberColumnId, box ? 1 : 0);
   row_cache.clear();
 }
 

@@ -123,6 +123,8 @@ bool MarketHushenHangqingRMBKPanel::Create(DuiLib::CContainerUI* parent,
     if (GridCtrl* g = mainGrid_->grid()) {
       g->default_sort_column = 4;
       g->sort_column = 4;
+      // The list numbers its rows in a column of its own (序号).
+      g->row_number_width = 0;
       AddHandler(g->after_paint_handlers, &MarketHushenHangqingRMBKPanel::OnMainGridPainted, this);
     }
   }

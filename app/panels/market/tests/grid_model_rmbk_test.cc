@@ -92,6 +92,10 @@ TEST_F(GridModelRmbkTest, ColumnsAndRowsByKind) {
       EXPECT_EQ(ids[0], market::kRmbkRowNumberColumnId);
     }
     EXPECT_EQ(std::count(ids.begin(), ids.end(), market::kRmbkCheckColumnId), c.kind == 4 ? 1 : 0);
+    // Without a column-order file the order stays: the row number leads
+    // (after the box).
+    m.ApplyColumnOrder();
+    EXPECT_EQ(Ids(m), ids);
   }
   GridModelRMBK listed;
   listed.Configure(7, {"885903", "880301", "999999"});
