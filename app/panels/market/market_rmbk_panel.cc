@@ -414,4 +414,19 @@ void MarketHushenHangqingRMBKPanel::OnMainGridPainted(WPARAM, LPARAM) {
     logged_rows_ = grid->GetRowCount();
     fw::log::LogInfo(L"[MarketHushenHangqingRMBKPanel] grid shows [%d] rows.", logged_rows_);
   }
+  if (saveButton_ && checkedBar_ && checkedBar_->IsVisible()) {
+    const RECT& r = saveButton_->GetPos();
+    POINT stl{r.left, r.top};
+    POINT sbr{r.right, r.bottom};
+    ClientToScreen(w, &stl);
+    ClientToScreen(w, &sbr);
+    const std::wstring save =
+        sysapi::FormatW(L"%d,%d,%d,%d", static_cast<int>(stl.x), static_cast<int>(stl.y),
+                        static_cast<int>(sbr.x), static_cast<int>(sbr.y));
+    if (save != logged_save_) {
+      logged_save_ = save;
+      fw::log::LogInfo(L"[MarketHushenHangqingRMBKPanel] save button screen rect[%ls].",
+                       save.c_str());
+    }
+  }
 }

@@ -94,6 +94,7 @@ class MarketHushenHangqingRMBKPanel : public duilib_base::PanelBase,
   int64_t updateRequest_ = -1;
   std::string shownBlock_;
   std::wstring logged_rect_;
+  std::wstring logged_save_;
   int logged_rows_ = -1;
 };
 
