@@ -22,7 +22,6 @@
 #include "app/grid/grid_services.h"
 #include "app/duilib_base/date_list_cache.h"
 #include "app/main/panel/detail_chart_standin.h"
-#include "app/controls/custom_menu_wnd.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "app/panels/detail/super_handicap_panel.h"

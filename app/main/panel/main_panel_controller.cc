@@ -8,6 +8,7 @@
 #include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/market/market_global_panels.h"
 #include "app/panels/market/market_hushen_panels.h"
+#include "app/panels/market/market_rmbk_panel.h"
 #include "app/store/cptdb_engine.h"
 #include "datacenter/stock_category.h"
 #include "platform/sysapi/encoding.h"
@@ -163,6 +164,13 @@ bool MainPanelController::ShowList(uint16_t type, int index, DuiLib::CNotifyPump
                              panel->GetInterface(L"IMarketHushenPanelHandler"))
                        : nullptr) {
     hs->ShowQuoteList(HsQuoteListType(index));
+    return true;
+  }
+  // The hot-block page shows the kind of the chosen list.
+  if (auto* blocks = panel ? static_cast<MarketHushenHangqingRMBKPanel*>(
+                                 panel->GetInterface(L"MarketHushenHangqingRMBKPanel"))
+                           : nullptr) {
+    blocks->SwitchBlock(index);
     return true;
   }
   navigatetab::ItemInfo item;

@@ -11,6 +11,7 @@
 #include "app/panels/market/market_global_panels.h"
 #include "app/panels/market/market_hsgt_panel.h"
 #include "app/panels/market/market_hushen_panels.h"
+#include "app/panels/market/market_rmbk_panel.h"
 #include "app/panels/market/market_zj_panels.h"
 #include "app/panels/market/market_zlzz_panel.h"
 #include "app/panels/sector_tools/block_heatmap_panel.h"
@@ -521,6 +522,10 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* zjpm = new MarketHushenHangqingZJPMPanel(pm);
     panel = zjpm;
     built = zjpm->Create(tab, pump);
+  } else if (cls == L"MarketHushenHangqingRMBKPanel") {
+    auto* rmbk = new MarketHushenHangqingRMBKPanel(pm);
+    panel = rmbk;
+    built = rmbk->Create(tab, pump);
   } else if (cls == L"MarketHushenHangqingZLZZPanel") {
     auto* zlzz = new MarketHushenHangqingZLZZPanel(pm);
     panel = zlzz;

@@ -134,9 +134,9 @@ void GridModelGGZJ::BuildColumns() {
   }
   add(91, L"HS03-RXSJ");
   static const std::pair<int, const wchar_t*> kRest[] = {
-      {4, L"HS03-ZDE"},   {19, L"HS03-ZS"},   {5, L"HS03-CJL"},  {6, L"HS03-CJE"},
-      {16, L"HS03-HSL"},  {18, L"HS03-ZF"},   {20, L"HS03-SYL"}, {21, L"HS03-LTGB"},
-      {22, L"HS03-LTSZ"}, {23, L"HS03-ZGB"},  {24, L"HS03-ZSZ"}, {25, L"HS03-MGSY"},
+      {4, L"HS03-ZDE"},   {19, L"HS03-ZS"},  {5, L"HS03-CJL"},  {6, L"HS03-CJE"},
+      {16, L"HS03-HSL"},  {18, L"HS03-ZF"},  {20, L"HS03-SYL"}, {21, L"HS03-LTGB"},
+      {22, L"HS03-LTSZ"}, {23, L"HS03-ZGB"}, {24, L"HS03-ZSZ"}, {25, L"HS03-MGSY"},
       {26, L"HS03-SJL"},
   };
   for (const auto& [id, key] : kRest)
@@ -247,10 +247,9 @@ void GridModelGGZJ::RegCodesHandleData(const data_center::structs::RegCodes_ans&
   }
 }
 
-void GridModelGGZJ::RegMarketStatusHandleData(
-    const data_center::structs::RegMarketStatus_ans& ans,
-    const data_center::structs::RegMarketStatus_req&,
-    const data_center::structs::ResultMsg& msg) {
+void GridModelGGZJ::RegMarketStatusHandleData(const data_center::structs::RegMarketStatus_ans& ans,
+                                              const data_center::structs::RegMarketStatus_req&,
+                                              const data_center::structs::ResultMsg& msg) {
   fw::log::LogInfo("GridModelGGZJ::RegMarketStatusHandleData|flag:%d", msg.code);
   if (msg.code != 0)
     return;
@@ -267,7 +266,7 @@ void GridModelGGZJ::RegMarketStatusHandleData(
 double GridModelGGZJ::TrackedAmount(const QuoteRow& row, const StockHqRecord& q, int32_t* date) {
   data_center::HisMFlowRecord record;
   data_center::CPTDBEngine::GetInstance()->GetStockHisMFlowInfoByDate(row.market, row.code,
-                                                                     row.user, &record);
+                                                                      row.user, &record);
   const int32_t trading = TradingDateOf(row.market);
   if (date)
     *date = record.date == data_center::kNoValueInt ? 0 : record.date;
@@ -322,7 +321,7 @@ GridSortKey GridModelGGZJ::GetSortValue(int row, int columnId) {
   if (columnId >= 88 && columnId <= 91) {
     data_center::HisMFlowRecord record;
     data_center::CPTDBEngine::GetInstance()->GetStockHisMFlowInfoByDate(r.market, r.code, r.user,
-                                                                       &record);
+                                                                        &record);
     key.row = row;
     if (columnId == 91) {
       key.kind = GridSortKey::kInt;

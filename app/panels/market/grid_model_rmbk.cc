@@ -33,10 +33,10 @@ struct ColumnEntry {
 };
 
 constexpr ColumnEntry kColumns[] = {
-    {218, nullptr},     {0, nullptr},  {1, nullptr},  {2, L"HS04-ZDF"},  {3, L"HS02-ZXJ"},
-    {4, L"HS02-ZDE"},   {19, L"HS04-ZS"}, {57, nullptr}, {58, nullptr},   {43, L"HS04-SZJS"},
+    {218, nullptr},     {0, nullptr},       {1, nullptr},     {2, L"HS04-ZDF"}, {3, L"HS02-ZXJ"},
+    {4, L"HS02-ZDE"},   {19, L"HS04-ZS"},   {57, nullptr},    {58, nullptr},    {43, L"HS04-SZJS"},
     {44, L"HS04-XDJS"}, {41, L"HS04-ZTJS"}, {5, L"HS04-CJL"}, {6, L"HS04-CJE"}, {59, nullptr},
-    {60, nullptr},      {61, nullptr}, {62, nullptr}, {63, nullptr},
+    {60, nullptr},      {61, nullptr},      {62, nullptr},    {63, nullptr},
 };
 
 // The block categories of a kind; empty for kind 7 and unknown kinds.
@@ -194,7 +194,8 @@ void GridModelRMBK::LoadBlocks(const std::vector<std::string>& codes) {
   allRows_.clear();
   allRows_.reserve(items.size());
   for (data_center::BlockItem& item : items)
-    allRows_.push_back(QuoteRow{market::kBlockMarket, std::move(item.code), std::move(item.name), 0});
+    allRows_.push_back(
+        QuoteRow{market::kBlockMarket, std::move(item.code), std::move(item.name), 0});
   ApplyFilter();
 }
 
@@ -293,8 +294,11 @@ void GridModelRMBK::ApplyColumnOrder() {
       }
     }
   };
+  const bool box = std::any_of(columns.begin(), columns.end(), [](const GridColumnDef& c) {
+    return c.id == market::kRmbkCheckColumnId;
+  });
   move_to(market::kRmbkCheckColumnId, 0);
-  move_to(market::kRmbkRowNumberColumnId, 1);
+  move_to(market::kRmbkRowNumberColumnId, box ? 1 : 0);
   row_cache.clear();
 }
 

@@ -117,8 +117,8 @@ int ParseZjphRanking(const std::string& text, ZjphDayRanking* out) {
     std::vector<std::string> fields;
     for (size_t from = 0;;) {
       const size_t comma = line.find(',', from);
-      fields.push_back(line.substr(from, comma == std::string::npos ? std::string::npos
-                                                                     : comma - from));
+      fields.push_back(
+          line.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
       if (comma == std::string::npos)
         break;
       from = comma + 1;
@@ -154,8 +154,9 @@ int ParseZjphRanking(const std::string& text, ZjphDayRanking* out) {
     ++taken;
   }
   for (auto& [key, list] : *out)
-    std::stable_sort(list.begin(), list.end(),
-                     [](const ZjphRankRecord& a, const ZjphRankRecord& b) { return a.rank < b.rank; });
+    std::stable_sort(
+        list.begin(), list.end(),
+        [](const ZjphRankRecord& a, const ZjphRankRecord& b) { return a.rank < b.rank; });
   if (taken == 0)
     out->clear();
   return taken;
@@ -367,8 +368,12 @@ GridCellData GridModelZJPM::FormatCell(const QuoteRow& row,
     case 13:
     case 14:
     case 15:
-      market::Share(
-          market::NDaysNetShare(q, columnId == 13 ? 3 : columnId == 14 ? 5 : 10, false), &cell);
+      market::Share(market::NDaysNetShare(q,
+                                          columnId == 13   ? 3
+                                          : columnId == 14 ? 5
+                                                           : 10,
+                                          false),
+                    &cell);
       break;
   }
   return cell;

@@ -276,9 +276,9 @@ constexpr wchar_t kDuoGuTongLieLayout[] =
 // The period of a period option by its name; -1 for other names.
 int PeriodOfOption(const std::wstring& name) {
   static const std::pair<const wchar_t*, int> kPeriods[] = {
-      {L"timeline", 100},  {L"klineday", 0},   {L"kline1", 1},      {L"kline5", 2},
-      {L"kline15", 3},     {L"kline30", 4},    {L"kline60", 5},     {L"klineweek", 7},
-      {L"klinemonth", 8},  {L"klineseason", 9}, {L"klineyear", 10},
+      {L"timeline", 100}, {L"klineday", 0},    {L"kline1", 1},     {L"kline5", 2},
+      {L"kline15", 3},    {L"kline30", 4},     {L"kline60", 5},    {L"klineweek", 7},
+      {L"klinemonth", 8}, {L"klineseason", 9}, {L"klineyear", 10},
   };
   for (const auto& [n, period] : kPeriods) {
     if (name == n)
@@ -322,8 +322,7 @@ DuiLib::CControlUI* MarketHushenHangqingDuoGuTongLiePanel::CreateControl(LPCTSTR
 bool MarketHushenHangqingDuoGuTongLiePanel::Create(DuiLib::CContainerUI* parent,
                                                    DuiLib::CNotifyPump* pump) {
   if (!CreateFromXml(parent, kDuoGuTongLieLayout, pump)) {
-    fw::log::LogError(
-        L"MarketHushenHangqingDuoGuTongLiePanel::Create创建“多股同列”窗格失败！！！");
+    fw::log::LogError(L"MarketHushenHangqingDuoGuTongLiePanel::Create创建“多股同列”窗格失败！！！");
     return false;
   }
   if (GetManager() && FindSubControl(L"dgtl_periods_and_mode")) {
@@ -331,8 +330,7 @@ bool MarketHushenHangqingDuoGuTongLiePanel::Create(DuiLib::CContainerUI* parent,
     // one window keep theirs apart.
     auto* bar = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"dgtl_periods_and_mode"));
     for (int i = 0; bar && i < bar->GetCount(); ++i) {
-      auto* option =
-          static_cast<DuiLib::COptionUI*>(bar->GetItemAt(i)->GetInterface(L"Option"));
+      auto* option = static_cast<DuiLib::COptionUI*>(bar->GetItemAt(i)->GetInterface(L"Option"));
       if (!option)
         continue;
       option->OnNotify +=

@@ -144,7 +144,7 @@ class MarketHushenHangqingDuoGuTongLiePanel : public duilib_base::PanelBase,
   int panel_type_ = 0;
   int listKind_ = 0;
   std::string blockCode_;
-  std::unique_ptr<GridCtrl> list_;  // The row source; never shown.
+  std::unique_ptr<GridCtrl> list_;                             // The row source; never shown.
   std::array<kline::CKLineChartPanelUI*, kMaxCells> cells_{};  // Owned by the layout.
   std::array<CellStock, kMaxCells> cellStocks_;
   int cellCount_ = 0;

@@ -160,12 +160,12 @@ void MarketZjListPanel::OnGridPainted(WPARAM, LPARAM) {
 // ---- the two pages ----
 
 MarketHushenHangqingZJPMPanel::MarketHushenHangqingZJPMPanel(DuiLib::CPaintManagerUI* pm)
-    : MarketZjListPanel(
-          pm,
-          {L"MarketHushenHangqingZJPMPanel", L"market_hs_hq_zjpm_container",
-           L"panel_layout\\market_hushenpanel\\market_hushen_hangqing_panel\\"
-           L"market_hushen_hangqing_zjpm_panel.xml",
-           L"MarketHushenHangqingZJPMPanel::Create创建“资金排名”窗格失败！！！", L"grid_zjpm", 4}) {}
+    : MarketZjListPanel(pm,
+                        {L"MarketHushenHangqingZJPMPanel", L"market_hs_hq_zjpm_container",
+                         L"panel_layout\\market_hushenpanel\\market_hushen_hangqing_panel\\"
+                         L"market_hushen_hangqing_zjpm_panel.xml",
+                         L"MarketHushenHangqingZJPMPanel::Create创建“资金排名”窗格失败！！！",
+                         L"grid_zjpm", 4}) {}
 
 GridListDataModel* MarketHushenHangqingZJPMPanel::NewModel() {
   auto* model = new GridModelZJPM;
@@ -174,12 +174,12 @@ GridListDataModel* MarketHushenHangqingZJPMPanel::NewModel() {
 }
 
 MarketHushenHangqingZJXGPanel::MarketHushenHangqingZJXGPanel(DuiLib::CPaintManagerUI* pm)
-    : MarketZjListPanel(
-          pm,
-          {L"MarketHushenHangqingZJXGPanel", L"market_hs_hq_zjxg_container",
-           L"panel_layout\\market_hushenpanel\\market_hushen_hangqing_panel\\"
-           L"market_hushen_hangqing_zjxg_panel.xml",
-           L"MarketHushenHangqingZJXGPanel::Create创建“资金排名”窗格失败！！！", L"grid_zjxg", 2}) {}
+    : MarketZjListPanel(pm,
+                        {L"MarketHushenHangqingZJXGPanel", L"market_hs_hq_zjxg_container",
+                         L"panel_layout\\market_hushenpanel\\market_hushen_hangqing_panel\\"
+                         L"market_hushen_hangqing_zjxg_panel.xml",
+                         L"MarketHushenHangqingZJXGPanel::Create创建“资金排名”窗格失败！！！",
+                         L"grid_zjxg", 2}) {}
 
 GridListDataModel* MarketHushenHangqingZJXGPanel::NewModel() {
   auto* model = new GridModelZJXG;

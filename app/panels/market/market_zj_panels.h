@@ -48,9 +48,9 @@ class MarketZjListPanel : public duilib_base::PanelBase, public IChartInfoChange
     const wchar_t* class_name;  // GetInterface name.
     const wchar_t* instance;    // PanelBase instance name.
     const wchar_t* layout;
-    const wchar_t* failure;     // Error log line of a failed Create.
-    const wchar_t* grid;        // Grid control name.
-    int sortColumn;             // Default and current sort position.
+    const wchar_t* failure;  // Error log line of a failed Create.
+    const wchar_t* grid;     // Grid control name.
+    int sortColumn;          // Default and current sort position.
   };
   MarketZjListPanel(DuiLib::CPaintManagerUI* pm, const Page& page);
   // A new configured model for one showing.

@@ -138,9 +138,10 @@ void MarketHushenHangqingZLZZPanel::RebuildList() {
   }
   auto* model = new GridModelGGZJ;
   model->Configure(marketType_, dayKind_, mode_, date_, searchCode_);
-  fw::log::LogInfo(L"[MarketHushenHangqingZLZZPanel] list of day kind[%d] mode[%d] date[%d] "
-                   L"with [%d] candidates.",
-                   dayKind_, mode_, date_, static_cast<int>(model->candidates().size()));
+  fw::log::LogInfo(
+      L"[MarketHushenHangqingZLZZPanel] list of day kind[%d] mode[%d] date[%d] "
+      L"with [%d] candidates.",
+      dayKind_, mode_, date_, static_cast<int>(model->candidates().size()));
   grid_->SetDataModel(model, 1);
   if (GetManager())
     GetManager()->SendNotify(this, kFocusGrid, 0, 0, true);
@@ -172,14 +173,16 @@ void MarketHushenHangqingZLZZPanel::RestyleSearchBar(bool focused) {
   if (!searchBar_ || !searchIcon_ || !searchEdit_)
     return;
   if (focused) {
-    searchBar_->SetAttribute(L"bkimage", L"file='res\\fundtrack\\edit_select_bk.png' corner='1,1,1,1'");
+    searchBar_->SetAttribute(L"bkimage",
+                             L"file='res\\fundtrack\\edit_select_bk.png' corner='1,1,1,1'");
     searchIcon_->SetAttribute(
         L"bkimage",
         L"file='res\\fundtrack\\search_select_entry.png' source='0,0,12,13' dest='9,11,21,24'");
   } else {
     searchBar_->SetAttribute(L"bkimage", L"file='res\\fundtrack\\edit_bk.png' corner='1,1,1,1'");
     searchIcon_->SetAttribute(
-        L"bkimage", L"file='res\\fundtrack\\search_entry.png' source='0,0,12,13' dest='9,11,21,24'");
+        L"bkimage",
+        L"file='res\\fundtrack\\search_entry.png' source='0,0,12,13' dest='9,11,21,24'");
   }
 }
 

@@ -96,8 +96,7 @@ class GridModelGgzjTest : public ::testing::Test {
     const std::string history = InstRow(id(0), kPast, 2, 50000000) +
                                 InstRow(id(0), kToday, 2, -100000000) +
                                 InstRow(id(0), kToday, 5, 70000000) +
-                                InstRow(id(2), kPast, 2, 30000000) +
-                                InstRow(id(2), kPast, 3, 0);
+                                InstRow(id(2), kPast, 2, 30000000) + InstRow(id(2), kPast, 3, 0);
     // Today's file numbers its periods 1, 2, 4 for 2, 3, 5 days.
     const std::string today = InstRow(id(1), kToday, 1, 20000000);
     const std::vector<std::string> files = {"120_days_inst_stat.dat.gz",
@@ -178,8 +177,8 @@ TEST_F(GridModelGgzjTest, RowsOfAPastDayAndOfTheTradingDay) {
   past.quotes[Code(2)] = Quote(10, -5);
   past.Configure(9, 1, 1, kPast, "");
   past.UpdateRows();
-  EXPECT_EQ(Codes(past.rows), (std::vector<std::string>{Code(0) + "@20260105",
-                                                        Code(2) + "@20260105"}));
+  EXPECT_EQ(Codes(past.rows),
+            (std::vector<std::string>{Code(0) + "@20260105", Code(2) + "@20260105"}));
 
   Fed today;
   today.quotes[Code(0)] = Quote(10, 300000);

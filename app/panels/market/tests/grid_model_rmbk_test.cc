@@ -11,8 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/common_grid_ui.h"
 #include "app/controls/tests/dialog_test_util.h"
+#include "app/grid/grid_ctrl.h"
+#include "app/panels/market/grid_model_hshq.h"
+#include "app/panels/market/market_rmbk_panel.h"
 #include "app/store/block_file_data.h"
+#include "app/store/cptdb_engine.h"
 #include "platform/duikit/duilib.h"
 #include "platform/gfx/gdiplus.h"
 #include "platform/sysapi/encoding.h"
@@ -87,6 +92,10 @@ TEST_F(GridModelRmbkTest, ColumnsAndRowsByKind) {
       EXPECT_EQ(ids[0], market::kRmbkRowNumberColumnId);
     }
     EXPECT_EQ(std::count(ids.begin(), ids.end(), market::kRmbkCheckColumnId), c.kind == 4 ? 1 : 0);
+    // Without a column-order file the order stays: the row number leads
+    // (after the box).
+    m.ApplyColumnOrder();
+    EXPECT_EQ(Ids(m), ids);
   }
   GridModelRMBK listed;
   listed.Configure(7, {"885903", "880301", "999999"});
@@ -175,6 +184,123 @@ TEST(RmbkFilterTest, IdsOfTheCheckedBlocksAndTheSavedParameter) {
     EXPECT_EQ(value, c.value) << c.request;
     EXPECT_EQ(market::IsBlankFilter(value), c.blank) << c.request;
   }
+}
+
+// The hot-block page: the style blocks with their filter bar, the saved
+// filter (only the page's own answer, only blocks) and its saving, the
+// constituents of a chosen block, and another kind without the bar.
+class RmbkPanelTest : public GridModelRmbkTest {
+ protected:
+  void SetUp() override {
+    GridModelRmbkTest::SetUp();
+    ASSERT_TRUE(dialog_test::LoadSkin());
+    host_ = new DuiLib::CVerticalLayoutUI;
+    pm_.AttachDialog(host_);
+    market::SetRmbkWarning([this](HWND, const std::wstring& title, const std::wstring& text) {
+      warnings_.push_back(title + L"|" + text);
+    });
+  }
+  void TearDown() override {
+    market::SetRmbkWarning(nullptr);
+    GridModelRmbkTest::TearDown();
+  }
+  void Click(DuiLib::CControlUI* c) {
+    ASSERT_NE(c, nullptr);
+    DuiLib::TNotifyUI msg;
+    msg.sType = DUI_MSGTYPE_CLICK;
+    msg.pSender = c;
+    c->OnNotify(&msg);
+  }
+  DuiLib::CNotifyPump pump_;
+  DuiLib::CPaintManagerUI pm_;
+  DuiLib::CVerticalLayoutUI* host_ = nullptr;
+  std::vector<std::wstring> warnings_;
+};
+
+TEST_F(RmbkPanelTest, StyleBlocksTheirSavedFilterAndTheConstituents) {
+  auto* panel = new MarketHushenHangqingRMBKPanel(&pm_);
+  ASSERT_TRUE(panel->Create(host_, &pump_));
+  ASSERT_NE(panel->main_grid(), nullptr);
+  ASSERT_NE(panel->sub_grid(), nullptr);
+  panel->SwitchBlock(4);
+  GridModelRMBK* model = panel->main_model();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->block_kind(), 4);
+  EXPECT_EQ(model->columns.size(), 20u);
+  EXPECT_EQ(model->GetRowCount(), 3);
+  EXPECT_TRUE(panel->FindSubControl(L"hlay_checked")->IsVisible());
+  EXPECT_FALSE(panel->save_button()->IsEnabled());
+  const int64_t asked = panel->list_request();
+  EXPECT_GT(asked, 0);
+
+  // The saved filter: blocks of market 8 only; another request's answer
+  // and a failed one change nothing.
+  data_wapi_signal::GetFgBlockListRsp list;
+  list.request.requestId = asked + 100;
+  list.blocks = {{800885901, 1}, {800885903, 2}, {100600000, 3}, {87654321, 4}};
+  panel->OnFgBlockListRsp(1, list);
+  EXPECT_TRUE(model->checked().empty());
+  list.request.requestId = asked;
+  panel->OnFgBlockListRsp(0, list);
+  EXPECT_TRUE(model->checked().empty());
+  panel->OnFgBlockListRsp(1, list);
+  EXPECT_EQ(model->checked(), (std::set<std::string>{"885901", "885903"}));
+  EXPECT_TRUE(model->show_checked_only());
+  EXPECT_EQ(model->GetRowCount(), 2);
+  EXPECT_TRUE(panel->filter_label()->IsVisible());
+  EXPECT_TRUE(panel->save_button()->IsEnabled());
+
+  // Saving: the ids of the checked blocks; nothing checked warns only.
+  Click(panel->save_button());
+  const int64_t saved = panel->update_request();
+  EXPECT_GT(saved, asked);
+  EXPECT_TRUE(warnings_.empty());
+  data_wapi_signal::UpdateFgBlockListRsp update;
+  update.request.requestId = saved;
+  update.request.url =
+      L"http://127.0.0.1/IDR_URL_UPDATE_FG_BLOCK_LIST?BLOCKIDS=800885901,800885903";
+  panel->OnUpdateFgBlockListRsp(1, update);
+  EXPECT_TRUE(model->show_checked_only());
+  EXPECT_FALSE(panel->save_button()->IsEnabled());
+  // The reset: an empty list saved shows every style block again.
+  Click(panel->FindSubControl(L"btn_rmbk_reset_checked"));
+  update.request.requestId = panel->update_request();
+  update.request.url = L"http://127.0.0.1/IDR_URL_UPDATE_FG_BLOCK_LIST?BLOCKIDS=";
+  panel->OnUpdateFgBlockListRsp(1, update);
+  EXPECT_FALSE(model->show_checked_only());
+  EXPECT_TRUE(model->checked().empty());
+  EXPECT_EQ(model->GetRowCount(), 3);
+  EXPECT_FALSE(panel->filter_label()->IsVisible());
+  const int64_t before = panel->update_request();
+  Click(panel->save_button());
+  EXPECT_EQ(warnings_, std::vector<std::wstring>{L"提示|请先勾选相应板块"});
+  EXPECT_EQ(panel->update_request(), before);
+
+  // A chosen block: its constituents below.
+  data_center::MarketCodesAnswer codes;
+  codes.market = 1;
+  codes.fullFlag = 1;
+  codes.codes.push_back(data_center::KeySearchStockInfo{});
+  codes.codes.back().code = "600000";
+  codes.codes.back().name = "N";
+  codes.codes.back().category = 2;
+  data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, codes);
+  DuiLib::TNotifyUI msg;
+  msg.sType = L"blockitemselected";
+  msg.pSender = panel;
+  msg.wParam = 800885902;
+  panel->OnNotify(&msg);
+  EXPECT_EQ(panel->shown_block(), "885902");
+  auto* sub = dynamic_cast<GridModelHSHQ*>(panel->sub_grid()->grid()->model());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->GetRowCount(), 1);
+
+  // Another kind: no bar, a new list.
+  panel->SwitchBlock(1);
+  EXPECT_FALSE(panel->FindSubControl(L"hlay_checked")->IsVisible());
+  ASSERT_NE(panel->main_model(), nullptr);
+  EXPECT_EQ(panel->main_model()->block_kind(), 1);
+  EXPECT_EQ(panel->main_model()->columns.size(), 19u);
 }
 
 }  // namespace

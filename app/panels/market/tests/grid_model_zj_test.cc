@@ -151,7 +151,8 @@ TEST_F(GridModelZjTest, RowsAreTheAShareKindsOfBothMarkets) {
     for (const QuoteRow& r : m.rows)
       codes.push_back(r.code);
     if (selector == 0)
-      EXPECT_EQ(codes, (std::vector<std::string>{"600000", "688001", "000002", "300001", "002001"}));
+      EXPECT_EQ(codes,
+                (std::vector<std::string>{"600000", "688001", "000002", "300001", "002001"}));
     else
       EXPECT_TRUE(codes.empty());
   }
@@ -190,7 +191,8 @@ TEST_F(GridModelZjTest, PickingShowsTheFiftyLargestNetBuyersAfterTheSort) {
   double smallest_shown = 1e18;
   for (int r = 0; r < 50; ++r)
     smallest_shown = std::min(
-        smallest_shown, m.quotes[m.rows[static_cast<size_t>(r)].code].flowValues[MFlowStatBlock::kCombinedNet]);
+        smallest_shown,
+        m.quotes[m.rows[static_cast<size_t>(r)].code].flowValues[MFlowStatBlock::kCombinedNet]);
   for (size_t r = 50; r < m.rows.size(); ++r)
     EXPECT_LE(m.quotes[m.rows[r].code].flowValues[MFlowStatBlock::kCombinedNet], smallest_shown);
   EXPECT_EQ(Cell(m, 0, 2), L"89万");  // (119 * 10000 - 300000)
@@ -201,8 +203,8 @@ TEST_F(GridModelZjTest, MoneyFlowCellsAndTheirDashes) {
   FillMarket(1, {{"600000", 2}, {"600001", 2}, {"600002", 2}, {"600003", 2}});
   Fed<GridModelZJPM> pm;
   Fed<GridModelZJXG> xg;
-  for (GridModelZJLiveBase* m : {static_cast<GridModelZJLiveBase*>(&pm),
-                                 static_cast<GridModelZJLiveBase*>(&xg)})
+  for (GridModelZJLiveBase* m :
+       {static_cast<GridModelZJLiveBase*>(&pm), static_cast<GridModelZJLiveBase*>(&xg)})
     m->Configure(0, 0, "");
   const std::map<std::string, StockHqRecord> quotes = {
       // Today -1,000,000, the 3 days before +300,000: the 3-day net -70万.
@@ -210,7 +212,8 @@ TEST_F(GridModelZjTest, MoneyFlowCellsAndTheirDashes) {
       // Not traded yet: no price.
       {"600001", Quote(0, 2000000, 300000, 500000, 500000)},
       // No period blocks.
-      {"600002", [] {
+      {"600002",
+       [] {
          StockHqRecord q = Quote(10, 1000000, 0, 500000, 500000);
          q.periodBlocks = data_center::MFlowPeriodBlocks();
          return q;
@@ -294,11 +297,11 @@ TEST(ZjphRankingTest, RecordsByPeriodAndFilesThatSayNothing) {
       "x,2,1,200000001,-500,-10\r\n"
       "x, 1, 1, 100600000, 100, 1\n"
       "x,1,5,100600001,700,3\n"
-      "x,1,2,100600002,1,1\n"      // no such period
-      "x,1,10,100600003,1,1\n"     // no such period
-      "x,1,1,100600004,1\n"        // five fields
+      "x,1,2,100600002,1,1\n"     // no such period
+      "x,1,10,100600003,1,1\n"    // no such period
+      "x,1,1,100600004,1\n"       // five fields
       "x,3,1,100600005,12,<b>\n"  // not a number
-      "x,1,1,100600006,9,9";       // the last line without its break
+      "x,1,1,100600006,9,9";      // the last line without its break
   ASSERT_EQ(market::ParseZjphRanking("header\n" + body, &day), 4);
   ASSERT_EQ(day[0].size(), 3u);
   EXPECT_EQ(day[0][0].rank, 1);
@@ -312,10 +315,10 @@ TEST(ZjphRankingTest, RecordsByPeriodAndFilesThatSayNothing) {
 
   const std::string kNothing[] = {
       "",
-      "\nx,1,3,100600000,123456,250\n",             // empty header
-      "\r\nx,1,3,100600000,123456,250\n",          // empty header, Windows break
-      "inst_percent_ran",                          // cut inside the header
-      "header\nx,1,3,1006",                        // cut inside the first record
+      "\nx,1,3,100600000,123456,250\n",    // empty header
+      "\r\nx,1,3,100600000,123456,250\n",  // empty header, Windows break
+      "inst_percent_ran",                  // cut inside the header
+      "header\nx,1,3,1006",                // cut inside the first record
       "<html><head><title>502 Bad Gateway</title></head>\n<body>bad gateway</body></html>\n",
   };
   for (const std::string& text : kNothing) {

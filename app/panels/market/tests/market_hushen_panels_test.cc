@@ -262,8 +262,8 @@ TEST_F(MarketHushenPanelsTest, SideBySideChartsPageThroughTheListAndClearThePast
     int top;
     std::vector<std::string> cells;
   } kSteps[] = {
-      {1, 9, range(9, 9, 0)},   {1, 18, range(18, 2, 7)}, {1, 18, range(18, 2, 7)},
-      {0, 9, range(9, 9, 0)},   {0, 0, range(0, 9, 0)},   {0, 0, range(0, 9, 0)},
+      {1, 9, range(9, 9, 0)}, {1, 18, range(18, 2, 7)}, {1, 18, range(18, 2, 7)},
+      {0, 9, range(9, 9, 0)}, {0, 0, range(0, 9, 0)},   {0, 0, range(0, 9, 0)},
   };
   for (const auto& step : kSteps) {
     dgtl->OnChartPageTurn(step.direction);
