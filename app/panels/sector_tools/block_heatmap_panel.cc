@@ -31,6 +31,16 @@ const char* CategoryKey(int index) {
   return index >= 0 && index < 6 ? kKeys[index] : nullptr;
 }
 
+// A push replaces the tiles under a resting mouse: the map keeps its mouse
+// point, so its next paint finds the tile now under it (and reports it when
+// that is another block) instead of forgetting the hover on every push.
+void ReplaceTiles(CTreeMapUI* map, std::vector<TreeMapItem> tiles) {
+  if (!map)
+    return;
+  map->items = std::move(tiles);
+  map->Invalidate();
+}
+
 bool ByWeight(const TreeMapItem& a, const TreeMapItem& b) {
   return a.value > b.value;
 }
@@ -131,6 +141,32 @@ void MarketHuShenToolBlockHeatMapPanel::InitControls() {
 
 void MarketHuShenToolBlockHeatMapPanel::OnMarketDataChanged() {
   RefreshHeatMap();
+  if (!places_logged_) {
+    places_logged_ = true;
+    LogPlaces();
+  }
+}
+
+void MarketHuShenToolBlockHeatMapPanel::LogPlaces() {
+  // Where the category combo, the leading-block button and the map are on
+  // the screen (the stage clicks them); logged at the first push after the
+  // page was shown, when it has been laid out.
+  DuiLib::CPaintManagerUI* pm = paint_manager();
+  if (!pm || !pm->GetPaintWindow())
+    return;
+  for (const wchar_t* name : {L"block_type_combo", L"lead_block_btn", L"block_heat_treemap"}) {
+    DuiLib::CControlUI* c = pm->FindSubControlByName(this, name);
+    if (!c)
+      continue;
+    const RECT rc = c->GetPos();
+    POINT lt{rc.left, rc.top};
+    POINT rb{rc.right, rc.bottom};
+    ::ClientToScreen(pm->GetPaintWindow(), &lt);
+    ::ClientToScreen(pm->GetPaintWindow(), &rb);
+    fw::log::LogInfo(L"[MarketBlockHeatMapPanel] %s screen rect[%ld,%ld,%ld,%ld]", name,
+                     static_cast<long>(lt.x), static_cast<long>(lt.y), static_cast<long>(rb.x),
+                     static_cast<long>(rb.y));
+  }
 }
 
 void MarketHuShenToolBlockHeatMapPanel::RefreshHeatMap() {
@@ -227,8 +263,7 @@ void MarketHuShenToolBlockHeatMapPanel::BuildBlockTiles() {
   SelectPages(0, 0);
   std::sort(tiles.begin(), tiles.end(), ByWeight);
   const int count = static_cast<int>(tiles.size());
-  if (block_map_)
-    block_map_->SetItems(std::move(tiles));
+  ReplaceTiles(block_map_, std::move(tiles));
   fw::log::LogInfo(L"[MarketBlockHeatMapPanel] block tiles[%d] type[%d]", count, block_type_);
 }
 
@@ -251,8 +286,7 @@ void MarketHuShenToolBlockHeatMapPanel::BuildStockTiles() {
   }
   std::sort(tiles.begin(), tiles.end(), ByWeight);
   const int count = static_cast<int>(tiles.size());
-  if (stock_map_)
-    stock_map_->SetItems(std::move(tiles));
+  ReplaceTiles(stock_map_, std::move(tiles));
   fw::log::LogInfo("[MarketBlockHeatMapPanel] stock tiles[%d] block[%s]", count,
                    selected_block_.c_str());
 }
@@ -270,6 +304,7 @@ void MarketHuShenToolBlockHeatMapPanel::HidePopup() {
 
 void MarketHuShenToolBlockHeatMapPanel::OnBlockTypeSelect(int index) {
   block_type_ = index;
+  places_logged_ = false;  // The map may have moved in or out of view.
   LoadBlockList();
   RefreshHeatMap();
 }
@@ -331,6 +366,7 @@ void MarketHuShenToolBlockHeatMapPanel::OnBlockTileHover(const RECT& rect, int32
 }
 
 void MarketHuShenToolBlockHeatMapPanel::OnVisibleSet(bool visible) {
+  places_logged_ = false;
   if (visible)
     controller_->Start();
   else
