@@ -191,16 +191,17 @@ TEST(TcxkFloatingFrameTest, HistoryAndTheLiveDayPlaceTheMarkers) {
   EXPECT_EQ(frame.count_points().at(days.back()).label, L"17");
   EXPECT_EQ(frame.count_points().at(days[0]).y, 288 - static_cast<int>(4 * (22.0f / 3)));
 
-  // A look at the frame: build/xvfb/gallery_tcxk_frame.png.
+  // The frame painted into a bitmap writes as a picture (the gallery stage
+  // shows the same painting over its own sample).
   HDC screen = ::CreateCompatibleDC(nullptr);
   HBITMAP bmp = ::CreateCompatibleBitmap(screen, MarketTcxkFloatingFrame::kWidth,
                                          MarketTcxkFloatingFrame::kHeight);
   HGDIOBJ old = ::SelectObject(screen, bmp);
   frame.Paint(screen);
   ::SelectObject(screen, old);
-  const std::string out = std::string(VSKA_BINARY_DIR) + "/xvfb";
+  const std::string out = std::string(VSKA_BINARY_DIR) + "/test_output";
   std::filesystem::create_directories(out);
-  EXPECT_TRUE(gfx::WritePng(bmp, out + "/gallery_tcxk_frame.png"));
+  EXPECT_TRUE(gfx::WritePng(bmp, out + "/tcxk_frame.png"));
   ::DeleteObject(bmp);
   ::DeleteDC(screen);
 }
