@@ -411,7 +411,7 @@ void MarketHuShenToolBlockHeatMapPanel::OnLeadingBlockRsp(
   if (ok != 1)
     return;
   Select(leading_tab_, 0);
-  leading_blocks_ = rsp.blocks;
+  leading_blocks_ = sector_tools::UsableItems(rsp.blocks, "MarketBlockHeatMapPanel");
   if (!grid_)
     return;
   auto* model = new GridModelLeadingBlock;

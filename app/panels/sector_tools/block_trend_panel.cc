@@ -273,13 +273,13 @@ void MarketHushenToolBlockTrendPanel::OnLeadingBlockRsp(
     return;
   const int64_t id = rsp.request.requestId;
   if (id == industry_request_id_) {
-    industry_blocks_ = rsp.blocks;
+    industry_blocks_ = sector_tools::UsableItems(rsp.blocks, "MarketBlockTrendPanel");
     // After the first drawing every good answer is drawn at once, not only
     // when the indicator changes.
     if (!first_load_pending_)
       RenderIndustryBlocks();
   } else if (id == concept_request_id_) {
-    concept_blocks_ = rsp.blocks;
+    concept_blocks_ = sector_tools::UsableItems(rsp.blocks, "MarketBlockTrendPanel");
     if (!first_load_pending_)
       RenderConceptBlocks();
   }

@@ -184,11 +184,11 @@ void MarketHuShenToolBlockZhishuPanel::OnGetLeadingBlockRsp(
     return;
   const int64_t id = rsp.request.requestId;
   if (id == industry_request_id_) {
-    industry_blocks_ = rsp.blocks;
+    industry_blocks_ = sector_tools::UsableItems(rsp.blocks, "MarketBlockZhishuPanel");
     RefreshIndustryTiles();
     RefreshIndustryBlockList();
   } else if (id == concept_request_id_) {
-    concept_blocks_ = rsp.blocks;
+    concept_blocks_ = sector_tools::UsableItems(rsp.blocks, "MarketBlockZhishuPanel");
     RefreshConceptTiles();
     RefreshConceptBlockList();
   }

@@ -1,5 +1,6 @@
 #include "app/panels/sector_tools/constituent_ranking_frame.h"
 
+#include "app/panels/sector_tools/block_tiles.h"
 #include "app/panels/sector_tools/heat_color_schemes.h"
 #include "app/panels/sector_tools/sector_services.h"
 #include "app/webapi/signal_hubs.h"
@@ -117,7 +118,7 @@ void MarketBlockConstituentStockRankingFrame::OnConstituentStockHotRsp(
     return;
   }
   SelectPage(0);
-  items_ = rsp.blocks;
+  items_ = sector_tools::UsableItems(rsp.blocks, "MarketBlockConstituentStockRankingFrame");
   RefreshList();
 }
 
