@@ -252,6 +252,18 @@ void MarketHushenToolBlockTrendPanel::OnIndexQuotes(
 }
 
 void MarketHushenToolBlockTrendPanel::OnMarketDataChanged() {
+  // Tiles drawn before the store knew their blocks (the code lists arrive
+  // after the first start's first drawing) get their names now.
+  if (!first_load_pending_) {
+    auto unnamed = [](const std::vector<data_wapi_signal::LeadingBlockItem>& blocks) {
+      return std::any_of(blocks.begin(), blocks.end(),
+                         [](const auto& b) { return b.auxText1.empty(); });
+    };
+    if (unnamed(industry_blocks_))
+      RenderIndustryBlocks();
+    if (unnamed(concept_blocks_))
+      RenderConceptBlocks();
+  }
   RenderBullStockStyles();
   if (popup_ && popup_->IsShown())
     popup_->RefreshList();

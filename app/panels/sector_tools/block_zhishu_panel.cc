@@ -389,6 +389,15 @@ void MarketHuShenToolBlockZhishuPanel::OnVisibleSet(bool visible) {
 }
 
 void MarketHuShenToolBlockZhishuPanel::OnHqDataUpdate() {
+  // Tiles drawn before the store knew their blocks get their names now.
+  auto unnamed = [](const std::vector<data_wapi_signal::LeadingBlockItem>& blocks) {
+    return std::any_of(blocks.begin(), blocks.end(),
+                       [](const auto& b) { return b.auxText1.empty(); });
+  };
+  if (unnamed(industry_blocks_))
+    RefreshIndustryTiles();
+  if (unnamed(concept_blocks_))
+    RefreshConceptTiles();
   RefreshConceptBlockList();
   RefreshIndustryBlockList();
   if (popup_ && popup_->IsShown())
