@@ -9,9 +9,9 @@
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/grid/grid_ctrl.h"
 #include "app/grid/grid_ctrl_ui.h"
+#include "app/panels/sector_tools/block_tiles.h"
 #include "app/panels/sector_tools/grid_model_leading_block.h"
 #include "app/panels/sector_tools/heat_color_schemes.h"
-#include "app/panels/sector_tools/block_tiles.h"
 #include "app/panels/sector_tools/sector_services.h"
 #include "app/webapi/signal_hubs.h"
 #include "base/log.h"
@@ -66,8 +66,7 @@ DUI_END_MESSAGE_MAP()
 MarketHuShenToolBlockHeatMapPanel::MarketHuShenToolBlockHeatMapPanel(DuiLib::CPaintManagerUI* pm)
     : PanelBase(pm, L"market_block_heatmap_container"),
       controller_(new MarketBlockHeatMapController) {
-  MainFrameStateSignal().connect(this,
-                                              &MarketHuShenToolBlockHeatMapPanel::OnMainFrameState);
+  MainFrameStateSignal().connect(this, &MarketHuShenToolBlockHeatMapPanel::OnMainFrameState);
 }
 
 MarketHuShenToolBlockHeatMapPanel::~MarketHuShenToolBlockHeatMapPanel() {
@@ -198,8 +197,7 @@ void MarketHuShenToolBlockHeatMapPanel::FillTile(TreeMapItem* tile,
                                                  const data_center::StockHqRecord& r) const {
   const bool by_change = indicator_ == kChangeIndicator;
   double value = 0;
-  if (by_change && r.changePercent != data_center::kNoValueDouble &&
-      !std::isnan(r.changePercent))
+  if (by_change && r.changePercent != data_center::kNoValueDouble && !std::isnan(r.changePercent))
     value = r.changePercent;
   tile->color = by_change ? HeatMapStockChgRateColorScheme().GetColor(value) : kWhite;
   tile->name = sysapi::GbkToWide(r.name).c_str();

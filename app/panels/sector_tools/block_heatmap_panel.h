@@ -30,10 +30,9 @@
 
 class CGridCtrlUI;
 
-class MarketHuShenToolBlockHeatMapPanel
-    : public duilib_base::PanelBase,
-      public sigslot::has_slots<sigslot::multi_threaded_local>,
-      public IHqHeatMapHanlder {
+class MarketHuShenToolBlockHeatMapPanel : public duilib_base::PanelBase,
+                                          public sigslot::has_slots<sigslot::multi_threaded_local>,
+                                          public IHqHeatMapHanlder {
  public:
   static constexpr const wchar_t* kLayout =
       L"panel_layout/market_hushenpanel/market_hushen_tool_panel/"

@@ -59,9 +59,9 @@ bool OpenSecurityDetail(int16_t market, const std::wstring& code) {
   if (type >= 22 && type <= 32)
     return pages->ShowBlockStock(code, name, entry_id, 0, 18, {});
   fw::log::LogWarning(
-      "[KeyboardSearchFrame] OnJPJLSearchReturnNotify 无法打开不支持的股票类型... type[%d], "
-      "setcode[%d], code[%s], name[%s].",
-      type, static_cast<int>(market), gbk.c_str(), info.name.c_str());
+      L"[KeyboardSearchFrame] OnJPJLSearchReturnNotify 无法打开不支持的股票类型... type[%d], "
+      L"setcode[%d], code[%s], name[%s].",
+      type, static_cast<int>(market), code.c_str(), name.c_str());
   return false;
 }
 
@@ -80,8 +80,7 @@ DUI_ON_MSGTYPE(L"itemselect", MarketHushenToolBlockTrendPanel::OnItemSelect)
 DUI_END_MESSAGE_MAP()
 
 MarketHushenToolBlockTrendPanel::MarketHushenToolBlockTrendPanel(DuiLib::CPaintManagerUI* pm)
-    : PanelBase(pm, L"market_block_trend_container"),
-      controller_(new MarketBlockTrendController) {
+    : PanelBase(pm, L"market_block_trend_container"), controller_(new MarketBlockTrendController) {
   data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
   wapi.sigGetLeadingBlock.connect(this, &MarketHushenToolBlockTrendPanel::OnLeadingBlockRsp);
   wapi.sigGetBlockTrendComment.connect(this,
@@ -96,7 +95,8 @@ MarketHushenToolBlockTrendPanel::~MarketHushenToolBlockTrendPanel() {
   popup_ = nullptr;
   StopCommentTimer();
   if (comment_layout_)
-    comment_layout_->OnNotify -= DuiLib::MakeDelegate(this, &MarketHushenToolBlockTrendPanel::OnCommentTimer);
+    comment_layout_->OnNotify -=
+        DuiLib::MakeDelegate(this, &MarketHushenToolBlockTrendPanel::OnCommentTimer);
   OnNotify -= DuiLib::MakeDelegate(this, &MarketHushenToolBlockTrendPanel::OnSelfNotify);
   data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
   wapi.sigGetLeadingBlock.disconnect(this);
@@ -246,8 +246,7 @@ void MarketHushenToolBlockTrendPanel::OnIndexQuotes(
       }
     }
     fw::log::LogInfo("[MarketBlockTrendPanel] index[%s] price[%.2f] ratio[%.2f] rise[%d] fall[%d]",
-                     r.code.c_str(), price, r.changePercent, r.stat.riseCount,
-                     r.stat.fallCount);
+                     r.code.c_str(), price, r.changePercent, r.stat.riseCount, r.stat.fallCount);
   }
 }
 

@@ -248,18 +248,18 @@ void MarketHuShenToolBlockZhishuPanel::RefreshBlockList(
     DuiLib::CControlUI* name = pm->FindSubControlByName(row, L"name");
     DuiLib::CControlUI* hot = pm->FindSubControlByName(row, L"hot");
     DuiLib::CControlUI* ratio_c = pm->FindSubControlByName(row, L"chg_ratio");
-    auto* ratio = ratio_c ? static_cast<DuiLib::CLabelUI*>(ratio_c->GetInterface(_T("Label")))
-                          : nullptr;
+    auto* ratio =
+        ratio_c ? static_cast<DuiLib::CLabelUI*>(ratio_c->GetInterface(_T("Label"))) : nullptr;
     if (name && hot && ratio) {
       name->SetText(sysapi::GbkToWide(item.auxText1).c_str());
       hot->SetText(sysapi::FormatW(L"%d", item.blockHotValue).c_str());
-      if (sector_tools::PriceMissing(item.auxValue2) || item.auxValue1 == data_center::kNoValueDouble) {
+      if (sector_tools::PriceMissing(item.auxValue2) ||
+          item.auxValue1 == data_center::kNoValueDouble) {
         ratio->SetText(L"---");
         ratio->SetTextColor(sector_tools::kGreyText);
       } else {
-        std::wstring text = item.auxValue1 > 0
-                                ? sysapi::FormatW(L"+%.2f%%", item.auxValue1)
-                                : sector_tools::RatioText(item.auxValue1, 0, false);
+        std::wstring text = item.auxValue1 > 0 ? sysapi::FormatW(L"+%.2f%%", item.auxValue1)
+                                               : sector_tools::RatioText(item.auxValue1, 0, false);
         ratio->SetText(text.c_str());
         ratio->SetTextColor(sector_tools::RatioColour(item.auxValue3));
       }

@@ -17,8 +17,8 @@ constexpr int16_t kBlockMarket = 8;
 
 MarketBlockConstituentStockRankingFrame::MarketBlockConstituentStockRankingFrame(HWND parent)
     : parent_(parent) {
-  Create(parent, _T("MarketBlockTrendConstituentStockFrame"), WS_OVERLAPPEDWINDOW,
-         WS_EX_NOACTIVATE, 0, 0, 0, 0);
+  Create(parent, _T("MarketBlockTrendConstituentStockFrame"), WS_OVERLAPPEDWINDOW, WS_EX_NOACTIVATE,
+         0, 0, 0, 0);
   if (m_hWnd)
     ::ShowWindow(m_hWnd, SW_HIDE);
 }
@@ -93,8 +93,9 @@ void MarketBlockConstituentStockRankingFrame::Show(const BlockHoverInfo& info) {
   ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
   if (::GetForegroundWindow() != m_hWnd)
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  fw::log::LogInfo(L"[MarketBlockConstituentStockRankingFrame] shown block[%s] screen rect[%d,%d,%d,%d]",
-                   info.code.c_str(), x, y, x + kWidth, y + kHeight);
+  fw::log::LogInfo(
+      L"[MarketBlockConstituentStockRankingFrame] shown block[%s] screen rect[%d,%d,%d,%d]",
+      info.code.c_str(), x, y, x + kWidth, y + kHeight);
 }
 
 void MarketBlockConstituentStockRankingFrame::Hide() {

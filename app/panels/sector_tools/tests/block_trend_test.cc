@@ -322,7 +322,8 @@ TEST_F(BlockTrendPanelTest, TilesOpenTheirBlockAndListsOpenTheirRows) {
   EXPECT_EQ(services_.pages.sources[0], 18);
   // An index row activates its index page.
   DuiLib::CControlUI* row = panel_->IndexRow("000016");
-  EXPECT_TRUE(OpenSecurityDetail(static_cast<int16_t>(row->GetTag()), row->GetUserData().GetData()));
+  EXPECT_TRUE(
+      OpenSecurityDetail(static_cast<int16_t>(row->GetTag()), row->GetUserData().GetData()));
   EXPECT_EQ(services_.pages.opened.back(), L"index:1:000016");
   // An unknown security opens nothing.
   EXPECT_FALSE(OpenSecurityDetail(1, L"999999"));
