@@ -31,8 +31,8 @@ RECT Marker(int x, int y) {
 }
 
 HFONT Font(int pixels, bool bold) {
-  return ::CreateFontW(-pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0,
-                          0, CLEARTYPE_QUALITY, 0, L"微软雅黑");
+  return ::CreateFontW(-pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                       CLEARTYPE_QUALITY, 0, L"微软雅黑");
 }
 
 void Text(HDC hdc, const std::wstring& text, RECT rc, UINT format) {

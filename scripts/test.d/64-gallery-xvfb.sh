@@ -6,8 +6,9 @@
 # --window, double-clicks the line chart with xdotool and hovers it, requires
 # the chart's crosshair notifications and a changed picture under the mouse
 # (the crosshair and its tip), and writes <build>/xvfb/gallery_charts.png.
-# Skips, saying why, when the tools are missing or no X server can start.
-# Screenshots: gallery_charts.png gallery_charts_headless.png
+# It also draws the theme star chart's tooltip over a sample theme
+# (skin_viewer --tcxk-frame, <build>/xvfb/gallery_tcxk_frame.png). Skips, saying why, when the tools are missing or no X server can start.
+# Screenshots: gallery_charts.png gallery_charts_headless.png gallery_tcxk_frame.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -25,7 +26,8 @@ source "$root/scripts/simulators.sh"
 vska_build_skin_viewer "$root" "$debug"
 
 mkdir -p "$out"
-rm -f "$shot" "$headless"
+tcxk="$out/gallery_tcxk_frame.png"
+rm -f "$shot" "$headless" "$tcxk"
 # GTK, GLib and fontconfig keep process-wide caches until exit; leak reports
 # about them say nothing about our code.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
@@ -38,6 +40,9 @@ if ! "$bin" --open-tips "$zip" IDR_TEST_CHART_GALLERY_XML "$headless" 2>"$out/ga
 fi
 grep -q "custom controls registered (46)" "$out/gallery_headless.log" ||
   { echo "$stage: FAILED: skin_viewer did not register the twelve chart controls, five dialog controls and 29 layout controls"; exit 1; }
+
+"$bin" --tcxk-frame "$zip" "$tcxk" >"$out/gallery_tcxk.log" 2>&1 && [ -s "$tcxk" ] ||
+  { echo "$stage: FAILED: the theme tooltip was not drawn"; cat "$out/gallery_tcxk.log"; exit 1; }
 
 vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify compare || exit 0
 
@@ -129,4 +134,4 @@ grep -q "custom controls registered (46)" "$viewer_out" ||
 grep -q "gallery charts filled: 9" "$viewer_out" || fail "the gallery's charts were not filled"
 
 passed=1
-echo "$stage: passed (hover at $(cat "$work/hover.txt")); screenshots $shot, $headless"
+echo "$stage: passed (hover at $(cat "$work/hover.txt")); screenshots $shot, $headless, $tcxk"

@@ -9,8 +9,11 @@
 # bkfx_2.png (with index quotes between them); rests on the first tile
 # until its constituent heat pop-up shows (bkfx_hover.png), clicks
 # "copy_btn" (the comment is copied) and double-clicks the tile
-# ("MainPanel::ShowBlockStock"); then 板块指数 ("menu_dpyt_bkzs", bkzs.png) and 板块热力
-# ("menu_dpyt_bkrl", bkrl_1.png). Then SIGTERM, exit code 0 and the
+# ("MainPanel::ShowBlockStock"); then 板块指数 ("menu_dpyt_bkzs", bkzs.png)
+# and 板块热力 ("menu_dpyt_bkrl"): its 行业板块 map (bkrl_1.png), the members
+# of the largest tile while the mouse rests on it (bkrl_hover.png), the
+# leading concept blocks of "lead_block_btn" (bkrl_lead.png) and the
+# tile's stocks after a click (bkrl_stocks.png). Then SIGTERM, exit code 0 and the
 # ordered shutdown. Skips, saying why, when the tools are missing or no X
 # server can start.
 # Screenshots: bkfx_*.png bkzs.png bkrl_*.png
@@ -126,9 +129,37 @@ inside='
   sleep 1.5
   shoot "$out/bkzs.png" >/dev/null || stop 7
   item 3 47 || stop 8
-  wait_line "\[MarketBlockHeatMapPanel\] visible\[1\]" 100 || stop 8
-  sleep 2
+  wait_line "\[MarketBlockHeatMapPanel\] block_type_combo screen rect\[" 100 || stop 8
+  # The simulated market has no Shenwan level-1 industries: the category
+  # combo'"'"'s second row (行业板块; rows of 24 px under the combo).
+  read -r kl kt kr kb <<<"$(last_rect "\[MarketBlockHeatMapPanel\] block_type_combo screen rect")"
+  xdotool mousemove $(( (kl + kr) / 2 )) $(( (kt + kb) / 2 )) click 1
+  sleep 0.8
+  xdotool mousemove $(( kl + 30 )) $(( kb + 1 + 24 + 12 )) click 1
+  xdotool mousemove 1270 790
+  wait_line "\[MarketBlockHeatMapPanel\] block tiles\[[1-9][0-9]*\] type\[1\]" 50 || stop 12
+  sleep 1.5
   shoot "$out/bkrl_1.png" >/dev/null || stop 8
+  # Resting on the largest tile (top left) shows its members.
+  wait_line "\[MarketBlockHeatMapPanel\] block_heat_treemap screen rect\[[0-9]*,[1-9]" 50 || stop 13
+  read -r ml mt mr mb <<<"$(last_rect "\[MarketBlockHeatMapPanel\] block_heat_treemap screen rect")"
+  xdotool mousemove $(( ml + 40 )) $(( mt + 40 ))
+  sleep 0.2
+  xdotool mousemove $(( ml + 44 )) $(( mt + 44 ))
+  wait_line "\[MarketBlockFloatingStockRankingFrame\] block\[" 50 || stop 13
+  sleep 1
+  shoot "$out/bkrl_hover.png" >/dev/null || stop 13
+  # The leading concept blocks at the side.
+  read -r bl bt br bb <<<"$(last_rect "\[MarketBlockHeatMapPanel\] lead_block_btn screen rect")"
+  xdotool mousemove $(( (bl + br) / 2 )) $(( (bt + bb) / 2 )) click 1
+  wait_line "\[MarketBlockHeatMapPanel\] leading blocks rows\[[1-9]" 50 || stop 14
+  sleep 1.5
+  shoot "$out/bkrl_lead.png" >/dev/null || stop 14
+  # A click on the largest tile shows its stocks.
+  xdotool mousemove $(( ml + 40 )) $(( mt + 40 )) click 1
+  wait_line "\[MarketBlockHeatMapPanel\] stock tiles\[[1-9]" 50 || stop 15
+  sleep 1.5
+  shoot "$out/bkrl_stocks.png" >/dev/null || stop 15
   term_app
   exit $?
 '
@@ -157,12 +188,16 @@ case "$rc" in
   9) fail "resting on the first tile showed no constituent pop-up" ;;
   10) fail "copy_btn copied no comment" ;;
   11) fail "the double click on the tile opened no block page" ;;
+  12) fail "板块热力 drew no tiles for 行业板块" ;;
+  13) fail "resting on a heat-map tile showed no members" ;;
+  14) fail "lead_block_btn filled no grid" ;;
+  15) fail "a click on a heat-map tile showed no stocks" ;;
   124) fail "the run did not finish within 90 s" ;;
   *) fail "exit code $rc" ;;
 esac
-for f in bkfx_1 bkfx_2 bkfx_hover bkzs bkrl_1; do
+for f in bkfx_1 bkfx_2 bkfx_hover bkzs bkrl_1 bkrl_hover bkrl_lead bkrl_stocks; do
   [ -s "$out/$f.png" ] || fail "no screenshot $f.png"
 done
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
 passed=1
-echo "$stage: passed: $out/bkfx_1.png $out/bkfx_2.png $out/bkfx_hover.png $out/bkzs.png $out/bkrl_1.png"
+echo "$stage: passed: $out/bkfx_1.png $out/bkfx_2.png $out/bkfx_hover.png $out/bkzs.png $out/bkrl_1.png $out/bkrl_hover.png $out/bkrl_lead.png $out/bkrl_stocks.png"

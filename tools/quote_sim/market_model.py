@@ -595,6 +595,16 @@ class Market:
                 "ext_value2": int(round(q["float_value"] * 100))}
         return snapshot, calc
 
+    def member_counts(self, sid, now=None):
+        """(rising, falling, unchanged) members of index or block |sid| at
+        |now|; None for a security without members."""
+        e = self.by_id.get(sid)
+        if e is None or e.kind == "share" or e.members is None or len(e.members) == 0:
+            return None
+        last = self._share_live(now)["last"][e.members]
+        pre = self.pre[e.members]
+        return (int((last > pre).sum()), int((last < pre).sum()), int((last == pre).sum()))
+
     def wire_extras(self, sid, now=None):
         """The whole-market record's fields beyond the snapshot and calc
         ones (wire units): "aux3" the rise speed, the change over the last

@@ -561,6 +561,14 @@ async def step_live(conn, step):
             frames += await _minute_round(conn, security_id, types, seed, done,
                                           minutes_start, minute_every)
             frames += await _quote_pushes(conn, types, snapshot, calc)
+            counts = model.member_counts(security_id) if model is not None and 170 in types else None
+            if counts is not None:
+                # The member counts of an index or block (statistic item
+                # kind 1: rising, falling, unchanged).
+                item = {"security_id": security_id, "a": counts[0], "b": counts[1],
+                        "c": counts[2], "selector": 0, "kind": 1}
+                await conn.send_frame(170, push_payload(170, item))
+                frames += 1
             if 110 in types:
                 # Ten levels a cent apart around the last price; the volumes
                 # (in 0.01 hands) change from round to round.

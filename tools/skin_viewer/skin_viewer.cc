@@ -6,6 +6,7 @@
 //   skin_viewer --window <VSKARes.zip> <layout path or IDR_ id> [width height]
 //   skin_viewer --dialogs <VSKARes.zip> <client log> <store fixture folder>
 //   skin_viewer --popups <VSKARes.zip> <client log> <store fixture folder>
+//   skin_viewer --tcxk-frame <VSKARes.zip> <out.png>
 //
 // --open-tips double-clicks and hovers the gallery's line and bar charts
 // before rendering, so their crosshair tips show. --window opens the layout
@@ -14,7 +15,8 @@
 // ready", and runs until it gets SIGTERM or SIGINT; the charts'
 // crosshair, click and bubble notifications are printed as they arrive. The size defaults to the
 // layout's <Window size>. --dialogs shows the dialog gallery
-// (dialog_gallery.h), --popups the pop-up gallery (popup_gallery.h). Exit
+// (dialog_gallery.h), --popups the pop-up gallery (popup_gallery.h),
+// --tcxk-frame the theme star chart's tooltip over a sample theme. Exit
 // code 0 on success.
 #include <csignal>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/browser/market_tcxk_floating_frame.h"
 #include "app/controls/date_time_ex_ui.h"
 #include "app/main/frame/program_controls.h"
 #include "app/main/frame/skin_resources.h"
@@ -228,10 +231,46 @@ int ShowInWindow(const std::wstring& layout, int width, int height) {
   return 0;
 }
 
+// The theme tooltip over a sample theme: 15 trading days of heat and
+// limit-up history, the live day last; painted into a bitmap, written as
+// PNG.
+int RenderTcxkFrame(const char* out) {
+  MarketTcxkFloatingFrame frame;
+  ThemeStarRecord star;
+  star.code = L"885301";
+  star.name = L"人工智能";
+  star.heat = 4;
+  star.limitUpCount = 13;
+  star.changeRatio = 287;
+  std::vector<int32_t> days;
+  std::vector<ThemeHeatDay> history;
+  const int32_t kDays[] = {20261208, 20261209, 20261210, 20261211, 20261214,
+                           20261215, 20261216, 20261217, 20261218, 20261221,
+                           20261222, 20261223, 20261224, 20261225, 20261228};
+  const int kHeats[] = {22, 18, 25, 31, 14, 9, 12, 7, 5, 8, 6, 3, 2, 5, 4};
+  const int kCounts[] = {1, 2, 0, 0, 3, 5, 4, 6, 9, 7, 8, 11, 14, 10, 13};
+  for (int i = 0; i < 15; ++i) {
+    days.push_back(kDays[i]);
+    history.push_back({kDays[i], kHeats[i], kCounts[i]});
+  }
+  frame.Fill(days.back(), days, star, history);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP bmp = ::CreateCompatibleBitmap(dc, MarketTcxkFloatingFrame::kWidth,
+                                         MarketTcxkFloatingFrame::kHeight);
+  HGDIOBJ old = ::SelectObject(dc, bmp);
+  frame.Paint(dc);
+  ::SelectObject(dc, old);
+  const bool ok = gfx::WritePng(bmp, out);
+  ::DeleteObject(bmp);
+  ::DeleteDC(dc);
+  std::printf("skin_viewer | tcxk frame %s\n", ok ? "written" : "not written");
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool window = false, open_tips = false, dialogs = false, popups = false;
+  bool window = false, open_tips = false, dialogs = false, popups = false, tcxk = false;
   std::vector<const char*> args;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--window") == 0)
@@ -242,10 +281,12 @@ int main(int argc, char** argv) {
       popups = true;
     else if (std::strcmp(argv[i], "--open-tips") == 0)
       open_tips = true;
+    else if (std::strcmp(argv[i], "--tcxk-frame") == 0)
+      tcxk = true;
     else
       args.push_back(argv[i]);
   }
-  const size_t need = window ? 2 : 3;
+  const size_t need = window || tcxk ? 2 : 3;
   if (args.size() < need) {
     std::fprintf(stderr,
                  "usage: %s [--open-tips] <skin.zip> <layout> <out.png> [width height]\n"
@@ -261,6 +302,12 @@ int main(int argc, char** argv) {
   if (!OpenPackage(args[0]))
     return 1;
   RegisterProgramControls();
+  if (tcxk) {
+    const int rc = RenderTcxkFrame(args[1]);
+    DuiLib::CPaintManagerUI::Term();
+    DuiLib::CResourceManager::Release();
+    return rc;
+  }
   if (dialogs || popups) {
     const int rc = dialogs ? skin_viewer::RunDialogGallery(args[1], args[2])
                            : skin_viewer::RunPopupGallery(args[1], args[2]);

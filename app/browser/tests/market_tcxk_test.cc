@@ -158,7 +158,8 @@ TEST(TcxkFloatingFrameTest, AllCountsZeroStillGiveAnAxisAndNoMarkers) {
   // marker.
   for (const auto& [day, p] : frame.heat_points())
     EXPECT_EQ(p.marker.left != 0, day == 20261215) << day;
-  HDC dc = gfx::CreateRecordingDc(MarketTcxkFloatingFrame::kWidth, MarketTcxkFloatingFrame::kHeight);
+  HDC dc =
+      gfx::CreateRecordingDc(MarketTcxkFloatingFrame::kWidth, MarketTcxkFloatingFrame::kHeight);
   frame.Paint(dc);
   const std::vector<gfx::DcOp> texts = Texts(dc);
   const gfx::DcOp* change = FindText(texts, L"-0.15%");
@@ -179,8 +180,7 @@ TEST(TcxkFloatingFrameTest, HistoryAndTheLiveDayPlaceTheMarkers) {
   star.limitUpCount = 17;
   star.changeRatio = 312;
   const std::vector<int32_t> days = Days(10);  // fewer than 15 days
-  frame.Fill(days.back(), days, star,
-             {{days[0], 5, 4}, {days[1], 30, 2}, {days.back(), 9, 1}});
+  frame.Fill(days.back(), days, star, {{days[0], 5, 4}, {days[1], 30, 2}, {days.back(), 9, 1}});
   EXPECT_EQ(frame.count_step(), 3);  // ceil(17 / 8)
   const auto& heat = frame.heat_points();
   EXPECT_EQ(heat.at(days[0]).y, 90 + 22 + static_cast<int>(4 * 5.5));
@@ -191,16 +191,17 @@ TEST(TcxkFloatingFrameTest, HistoryAndTheLiveDayPlaceTheMarkers) {
   EXPECT_EQ(frame.count_points().at(days.back()).label, L"17");
   EXPECT_EQ(frame.count_points().at(days[0]).y, 288 - static_cast<int>(4 * (22.0f / 3)));
 
-  // A look at the frame: build/xvfb/gallery_tcxk_frame.png.
+  // The frame painted into a bitmap writes as a picture (the gallery stage
+  // shows the same painting over its own sample).
   HDC screen = ::CreateCompatibleDC(nullptr);
   HBITMAP bmp = ::CreateCompatibleBitmap(screen, MarketTcxkFloatingFrame::kWidth,
                                          MarketTcxkFloatingFrame::kHeight);
   HGDIOBJ old = ::SelectObject(screen, bmp);
   frame.Paint(screen);
   ::SelectObject(screen, old);
-  const std::string out = std::string(VSKA_BINARY_DIR) + "/xvfb";
+  const std::string out = std::string(VSKA_BINARY_DIR) + "/test_output";
   std::filesystem::create_directories(out);
-  EXPECT_TRUE(gfx::WritePng(bmp, out + "/gallery_tcxk_frame.png"));
+  EXPECT_TRUE(gfx::WritePng(bmp, out + "/tcxk_frame.png"));
   ::DeleteObject(bmp);
   ::DeleteDC(screen);
 }

@@ -9,9 +9,9 @@
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/grid/grid_ctrl.h"
 #include "app/grid/grid_ctrl_ui.h"
+#include "app/panels/sector_tools/block_tiles.h"
 #include "app/panels/sector_tools/grid_model_leading_block.h"
 #include "app/panels/sector_tools/heat_color_schemes.h"
-#include "app/panels/sector_tools/block_tiles.h"
 #include "app/panels/sector_tools/sector_services.h"
 #include "app/webapi/signal_hubs.h"
 #include "base/log.h"
@@ -29,6 +29,16 @@ constexpr int kSourcePanel = 18;
 const char* CategoryKey(int index) {
   static const char* const kKeys[] = {"SWYJHYBK", "HYBK", "CONCEPT", "DYBK", "FGBK", "CYBK"};
   return index >= 0 && index < 6 ? kKeys[index] : nullptr;
+}
+
+// A push replaces the tiles under a resting mouse: the map keeps its mouse
+// point, so its next paint finds the tile now under it (and reports it when
+// that is another block) instead of forgetting the hover on every push.
+void ReplaceTiles(CTreeMapUI* map, std::vector<TreeMapItem> tiles) {
+  if (!map)
+    return;
+  map->items = std::move(tiles);
+  map->Invalidate();
 }
 
 bool ByWeight(const TreeMapItem& a, const TreeMapItem& b) {
@@ -56,8 +66,7 @@ DUI_END_MESSAGE_MAP()
 MarketHuShenToolBlockHeatMapPanel::MarketHuShenToolBlockHeatMapPanel(DuiLib::CPaintManagerUI* pm)
     : PanelBase(pm, L"market_block_heatmap_container"),
       controller_(new MarketBlockHeatMapController) {
-  MainFrameStateSignal().connect(this,
-                                              &MarketHuShenToolBlockHeatMapPanel::OnMainFrameState);
+  MainFrameStateSignal().connect(this, &MarketHuShenToolBlockHeatMapPanel::OnMainFrameState);
 }
 
 MarketHuShenToolBlockHeatMapPanel::~MarketHuShenToolBlockHeatMapPanel() {
@@ -131,6 +140,32 @@ void MarketHuShenToolBlockHeatMapPanel::InitControls() {
 
 void MarketHuShenToolBlockHeatMapPanel::OnMarketDataChanged() {
   RefreshHeatMap();
+  if (!places_logged_) {
+    places_logged_ = true;
+    LogPlaces();
+  }
+}
+
+void MarketHuShenToolBlockHeatMapPanel::LogPlaces() {
+  // Where the category combo, the leading-block button and the map are on
+  // the screen (the stage clicks them); logged at the first push after the
+  // page was shown, when it has been laid out.
+  DuiLib::CPaintManagerUI* pm = paint_manager();
+  if (!pm || !pm->GetPaintWindow())
+    return;
+  for (const wchar_t* name : {L"block_type_combo", L"lead_block_btn", L"block_heat_treemap"}) {
+    DuiLib::CControlUI* c = pm->FindSubControlByName(this, name);
+    if (!c)
+      continue;
+    const RECT rc = c->GetPos();
+    POINT lt{rc.left, rc.top};
+    POINT rb{rc.right, rc.bottom};
+    ::ClientToScreen(pm->GetPaintWindow(), &lt);
+    ::ClientToScreen(pm->GetPaintWindow(), &rb);
+    fw::log::LogInfo(L"[MarketBlockHeatMapPanel] %s screen rect[%ld,%ld,%ld,%ld]", name,
+                     static_cast<long>(lt.x), static_cast<long>(lt.y), static_cast<long>(rb.x),
+                     static_cast<long>(rb.y));
+  }
 }
 
 void MarketHuShenToolBlockHeatMapPanel::RefreshHeatMap() {
@@ -162,8 +197,7 @@ void MarketHuShenToolBlockHeatMapPanel::FillTile(TreeMapItem* tile,
                                                  const data_center::StockHqRecord& r) const {
   const bool by_change = indicator_ == kChangeIndicator;
   double value = 0;
-  if (by_change && r.changePercent != data_center::kNoValueDouble &&
-      !std::isnan(r.changePercent))
+  if (by_change && r.changePercent != data_center::kNoValueDouble && !std::isnan(r.changePercent))
     value = r.changePercent;
   tile->color = by_change ? HeatMapStockChgRateColorScheme().GetColor(value) : kWhite;
   tile->name = sysapi::GbkToWide(r.name).c_str();
@@ -227,8 +261,7 @@ void MarketHuShenToolBlockHeatMapPanel::BuildBlockTiles() {
   SelectPages(0, 0);
   std::sort(tiles.begin(), tiles.end(), ByWeight);
   const int count = static_cast<int>(tiles.size());
-  if (block_map_)
-    block_map_->SetItems(std::move(tiles));
+  ReplaceTiles(block_map_, std::move(tiles));
   fw::log::LogInfo(L"[MarketBlockHeatMapPanel] block tiles[%d] type[%d]", count, block_type_);
 }
 
@@ -251,8 +284,7 @@ void MarketHuShenToolBlockHeatMapPanel::BuildStockTiles() {
   }
   std::sort(tiles.begin(), tiles.end(), ByWeight);
   const int count = static_cast<int>(tiles.size());
-  if (stock_map_)
-    stock_map_->SetItems(std::move(tiles));
+  ReplaceTiles(stock_map_, std::move(tiles));
   fw::log::LogInfo("[MarketBlockHeatMapPanel] stock tiles[%d] block[%s]", count,
                    selected_block_.c_str());
 }
@@ -270,6 +302,7 @@ void MarketHuShenToolBlockHeatMapPanel::HidePopup() {
 
 void MarketHuShenToolBlockHeatMapPanel::OnBlockTypeSelect(int index) {
   block_type_ = index;
+  places_logged_ = false;  // The map may have moved in or out of view.
   LoadBlockList();
   RefreshHeatMap();
 }
@@ -331,6 +364,7 @@ void MarketHuShenToolBlockHeatMapPanel::OnBlockTileHover(const RECT& rect, int32
 }
 
 void MarketHuShenToolBlockHeatMapPanel::OnVisibleSet(bool visible) {
+  places_logged_ = false;
   if (visible)
     controller_->Start();
   else
@@ -375,7 +409,7 @@ void MarketHuShenToolBlockHeatMapPanel::OnLeadingBlockRsp(
   if (ok != 1)
     return;
   Select(leading_tab_, 0);
-  leading_blocks_ = rsp.blocks;
+  leading_blocks_ = sector_tools::UsableItems(rsp.blocks, "MarketBlockHeatMapPanel");
   if (!grid_)
     return;
   auto* model = new GridModelLeadingBlock;

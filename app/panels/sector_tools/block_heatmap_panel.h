@@ -30,10 +30,9 @@
 
 class CGridCtrlUI;
 
-class MarketHuShenToolBlockHeatMapPanel
-    : public duilib_base::PanelBase,
-      public sigslot::has_slots<sigslot::multi_threaded_local>,
-      public IHqHeatMapHanlder {
+class MarketHuShenToolBlockHeatMapPanel : public duilib_base::PanelBase,
+                                          public sigslot::has_slots<sigslot::multi_threaded_local>,
+                                          public IHqHeatMapHanlder {
  public:
   static constexpr const wchar_t* kLayout =
       L"panel_layout/market_hushenpanel/market_hushen_tool_panel/"
@@ -83,6 +82,7 @@ class MarketHuShenToolBlockHeatMapPanel
   void BuildStockTiles();
   void SelectPages(int heatmap_page, int view);
   void HidePopup();
+  void LogPlaces();
   bool OpenLeadingBlock(int16_t market, const std::string& code, const std::string& name);
   bool OnLeadingGridNotify(void* param);
   bool OnSelfNotify(void* param);
@@ -111,6 +111,7 @@ class MarketHuShenToolBlockHeatMapPanel
   std::vector<data_center::StockDateItem> constituents_;
   int64_t leading_request_id_ = 0;
   std::vector<data_wapi_signal::LeadingBlockItem> leading_blocks_;
+  bool places_logged_ = false;
 };
 
 #endif  // APP_PANELS_SECTOR_TOOLS_BLOCK_HEATMAP_PANEL_H_

@@ -2,6 +2,7 @@
 
 #include "app/panels/sector_tools/block_trend_panel.h"
 #include "app/panels/sector_tools/sector_services.h"
+#include "base/log.h"
 #include "platform/duikit/control_ui.h"
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/sysapi/encoding.h"
@@ -68,6 +69,21 @@ int RenderBlockTiles(DuiLib::CPaintManagerUI* pm,
     ++drawn;
   }
   return drawn;
+}
+
+bool IsSixDigitCode(const std::string& code) {
+  if (code.size() != 6)
+    return false;
+  for (char c : code) {
+    if (c < '0' || c > '9')
+      return false;
+  }
+  return true;
+}
+
+void LogSkippedItems(const char* page, size_t skipped, size_t total) {
+  fw::log::LogError("[%s] %d of %d answer items without a security code skipped", page,
+                    static_cast<int>(skipped), static_cast<int>(total));
 }
 
 bool HandleTileNotify(void* param) {

@@ -55,6 +55,27 @@ void WriteLegend(DuiLib::CPaintManagerUI* pm,
                  DuiLib::CControlUI* root,
                  const std::vector<std::pair<std::wstring, uint32_t>>& bands);
 
+// The items of an answer that name a security by a six-digit code; the
+// others (a foreign id the decoder could not read, "--") are dropped with
+// one error line naming |page|.
+template <class Item>
+std::vector<Item> UsableItems(const std::vector<Item>& items, const char* page);
+bool IsSixDigitCode(const std::string& code);
+void LogSkippedItems(const char* page, size_t skipped, size_t total);
+
+template <class Item>
+std::vector<Item> UsableItems(const std::vector<Item>& items, const char* page) {
+  std::vector<Item> kept;
+  kept.reserve(items.size());
+  for (const Item& item : items) {
+    if (IsSixDigitCode(item.blockCode))
+      kept.push_back(item);
+  }
+  if (kept.size() != items.size())
+    LogSkippedItems(page, items.size() - kept.size(), items.size());
+  return kept;
+}
+
 enum class TileHit { kNone, kSame, kNew };
 
 // Finds the tile under |pt| among the first |industry| industry tiles and

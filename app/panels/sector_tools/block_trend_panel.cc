@@ -59,9 +59,9 @@ bool OpenSecurityDetail(int16_t market, const std::wstring& code) {
   if (type >= 22 && type <= 32)
     return pages->ShowBlockStock(code, name, entry_id, 0, 18, {});
   fw::log::LogWarning(
-      "[KeyboardSearchFrame] OnJPJLSearchReturnNotify 无法打开不支持的股票类型... type[%d], "
-      "setcode[%d], code[%s], name[%s].",
-      type, static_cast<int>(market), gbk.c_str(), info.name.c_str());
+      L"[KeyboardSearchFrame] OnJPJLSearchReturnNotify 无法打开不支持的股票类型... type[%d], "
+      L"setcode[%d], code[%s], name[%s].",
+      type, static_cast<int>(market), code.c_str(), name.c_str());
   return false;
 }
 
@@ -80,8 +80,7 @@ DUI_ON_MSGTYPE(L"itemselect", MarketHushenToolBlockTrendPanel::OnItemSelect)
 DUI_END_MESSAGE_MAP()
 
 MarketHushenToolBlockTrendPanel::MarketHushenToolBlockTrendPanel(DuiLib::CPaintManagerUI* pm)
-    : PanelBase(pm, L"market_block_trend_container"),
-      controller_(new MarketBlockTrendController) {
+    : PanelBase(pm, L"market_block_trend_container"), controller_(new MarketBlockTrendController) {
   data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
   wapi.sigGetLeadingBlock.connect(this, &MarketHushenToolBlockTrendPanel::OnLeadingBlockRsp);
   wapi.sigGetBlockTrendComment.connect(this,
@@ -96,7 +95,8 @@ MarketHushenToolBlockTrendPanel::~MarketHushenToolBlockTrendPanel() {
   popup_ = nullptr;
   StopCommentTimer();
   if (comment_layout_)
-    comment_layout_->OnNotify -= DuiLib::MakeDelegate(this, &MarketHushenToolBlockTrendPanel::OnCommentTimer);
+    comment_layout_->OnNotify -=
+        DuiLib::MakeDelegate(this, &MarketHushenToolBlockTrendPanel::OnCommentTimer);
   OnNotify -= DuiLib::MakeDelegate(this, &MarketHushenToolBlockTrendPanel::OnSelfNotify);
   data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
   wapi.sigGetLeadingBlock.disconnect(this);
@@ -246,12 +246,23 @@ void MarketHushenToolBlockTrendPanel::OnIndexQuotes(
       }
     }
     fw::log::LogInfo("[MarketBlockTrendPanel] index[%s] price[%.2f] ratio[%.2f] rise[%d] fall[%d]",
-                     r.code.c_str(), price, r.changePercent, r.stat.riseCount,
-                     r.stat.fallCount);
+                     r.code.c_str(), price, r.changePercent, r.stat.riseCount, r.stat.fallCount);
   }
 }
 
 void MarketHushenToolBlockTrendPanel::OnMarketDataChanged() {
+  // Tiles drawn before the store knew their blocks (the code lists arrive
+  // after the first start's first drawing) get their names now.
+  if (!first_load_pending_) {
+    auto unnamed = [](const std::vector<data_wapi_signal::LeadingBlockItem>& blocks) {
+      return std::any_of(blocks.begin(), blocks.end(),
+                         [](const auto& b) { return b.auxText1.empty(); });
+    };
+    if (unnamed(industry_blocks_))
+      RenderIndustryBlocks();
+    if (unnamed(concept_blocks_))
+      RenderConceptBlocks();
+  }
   RenderBullStockStyles();
   if (popup_ && popup_->IsShown())
     popup_->RefreshList();
@@ -273,13 +284,13 @@ void MarketHushenToolBlockTrendPanel::OnLeadingBlockRsp(
     return;
   const int64_t id = rsp.request.requestId;
   if (id == industry_request_id_) {
-    industry_blocks_ = rsp.blocks;
+    industry_blocks_ = sector_tools::UsableItems(rsp.blocks, "MarketBlockTrendPanel");
     // After the first drawing every good answer is drawn at once, not only
     // when the indicator changes.
     if (!first_load_pending_)
       RenderIndustryBlocks();
   } else if (id == concept_request_id_) {
-    concept_blocks_ = rsp.blocks;
+    concept_blocks_ = sector_tools::UsableItems(rsp.blocks, "MarketBlockTrendPanel");
     if (!first_load_pending_)
       RenderConceptBlocks();
   }

@@ -57,7 +57,8 @@ void MarketHushenToolBlockTrendPanel::LogPlaces() const {
   if (!pm || !pm->GetPaintWindow())
     return;
   for (const wchar_t* name : {L"industry_block_info_1", L"copy_btn"}) {
-    DuiLib::CControlUI* c = pm->FindSubControlByName(const_cast<MarketHushenToolBlockTrendPanel*>(this), name);
+    DuiLib::CControlUI* c =
+        pm->FindSubControlByName(const_cast<MarketHushenToolBlockTrendPanel*>(this), name);
     if (!c)
       continue;
     const RECT rc = c->GetPos();
@@ -197,5 +198,6 @@ void MarketHushenToolBlockTrendPanel::OnCopyComment() {
   const std::string gbk = sysapi::WideToGbk(comment_box_->GetText().GetData());
   HWND owner = paint_manager() ? paint_manager()->GetPaintWindow() : nullptr;
   sector_tools::SectorToolServices().CopyText(owner, gbk);
-  fw::log::LogInfo("[MarketBlockTrendPanel] comment copied bytes[%d]", static_cast<int>(gbk.size()));
+  fw::log::LogInfo("[MarketBlockTrendPanel] comment copied bytes[%d]",
+                   static_cast<int>(gbk.size()));
 }

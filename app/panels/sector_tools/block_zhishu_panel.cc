@@ -184,11 +184,11 @@ void MarketHuShenToolBlockZhishuPanel::OnGetLeadingBlockRsp(
     return;
   const int64_t id = rsp.request.requestId;
   if (id == industry_request_id_) {
-    industry_blocks_ = rsp.blocks;
+    industry_blocks_ = sector_tools::UsableItems(rsp.blocks, "MarketBlockZhishuPanel");
     RefreshIndustryTiles();
     RefreshIndustryBlockList();
   } else if (id == concept_request_id_) {
-    concept_blocks_ = rsp.blocks;
+    concept_blocks_ = sector_tools::UsableItems(rsp.blocks, "MarketBlockZhishuPanel");
     RefreshConceptTiles();
     RefreshConceptBlockList();
   }
@@ -248,18 +248,18 @@ void MarketHuShenToolBlockZhishuPanel::RefreshBlockList(
     DuiLib::CControlUI* name = pm->FindSubControlByName(row, L"name");
     DuiLib::CControlUI* hot = pm->FindSubControlByName(row, L"hot");
     DuiLib::CControlUI* ratio_c = pm->FindSubControlByName(row, L"chg_ratio");
-    auto* ratio = ratio_c ? static_cast<DuiLib::CLabelUI*>(ratio_c->GetInterface(_T("Label")))
-                          : nullptr;
+    auto* ratio =
+        ratio_c ? static_cast<DuiLib::CLabelUI*>(ratio_c->GetInterface(_T("Label"))) : nullptr;
     if (name && hot && ratio) {
       name->SetText(sysapi::GbkToWide(item.auxText1).c_str());
       hot->SetText(sysapi::FormatW(L"%d", item.blockHotValue).c_str());
-      if (sector_tools::PriceMissing(item.auxValue2) || item.auxValue1 == data_center::kNoValueDouble) {
+      if (sector_tools::PriceMissing(item.auxValue2) ||
+          item.auxValue1 == data_center::kNoValueDouble) {
         ratio->SetText(L"---");
         ratio->SetTextColor(sector_tools::kGreyText);
       } else {
-        std::wstring text = item.auxValue1 > 0
-                                ? sysapi::FormatW(L"+%.2f%%", item.auxValue1)
-                                : sector_tools::RatioText(item.auxValue1, 0, false);
+        std::wstring text = item.auxValue1 > 0 ? sysapi::FormatW(L"+%.2f%%", item.auxValue1)
+                                               : sector_tools::RatioText(item.auxValue1, 0, false);
         ratio->SetText(text.c_str());
         ratio->SetTextColor(sector_tools::RatioColour(item.auxValue3));
       }
@@ -389,6 +389,15 @@ void MarketHuShenToolBlockZhishuPanel::OnVisibleSet(bool visible) {
 }
 
 void MarketHuShenToolBlockZhishuPanel::OnHqDataUpdate() {
+  // Tiles drawn before the store knew their blocks get their names now.
+  auto unnamed = [](const std::vector<data_wapi_signal::LeadingBlockItem>& blocks) {
+    return std::any_of(blocks.begin(), blocks.end(),
+                       [](const auto& b) { return b.auxText1.empty(); });
+  };
+  if (unnamed(industry_blocks_))
+    RefreshIndustryTiles();
+  if (unnamed(concept_blocks_))
+    RefreshConceptTiles();
   RefreshConceptBlockList();
   RefreshIndustryBlockList();
   if (popup_ && popup_->IsShown())

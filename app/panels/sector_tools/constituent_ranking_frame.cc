@@ -1,5 +1,6 @@
 #include "app/panels/sector_tools/constituent_ranking_frame.h"
 
+#include "app/panels/sector_tools/block_tiles.h"
 #include "app/panels/sector_tools/heat_color_schemes.h"
 #include "app/panels/sector_tools/sector_services.h"
 #include "app/webapi/signal_hubs.h"
@@ -16,8 +17,8 @@ constexpr int16_t kBlockMarket = 8;
 
 MarketBlockConstituentStockRankingFrame::MarketBlockConstituentStockRankingFrame(HWND parent)
     : parent_(parent) {
-  Create(parent, _T("MarketBlockTrendConstituentStockFrame"), WS_OVERLAPPEDWINDOW,
-         WS_EX_NOACTIVATE, 0, 0, 0, 0);
+  Create(parent, _T("MarketBlockTrendConstituentStockFrame"), WS_OVERLAPPEDWINDOW, WS_EX_NOACTIVATE,
+         0, 0, 0, 0);
   if (m_hWnd)
     ::ShowWindow(m_hWnd, SW_HIDE);
 }
@@ -92,8 +93,9 @@ void MarketBlockConstituentStockRankingFrame::Show(const BlockHoverInfo& info) {
   ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
   if (::GetForegroundWindow() != m_hWnd)
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  fw::log::LogInfo(L"[MarketBlockConstituentStockRankingFrame] shown block[%s] screen rect[%d,%d,%d,%d]",
-                   info.code.c_str(), x, y, x + kWidth, y + kHeight);
+  fw::log::LogInfo(
+      L"[MarketBlockConstituentStockRankingFrame] shown block[%s] screen rect[%d,%d,%d,%d]",
+      info.code.c_str(), x, y, x + kWidth, y + kHeight);
 }
 
 void MarketBlockConstituentStockRankingFrame::Hide() {
@@ -117,7 +119,7 @@ void MarketBlockConstituentStockRankingFrame::OnConstituentStockHotRsp(
     return;
   }
   SelectPage(0);
-  items_ = rsp.blocks;
+  items_ = sector_tools::UsableItems(rsp.blocks, "MarketBlockConstituentStockRankingFrame");
   RefreshList();
 }
 

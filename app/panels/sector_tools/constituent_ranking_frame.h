@@ -53,7 +53,8 @@ class MarketBlockConstituentStockRankingFrame
   // Rebuilds the rows from the stored items with current prices.
   void RefreshList();
 
-  void OnConstituentStockHotRsp(int ok, const data_wapi_signal::GetBlockConstituentStockHotRsp& rsp);
+  void OnConstituentStockHotRsp(int ok,
+                                const data_wapi_signal::GetBlockConstituentStockHotRsp& rsp);
 
   // For the page and the tests.
   bool IsShown() const;
@@ -69,7 +70,9 @@ class MarketBlockConstituentStockRankingFrame
 
  protected:
   DuiLib::CDuiString GetSkinFile() override { return kLayout; }
-  LPCTSTR GetWindowClassName() const override { return _T("MarketBlockTrendConstituentStockFrame"); }
+  LPCTSTR GetWindowClassName() const override {
+    return _T("MarketBlockTrendConstituentStockFrame");
+  }
   void InitWindow() override;
   LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
 

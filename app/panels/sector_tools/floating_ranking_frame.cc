@@ -165,8 +165,8 @@ void MarketBlockFloatingStockRankingFrame::RefreshList() {
             .c_str());
     list_->Add(row);
   }
-  fw::log::LogInfo("[MarketBlockFloatingStockRankingFrame] block[%s] rows[%d]",
-                   block_code_.c_str(), static_cast<int>(rows));
+  fw::log::LogInfo("[MarketBlockFloatingStockRankingFrame] block[%s] rows[%d]", block_code_.c_str(),
+                   static_cast<int>(rows));
 }
 
 void MarketBlockFloatingStockRankingFrame::FillFloatingRankingItem(
@@ -206,8 +206,8 @@ void MarketBlockFloatingStockRankingFrame::Notify(DuiLib::TNotifyUI& msg) {
   }
   if (msg.sType == DUI_MSGTYPE_ITEMACTIVATE && msg.pSender &&
       !msg.pSender->GetUserData().IsEmpty()) {
-    const int32_t id = static_cast<int32_t>(std::wcstol(msg.pSender->GetUserData().GetData(),
-                                                        nullptr, 10));
+    const int32_t id =
+        static_cast<int32_t>(std::wcstol(msg.pSender->GetUserData().GetData(), nullptr, 10));
     const data_center::MarketCode key = data_center::MarketCodeFromSecurityId(id);
     OpenSecurityDetail(static_cast<int16_t>(key.market), sysapi::GbkToWide(key.code));
     return;

@@ -29,7 +29,8 @@ class MarketBlockFloatingStockRankingFrame
       L"panel_layout/market_hushenpanel/market_hushen_tool_panel/"
       L"market_hushen_tool_block_floating_stock_frame.xml";
   static constexpr const wchar_t* kItemLayout =
-      L"panel_layout/market_hushenpanel/market_hushen_tool_panel/block_cfg_floating_ranking_item.xml";
+      L"panel_layout/market_hushenpanel/market_hushen_tool_panel/"
+      L"block_cfg_floating_ranking_item.xml";
   static constexpr int kWidth = 337;
   static constexpr int kHeight = 464;
   static constexpr int kGap = 10;

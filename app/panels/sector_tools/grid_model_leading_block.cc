@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "app/grid/hq_quote_fields.h"
-#include "constants/grid_column_table.h"
 #include "app/panels/sector_tools/heat_color_schemes.h"
 #include "app/panels/sector_tools/sector_services.h"
 #include "base/log.h"
 #include "base/number_format.h"
+#include "constants/grid_column_table.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
@@ -104,8 +104,9 @@ void GridModelLeadingBlock::SetLeadingBlocks(
         continue;
       candidates.push_back(LeadingStockInfo{m.market, m.code, m.name, value});
     }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const auto& a, const auto& b) { return a.circulating_value > b.circulating_value; });
+    std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+      return a.circulating_value > b.circulating_value;
+    });
     if (!candidates.empty())
       leading_stocks_[item.blockCode] = candidates.front();
   }
@@ -187,8 +188,8 @@ GridCellData GridModelLeadingBlock::FormatCell(const QuoteRow& row,
     case 3: {
       data_center::StockHqRecord hq;
       if (!has_lead ||
-          !sector_tools::SectorToolServices().GetCurrStockData(
-              static_cast<int16_t>(lead.market), lead.code, &hq) ||
+          !sector_tools::SectorToolServices().GetCurrStockData(static_cast<int16_t>(lead.market),
+                                                               lead.code, &hq) ||
           sector_tools::PriceMissing(hq.lastPrice))
         return none(), cell;
       std::wstring text;
@@ -256,8 +257,7 @@ GridSortKey GridModelLeadingBlock::GetSortValue(int row, int columnId) {
     case 3:
     case 2: {
       key.kind = GridSortKey::kDouble;
-      const data_center::StockHqRecord hq =
-          has_lead ? lead_quote() : data_center::StockHqRecord();
+      const data_center::StockHqRecord hq = has_lead ? lead_quote() : data_center::StockHqRecord();
       key.doubleValue = columnId == 3 ? hq.lastPrice : hq.changePercent;
       key.hasValue = has_lead && key.doubleValue != data_center::kNoValueDouble;
       break;

@@ -51,8 +51,7 @@ class ISectorToolServices {
   // The block data: the blocks of a category, the child blocks of a
   // Shenwan level-1 industry.
   virtual size_t GetBlks(const std::string& category, std::vector<data_center::BlockItem>* out);
-  virtual size_t GetSubSectors(const std::string& parent,
-                               std::vector<data_center::BlockItem>* out);
+  virtual size_t GetSubSectors(const std::string& parent, std::vector<data_center::BlockItem>* out);
 
   // Web API: each returns the request's id.
   virtual int64_t RequestLeadingBlocks(const std::wstring& block_type);

@@ -64,6 +64,9 @@ class ModelRules(unittest.TestCase):
         snap, _ = self.m.wire_snapshot(ids[0])
         self.assertGreater(snap["last"], 0)
         self.assertTrue(all(i // 100000000 == 1 for i in self.m.ids_of_prefix(100000000)))
+        rise, fall, flat = self.m.member_counts(ids[0])
+        self.assertEqual(rise + fall + flat, len(self.m.by_id[ids[0]].members))
+        self.assertIsNone(self.m.member_counts(self.m.shares[0].sid))
 
     def test_same_seed_same_market(self):
         other = model(anchor=self.m.anchor)

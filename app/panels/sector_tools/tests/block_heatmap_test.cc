@@ -26,8 +26,14 @@ std::string Gbk(const wchar_t* text) {
 
 // A stock or block of the fake market with a quote: price, change ratio,
 // circulating market value and volume.
-void Security(FakeServices* s, int16_t market, const std::string& code, const wchar_t* name,
-              double price, double ratio, double circulating = 0, int64_t volume = 1000) {
+void Security(FakeServices* s,
+              int16_t market,
+              const std::string& code,
+              const wchar_t* name,
+              double price,
+              double ratio,
+              double circulating = 0,
+              int64_t volume = 1000) {
   s->AddCode(market, code, Gbk(name), market == 8 ? 22 : 2);
   data_center::StockHqRecord& r = s->Quote(market, code, price, price * ratio / 100, ratio);
   r.extPrices2[0] = circulating;
@@ -164,9 +170,8 @@ TEST_F(LeadingGridTest, RowsNameTheirLeaderAndSkipMembersWithoutAQuote) {
 
   Security(&services_, 8, "885301", L"人工智能", 2100.0, 1.234);
   Security(&services_, 8, "885302", L"光伏", 900.0, -0.5);
-  services_.members["885301"] = {{1, "600001", Gbk(L"甲"), 0},
-                                 {1, "600002", Gbk(L"乙"), 0},
-                                 {1, "600003", Gbk(L"丙"), 0}};
+  services_.members["885301"] = {
+      {1, "600001", Gbk(L"甲"), 0}, {1, "600002", Gbk(L"乙"), 0}, {1, "600003", Gbk(L"丙"), 0}};
   Security(&services_, 1, "600001", L"甲", 10.0, -0.004, 5e9);
   services_.quotes[{1, "600001"}].change = 0;
   Security(&services_, 1, "600002", L"乙", 20.0, 2.0, 1e9);
@@ -197,8 +202,8 @@ class HeatMapPanelTest : public ::testing::Test {
     host_ = new DuiLib::CVerticalLayoutUI;
     pm_.Init(owner_.GetHWND());
     pm_.AttachDialog(host_);
-    services_.categories["SWYJHYBK"] = {{"801010", Gbk(L"农林牧渔")}, {"801080", Gbk(L"电子")},
-                                        {"801120", Gbk(L"食品饮料")}};
+    services_.categories["SWYJHYBK"] = {
+        {"801010", Gbk(L"农林牧渔")}, {"801080", Gbk(L"电子")}, {"801120", Gbk(L"食品饮料")}};
     services_.categories["CONCEPT"] = {{"885301", Gbk(L"人工智能")}, {"885302", Gbk(L"光伏")}};
     services_.children["801080"] = {{"851081", Gbk(L"半导体")}, {"851082", Gbk(L"元件")}};
     Security(&services_, 8, "801010", L"农林牧渔", 3000, -2.5);

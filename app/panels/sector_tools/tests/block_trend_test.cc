@@ -244,6 +244,16 @@ TEST_F(BlockTrendPanelTest, TheFirstCommentDrawsTheTilesAndLaterLeadingAnswersDr
   EXPECT_EQ(TextOf(L"value", concept_tile), L"");
 }
 
+TEST_F(BlockTrendPanelTest, TilesDrawnBeforeTheStoreKnewTheirBlocksGetTheirNamesLater) {
+  panel_->OnLeadingBlockRsp(1, Leading(panel_->industry_request_id(), {{"880302", 30}}));
+  Comment(1, L"x");
+  DuiLib::CControlUI* tile = Find(L"industry_block_info_1");
+  EXPECT_EQ(TextOf(L"name", tile), L"");
+  services_.AddCode(8, "880302", sysapi::WideToGbk(L"券商"), 22);
+  panel_->OnMarketDataChanged();
+  EXPECT_EQ(TextOf(L"name", tile), L"券商");
+}
+
 TEST_F(BlockTrendPanelTest, AFailedFirstCommentDrawsNothingButEndsTheFirstLoad) {
   panel_->OnLeadingBlockRsp(1, Leading(panel_->industry_request_id(), {{"880301", 10}}));
   Comment(0, L"");
@@ -312,7 +322,8 @@ TEST_F(BlockTrendPanelTest, TilesOpenTheirBlockAndListsOpenTheirRows) {
   EXPECT_EQ(services_.pages.sources[0], 18);
   // An index row activates its index page.
   DuiLib::CControlUI* row = panel_->IndexRow("000016");
-  EXPECT_TRUE(OpenSecurityDetail(static_cast<int16_t>(row->GetTag()), row->GetUserData().GetData()));
+  EXPECT_TRUE(
+      OpenSecurityDetail(static_cast<int16_t>(row->GetTag()), row->GetUserData().GetData()));
   EXPECT_EQ(services_.pages.opened.back(), L"index:1:000016");
   // An unknown security opens nothing.
   EXPECT_FALSE(OpenSecurityDetail(1, L"999999"));

@@ -115,7 +115,7 @@ TEST_F(BlockZhishuPanelTest, AnswersFillTheTilesAtOnceAndListTheFirstFive) {
   EXPECT_EQ(first->GetUserData(), L"880310");
   EXPECT_EQ(first->GetTag(), 8u);
   EXPECT_EQ(TextOf(L"name", first), L"板块1");
-  EXPECT_EQ(first->GetBkColor(), 0xFF3B3D46u);                      // 10
+  EXPECT_EQ(first->GetBkColor(), 0xFF3B3D46u);                           // 10
   EXPECT_EQ(Find(L"industry_block_info_2")->GetBkColor(), 0xFF685455u);  // 11
   EXPECT_EQ(Find(L"industry_block_info_7")->GetUserData(), L"880316");
   EXPECT_EQ(Find(L"industry_block_info_8")->GetUserData(), L"");
@@ -139,6 +139,20 @@ TEST_F(BlockZhishuPanelTest, AnswersFillTheTilesAtOnceAndListTheFirstFive) {
   EXPECT_EQ(TextOf(L"limit11_label"), L"100");
 }
 
+TEST_F(BlockZhishuPanelTest, ItemsWithoutABlockCodeAreSkipped) {
+  data_wapi_signal::GetLeadingBlockRsp rsp = Leading(panel_->industry_request_id(), 2);
+  data_wapi_signal::LeadingBlockItem foreign;
+  foreign.blockCode = "--";  // what the decoder makes of a foreign id
+  rsp.blocks.insert(rsp.blocks.begin(), foreign);
+  foreign.blockCode = "BK0475";
+  rsp.blocks.insert(rsp.blocks.begin() + 2, foreign);
+  panel_->OnGetLeadingBlockRsp(1, rsp);
+  EXPECT_EQ(Find(L"industry_block_info_1")->GetUserData(), L"880310");
+  EXPECT_EQ(Find(L"industry_block_info_2")->GetUserData(), L"880311");
+  EXPECT_EQ(Find(L"industry_block_info_3")->GetUserData(), L"");
+  EXPECT_EQ(List(L"industry_block_list")->GetCount(), 2);
+}
+
 TEST_F(BlockZhishuPanelTest, BlockRowsShowTheLiveChangeRatio) {
   services_.Quote(8, "880310", 1234.5, 15.0, 1.234);
   services_.Quote(8, "880311", 1000.0, 0.0, -0.001);
@@ -149,8 +163,10 @@ TEST_F(BlockZhishuPanelTest, BlockRowsShowTheLiveChangeRatio) {
     int row;
     const wchar_t* text;
     uint32_t colour;
-  } kCases[] = {{0, L"+1.23%", 0xFFEA2827}, {1, L"0.00%", 0xFF999999},
-                {2, L"---", 0xFF999999},    {3, L"-0.99%", 0xFF31ED24},
+  } kCases[] = {{0, L"+1.23%", 0xFFEA2827},
+                {1, L"0.00%", 0xFF999999},
+                {2, L"---", 0xFF999999},
+                {3, L"-0.99%", 0xFF31ED24},
                 {4, L"---", 0xFF999999}};  // no snapshot at all
   DuiLib::CListUI* list = List(L"industry_block_list");
   for (const auto& c : kCases) {

@@ -14,9 +14,9 @@ TEST(HeatColorsTest, HeatBandsTakeTheirUpperBoundAndWhiteBelowZero) {
     double v;
     uint32_t colour;
   } kCases[] = {
-      {0, 0xFF3B3D46},   {10, 0xFF3B3D46},   {10.5, 0xFF685455}, {11, 0xFF685455},
-      {50, 0xFF782128},  {55, 0xFFEA8183},   {100, 0xFFA32424},  {100.5, 0xFFD2080B},
-      {101, 0xFFD2080B}, {-1, 0xFFFFFFFF},   {kNaN, 0xFFFFFFFF},
+      {0, 0xFF3B3D46},   {10, 0xFF3B3D46}, {10.5, 0xFF685455}, {11, 0xFF685455},
+      {50, 0xFF782128},  {55, 0xFFEA8183}, {100, 0xFFA32424},  {100.5, 0xFFD2080B},
+      {101, 0xFFD2080B}, {-1, 0xFFFFFFFF}, {kNaN, 0xFFFFFFFF},
   };
   const BlockTrendHotValColorScheme trend;
   const BlockZhishuHotValColorScheme index;
@@ -47,10 +47,9 @@ TEST(HeatColorsTest, ChangeBandsTestTheNegativeSideBeforeZero) {
     double x;
     uint32_t colour;
   } kCases[] = {
-      {-5, 0xFF34CC5C},       {-3, 0xFF31AF55},        {-2.5, 0xFF31AF55}, {-1, 0xFF245A36},
-      {-0.0000005, 0xFF245A36}, {0, 0xFF3B3D46},       {0.0000005, 0xFF3B3D46},
-      {1, 0xFF692F34},        {2.5, 0xFFEF3F47},       {3, 0xFFEF3F47},    {3.01, 0xFFFF383B},
-      {kNaN, 0xFFFFFFFF},
+      {-5, 0xFF34CC5C},         {-3, 0xFF31AF55}, {-2.5, 0xFF31AF55},      {-1, 0xFF245A36},
+      {-0.0000005, 0xFF245A36}, {0, 0xFF3B3D46},  {0.0000005, 0xFF3B3D46}, {1, 0xFF692F34},
+      {2.5, 0xFFEF3F47},        {3, 0xFFEF3F47},  {3.01, 0xFFFF383B},      {kNaN, 0xFFFFFFFF},
   };
   const HeatMapStockChgRateColorScheme scheme;
   for (const auto& c : kCases)

@@ -32,20 +32,34 @@ inline bool LoadSkin() {
 
 class RecordingPages : public global::IPageTagHandler {
  public:
-  bool ShowSingleStock(int16_t market, const std::wstring& code, const std::wstring&, int, int,
-                       int source, const global::ZBConfigs&) override {
+  bool ShowSingleStock(int16_t market,
+                       const std::wstring& code,
+                       const std::wstring&,
+                       int,
+                       int,
+                       int source,
+                       const global::ZBConfigs&) override {
     opened.push_back(L"stock:" + std::to_wstring(market) + L":" + code);
     sources.push_back(source);
     return true;
   }
-  bool ShowBlockStock(const std::wstring& code, const std::wstring&, int, int, int source,
+  bool ShowBlockStock(const std::wstring& code,
+                      const std::wstring&,
+                      int,
+                      int,
+                      int source,
                       const global::ZBConfigs&) override {
     opened.push_back(L"block:" + code);
     sources.push_back(source);
     return true;
   }
-  bool ShowIndexStock(int16_t market, const std::wstring& code, const std::wstring&, int, int,
-                      int source, const global::ZBConfigs&) override {
+  bool ShowIndexStock(int16_t market,
+                      const std::wstring& code,
+                      const std::wstring&,
+                      int,
+                      int,
+                      int source,
+                      const global::ZBConfigs&) override {
     opened.push_back(L"index:" + std::to_wstring(market) + L":" + code);
     sources.push_back(source);
     return true;
@@ -77,7 +91,8 @@ class FakeServices : public sector_tools::ISectorToolServices {
       *id = ++quote_ids;
     return quote_ok;
   }
-  bool GetMarketCodeInfo(int16_t market, const std::string& code,
+  bool GetMarketCodeInfo(int16_t market,
+                         const std::string& code,
                          data_center::KeySearchStockInfo* info) override {
     auto it = codes.find({market, code});
     if (it == codes.end())
@@ -85,7 +100,8 @@ class FakeServices : public sector_tools::ISectorToolServices {
     *info = it->second;
     return true;
   }
-  bool GetCurrStockData(int16_t market, const std::string& code,
+  bool GetCurrStockData(int16_t market,
+                        const std::string& code,
                         data_center::StockHqRecord* out) override {
     auto it = quotes.find({market, code});
     if (it == quotes.end())
@@ -146,8 +162,11 @@ class FakeServices : public sector_tools::ISectorToolServices {
     info.category = type;
     codes[{market, code}] = info;
   }
-  data_center::StockHqRecord& Quote(int16_t market, const std::string& code, double last,
-                                    double change, double ratio) {
+  data_center::StockHqRecord& Quote(int16_t market,
+                                    const std::string& code,
+                                    double last,
+                                    double change,
+                                    double ratio) {
     data_center::StockHqRecord& r = quotes[{market, code}];
     r.market = market;
     r.code = code;
