@@ -93,9 +93,10 @@ void HomeAdvertFrame::BuildPictures() {
     pictures_.push_back(banner.localPath);
     links_.push_back(banner.isSkip != 0 ? sysapi::GbkToWide(banner.link) : std::wstring());
   }
-  DuiLib::CControlUI* bk = m_pm.FindControl(_T("homeAdvertBk"));
+  // The carousel is the layout's homeAdvertBk.
+  DuiLib::CControlUI* homeAdvertBk = m_pm.FindControl(_T("homeAdvertBk"));
   auto* carousel = static_cast<DuiLib::CPictureRotationUI*>(
-      bk != nullptr ? bk->GetInterface(_T("PictureRotation")) : nullptr);
+      homeAdvertBk != nullptr ? homeAdvertBk->GetInterface(_T("PictureRotation")) : nullptr);
   if (carousel == nullptr)
     return;
   std::vector<DuiLib::CDuiString> images;

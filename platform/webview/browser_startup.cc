@@ -162,6 +162,6 @@ std::unique_ptr<ClientApp> ChooseClientApp(const std::vector<std::string>& args,
   return std::make_unique<ClientAppBrowser>(program_dir);
 }
 
-void DeleteAllCookies() {
+void DeleteAllBrowserCookies() {
   webview::GetEngine()->DeleteAllCookies();
 }

@@ -112,7 +112,8 @@ class ClientAppOther : public ClientApp {
 std::unique_ptr<ClientApp> ChooseClientApp(const std::vector<std::string>& args,
                                            const std::string& program_dir);
 
-// Deletes every cookie of the engine's browsing context.
-void DeleteAllCookies();
+// Deletes every cookie of the engine's browsing context (every address,
+// every name).
+void DeleteAllBrowserCookies();
 
 #endif  // PLATFORM_WEBVIEW_BROWSER_STARTUP_H_

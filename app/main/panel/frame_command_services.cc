@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 #include "app/browser/account_frames.h"
 #include "app/browser/pop_web_frame.h"
 #include "app/browser/setting_dialogs.h"
 #include "app/controls/msg_box_wnd.h"
+#include "app/data_files/global_data_mgr.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/main/frame/system_setting_frame.h"
 #include "app/main/panel/main_panel.h"
@@ -17,8 +20,13 @@
 #include "app/webapi/data_wapi.h"
 #include "base/app_loops.h"
 #include "base/log.h"
+#include "base/miscutil_system.h"
+#include "base/not_available.h"
 #include "base/task.h"
+#include "platform/desktop/running_window.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/sysapi/paths.h"
+#include "platform/sysapi/process.h"
 
 namespace mainpanel {
 
@@ -258,6 +266,48 @@ void FrameCommandServices::OpenBrowser(const std::wstring& url) {
 void FrameCommandServices::ShowPopWeb(const std::wstring& url, const std::wstring& caption) {
   // The main panel's web pop-up, through the page handler of the main panel.
   ShowInMainPopWeb(caption, url);
+}
+
+namespace {
+
+// The simulated-trading client of the installation and its process name.
+constexpr wchar_t kTradingClientName[] = L"HalcyxClient";
+constexpr DWORD kNoProcess = 2147483647;
+
+}  // namespace
+
+bool FrameCommandServices::TradingClientRunning() {
+  return miscutil::FindProcessByName(kTradingClientName) != kNoProcess;
+}
+
+void FrameCommandServices::BringTradingClientForward() {
+  const DWORD pid = miscutil::FindProcessByName(kTradingClientName);
+  if (pid == kNoProcess)
+    return;
+  const int windows = miscutil::FindRunningInstanceWindow(pid);
+  fw::log::LogInfo(L"[MainPanel] the running trading client %u: %d windows brought forward.", pid,
+                   windows);
+}
+
+void FrameCommandServices::StartTradingClient() {
+  const std::string install = sysapi::NativePath(miscutil::GetModuleDir());
+  const std::string program = sysapi::JoinPath(install, "trade/HalcyxClient");
+  if (::access(program.c_str(), X_OK) != 0) {
+    // The trading client comes with its own installation, not with ours.
+    fw::NotAvailableNotice("the simulated-trading client");
+    return;
+  }
+  sysapi::SpawnOptions options;
+  options.working_dir = sysapi::JoinPath(install, "trade");
+  options.detached = true;
+  int error = 0;
+  if (!sysapi::SpawnProcess({program}, options, nullptr, &error))
+    fw::log::LogError(L"[MainPanel] the trading client could not be started: %d", error);
+}
+
+void FrameCommandServices::RequestSimTradeAccount() {
+  DataWapi::GetInstance()->GetSimulatedTradeUserInfo();
+  data_center::GlobalDataMgr::GetInstance()->PostSimTradeUserInfoTimeout();
 }
 
 std::wstring FrameCommandServices::Text(const std::wstring& key) {

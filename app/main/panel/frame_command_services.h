@@ -62,6 +62,15 @@ class FrameCommandServices : public ICommandServices {
   bool ReportUsageEvent(const std::string& event_text) override;
   void SwitchUsagePage(int kind, int page_id) override;
   IHqLineServices* HqLineServices() override { return &hq_lines_; }
+  // The trading client by its process name; its windows through
+  // miscutil::FindRunningInstanceWindow; an installation without it says
+  // the client is not available.
+  bool TradingClientRunning() override;
+  void BringTradingClientForward() override;
+  void StartTradingClient() override;
+  // DataWapi::GetSimulatedTradeUserInfo with
+  // GlobalDataMgr::PostSimTradeUserInfoTimeout.
+  void RequestSimTradeAccount() override;
 
  protected:
   // Shows the created settings window modally and returns its result.

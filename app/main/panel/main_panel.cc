@@ -41,6 +41,7 @@
 #include "platform/duikit/dpi.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
+#include "platform/webview/browser_startup.h"
 #include "platform/webview/web_view.h"
 #include "qnet/signed_in_user.h"
 
@@ -542,8 +543,7 @@ void MainPanel::RunMapAction(const MessageMapEntry& e, DuiLib::TNotifyUI& msg) {
         RequestServiceMenu(msg.pSender->GetPos());
       return;
     case MapAction::kSimTrade:
-      fw::NotAvailableNotice("the simulated-trading client");
-      NoteNotAvailable(name);
+      OnSimTradeClick();
       return;
     case MapAction::kCustomerService:
       action_log_.push_back(L"window " + name);
@@ -571,6 +571,16 @@ void MainPanel::RunMapAction(const MessageMapEntry& e, DuiLib::TNotifyUI& msg) {
       action_log_.push_back(L"action " + std::to_wstring(static_cast<int>(e.action)) + L" " + name);
       return;
   }
+}
+
+void MainPanel::OnMainHQDpClicked(DuiLib::TNotifyUI& /*msg*/) {
+  // The Shanghai Composite's detail, entered like a stock-watching item.
+  auto entry = SingleDetailPanelJPJLEnter::Create();
+  entry->flags[0] = 1;
+  const int entry_id = UpdateShowSingleDetailEnterInfo(entry);
+  fw::log::LogInfo(L"[MainPanel] OnMainHQDpClicked UpdateShowSingleDetailEnterInfo[%d]...",
+                   entry_id);
+  ShowIndexStock(1, L"000001", Text(L"IDR_TEXT_BIZ_ZHISHU_SZZS"), entry_id, 0, 18, {});
 }
 
 void MainPanel::OnLastStockWatching(const DuiLib::TNotifyUI& msg) {
@@ -687,9 +697,11 @@ void MainPanel::OnItemClick(DuiLib::TNotifyUI& msg) {
   if (!r.immediate)
     return;
   switch (r.immediate->kind) {
-    case ImmediateKind::kIndexDetail:
-      ShowIndex(1, L"000001", Text(L"IDR_TEXT_BIZ_ZHISHU_SZZS"));
+    case ImmediateKind::kIndexDetail: {
+      DuiLib::TNotifyUI fresh;
+      OnMainHQDpClicked(fresh);
       break;
+    }
     case ImmediateKind::kIndexList:
       SwitchNavigate(10);
       break;
@@ -1362,10 +1374,10 @@ void MainPanel::OnGuestLoginClick() {
 }
 
 void MainPanel::OnCopyAccountClick() {
-  DuiLib::CControlUI* user = FindSubControl(L"login_user_Opt");
-  if (!user)
+  DuiLib::CControlUI* login_user_Opt = FindSubControl(L"login_user_Opt");
+  if (!login_user_Opt)
     return;
-  DuiLib::SetClipboardText(user->GetText());
+  DuiLib::SetClipboardText(login_user_Opt->GetText());
   action_log_.push_back(L"copy account");
 }
 
@@ -1375,6 +1387,56 @@ void MainPanel::OnXxydClick() {
   const std::wstring url = params.Build(Text(L"IDR_URL_XXYD").c_str());
   action_log_.push_back(L"xxyd");
   services_->OpenBrowser(url);
+}
+
+void MainPanel::OnSimTradeClick() {
+  const std::wstring account = SignedInUser::GetInstance()->GetAccount().accountText;
+  action_log_.push_back(L"simulated trading");
+  sim_trade_.OnClick(account);
+}
+
+void MainPanel::OnSimTradeUserInfo(int flag,
+                                   data_wapi_signal::GetSimulatedTradeUserInfoRsp& rsp) {
+  // One answer per request: the server's or the fallback, whichever comes
+  // first; a retry connects again.
+  data_wapi_signal::GetSimulatedTradeUserInfoSignal().disconnect(this);
+  fw::log::LogInfo(L"[MainPanel] simulated-trading account answer: flag %d, timed out %d.", flag,
+                   rsp.timedOut);
+  sim_trade_.OnAnswer(flag == 1 && !rsp.timedOut, rsp.timedOut != 0);
+}
+
+int MainPanel::SimTradeBridge::AskOkCancel(const std::wstring& title, const std::wstring& body) {
+  return panel_->services_->AskOkCancel(title, body);
+}
+
+void MainPanel::SimTradeBridge::Relaunch() {
+  panel_->services_->Relaunch(false, false);
+}
+
+bool MainPanel::SimTradeBridge::IsClientRunning() {
+  return panel_->services_->TradingClientRunning();
+}
+
+void MainPanel::SimTradeBridge::BringClientToFront() {
+  panel_->action_log_.push_back(L"trading client forward");
+  panel_->services_->BringTradingClientForward();
+}
+
+void MainPanel::SimTradeBridge::StartClient() {
+  panel_->action_log_.push_back(L"trading client start");
+  panel_->services_->StartTradingClient();
+}
+
+void MainPanel::SimTradeBridge::RequestAccount() {
+  panel_->action_log_.push_back(L"simulated-trading account asked");
+  data_wapi_signal::GetSimulatedTradeUserInfoSignal().disconnect(panel_);
+  data_wapi_signal::GetSimulatedTradeUserInfoSignal().connect(panel_,
+                                                              &MainPanel::OnSimTradeUserInfo);
+  panel_->services_->RequestSimTradeAccount();
+}
+
+std::wstring MainPanel::SimTradeBridge::Text(const std::wstring& key) {
+  return mainpanel::Text(key.c_str());
 }
 
 void MainPanel::OnUserOptionClick() {
@@ -1428,17 +1490,21 @@ void MainPanel::PageCommandBridge::OpenOnlineService() {
 
 void MainPanel::OnLoginState(int state, const std::wstring& label) {
   if (state == 5) {
-    if (auto* c = FindSubControl(L"login_guest_Opt"))
-      c->SetVisible(false);
-    if (auto* c = FindSubControl(L"register_guest_Opt"))
-      c->SetVisible(false);
-    if (auto* c = FindSubControl(L"login_user_Opt")) {
-      c->SetVisible(true);
-      c->SetText(label.c_str());
+    // The user area's three options; each may be missing from the skin.
+    DuiLib::CControlUI* login_guest_Opt = FindSubControl(L"login_guest_Opt");
+    DuiLib::CControlUI* register_guest_Opt = FindSubControl(L"register_guest_Opt");
+    DuiLib::CControlUI* login_user_Opt = FindSubControl(L"login_user_Opt");
+    if (login_guest_Opt)
+      login_guest_Opt->SetVisible(false);
+    if (register_guest_Opt)
+      register_guest_Opt->SetVisible(false);
+    if (login_user_Opt) {
+      login_user_Opt->SetVisible(true);
+      login_user_Opt->SetText(label.c_str());
     }
   }
   // A new sign-in state: the pages' cookies of the last one go.
-  webview::GetEngine()->DeleteAllCookies();
+  DeleteAllBrowserCookies();
   fw::log::LogInfo(L"[MainPanel] login state %d: the browser cookies are deleted.", state);
 }
 
@@ -1526,8 +1592,17 @@ void MainPanel::OnPnwfMenu(int flag, const data_wapi_signal::GetPnwfMenuRsp& rsp
       ::DestroyWindow(wnd->GetHWND());  // the menu deletes itself with its window
     return;
   }
+  FillPnwfMenu(list, *menu);
+  // Like the navigation menus, it opens at the button's left edge.
+  wnd->ResizeMenu();
+  fw::log::LogInfo(L"[MainPanel] service menu of [%d] items.",
+                   static_cast<int>(menu->items.size()));
+  action_log_.push_back(L"service menu " + std::to_wstring(menu->items.size()));
+}
+
+void MainPanel::FillPnwfMenu(DuiLib::CMenuUI* list, const ServiceMenu& menu) {
   const int width = list->GetFixedWidth() > 0 ? list->GetFixedWidth() : list->GetWidth();
-  for (const ServiceMenuItem& item : menu->items) {
+  for (const ServiceMenuItem& item : menu.items) {
     auto* element = new DuiLib::CMenuElementUI;
     element->SetFixedHeight(31);
     element->SetFixedWidth(width);
@@ -1543,12 +1618,7 @@ void MainPanel::OnPnwfMenu(int flag, const data_wapi_signal::GetPnwfMenuRsp& rsp
     if (!list->AddAt(element, std::min(item.position, list->GetCount())))
       delete element;
   }
-  navigatetab::RegisterTitles(menu->titles);
-  // Like the navigation menus, it opens at the button's left edge.
-  wnd->ResizeMenu();
-  fw::log::LogInfo(L"[MainPanel] service menu of [%d] items.",
-                   static_cast<int>(menu->items.size()));
-  action_log_.push_back(L"service menu " + std::to_wstring(menu->items.size()));
+  navigatetab::RegisterTitles(menu.titles);
 }
 
 void MainPanel::ReportOnline() {

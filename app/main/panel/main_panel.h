@@ -31,6 +31,10 @@
 #include "app/webapi/data_wapi_records.h"
 #include "datacenter/structs.h"
 
+namespace DuiLib {
+class CMenuUI;
+}  // namespace DuiLib
+
 class CCControlMenu;
 class HQLineSwitchFrame;
 class SuperHandicapStockFrame;
@@ -217,6 +221,20 @@ class MainPanel : public duilib_base::PanelBase,
   void OnCopyAccountClick();
   // xxyd_btn: the page of "IDR_URL_XXYD" (VERSION vantor) in the browser.
   void OnXxydClick();
+  // monichaogu_btn: the guest is asked to sign in (OK restarts to the
+  // login window); otherwise, unless a request is out, the trading client
+  // comes up in trading-client mode (brought forward when it runs), else
+  // the web API is asked for the simulated-trading account, answered by
+  // the server or by the 3,000 ms fallback.
+  void OnSimTradeClick();
+  // The account answer's slot, connected only while a request is out (one
+  // answer per request): success starts the trading client, a failure or
+  // the time-out offers a retry.
+  void OnSimTradeUserInfo(int flag, data_wapi_signal::GetSimulatedTradeUserInfoRsp& rsp);
+  bool sim_trade_busy() const { return sim_trade_.busy(); }
+  bool trading_client_mode() const { return sim_trade_.client_mode(); }
+  // menu_dp_dp: the Shanghai Composite's index detail (source 18).
+  void OnMainHQDpClicked(DuiLib::TNotifyUI& msg);
   // The connection status's notifications; a click opens the quote-line
   // switch window. Always true.
   bool OnConnectStatusNotify(void* param);
@@ -235,6 +253,10 @@ class MainPanel : public duilib_base::PanelBase,
   // address (types 2600 and up, their titles in the title table).
   void RequestServiceMenu(const RECT& button);
   void OnPnwfMenu(int flag, const data_wapi_signal::GetPnwfMenuRsp& rsp);
+  // One "navpnwf" element per item of |menu| in |menu_layout| (height 31,
+  // the layout's width, tag the item's type, user data its address with
+  // the token), then the items' titles to the page-type title table.
+  void FillPnwfMenu(DuiLib::CMenuUI* menu_layout, const ServiceMenu& menu);
   int64_t service_menu_request() const { return service_menu_.id(); }
   // The "online" usage event: at Init and every 300 s on timer 78219.
   void ReportOnline();
@@ -362,6 +384,23 @@ class MainPanel : public duilib_base::PanelBase,
   std::map<int, std::shared_ptr<SingleDetailPanelEnterInfo>> enter_infos_;
   RequestSlot trade_dates_;
   RequestSlot service_menu_;
+  // The simulated-trading flow over the panel's command services.
+  class SimTradeBridge : public ISimTradeServices {
+   public:
+    explicit SimTradeBridge(MainPanel* panel) : panel_(panel) {}
+    int AskOkCancel(const std::wstring& title, const std::wstring& body) override;
+    void Relaunch() override;
+    bool IsClientRunning() override;
+    void BringClientToFront() override;
+    void StartClient() override;
+    void RequestAccount() override;
+    std::wstring Text(const std::wstring& key) override;
+
+   private:
+    MainPanel* panel_;  // not owned; owns the bridge
+  };
+  SimTradeBridge sim_bridge_{this};
+  SimTradeFlow sim_trade_{&sim_bridge_};
   RECT service_menu_button_{};
   // Hands the shortcut manager's calls to OnShortCut.
   class ShortcutBridge : public shortcut_rel::IShortCutHandler {

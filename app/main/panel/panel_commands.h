@@ -98,6 +98,15 @@ class ICommandServices {
   virtual void ReportNoUnreadMessages() {}
   // The main panel's virtual-window name for the About box's test entry.
   virtual void SetAboutTarget(const std::wstring& /*panel_name*/) {}
+  // The simulated-trading client "trade/HalcyxClient" of the installation:
+  // whether it runs, its windows brought forward, its start (not checked).
+  virtual bool TradingClientRunning() { return false; }
+  virtual void BringTradingClientForward() {}
+  virtual void StartTradingClient() {}
+  // Asks the web API for the simulated-trading account and arms its
+  // 3,000 ms fallback answer; the answer comes on
+  // data_wapi_signal::GetSimulatedTradeUserInfoSignal.
+  virtual void RequestSimTradeAccount() {}
 };
 
 // Carries out the account or user-menu command |type|; false when |type|

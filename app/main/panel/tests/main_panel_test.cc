@@ -39,6 +39,7 @@
 #include "base/logic_thread.h"
 #include "base/message_loop.h"
 #include "platform/webview/web_view.h"
+#include "qnet/signed_in_user.h"
 
 namespace mainpanel {
 namespace {
@@ -697,6 +698,125 @@ TEST_F(MainPanelTest, UserAreaAndServiceCommands) {
   host->Remove(panel);
 }
 
+// The simulated-trading button with its account answers and the trading
+// client of the installation.
+class SimTradeServices : public UserAreaServices {
+ public:
+  bool TradingClientRunning() override { return running; }
+  void BringTradingClientForward() override { ++forwards; }
+  void StartTradingClient() override { ++starts; }
+  void RequestSimTradeAccount() override { ++requests; }
+  bool running = false;
+  int forwards = 0;
+  int starts = 0;
+  int requests = 0;
+};
+
+void SignInAs(const std::wstring& account_text) {
+  SignedInUser::Account account;
+  account.accountText = account_text;
+  SignedInUser::GetInstance()->SetAccount(account);
+}
+
+void AnswerSimTradeAccount(int flag, bool timed_out) {
+  data_wapi_signal::GetSimulatedTradeUserInfoRsp rsp;
+  rsp.timedOut = timed_out ? 1 : 0;
+  data_wapi_signal::GetSimulatedTradeUserInfoSignal()(flag, rsp);
+}
+
+// Only the whole guest name is the guest: it is asked to sign in (OK
+// restarts), anyone else's click asks for the account.
+TEST_F(MainPanelTest, SimulatedTradingAsksTheGuestToSignIn) {
+  struct Case {
+    const wchar_t* account;
+    int answer;
+    size_t relaunches;
+    int requests;
+  };
+  const Case kCases[] = {
+      {L"visit7346", 1, 0, 0},
+      {L"visit7346", 0, 1, 0},
+      {L"visit73461", 0, 0, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(sysapi::WideToUtf8(c.account));
+    SimTradeServices s;
+    s.answer = c.answer;
+    auto* host = new DuiLib::CVerticalLayoutUI;
+    DuiLib::CPaintManagerUI pm;
+    pm.AttachDialog(host);
+    auto* panel = new MainPanel(&pm, &s);
+    ASSERT_TRUE(panel->Init(host, &pump_));
+    SignInAs(c.account);
+    panel->OnSimTradeClick();
+    EXPECT_EQ(c.relaunches, s.relaunches.size());
+    EXPECT_EQ(c.requests, s.requests);
+    EXPECT_EQ(c.requests == 0 ? 1u : 0u, s.questions.size());
+    host->Remove(panel);
+  }
+  SignInAs(L"");
+}
+
+// One request at a time; the time-out asks again (Cancel gives up), a
+// failure offers a retry that asks the server again, success starts the
+// client and each later click starts it or brings the running one forward.
+TEST_F(MainPanelTest, SimulatedTradingWaitsForItsAnswerAndStartsTheClient) {
+  SimTradeServices s;
+  auto* host = new DuiLib::CVerticalLayoutUI;
+  DuiLib::CPaintManagerUI pm;
+  pm.AttachDialog(host);
+  auto* panel = new MainPanel(&pm, &s);
+  ASSERT_TRUE(panel->Init(host, &pump_));
+  SignInAs(L"13800000000");
+  panel->OnSimTradeClick();
+  panel->OnSimTradeClick();  // the answer is still out
+  EXPECT_EQ(1, s.requests);
+  EXPECT_TRUE(panel->sim_trade_busy());
+  // The fallback's time-out, cancelled: idle again, and no longer listening.
+  s.answer = 1;
+  AnswerSimTradeAccount(0, true);
+  EXPECT_EQ(s.questions.back(), L"提示|获取模拟交易账户超时，是否重新获取。");
+  EXPECT_FALSE(panel->sim_trade_busy());
+  AnswerSimTradeAccount(1, false);
+  EXPECT_EQ(0, s.starts);
+  // A failed answer, retried with OK: the server is asked again.
+  panel->OnSimTradeClick();
+  s.answer = 0;
+  AnswerSimTradeAccount(0, false);
+  EXPECT_EQ(s.questions.back(), L"提示|获取模拟交易账户失败，是否重新获取。");
+  EXPECT_EQ(3, s.requests);
+  EXPECT_TRUE(panel->sim_trade_busy());
+  // Its answer starts the client once; the fallback after it finds nobody
+  // waiting.
+  AnswerSimTradeAccount(1, false);
+  AnswerSimTradeAccount(0, true);
+  EXPECT_EQ(1, s.starts);
+  EXPECT_TRUE(panel->trading_client_mode());
+  EXPECT_FALSE(panel->sim_trade_busy());
+  panel->OnSimTradeClick();
+  EXPECT_EQ(2, s.starts);
+  s.running = true;
+  panel->OnSimTradeClick();
+  EXPECT_EQ(2, s.starts);
+  EXPECT_EQ(1, s.forwards);
+  EXPECT_EQ(3, s.requests);
+  EXPECT_FALSE(panel->sim_trade_busy());
+  host->Remove(panel);
+  SignInAs(L"");
+}
+
+// 大盘 in the market menu opens the Shanghai Composite's index detail with
+// an entry record of its own.
+TEST_F(MainPanelTest, MarketMenuItemOpensTheShanghaiComposite) {
+  DuiLib::CControlUI item;
+  item.SetName(L"menu_dp_dp");
+  ItemClick(&item);
+  pm_.ProcessAsyncNotify();
+  EXPECT_EQ(16, panel_->last_detail_kind());
+  const std::vector<std::wstring> tags = BarTexts();
+  EXPECT_NE(std::find(tags.begin(), tags.end(), L"上证指数"), tags.end());
+}
+
 TEST_F(MainPanelTest, SignedInAccountReplacesTheGuestButtons) {
   panel_->OnLoginState(3, L"someone");
   EXPECT_TRUE(panel_->FindSubControl(L"login_guest_Opt")->IsVisible());
@@ -739,16 +859,16 @@ TEST_F(MainPanelTest, NoBarButtonTakesTheFocusOnTheWayThroughTheTabStops) {
   }
 }
 
-// The title-bar buttons open their windows (the simulated-trading client,
-// not built, says so); the navigation buttons open their menus (now
-// shipped); the connection status reacts to clicks only.
+// The title-bar buttons open their windows (the simulated-trading button
+// asks for its account first); the navigation buttons open their menus;
+// the connection status reacts to clicks only.
 TEST_F(MainPanelTest, ButtonsOfWindowsNotBuiltSayNotAvailable) {
   struct Case {
     const wchar_t* button;
     const wchar_t* logged;
   } cases[] = {{L"customer_service_btn", L"window customer_service_btn"},
                {L"open_account_btn", L"window open_account_btn"},
-               {L"monichaogu_btn", L"not available monichaogu_btn"},
+               {L"monichaogu_btn", L"simulated-trading account asked"},
                {L"sjjk_btn", L"menu menu_layout/menu_nav_sjjk.xml"},
                {L"morebtn", L"menu menu_layout/hideItems_menu.xml"}};
   for (const Case& c : cases) {
