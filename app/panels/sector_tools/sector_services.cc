@@ -3,9 +3,10 @@
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/store/cptdb_engine.h"
 #include "app/webapi/data_wapi.h"
+#include "base/log.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/hq_request_api.h"
-#include "platform/duikit/edit_ui.h"
+#include "platform/desktop/clipboard.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
 
@@ -91,9 +92,10 @@ int64_t ISectorToolServices::RequestConstituentHot(const std::string& block_code
 }
 
 void ISectorToolServices::CopyText(HWND, const std::string& gbk) {
-  // The window kit's clipboard holds wide text; the copy goes through the
-  // GBK code page as the page keeps it.
-  DuiLib::SetClipboardText(DuiLib::CDuiString(sysapi::GbkToWide(gbk).c_str()));
+  // The desktop's clipboard, so that other programs can paste the comment;
+  // the page keeps it in the GBK code page.
+  if (!desktop::SetClipboardText(sysapi::WideToUtf8(sysapi::GbkToWide(gbk))))
+    fw::log::LogWarning("[MarketBlockTrendPanel] the clipboard took no text");
 }
 
 global::IPageTagHandler* ISectorToolServices::PageHandler() {
