@@ -12,10 +12,14 @@
 // chart's own candle pass alone (CKLineChartPanelUI::DrawCandles, the one
 // the body picture runs), with 150 and 5,000 bars shown and, for the
 // comparison with gfx_bench's candle figures, 5,000 bars on 1920 x 1080.
+// MultiPeriodRepaint5000 is the single-stock page's side-by-side grid of
+// four charts, 5,000 bars each, painted whole (goal: within 4 x the
+// 5,000-bar BodyRebuild of the same run).
 #include <benchmark/benchmark.h>
 
 #include <log4cplus/helpers/loglog.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -23,6 +27,9 @@
 #include "app/charts/indicators/zb_mgr.h"
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
+#include "app/panels/detail/multi_period_panel.h"
+#include "app/panels/detail/tests/support/single_stock_fixture.h"
+#include "platform/duikit/duilib.h"
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/surface.h"
 
@@ -181,5 +188,63 @@ void BM_PushWithThreePanes(benchmark::State& state) {
   state.counters["panes"] = static_cast<double>(b.chart->m_vecPaneAxes.size());
 }
 BENCHMARK(BM_PushWithThreePanes)->Unit(benchmark::kMillisecond);
+
+// The single-stock page's side-by-side grid of layout 1 (four charts of
+// the periods one minute, sixty minutes, day and week) at 1600 x 900, each
+// chart showing 5,000 bars: every chart's body picture rebuilt and the grid
+// painted (goal: within 4 x BM_BodyRebuild/5000 of the same run).
+void BM_MultiPeriodRepaint5000(benchmark::State& state) {
+  log4cplus::helpers::LogLog::getLogLog()->setQuietMode(true);
+  const bool kernel = ZBMgr::GetInstance()->InitWithFolder(BinFolder());
+  if (!kernel || !single_detail_test::LoadSkin()) {
+    state.SkipWithError("no indicator kernel or no skin package");
+    return;
+  }
+  testing::RecordingServices services;
+  services.trade_date = kToday;
+  DuiLib::CPaintManagerUI pm;
+  auto* host = new DuiLib::CVerticalLayoutUI;
+  pm.AttachDialog(host);
+  auto* grid = new MarketHushenHangqingDuoZhouqiTongLiePanel(&pm);
+  if (!grid->Create(host)) {
+    delete grid;
+    state.SkipWithError("the grid's layout did not load");
+    return;
+  }
+  host->SetPos(RECT{0, 0, kWidth, kHeight});
+  grid->SetStock(1, "600000", 1);
+  host->SetPos(RECT{0, 0, kWidth, kHeight});
+  const BarMap bars = testing::MakeDays(kToday - 1, 5000, 10, 1);
+  for (const auto& r : services.requests) {
+    if (r.kind == "kline")
+      testing::EmitKLine(r, bars);
+  }
+  const std::vector<CKLineChartPanelUI*> charts = grid->Charts();
+  int shown = 0;
+  for (CKLineChartPanelUI* chart : charts) {
+    if (!chart->m_pShowData || chart->m_pShowData->empty())
+      continue;
+    const int n = static_cast<int>(chart->m_pShowData->size());
+    chart->m_nShowBegin = std::max(0, n - 5000);
+    chart->m_nShowEnd = n - 1;
+    chart->ResetCurShowData(true);
+    shown += chart->m_nShowEnd - chart->m_nShowBegin + 1;
+  }
+  HBITMAP bitmap = gfx::CreateArgbBitmap(kWidth, kHeight);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECT all{0, 0, kWidth, kHeight};
+  for (auto _ : state) {
+    for (CKLineChartPanelUI* chart : charts)
+      chart->m_bRedrawAll = true;
+    host->Paint(dc, all);
+  }
+  state.counters["charts"] = static_cast<double>(charts.size());
+  state.counters["bars_shown"] = static_cast<double>(shown);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+}
+BENCHMARK(BM_MultiPeriodRepaint5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

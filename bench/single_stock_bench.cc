@@ -6,6 +6,15 @@
 //   BM_PageDownStep: one Page Down in the container, key down and up: the
 //     step, the bind of the next stock with its content reset and its
 //     requests (recorded) (goal <= 30 ms);
+//   BM_UpdateMoneyFlowView: today's money flow over twenty stored days
+//     into the money-flow view of twenty days (goal <= 1 ms);
+//   BM_HolderRows: an answer of ten holders into the holder page's rows
+//     (goal <= 2 ms);
+//   BM_ChipPageDraw: the chip page's picture of 300 price levels into an
+//     off-screen bitmap (goal <= 2 ms);
+//   BM_MultiPeriodLayout4Rebuild: the side-by-side grid of layout 4 (ten
+//     charts, two empty cells) emptied and built again, no data
+//     (goal <= 60 ms);
 //   BM_SnapshotPushToHeaderRepaint: the real connection: the network
 //     runtime and the data center against the quote simulator's live
 //     market pushing every 20 ms; per push, from the hub's delivery of the
@@ -19,13 +28,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/charts/kline/chip_dist_data.h"
+#include "app/charts/kline/kline_data_features.h"
 #include "app/controls/dialog_controls.h"
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/tests/backbone_fixture.h"
+#include "app/panels/detail/multi_period_panel.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
 #include "app/store/cptdb_engine.h"
@@ -154,6 +167,96 @@ void BM_PageDownStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PageDownStep)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateMoneyFlowView(benchmark::State& state) {
+  Stage s;
+  s.page()->Bind(1, L"600000", 0);
+  s.page()->SetMoneyFlowDayCount(20);
+  structs::GetStockMFlowByDay_ans days;
+  for (int i = 0; i < 20; ++i) {
+    structs::MoneyFlowRecord r;
+    r.date = 20261201 + i;
+    r.market = 1;
+    std::strcpy(r.code, "600000");
+    for (int k = 0; k < 8; ++k)
+      r.amounts[k] = 1.0e6 * (k + 1) + i;
+    for (int k = 0; k < 4; ++k)
+      r.net[k] = r.amounts[2 * k] - r.amounts[2 * k + 1];
+    r.extra[0] = 5.0e5 - i * 1.0e4;
+    days.records.push_back(r);
+  }
+  s.page()->OnStockMFlowByDay(days);
+  structs::GetStockMFlow_ans today;
+  static_cast<structs::MoneyFlowRecord&>(today) = days.records.back();
+  today.date = 20261228;
+  for (auto _ : state)
+    s.page()->OnStockMFlow(today);
+}
+BENCHMARK(BM_UpdateMoneyFlowView)->Unit(benchmark::kMicrosecond);
+
+void BM_HolderRows(benchmark::State& state) {
+  Stage s;
+  s.page()->Bind(1, L"600000", 0);
+  s.page()->SelectDetailsTab(2);
+  data_wapi_signal::GetStockHolderListRsp rsp;
+  rsp.request.requestId = s.page()->holder_request_id();
+  data_wapi_signal::StockHolderGroup g{61.37, 1.25, L"2026-09-30", {}};
+  const wchar_t* changes[] = {L"不变", L"增持", L"新进", L"减持"};
+  const wchar_t* types[] = {L"007", L"026", L"705", L"003", L"714"};
+  for (int i = 0; i < 10; ++i) {
+    data_wapi_signal::StockHolderItem h;
+    h.name = L"华信实业集团有限公司" + std::to_wstring(i);
+    h.holdNum = 12345678901LL / (i + 1);
+    h.inrDecNum = changes[i % 4];
+    h.orgType = types[i % 5];
+    g.holders.push_back(h);
+  }
+  rsp.groups = {g};
+  for (auto _ : state)
+    s.page()->OnGetStockHolderListRsp(1, rsp);
+}
+BENCHMARK(BM_HolderRows)->Unit(benchmark::kMicrosecond);
+
+void BM_ChipPageDraw(benchmark::State& state) {
+  kline::ChipRecord rec;
+  for (int i = 0; i < 300; ++i)
+    rec.AppendLevel(9.0 + i * 0.01, 1000.0 + (i * 37) % 5000);
+  rec.dClose = 10.5;
+  rec.dPressure = 11.2;
+  rec.dSupport = 9.6;
+  rec.dAvgCost = 10.1;
+  rec.dProfitRatio = 0.57;
+  rec.nDate = 20261218;
+  kline::ChipDistView view;
+  view.m_pRecord = &rec;
+  view.m_dHighPrice = 12.0;
+  view.m_dLowPrice = 9.0;
+  view.m_nPriceTop = 0;
+  view.m_nPriceBottom = 420;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = gfx::CreateArgbBitmap(300, 640);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  for (auto _ : state)
+    view.Draw(dc, RECT{0, 0, 300, 640});
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+BENCHMARK(BM_ChipPageDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_MultiPeriodLayout4Rebuild(benchmark::State& state) {
+  Stage s;
+  s.page()->Bind(1, L"600000", 0);
+  s.page()->ApplyMultiPeriod(3);
+  MarketHushenHangqingDuoZhouqiTongLiePanel* grid = s.page()->multi_period_panel();
+  if (!grid) {
+    state.SkipWithError("no side-by-side grid");
+    return;
+  }
+  for (auto _ : state)
+    grid->SetStock(1, "600000", 4);
+}
+BENCHMARK(BM_MultiPeriodLayout4Rebuild)->Unit(benchmark::kMillisecond);
 
 // ---- The real connection ----
 

@@ -49,7 +49,8 @@ LPVOID MarketHushenHangqingDuoZhouqiTongLiePanel::GetInterface(LPCTSTR name) {
 bool MarketHushenHangqingDuoZhouqiTongLiePanel::Create(DuiLib::CContainerUI* parent,
                                                        DuiLib::CNotifyPump* pump) {
   if (!CreateFromXml(parent, kLayout, pump)) {
-    fw::log::LogError(L"MarketHushenHangqingDuoZhouqiTongLiePanel::Create创建“多周期同列”窗格失败！！！");
+    fw::log::LogError(
+        L"MarketHushenHangqingDuoZhouqiTongLiePanel::Create创建“多周期同列”窗格失败！！！");
     return false;
   }
   if (GetManager()) {
@@ -81,8 +82,8 @@ std::vector<kline::CKLineChartPanelUI*> MarketHushenHangqingDuoZhouqiTongLiePane
   if (!grid_box_)
     return charts;
   for (int r = 0; r < grid_box_->GetCount(); ++r) {
-    auto* row = static_cast<DuiLib::CContainerUI*>(
-        grid_box_->GetItemAt(r)->GetInterface(L"Container"));
+    auto* row =
+        static_cast<DuiLib::CContainerUI*>(grid_box_->GetItemAt(r)->GetInterface(L"Container"));
     if (!row)
       continue;
     for (int c = 0; c < row->GetCount(); ++c) {
@@ -146,9 +147,10 @@ void MarketHushenHangqingDuoZhouqiTongLiePanel::Rebuild() {
       }
     }
   }
-  fw::log::LogInfo("[MarketHushenHangqingDuoZhouqiTongLiePanel] market[%d] code[%s] layout[%d] "
-                   "charts[%d]",
-                   market_, code_.c_str(), layout_, static_cast<int>(Charts().size()));
+  fw::log::LogInfo(
+      "[MarketHushenHangqingDuoZhouqiTongLiePanel] market[%d] code[%s] layout[%d] "
+      "charts[%d]",
+      market_, code_.c_str(), layout_, static_cast<int>(Charts().size()));
 }
 
 void MarketHushenHangqingDuoZhouqiTongLiePanel::ShowCharts(bool shown) {

@@ -343,8 +343,7 @@ void SingleStockPanel::LogMoneyFlow(const std::wstring& inflow) {
       L" trade details option rect" + ScreenRectText(L"tradedetails") + L" twenty days rect" +
       ScreenRectText(L"fundflowtwentydayBtn") + L" chip tab rect" +
       ScreenRectText(L"details_tab_chip") + L" holder tab rect" +
-      ScreenRectText(L"details_tab_holder") + L" multi period rect" +
-      ScreenRectText(L"duozhouqi");
+      ScreenRectText(L"details_tab_holder") + L" multi period rect" + ScreenRectText(L"duozhouqi");
   if (line == logged_mflow_)
     return;
   logged_mflow_ = line;
@@ -652,9 +651,9 @@ void SingleStockPanel::SelectDetailsTab(int page) {
       chip_view_.SetPriceArea(main.top, main.bottom);
       // The chip query goes out once for each new range: another stock or
       // another price pane; opening the page again asks nothing.
-      const std::wstring range = sysapi::FormatW(L"%d/%s/%d/%d", m_nSetCode, m_strCode.c_str(),
-                                                 static_cast<int>(main.top),
-                                                 static_cast<int>(main.bottom));
+      const std::wstring range =
+          sysapi::FormatW(L"%d/%s/%d/%d", m_nSetCode, m_strCode.c_str(), static_cast<int>(main.top),
+                          static_cast<int>(main.bottom));
       if (range != chip_range_asked_) {
         chip_range_asked_ = range;
         kline_->SendMFlowCmd();
@@ -663,10 +662,11 @@ void SingleStockPanel::SelectDetailsTab(int page) {
     if (chip)
       chip->Invalidate();
   }
-  fw::log::LogInfo(L"[SingleStockPanel] details page[%d] code[%s] chip tab rect%s holder tab "
-                   L"rect%s",
-                   page, m_strCode.c_str(), ScreenRectText(L"details_tab_chip").c_str(),
-                   ScreenRectText(L"details_tab_holder").c_str());
+  fw::log::LogInfo(
+      L"[SingleStockPanel] details page[%d] code[%s] chip tab rect%s holder tab "
+      L"rect%s",
+      page, m_strCode.c_str(), ScreenRectText(L"details_tab_chip").c_str(),
+      ScreenRectText(L"details_tab_holder").c_str());
 }
 
 bool SingleStockPanel::DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* stop) {

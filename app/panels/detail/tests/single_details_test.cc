@@ -14,11 +14,14 @@
 #include "app/charts/kline/chip_dist_data.h"
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
+#include "app/charts/timesharing/fs_line_chart.h"
+#include "app/panels/detail/grid_model_dzjy.h"
 #include "app/panels/detail/multi_period_panel.h"
 #include "app/panels/detail/tests/single_stock_page_test.h"
 #include "app/webapi/signal_hubs.h"
 #include "base/client_log_mgr.h"
 #include "base/log.h"
+#include "platform/desktop/clipboard.h"
 #include "platform/duikit/duilib.h"
 #include "platform/gfx/surface.h"
 
@@ -378,6 +381,89 @@ TEST_F(DetailsTest, TheInfoListCommandOpensOnlyWebAddresses) {
       EXPECT_TRUE(services_.popups.empty());
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The time-sharing views are the K-line chart's own time-sharing chart.
+TEST_F(DetailsTest, TheTimeSharingViewsShowTheChartsOwnTimeSharingChart) {
+  const struct {
+    int16_t kind;
+    int period;
+    bool time_sharing;
+  } kCases[] = {{0, 100, true}, {2, 0, false}, {1, 101, true}, {3, 1, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.kind);
+    panel_->SelectViewKind(c.kind);
+    window_->pm().UpdateLayout();
+    kline::CKLineChartPanelUI* k = panel_->kline();
+    fsline::CFSLineChartPanelUI* fs = panel_->time_sharing_chart();
+    ASSERT_NE(fs, nullptr);
+    EXPECT_TRUE(k->IsVisible());
+    EXPECT_EQ(k->m_nPeriod, c.period);
+    EXPECT_EQ(fs->IsVisible(), c.time_sharing);
+    if (c.time_sharing) {
+      const RECT chart = k->GetPos(), inner = fs->GetPos();
+      EXPECT_GT(inner.bottom - inner.top, (chart.bottom - chart.top) / 2);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+data_wapi_signal::BlockTradeItem Trade(const wchar_t* buyer) {
+  data_wapi_signal::BlockTradeItem t;
+  t.tradeDate = L"2026-12-18";
+  t.premiunRatioType = 1;
+  t.premiunRatio = 0.01;
+  t.dealPrice = 12.86;
+  t.dealVolume = 1250000;
+  t.dealAmt = 16075000;
+  t.buyerName = buyer;
+  t.sellerName = L"华信证券";
+  return t;
+}
+
+// The block-trade tab: the grid, the no-data page of an empty answer, the
+// failure page of a failed one; a copied cell reaches the desktop clipboard
+// as UTF-8.
+TEST_F(DetailsTest, BlockTradePagesAndTheCopiedCell) {
+  panel_->ShowBlockTradeTab(1, L"600000", 20261218);
+  auto* bt = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"stock_bt_tab"));
+  ASSERT_NE(bt, nullptr);
+  data_wapi_signal::GetBlockTradeListRsp rsp;
+  rsp.request.requestId = panel_->block_trade_request_id();
+  rsp.items = {Trade(L"博远证券")};
+  const struct {
+    int ok;
+    bool items;
+    int page;
+    int rows;
+  } kCases[] = {{1, true, 0, 1}, {0, true, 2, 0}, {1, false, 1, 0}, {0, false, 2, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.ok << " " << c.items);
+    data_wapi_signal::GetBlockTradeListRsp answer = rsp;
+    if (!c.items)
+      answer.items.clear();
+    data_wapi_signal::GetCommonSignals().sigGetBlockTradeList(c.ok, answer);
+    EXPECT_EQ(bt->GetCurSel(), c.page);
+    EXPECT_EQ(panel_->block_trade_model()->GetRowCount(), c.rows);
+  }
+  data_wapi_signal::GetCommonSignals().sigGetBlockTradeList(1, rsp);
+  desktop::FakeClipboard* board = desktop::InstallFakeClipboard();
+  panel_->block_trade_model()->OnRightClick(0, 5, 10, 10);
+  DuiLib::CControlUI item;
+  DuiLib::TNotifyUI click;
+  click.sType = DUI_MSGTYPE_ITEMCLICK;
+  click.pSender = &item;
+  EXPECT_TRUE(panel_->OnCopyMenuNotify(&click));
+  ASSERT_EQ(board->texts().size(), 1u);
+  EXPECT_EQ(board->texts()[0], "\xe5\x8d\x9a\xe8\xbf\x9c\xe8\xaf\x81\xe5\x88\xb8");
+  desktop::SetClipboardBackend(nullptr);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // the main window releases the subscription and restoring it subscribes
 // again, and after the server drops the connection the shown page is quoted
 // on the new one. A second time-sharing chart of a security another chart
-// already shows gets the day's minutes too.
+// already shows gets the day's minutes too. The side-by-side charts hold
+// the bars single charts of their periods get.
 #include "app/data_center_adapter/tests/backbone_test_env.h"  // Roots first.
 
 #include <chrono>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/charts/kline/kline_chart.h"
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/data_center_adapter/data_center_adapter.h"
@@ -233,6 +235,89 @@ TEST_F(SingleStockEndToEndTest, ASecondChartOfAStockGetsTheDaySoFar) {
     }
     page_chart.OnDisConnect();
     list_chart.OnDisConnect();
+  }
+  DataCenterSignals::GetInstance()->netStatus.disconnect(&net);
+  ASSERT_TRUE(net::HqConnection::GetInstance()->Stop());
+  sim.Stop();
+  AppLoops::Clear();
+  logic.Stop();
+}
+
+}  // namespace
+}  // namespace data_center
+
+namespace data_center {
+namespace {
+
+// Bar pages for every security and period; no pushes move them.
+constexpr char kBarsScript[] = R"({"lifetime_s": 120,
+  "login": {"user": "sim_only_user", "password": "sim_only_secret"},
+  "connections": [
+    {"answers": [{"type": "*", "handler": "answer_pages"}], "steps": [
+      {"op": "wait_login"},
+      {"op": "sleep", "ms": 110000}]}],
+  "answer_pages": {"kline": {"*": {"bars": 400, "first_date": 20250102}}}})";
+
+// The bars a chart holds in its period.
+std::vector<std::pair<int64_t, double>> BarsOf(kline::CKLineChartPanelUI* chart) {
+  std::vector<std::pair<int64_t, double>> out;
+  if (kline::KLStruct::CycleData* cycle = chart->GetCycleData(chart->m_nPeriod)) {
+    for (const auto& [key, bar] : cycle->bars)
+      out.emplace_back(key, bar.close);
+  }
+  return out;
+}
+
+// Layout 3 of the side-by-side charts: every chart's bars are those of one
+// chart of its period alone, from the same server.
+TEST_F(SingleStockEndToEndTest, SideBySideChartsHoldTheBarsOfSingleCharts) {
+  ASSERT_TRUE(single_detail_test::LoadSkin());
+  async_task::MessageLoop ui_loop;
+  CLogicThread logic;
+  ASSERT_TRUE(logic.Start());
+  AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
+  DataCenterAdapter* adapter = DataCenterAdapter::GetInstance();
+  adapter->SetStarterForTesting(nullptr);
+  ASSERT_TRUE(adapter->Init());
+  CPTDBEngine* engine = CPTDBEngine::GetInstance();
+  engine->ImportDownloadedFiles(names_);
+  ASSERT_TRUE(engine->Reload(names_));
+  NetWatcher net;
+  DataCenterSignals::GetInstance()->netStatus.connect(&net, &NetWatcher::On);
+  qnet::test::QuoteSim sim;
+  ASSERT_TRUE(sim.Start(kBarsScript, qnet::kFrameCheckMask));
+  ASSERT_TRUE(net::HqConnection::GetInstance()->Start(sim.addr(), "S", {}));
+  ASSERT_TRUE(backbone_test::RunUntil(
+      &ui_loop, [&] { return net.Count(structs::NET_STATE_CONNECTED) == 1; }));
+  {
+    dialog_test::OwnerWindow window(
+        L"<Window size=\"1200,900\"><VerticalLayout name=\"host\"/></Window>");
+    ASSERT_NE(window.Create(nullptr, L"e2e", WS_POPUP, 0, 0, 0, 1200, 900), nullptr);
+    ShowWindow(window.GetHWND(), SW_SHOW);
+    auto* host = static_cast<DuiLib::CContainerUI*>(window.pm().FindControl(L"host"));
+    ASSERT_NE(host, nullptr);
+    auto* page = new SingleStockPanel(&window.pm());
+    ASSERT_TRUE(page->CreateContent(host));
+    ASSERT_TRUE(page->Bind(1, L"600000", 0));
+    page->ApplyMultiPeriod(2);
+    MarketHushenHangqingDuoZhouqiTongLiePanel* grid = page->multi_period_panel();
+    ASSERT_NE(grid, nullptr);
+    const std::vector<kline::CKLineChartPanelUI*> charts = grid->Charts();
+    ASSERT_EQ(charts.size(), 9u);
+    for (kline::CKLineChartPanelUI* chart : charts) {
+      SCOPED_TRACE(chart->m_nPeriod);
+      ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] { return !BarsOf(chart).empty(); }));
+      kline::CKLineChartPanelUI single;
+      single.SetPeriod(chart->m_nPeriod);
+      single.OnVisible(true);
+      single.SetStock(1, L"600000", true, INT_MAX, 0);
+      ASSERT_TRUE(backbone_test::RunUntil(
+          &ui_loop, [&] { return BarsOf(&single).size() >= BarsOf(chart).size(); }));
+      EXPECT_EQ(BarsOf(&single), BarsOf(chart));
+      single.OnVisible(false);
+    }
+    window.Close();
+    dialog_test::Pump();
   }
   DataCenterSignals::GetInstance()->netStatus.disconnect(&net);
   ASSERT_TRUE(net::HqConnection::GetInstance()->Stop());
