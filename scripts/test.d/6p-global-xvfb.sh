@@ -6,7 +6,8 @@
 # 3 s later global_zhishu_2.png,
 # whose grid crops must differ (the live pushes refresh the indices). A
 # click on the 沪深300 row fills the constituents (global_zhishu_sub.png);
-# "global_ganggu" opens the Hong Kong page and "bk_ahb" its AH block
+# "global_ganggu" opens the Hong Kong page (the hidden index page cancels
+# its subscriptions at the quote simulator) and "bk_ahb" its AH block
 # (global_hk.png); the navigation's "main_gold" opens the gold page
 # (gold.png). Then 数据 ("sjjk_btn") → 沪深港通 ("menu_sjjk_hsgt") opens the
 # connect page on the web-API simulator's connect fixtures (60 days,
@@ -105,6 +106,11 @@ inside='
   click_rect "$(named_rect "\[MarketGangguPanel\] block\[0\] .*option\[bk_ahb\]" "option\[bk_ahb\]")"
   wait_line "\[MarketGangguPanel\] block\[2\] rows\[" 50 ||
     { echo "a click on bk_ahb chose no AH block" >"$status"; stop 8; }
+  # The hidden index page gave its subscriptions back (those the status bar
+  # shares stay with the data center).
+  cancelled() { grep -q "^SUBSCRIBE .*100000009,.*=-100$" "$work/quote.out" "$work/quote2.out" 2>/dev/null; }
+  vska_wait 10 "the cancellation of the indices at the quote simulators" cancelled ||
+    { echo "the hidden index page kept its subscriptions" >"$status"; stop 8; }
   sleep 1.5
   shoot "$out/global_hk.png" >/dev/null
 
