@@ -15,8 +15,9 @@
 # Shenzhen day list): the northbound view (hsgt_north.png), "op_nxzj" the
 # southbound view (hsgt_south.png), and back north "checkmore_btn" the
 # day's top traded stocks (hsgt_date.png); the simulator's request log
-# holds the page's five requests. Ends with SIGTERM and the ordered
-# shutdown. Skips, saying why, when the tools are missing or no X server
+# holds the page's five requests and its information page (the web-API
+# simulator's local page "hsgt_info", shown in the northbound view). Ends
+# with SIGTERM and the ordered shutdown. Skips, saying why, when the tools are missing or no X server
 # can start.
 # Screenshots: global_*.png gold.png hsgt_*.png
 set -euo pipefail
@@ -179,13 +180,15 @@ case "$rc" in
   *) fail "exit code $rc" ;;
 esac
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
-# The connect page's five requests reached the web-API simulator.
+# The connect page's five requests, and its information page (the
+# simulator's local page of the northbound view), reached the web-API
+# simulator.
 missing="$(python3 - "$vska_wapi_port" <<'PY'
 import json, sys, urllib.request
 with urllib.request.urlopen("http://127.0.0.1:%s/__log" % sys.argv[1], timeout=10) as r:
     paths = {e["path"] for e in json.load(r)}
 want = ["/IDR_URL_HSGT_NETVALMINUTE", "/IDR_URL_HSGT_SNFUNDDATA", "/IDR_URL_HSGT_SNFUND_SOUTH",
-        "/IDR_URL_HSGT_CJG", "/IDR_URL_GET_NOW_TIME_FROM_SERVER"]
+        "/IDR_URL_HSGT_CJG", "/IDR_URL_GET_NOW_TIME_FROM_SERVER", "/pages/hsgt_info"]
 print(" ".join(p for p in want if p not in paths))
 PY
 )" || fail "the request log of the web-API simulator could not be read"
