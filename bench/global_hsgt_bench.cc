@@ -145,9 +145,9 @@ void BM_GlobalHkSortByChange(benchmark::State& state) {
     f.model()->SortRows(2, descending, &current, &selected);
     descending = !descending;
   }
-  state.counters["us_per_row"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kHkRows * 1e-6,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_row"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kHkRows * 1e-6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GlobalHkSortByChange)->Unit(benchmark::kMillisecond);
 
@@ -164,9 +164,9 @@ void BM_HsSortAllRows(benchmark::State& state) {
     m.SortRows(2, descending, &current, &selected);
     descending = !descending;
   }
-  state.counters["us_per_row"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * m.GetRowCount() * 1e-6,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_row"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * m.GetRowCount() * 1e-6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HsSortAllRows)->Unit(benchmark::kMillisecond);
 

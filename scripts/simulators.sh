@@ -319,7 +319,9 @@ pages = {"IDR_URL_HOMEPAGE_URL": "home", "IDR_URL_SHEQU": "community",
          "IDR_URL_USER_INFO": "user_info", "IDR_URL_POINTS": "points",
          "IDR_URL_ACCOUNT_MANAGER": "account", "IDR_URL_WECHAT_BIND_STATUS": "wechat",
          "IDR_URL_OPEN_ACCOUNT": "open_account", "IDR_URL_CUSTOMER_SERVICE": "service",
-         "IDR_URL_FEEDBACK": "feedback", "IDR_URL_ONLINE_SERVICE": "kefu"}
+         "IDR_URL_FEEDBACK": "feedback", "IDR_URL_ONLINE_SERVICE": "kefu",
+         # The 沪深港通 page's information and stock-list pages.
+         "IDR_URL_HSGT_INFO": "hsgt_info", "IDR_URL_HSGT_LIST": "hsgt_list"}
 for rid, page in pages.items():
     text = re.sub(r'(<Text id="%s" value=")[^"?]*' % rid,
                   r"\g<1>http://127.0.0.1:%s/pages/%s" % (sys.argv[4], page), text)

@@ -6,7 +6,8 @@
 # 3 s later global_zhishu_2.png,
 # whose grid crops must differ (the live pushes refresh the indices). A
 # click on the 沪深300 row fills the constituents (global_zhishu_sub.png);
-# "global_ganggu" opens the Hong Kong page and "bk_ahb" its AH block
+# "global_ganggu" opens the Hong Kong page (the hidden index page cancels
+# its subscriptions at the quote simulator) and "bk_ahb" its AH block
 # (global_hk.png); the navigation's "main_gold" opens the gold page
 # (gold.png). Then 数据 ("sjjk_btn") → 沪深港通 ("menu_sjjk_hsgt") opens the
 # connect page on the web-API simulator's connect fixtures (60 days,
@@ -14,8 +15,9 @@
 # Shenzhen day list): the northbound view (hsgt_north.png), "op_nxzj" the
 # southbound view (hsgt_south.png), and back north "checkmore_btn" the
 # day's top traded stocks (hsgt_date.png); the simulator's request log
-# holds the page's five requests. Ends with SIGTERM and the ordered
-# shutdown. Skips, saying why, when the tools are missing or no X server
+# holds the page's five requests and its information page (the web-API
+# simulator's local page "hsgt_info", shown in the northbound view). Ends
+# with SIGTERM and the ordered shutdown. Skips, saying why, when the tools are missing or no X server
 # can start.
 # Screenshots: global_*.png gold.png hsgt_*.png
 set -euo pipefail
@@ -40,7 +42,8 @@ done
 # Runs inside the X server; writes what went wrong to the status file.
 # Exit codes: 0 done, 2 no ready line, 3 no navigation button, 5 no index
 # grid, 6 the index grid did not change, 7 no constituents, 8 no Hong Kong
-# page or block, 9 no gold page, 10 no connect page or view, 4 no exit
+# page or block, 9 no gold page, 10 no connect page or view, 11 no
+# reference stock registered again after a dropped connection, 4 no exit
 # after SIGTERM; otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
@@ -105,6 +108,11 @@ inside='
   click_rect "$(named_rect "\[MarketGangguPanel\] block\[0\] .*option\[bk_ahb\]" "option\[bk_ahb\]")"
   wait_line "\[MarketGangguPanel\] block\[2\] rows\[" 50 ||
     { echo "a click on bk_ahb chose no AH block" >"$status"; stop 8; }
+  # The hidden index page gave its subscriptions back (those the status bar
+  # shares stay with the data center).
+  cancelled() { grep -q "^SUBSCRIBE .*100000009,.*=-100$" "$work/quote.out" "$work/quote2.out" 2>/dev/null; }
+  vska_wait 10 "the cancellation of the indices at the quote simulators" cancelled ||
+    { echo "the hidden index page kept its subscriptions" >"$status"; stop 8; }
   sleep 1.5
   shoot "$out/global_hk.png" >/dev/null
 
@@ -145,6 +153,25 @@ inside='
   sleep 1.5
   shoot "$out/hsgt_date.png" >/dev/null
 
+  # A dropped connection: the quote simulator the program chose goes away,
+  # the program connects to the other one, and the shown connect page
+  # registers its reference stock 贵州茅台 there again and reloads its
+  # information page (checked after the run: two requests of it).
+  read -r pid_a pid_b <<<"$6"
+  read -r port_a port_b <<<"$7"
+  chosen="$(grep -o "connect hq server succ!Addr=127.0.0.1:[0-9]*" "$log" | tail -n 1 | sed "s/.*://")"
+  if [ "$chosen" = "$port_b" ]; then gone="$pid_b" other="$port_a"; else gone="$pid_a" other="$port_b"; fi
+  other_out="$(grep -l "^PORT $other\$" "$work/quote.out" "$work/quote2.out" | head -n 1)"
+  [ -n "$gone" ] && [ -n "$other_out" ] || { echo "no second quote simulator to move to" >"$status"; stop 11; }
+  seen="$(wc -l <"$other_out")"
+  kill -TERM "$gone"
+  wait_line "connect hq server succ!Addr=127.0.0.1:$other," 200 ||
+    { echo "the program did not move to the other quote simulator 127.0.0.1:$other" >"$status"; stop 11; }
+  registered() { tail -n +"$((seen + 1))" "$other_out" | grep -q "^SUBSCRIBE .*100600519"; }
+  vska_wait 30 "the reference stock subscribed at 127.0.0.1:$other" registered ||
+    { echo "the connect page did not register its reference stock again" >"$status"; stop 11; }
+  echo "$other" >"$work/moved.txt"
+
   term_app
   exit $?
 '
@@ -155,7 +182,8 @@ inside='
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
   VSKA_WAPI_PORT="$vska_wapi_port" VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 120 "$root/scripts/xvfb_run" -s "$screen" \
-  bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
+  bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" \
+  "${vska_sim_pids[1]:-} ${vska_quote2_pid:-}" "$vska_quote_port $vska_quote_port2" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e
 
@@ -169,18 +197,23 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7|8|9|10) fail "$(why "exit $rc")" ;;
+  3|5|6|7|8|9|10|11) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 120 s" ;;
   *) fail "exit code $rc" ;;
 esac
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
-# The connect page's five requests reached the web-API simulator.
+# The connect page's five requests, and its information page (the
+# simulator's local page of the northbound view) before and after the
+# dropped connection, reached the web-API simulator.
 missing="$(python3 - "$vska_wapi_port" <<'PY'
 import json, sys, urllib.request
 with urllib.request.urlopen("http://127.0.0.1:%s/__log" % sys.argv[1], timeout=10) as r:
-    paths = {e["path"] for e in json.load(r)}
+    entries = json.load(r)
+paths = {e["path"] for e in entries}
+if sum(e["path"] == "/pages/hsgt_info" for e in entries) < 2:
+    paths.discard("/pages/hsgt_info")
 want = ["/IDR_URL_HSGT_NETVALMINUTE", "/IDR_URL_HSGT_SNFUNDDATA", "/IDR_URL_HSGT_SNFUND_SOUTH",
-        "/IDR_URL_HSGT_CJG", "/IDR_URL_GET_NOW_TIME_FROM_SERVER"]
+        "/IDR_URL_HSGT_CJG", "/IDR_URL_GET_NOW_TIME_FROM_SERVER", "/pages/hsgt_info"]
 print(" ".join(p for p in want if p not in paths))
 PY
 )" || fail "the request log of the web-API simulator could not be read"
@@ -190,5 +223,6 @@ for shot in $shots; do
   [ -s "$out/$shot.png" ] || fail "no $shot.png"
 done
 passed=1
-echo "$stage: passed ($(cat "$work/diff.txt") pixels of the index grid changed):"
+echo "$stage: passed ($(cat "$work/diff.txt") pixels of the index grid changed; the connect page" \
+  "registered its reference stock again at 127.0.0.1:$(cat "$work/moved.txt")):"
 for f in $shots; do echo "  $out/$f.png"; done

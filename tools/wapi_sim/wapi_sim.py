@@ -43,7 +43,8 @@ Local pages: a GET of "/pages/<name>" (no route, no file) is answered with
 a plain page of the program's web tags: "home" (首页), "community" (社区),
 "messages" (消息), "f10" (F10) and "news", "notice", "report" (新闻, 公告,
 研报), and the account and service windows' "user_info", "points",
-"account", "wechat", "open_account", "service", "feedback" and "kefu".
+"account", "wechat", "open_account", "service", "feedback" and "kefu",
+and the 沪深港通 page's "hsgt_info" and "hsgt_list".
 Each says what it is, shows the security of its CODE (or code)
 parameter, and greets the program through the page bridge (the
 "user.info" command), so a program run shows pages instead of an error;
@@ -152,6 +153,8 @@ LOCAL_PAGES = {
     "service": ("客服中心", "常见问题与联系方式"),
     "feedback": ("意见反馈", "请写下您的意见或建议"),
     "kefu": ("在线客服", "您好，请问有什么可以帮您"),
+    "hsgt_info": ("沪深港通", "每日额度、交易日历与北向资金动态"),
+    "hsgt_list": ("标的股票", "沪深港通标的股票名单"),
 }
 
 

@@ -294,8 +294,7 @@ void GridModelGlobalBase::Send(int32_t pushFlag) {
 }
 
 void GridModelGlobalBase::StartGetData() {
-  fw::log::LogInfo("%s::StartGetData|Enter, m_bGettingData:%d", className_,
-                   m_bGettingData ? 1 : 0);
+  fw::log::LogInfo("%s::StartGetData|Enter, m_bGettingData:%d", className_, m_bGettingData ? 1 : 0);
   if (m_bGettingData)
     return;
   if (spec_) {
@@ -311,8 +310,7 @@ void GridModelGlobalBase::StartGetData() {
 }
 
 void GridModelGlobalBase::StopGetData() {
-  fw::log::LogInfo("%s::StopGetData|Enter, m_bGettingData:%d", className_,
-                   m_bGettingData ? 1 : 0);
+  fw::log::LogInfo("%s::StopGetData|Enter, m_bGettingData:%d", className_, m_bGettingData ? 1 : 0);
   if (!m_bGettingData)
     return;
   if (spec_) {
@@ -359,8 +357,9 @@ GridCellData GridModelGlobalBase::FamilyCell(const QuoteRow& row,
     case 3:
       if (market::IsNo(q.lastPrice) || suspended)
         return market::Dash(cell);
-      return market::Text(cell, market::Price(q.lastPrice, info),
-                          market::IsNo(q.change) ? kGridEqualColor : market::SignColor(q.change, 0));
+      return market::Text(
+          cell, market::Price(q.lastPrice, info),
+          market::IsNo(q.change) ? kGridEqualColor : market::SignColor(q.change, 0));
     case 5:
       if (q.volume == data_center::kNoValueInt64 || suspended)
         return market::Dash(cell);
@@ -398,22 +397,21 @@ GridCellData GridModelGlobalBase::FormatCell(const QuoteRow& row,
 namespace {
 
 const std::vector<std::pair<int, int>> kHongKongColumns = {
-    {0, 0}, {1, 160}, {2, 0}, {3, 0},  {4, 0},  {19, 0}, {5, 0},
+    {0, 0}, {1, 160}, {2, 0},  {3, 0},  {4, 0},  {19, 0}, {5, 0},
     {6, 0}, {18, 0},  {29, 0}, {30, 0}, {31, 0}, {28, 0}};
 const std::vector<std::pair<int, int>> kGoldDomesticColumns = {
     {0, 0},  {1, 130}, {2, 0},  {3, 0},  {4, 0},  {5, 0},  {6, 0},  {32, 0}, {33, 0},
     {19, 0}, {18, 0},  {29, 0}, {30, 0}, {31, 0}, {28, 0}, {36, 0}, {34, 0}, {35, 0}};
 const std::vector<std::pair<int, int>> kGoldWorldColumns = {
     {0, 0}, {1, 130}, {2, 0}, {3, 0}, {4, 0}, {29, 0}, {30, 0}, {31, 0}, {28, 0}, {34, 0}, {35, 0}};
-const std::vector<std::pair<int, int>> kFundColumns = {{0, 0},  {1, 0},  {2, 0}, {3, 0},
-                                                       {4, 0},  {19, 0}, {17, 0}, {5, 0},
-                                                       {6, 0},  {16, 0}, {18, 0}};
-const std::vector<std::pair<int, int>> kUsColumns = {
-    {0, 0}, {1, 230}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {18, 0},
-    {29, 110}, {30, 110}, {31, 110}, {28, 110}};
-const std::vector<std::pair<int, int>> kForexColumns = {
-    {0, 0}, {1, 150}, {2, 0}, {3, 0}, {4, 0}, {18, 0}, {37, 0}, {38, 0},
-    {29, 0}, {30, 0}, {31, 0}, {28, 0}};
+const std::vector<std::pair<int, int>> kFundColumns = {
+    {0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {19, 0}, {17, 0}, {5, 0}, {6, 0}, {16, 0}, {18, 0}};
+const std::vector<std::pair<int, int>> kUsColumns = {{0, 0},    {1, 230},  {2, 0},    {3, 0},
+                                                     {4, 0},    {5, 0},    {6, 0},    {18, 0},
+                                                     {29, 110}, {30, 110}, {31, 110}, {28, 110}};
+const std::vector<std::pair<int, int>> kForexColumns = {{0, 0},  {1, 150}, {2, 0},  {3, 0},
+                                                        {4, 0},  {18, 0},  {37, 0}, {38, 0},
+                                                        {29, 0}, {30, 0},  {31, 0}, {28, 0}};
 
 bool NoOpenInterest(const QuoteRow& row) {
   return row.code == "Au99.99" || row.code == "Au99.95";
@@ -450,8 +448,8 @@ GridCellData GridModelHuangjin::FormatCell(const QuoteRow& row,
   const bool hk_tael = row.code == "5125";
   switch (id) {
     case 34:
-      cell.text = SharedWString(std::wstring(
-          world ? (hk_tael ? L"港两" : L"盎司") : (row.code == "Ag(T+D)" ? L"千克" : L"克")));
+      cell.text = SharedWString(std::wstring(world ? (hk_tael ? L"港两" : L"盎司")
+                                                   : (row.code == "Ag(T+D)" ? L"千克" : L"克")));
       cell.textColor = 0xD4D4D4;
       return cell;
     case 35:
@@ -476,10 +474,10 @@ GridCellData GridModelHuangjin::FormatCell(const QuoteRow& row,
   }
   const int64_t whole = static_cast<int64_t>(v);
   cell.text = SharedWString(std::to_wstring(whole));
-  cell.textColor = id == 32       ? 0x57C6BF
-                   : whole > 0   ? kGridRiseColor
-                   : whole < 0   ? kGridFallColor
-                                 : kGridEqualColor;
+  cell.textColor = id == 32    ? 0x57C6BF
+                   : whole > 0 ? kGridRiseColor
+                   : whole < 0 ? kGridFallColor
+                               : kGridEqualColor;
   return cell;
 }
 
@@ -525,9 +523,9 @@ void GridModelQihuo::StopGetData() {
 namespace {
 
 const std::vector<std::pair<int, int>> kIndexColumns = {
-    {0, 0},  {1, 0},  {2, 0},  {3, 110}, {4, 0},  {18, 0}, {29, 110}, {30, 110},
-    {31, 110}, {28, 110}, {57, 0}, {58, 0}, {43, 0}, {44, 0}, {45, 0}, {5, 0},
-    {6, 0},  {59, 0}, {60, 0}, {61, 0}, {62, 0}, {63, 0}};
+    {0, 0},    {1, 0},    {2, 0},  {3, 110}, {4, 0},  {18, 0}, {29, 110}, {30, 110},
+    {31, 110}, {28, 110}, {57, 0}, {58, 0},  {43, 0}, {44, 0}, {45, 0},   {5, 0},
+    {6, 0},    {59, 0},   {60, 0}, {61, 0},  {62, 0}, {63, 0}};
 
 bool IsForeignIndex(const std::string& code) {
   for (const char* c : {"HSI", "HSCEI", "HSCCI", "DJI", "IXIC", "SPX"}) {
@@ -635,7 +633,8 @@ bool GridModelZhishu::Post(const data_center::structs::RegStockHq_req& req, int3
 }
 
 void GridModelZhishu::StartGetData() {
-  fw::log::LogInfo("GridModelZhishu::StartGetData|Enter, m_bGettingData:%d", m_bGettingData ? 1 : 0);
+  fw::log::LogInfo("GridModelZhishu::StartGetData|Enter, m_bGettingData:%d",
+                   m_bGettingData ? 1 : 0);
   if (m_bGettingData)
     return;
   data_center::DataCenterSignals::GetInstance()->stockHq.connect(

@@ -36,15 +36,15 @@ namespace market {
 // How one block of a global list is read and subscribed.
 struct GlobalBlockSpec {
   int blockType;
-  int group;            // Block group of the rows; 0 when a market gives them.
-  const char* blockId;  // Ten-digit block id of the rows (group > 0).
-  int16_t rowMarket;    // Market whose securities are the rows (group 0).
-  bool typeList;        // A list-type subscription, else a block one.
-  int16_t market;       // Market of the subscription.
-  int32_t listType;     // List type (type lists).
+  int group;             // Block group of the rows; 0 when a market gives them.
+  const char* blockId;   // Ten-digit block id of the rows (group > 0).
+  int16_t rowMarket;     // Market whose securities are the rows (group 0).
+  bool typeList;         // A list-type subscription, else a block one.
+  int16_t market;        // Market of the subscription.
+  int32_t listType;      // List type (type lists).
   const char* subBlock;  // Block id (block subscriptions).
-  int32_t hqData;       // E_STOCK_HQ_DATA of a block subscription.
-  int32_t dataEnv;      // E_STOCK_DATA_ENV of a block subscription.
+  int32_t hqData;        // E_STOCK_HQ_DATA of a block subscription.
+  int32_t dataEnv;       // E_STOCK_DATA_ENV of a block subscription.
   int32_t flag;
 };
 

@@ -77,8 +77,8 @@ GridModelGGT::~GridModelGGT() {
 }
 
 void GridModelGGT::SetData(const std::vector<SnFundSouthStockItem>& items) {
-  columns = {GridColumnDef(0, 120, 0x24, L"代码"),   GridColumnDef(1, 150, 0x24, L"名称"),
-             GridColumnDef(3, 150, 0x26, L"最新"),   GridColumnDef(4, 150, 0x26, L"涨跌"),
+  columns = {GridColumnDef(0, 120, 0x24, L"代码"),    GridColumnDef(1, 150, 0x24, L"名称"),
+             GridColumnDef(3, 150, 0x26, L"最新"),    GridColumnDef(4, 150, 0x26, L"涨跌"),
              GridColumnDef(54, 150, 0x26, L"涨跌幅"), GridColumnDef(5, 170, 0x26, L"成交量")};
   row_cache.clear();
   if (items.empty())
@@ -92,8 +92,8 @@ void GridModelGGT::SetData(const std::vector<SnFundSouthStockItem>& items) {
   rows.reserve(items_.size());
   for (size_t i = 0; i < items_.size(); ++i) {
     const SnFundSouthStockItem& it = items_[i];
-    rows.push_back(QuoteRow{static_cast<int16_t>(it.market), it.stockCode, it.stockName,
-                            static_cast<int>(i)});
+    rows.push_back(
+        QuoteRow{static_cast<int16_t>(it.market), it.stockCode, it.stockName, static_cast<int>(i)});
   }
 }
 
@@ -298,8 +298,8 @@ void GridModelHSGT::GetStockList(std::vector<StockKey>* out, int count) {
   const int n = count <= 0 || count > GetRowCount() ? GetRowCount() : count;
   for (int i = 0; i < n; ++i) {
     const SnFundTopStockItem& it = items_[static_cast<size_t>(i)];
-    out->push_back(StockKey{static_cast<int16_t>(it.market),
-                            miscutil::AnsiToWide(it.securityCode.c_str())});
+    out->push_back(
+        StockKey{static_cast<int16_t>(it.market), miscutil::AnsiToWide(it.securityCode.c_str())});
   }
 }
 

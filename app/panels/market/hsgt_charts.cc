@@ -11,8 +11,7 @@ namespace market {
 namespace {
 
 std::wstring DayText(int yyyymmdd) {
-  return sysapi::FormatW(L"%04d-%02d-%02d", yyyymmdd / 10000, yyyymmdd / 100 % 100,
-                         yyyymmdd % 100);
+  return sysapi::FormatW(L"%04d-%02d-%02d", yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
 }
 
 LineChartPoint Point(double value) {
@@ -29,11 +28,10 @@ bool BuildNorthChart(std::vector<data_wapi_signal::NorthFundHistoryItem>* days,
                      std::vector<std::wstring>* tips) {
   if (!days || days->empty())
     return false;
-  std::stable_sort(days->begin(), days->end(),
-                   [](const data_wapi_signal::NorthFundHistoryItem& a,
-                      const data_wapi_signal::NorthFundHistoryItem& b) {
-                     return a.tradeDate < b.tradeDate;
-                   });
+  std::stable_sort(
+      days->begin(), days->end(),
+      [](const data_wapi_signal::NorthFundHistoryItem& a,
+         const data_wapi_signal::NorthFundHistoryItem& b) { return a.tradeDate < b.tradeDate; });
   header->title = L"时间";
   header->x_labels.clear();
   const int n = static_cast<int>(days->size());
@@ -58,11 +56,10 @@ bool BuildNorthChart(std::vector<data_wapi_signal::NorthFundHistoryItem>* days,
     sh.push_back(Point(d.netValSh / 1e8f));
     sz.push_back(Point(d.netValSz / 1e8f));
     sum.push_back(Point(d.netValSum / 1e8f));
-    tips->push_back(sysapi::FormatW(L" %s\r\n 沪股通：%s\r\n 深股通：%s\r\n 北向资金：%s",
-                                    DayText(d.tradeDate).c_str(),
-                                    FormatAmountWithUnitF(d.netValSh).c_str(),
-                                    FormatAmountWithUnitF(d.netValSz).c_str(),
-                                    FormatAmountWithUnitF(d.netValSum).c_str()));
+    tips->push_back(sysapi::FormatW(
+        L" %s\r\n 沪股通：%s\r\n 深股通：%s\r\n 北向资金：%s", DayText(d.tradeDate).c_str(),
+        FormatAmountWithUnitF(d.netValSh).c_str(), FormatAmountWithUnitF(d.netValSz).c_str(),
+        FormatAmountWithUnitF(d.netValSum).c_str()));
   }
   return true;
 }
@@ -77,7 +74,12 @@ bool BuildSouthChart(const std::vector<data_wapi_signal::SnFundSouthTrendItem>& 
   header->title = L"时间";
   const std::string& first = trend.front().tradeDate;
   header->x_labels = {miscutil::AnsiToWide(first.substr(0, first.find(' ')).c_str()),
-                      L"10:00", L"11:00", L"13:00", L"14:00", L"15:00", L"16:00"};
+                      L"10:00",
+                      L"11:00",
+                      L"13:00",
+                      L"14:00",
+                      L"15:00",
+                      L"16:00"};
   const size_t n = std::min<size_t>(trend.size(), kSouthChartPositions);
   std::vector<LineChartPoint>& sh = (*lines)[kLineShanghai];
   std::vector<LineChartPoint>& sz = (*lines)[kLineShenzhen];

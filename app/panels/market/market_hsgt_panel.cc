@@ -105,7 +105,9 @@ class ProgramHsgtServices : public IHsgtServices {
     int32_t id = 0;
     return datacenter::net::HQ_RegStockHq(req, &id);
   }
-  bool QuoteConnected() override { return data_center::net::HqConnection::GetInstance()->connected(); }
+  bool QuoteConnected() override {
+    return data_center::net::HqConnection::GetInstance()->connected();
+  }
   std::wstring PageAddress(const wchar_t* id, const char* type) override {
     miscutil::ParamBuilder params;
     if (type)
@@ -184,9 +186,9 @@ bool MarketHushenHangqingHSGTPanel::DoPaint(HDC hDC,
     POINT br{r.right, r.bottom};
     ClientToScreen(window, &tl);
     ClientToScreen(window, &br);
-    places += sysapi::FormatW(L" %s screen rect[%d,%d,%d,%d]", name, static_cast<int>(tl.x),
-                              static_cast<int>(tl.y), static_cast<int>(br.x),
-                              static_cast<int>(br.y));
+    places +=
+        sysapi::FormatW(L" %s screen rect[%d,%d,%d,%d]", name, static_cast<int>(tl.x),
+                        static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
   }
   if (!places.empty() && places != logged_places_) {
     logged_places_ = places;
@@ -256,14 +258,16 @@ void MarketHushenHangqingHSGTPanel::InitControls() {
 void MarketHushenHangqingHSGTPanel::InitWebPages() {
   if (hsgtweb_) {
     if (!hsgtweb_->AddJsCallbackHandler("open.stock", this))
-      fw::log::LogError("[MarketHushenHangqingHSGTPanel] JSONCMD_TYPE_OPENSTOCK OnjsCallback 注册失败");
+      fw::log::LogError(
+          L"[MarketHushenHangqingHSGTPanel] JSONCMD_TYPE_OPENSTOCK OnjsCallback 注册失败");
     hsgtweb_->SetPopupHandler(this);
     hsgtweb_->SetFrameHandler(this);
     hsgtweb_->LoadUrl(services_->PageAddress(L"IDR_URL_HSGT_INFO", nullptr));
   }
   if (stockweb_) {
     if (!stockweb_->AddJsCallbackHandler("user.info", this))
-      fw::log::LogError("[MarketHushenHangqingHSGTPanel] JSONCMD_TYPE_CLOSE_WEB OnjsCallback 注册失败");
+      fw::log::LogError(
+          L"[MarketHushenHangqingHSGTPanel] JSONCMD_TYPE_CLOSE_WEB OnjsCallback 注册失败");
     stockweb_->SetFrameHandler(this);
   }
 }
@@ -374,8 +378,7 @@ void MarketHushenHangqingHSGTPanel::OpenListPage(const char* type) {
 }
 
 void MarketHushenHangqingHSGTPanel::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* owner) {
-  if (info.name == "user.info" && info.json.find("\"closeWeb\"") != std::string::npos &&
-      tab_hsgt_)
+  if (info.name == "user.info" && info.json.find("\"closeWeb\"") != std::string::npos && tab_hsgt_)
     tab_hsgt_->SelectItem(0);
   CJsDialogHandlerBase::OnjsCallback(info, owner);
 }
@@ -394,8 +397,9 @@ void MarketHushenHangqingHSGTPanel::ChooseDate(bool request) {
 
 // ---- Answers ----
 
-void MarketHushenHangqingHSGTPanel::OnNetValMinute(int ok,
-                                                   const data_wapi_signal::GetNetValMinuteRsp& rsp) {
+void MarketHushenHangqingHSGTPanel::OnNetValMinute(
+    int ok,
+    const data_wapi_signal::GetNetValMinuteRsp& rsp) {
   if (rsp.request.requestId != id_minute_ || ok != 1)
     return;
   struct Channel {
@@ -409,10 +413,10 @@ void MarketHushenHangqingHSGTPanel::OnNetValMinute(int ok,
     const wchar_t* bar;
   };
   static const Channel kChannels[] = {
-      {"hk2sh", 1, L"TradeDate_HGT", L"ED_HGT", L"StockName__HGT", L"newstPrice_HGT",
-       L"zdRate_HGT", L"up_down_HGT"},
-      {"hk2sz", 0, L"TradeDate_SGT", L"ED_SGT", L"StockName_SGT", L"newstPrice_SGT",
-       L"zdRate_SGT", L"up_down_SGT"},
+      {"hk2sh", 1, L"TradeDate_HGT", L"ED_HGT", L"StockName__HGT", L"newstPrice_HGT", L"zdRate_HGT",
+       L"up_down_HGT"},
+      {"hk2sz", 0, L"TradeDate_SGT", L"ED_SGT", L"StockName_SGT", L"newstPrice_SGT", L"zdRate_SGT",
+       L"up_down_SGT"},
   };
   for (const Channel& ch : kChannels) {
     auto it = rsp.byDataType.find(ch.key);
@@ -440,14 +444,15 @@ void MarketHushenHangqingHSGTPanel::OnNetValMinute(int ok,
     SetUpDownBar(ch.bar, item.upNum, item.flatNum, item.downNum);
     RegQuote(ch.market, item.stockCode);
     rate->SetText(Percent2(item.priceChg).c_str());
-    rate->SetAttribute(L"textcolor",
-                       sysapi::FormatW(L"#%08X", static_cast<unsigned>(SignARGB(item.priceChg)))
-                           .c_str());
+    rate->SetAttribute(
+        L"textcolor",
+        sysapi::FormatW(L"#%08X", static_cast<unsigned>(SignARGB(item.priceChg))).c_str());
   }
 }
 
-void MarketHushenHangqingHSGTPanel::OnSouthFund(int ok,
-                                                const data_wapi_signal::GetSnFundSouthDataRsp& rsp) {
+void MarketHushenHangqingHSGTPanel::OnSouthFund(
+    int ok,
+    const data_wapi_signal::GetSnFundSouthDataRsp& rsp) {
   if (rsp.request.requestId != id_south_ || ok != 1)
     return;
   struct Channel {
@@ -624,7 +629,7 @@ void MarketHushenHangqingHSGTPanel::OnStockHq(const data_center::structs::RegSto
       miscutil::FormatNumber(&text, info.decimals, q.lastPrice);
       colour = q.preClosePrice > q.lastPrice   ? kFall
                : q.preClosePrice < q.lastPrice ? kRise
-                                                : kEqual;
+                                               : kEqual;
     }
     label->SetText(text.c_str());
     label->SetAttribute(L"textcolor",
@@ -657,8 +662,8 @@ void MarketHushenHangqingHSGTPanel::SetUpDownBar(const wchar_t* name,
   if (!GetManager() || !GetManager()->GetPaintWindow())
     return;
   DuiLib::CControlUI* c = Find(name);
-  auto* bar = c ? static_cast<CPolygonMultiLabelUI*>(c->GetInterface(L"PolygonMultiLabel"))
-                : nullptr;
+  auto* bar =
+      c ? static_cast<CPolygonMultiLabelUI*>(c->GetInterface(L"PolygonMultiLabel")) : nullptr;
   if (!bar)
     return;
   const DWORD colours[] = {0xFFEA2827, 0xFF666666, 0xFF61C869};
@@ -688,8 +693,7 @@ void MarketHushenHangqingHSGTPanel::DrawNorthChart() {
     return;
   if (DuiLib::CControlUI* date = Find(L"date_jme")) {
     const int d = north_days_.back().tradeDate;
-    date->SetText(
-        sysapi::FormatW(L"%04d-%02d-%02d", d / 10000, d / 100 % 100, d % 100).c_str());
+    date->SetText(sysapi::FormatW(L"%04d-%02d-%02d", d / 10000, d / 100 % 100, d % 100).c_str());
   }
   linechart_->SetDataEx(header, lines, tips);
 }

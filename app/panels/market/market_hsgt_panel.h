@@ -105,9 +105,7 @@ class MarketHushenHangqingHSGTPanel : public duilib_base::PanelBase,
     return market == 1 ? code_hgt_ : code_sgt_;
   }
   bool reference_subscribed(int16_t market) const { return market == 1 ? sub_hgt_ : sub_sgt_; }
-  const std::vector<data_wapi_signal::SnFundSouthTrendItem>& south_trend() const {
-    return trend_;
-  }
+  const std::vector<data_wapi_signal::SnFundSouthTrendItem>& south_trend() const { return trend_; }
   CLineChartUI* north_chart() const { return linechart_; }
   CLineChartUI* south_chart() const { return linechart_ggt_; }
   DuiLib::CTabLayoutUI* page_tab() const { return tab_hsgt_; }

@@ -109,8 +109,8 @@ struct BlockCase {
   int block;
   bool typeList;
   int market;
-  int listType;      // type lists
-  const char* id;    // block subscriptions
+  int listType;    // type lists
+  const char* id;  // block subscriptions
   int hqData;
   int dataEnv;
   int flag;
@@ -118,16 +118,16 @@ struct BlockCase {
 
 // The 21 blocks of the five lists that subscribe, as each one asks.
 const BlockCase kBlocks[] = {
-    {0, 0, true, 2, 37, nullptr, 0, 0, 1},          {0, 1, true, 2, 38, nullptr, 0, 0, 1},
-    {0, 2, false, 2, 0, "5004210004", 48, 2, 1},    {0, 3, false, 2, 0, "5004210001", 48, 2, 1},
-    {0, 4, false, 2, 0, "5004210002", 48, 2, 1},    {0, 5, false, 2, 0, "5004210003", 48, 2, 1},
-    {1, 0, true, 49, 24, nullptr, 0, 0, 0},         {1, 1, true, 9, 25, nullptr, 0, 0, 0},
-    {2, 0, true, 0, 9, nullptr, 0, 0, 0},           {2, 1, true, 0, 9100, nullptr, 0, 0, 0},
-    {2, 2, true, 0, 9101, nullptr, 0, 0, 0},        {2, 3, false, 0, 0, "5004620004", 48, 2, 0},
-    {2, 4, false, 0, 0, "5004620005", 48, 2, 0},    {2, 5, false, 0, 0, "5004620026", 48, 2, 0},
-    {2, 6, false, 0, 0, "5004620002", 48, 2, 0},    {2, 7, false, 0, 0, "5004610003", 48, 2, 0},
-    {3, 0, true, 15, 50, nullptr, 0, 0, 0},         {3, 1, false, 15, 0, "5004310001", 48, 2, 0},
-    {5, 0, false, 39, 0, "5004910004", 15, 0, 0},   {5, 1, false, 39, 0, "5004910005", 15, 0, 0},
+    {0, 0, true, 2, 37, nullptr, 0, 0, 1},        {0, 1, true, 2, 38, nullptr, 0, 0, 1},
+    {0, 2, false, 2, 0, "5004210004", 48, 2, 1},  {0, 3, false, 2, 0, "5004210001", 48, 2, 1},
+    {0, 4, false, 2, 0, "5004210002", 48, 2, 1},  {0, 5, false, 2, 0, "5004210003", 48, 2, 1},
+    {1, 0, true, 49, 24, nullptr, 0, 0, 0},       {1, 1, true, 9, 25, nullptr, 0, 0, 0},
+    {2, 0, true, 0, 9, nullptr, 0, 0, 0},         {2, 1, true, 0, 9100, nullptr, 0, 0, 0},
+    {2, 2, true, 0, 9101, nullptr, 0, 0, 0},      {2, 3, false, 0, 0, "5004620004", 48, 2, 0},
+    {2, 4, false, 0, 0, "5004620005", 48, 2, 0},  {2, 5, false, 0, 0, "5004620026", 48, 2, 0},
+    {2, 6, false, 0, 0, "5004620002", 48, 2, 0},  {2, 7, false, 0, 0, "5004610003", 48, 2, 0},
+    {3, 0, true, 15, 50, nullptr, 0, 0, 0},       {3, 1, false, 15, 0, "5004310001", 48, 2, 0},
+    {5, 0, false, 39, 0, "5004910004", 15, 0, 0}, {5, 1, false, 39, 0, "5004910005", 15, 0, 0},
 };
 
 template <class Model>
@@ -236,8 +236,8 @@ TEST(GlobalListModelTest, ColumnsOfEachListWithTheirWidths) {
   fx.SetBlockType(1);
   EXPECT_EQ(fx.columns.size(), 12u);
   EXPECT_EQ(fx.columns[1].width, 150);
-  for (GridModelHQBase* m : std::initializer_list<GridModelHQBase*>{&hk, &us, &sh, &world, &funds,
-                                                                    &fx})
+  for (GridModelHQBase* m :
+       std::initializer_list<GridModelHQBase*>{&hk, &us, &sh, &world, &funds, &fx})
     EXPECT_EQ(m->columns[2].id, 2);  // 涨幅 third: the panels sort on it.
 }
 
@@ -257,9 +257,7 @@ TEST(GlobalListModelTest, LargeVolumesSuspendedRowsAndGoldUnits) {
   StockHqRecord suspended = q;
   suspended.statusCode = 9;
   gold.quotes["XAU"] = suspended;
-  auto cell = [&](int row, int id) {
-    return gold.GetDataFromCache(row, ColumnOf(gold, id));
-  };
+  auto cell = [&](int row, int id) { return gold.GetDataFromCache(row, ColumnOf(gold, id)); };
   EXPECT_EQ(cell(0, 3).text.str(), L"10.50");
   EXPECT_EQ(cell(0, 3).textColor, kGridRiseColor);
   EXPECT_EQ(cell(0, 29).textColor, kGridRiseColor);  // Above the settlement price.
@@ -464,8 +462,8 @@ TEST_F(GlobalColumnOrderTest, SavedOrdersMatchingOneToOneAreAppliedOthersIgnored
   // A duplicate id in place of a missing one: ignored whole.
   std::vector<int> dup = ids;
   dup[3] = dup[2];
-  ASSERT_TRUE(market::WriteColumnOrder(file_, L"zhishu_main_colorder",
-                                       market::FormatColumnOrder(dup)));
+  ASSERT_TRUE(
+      market::WriteColumnOrder(file_, L"zhishu_main_colorder", market::FormatColumnOrder(dup)));
   m.ApplySavedColumnOrder();
   EXPECT_EQ(m.columns[3].id, 3);
   // A drag: position 5 behind 2 puts the id of position 5 at 3, and the
@@ -474,8 +472,8 @@ TEST_F(GlobalColumnOrderTest, SavedOrdersMatchingOneToOneAreAppliedOthersIgnored
   GridModelZhishu fresh;
   fresh.InitIndexList();
   fresh.SetColumnOrderFile(file_, L"zhishu_main_colorder");
-  ASSERT_TRUE(market::WriteColumnOrder(file_, L"zhishu_main_colorder",
-                                       market::FormatColumnOrder(ids)));
+  ASSERT_TRUE(
+      market::WriteColumnOrder(file_, L"zhishu_main_colorder", market::FormatColumnOrder(ids)));
   fresh.MoveColumn(5, 2);
   GridModelZhishu again;
   again.InitIndexList();
@@ -520,8 +518,8 @@ TEST_F(GlobalPanelsTest, ContainerShowsIndicesFirstAndKeepsEachMarketsPage) {
   Select(panel->FindSubControl(L"global_ganggu"));
   DuiLib::CControlUI* hk = panel->FindPanel(kGlobalHongKong);
   ASSERT_NE(hk, nullptr);
-  auto* hk_page = static_cast<MarketGlobalBlockListPanel*>(
-      hk->GetInterface(L"MarketGlobalBlockListPanel"));
+  auto* hk_page =
+      static_cast<MarketGlobalBlockListPanel*>(hk->GetInterface(L"MarketGlobalBlockListPanel"));
   ASSERT_NE(hk_page, nullptr);
   Select(hk_page->FindSubControl(L"bk_ahb"));
   EXPECT_EQ(hk_page->block_type(), 2);
@@ -580,8 +578,8 @@ TEST_F(GlobalPanelsTest, ShowJijinListOpensTheFundsPageOnItsBlockSortedByChange)
   DuiLib::CControlUI* funds = panel->FindPanel(kGlobalFunds);
   ASSERT_NE(funds, nullptr);
   EXPECT_EQ(panel->tab()->GetCurSel(), panel->tab()->GetItemIndex(funds));
-  auto* page = static_cast<MarketGlobalBlockListPanel*>(
-      funds->GetInterface(L"MarketGlobalBlockListPanel"));
+  auto* page =
+      static_cast<MarketGlobalBlockListPanel*>(funds->GetInterface(L"MarketGlobalBlockListPanel"));
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->block_type(), 1);
   auto* shjj = static_cast<DuiLib::COptionUI*>(page->FindSubControl(L"bk_shjj"));

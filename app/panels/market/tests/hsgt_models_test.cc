@@ -30,9 +30,15 @@ TEST(ChartValuesTest, AmountWithUnitBySizeInSinglePrecision) {
     const wchar_t* text;
   };
   const Case kCases[] = {
-      {-25000.0f, L"-2.50万"},      {123456789.0f, L"1.23亿"}, {25000000000.0f, L"250亿"},
-      {1234567.0f, L"123万"},       {-3000000.0f, L"-300万"},  {9999.0f, L"9999.00"},
-      {0.0f, L"0.00"},              {10000.0f, L"1.00万"},     {1e8f, L"1.00亿"},
+      {-25000.0f, L"-2.50万"},
+      {123456789.0f, L"1.23亿"},
+      {25000000000.0f, L"250亿"},
+      {1234567.0f, L"123万"},
+      {-3000000.0f, L"-300万"},
+      {9999.0f, L"9999.00"},
+      {0.0f, L"0.00"},
+      {10000.0f, L"1.00万"},
+      {1e8f, L"1.00亿"},
       {std::numeric_limits<float>::quiet_NaN(), L""},
   };
   for (const Case& c : kCases) {
@@ -48,7 +54,7 @@ TEST(ChartValuesTest, RiseFallColourAgainstTheReference) {
     DWORD colour;
   };
   const Case kCases[] = {
-      {2, 1, 0xFFEA2827}, {1, 2, 0xFF0FBA0F}, {1, 1, 0xFFBCBFC4},
+      {2, 1, 0xFFEA2827},   {1, 2, 0xFF0FBA0F},   {1, 1, 0xFFBCBFC4},
       {nan, 1, 0xFFBCBFC4}, {1, nan, 0xFFBCBFC4},
   };
   for (const Case& c : kCases) {

@@ -199,8 +199,8 @@ TEST_F(HsgtPanelTest, NorthboundHeadFiguresOfThePresentChannelsOnly) {
   EXPECT_EQ(Text(L"TradeDate_SGT"), L"");
   // A quota that is no number is shown as it came.
   const std::string text_quota = miscutil::WideToAnsi(L"额度充足");
-  Minute({{"hk2sh", Channel("600519", text_quota.c_str(), 0)},
-          {"hk2sz", Channel("000858", "-", 0)}});
+  Minute(
+      {{"hk2sh", Channel("600519", text_quota.c_str(), 0)}, {"hk2sz", Channel("000858", "-", 0)}});
   EXPECT_EQ(Text(L"ED_HGT"), L"额度充足");
   EXPECT_EQ(Text(L"ED_SGT"), L"-");
 }
@@ -371,8 +371,9 @@ TEST_F(HsgtPanelTest, DatePageAsksTheDayOfTheTopStocksAndShowsEachSide) {
 }
 
 TEST_F(HsgtPanelTest, TodayIsNotOfferedWhenTheTradingDaysEndWithIt) {
-  DuiLib::CDateTimeExUI::SetTradeDaySource(
-      [] { return std::vector<int32_t>{20261223, 20261224, 20261228}; });
+  DuiLib::CDateTimeExUI::SetTradeDaySource([] {
+    return std::vector<int32_t>{20261223, 20261224, 20261228};
+  });
   services_.last_day = 20261228;
   std::tm noon{};
   noon.tm_year = 2026 - 1900;
