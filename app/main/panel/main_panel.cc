@@ -18,9 +18,9 @@
 #include "app/controls/layout_controls.h"
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
+#include "app/duilib_base/date_list_cache.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/grid/grid_services.h"
-#include "app/duilib_base/date_list_cache.h"
 #include "app/main/panel/detail_chart_standin.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
@@ -1393,8 +1393,7 @@ void MainPanel::OnSimTradeClick() {
   sim_trade_.OnClick(account);
 }
 
-void MainPanel::OnSimTradeUserInfo(int flag,
-                                   data_wapi_signal::GetSimulatedTradeUserInfoRsp& rsp) {
+void MainPanel::OnSimTradeUserInfo(int flag, data_wapi_signal::GetSimulatedTradeUserInfoRsp& rsp) {
   // One answer per request: the server's or the fallback, whichever comes
   // first; a retry connects again.
   data_wapi_signal::GetSimulatedTradeUserInfoSignal().disconnect(this);
