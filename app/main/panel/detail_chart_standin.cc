@@ -14,6 +14,7 @@
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/option_controls.h"
+#include "app/panels/detail/single_stock_panel.h"
 #include "base/log.h"
 #include "base/not_available.h"
 #include "platform/sysapi/encoding.h"
@@ -503,6 +504,27 @@ DetailPanelMaker ChartStandInMaker() {
       return new DetailChartStandInPanel(pm, kind);
     return new DetailPlaceholderPanel(pm, kind);
   };
+}
+
+void InstallSingleStockTimeSharingHost() {
+  SingleStockPanel::SetTimeSharingHost([](DuiLib::CContainerUI* box, int market,
+                                          const std::wstring& code, const std::wstring& name) {
+    DetailChartStandInPanel* standin = nullptr;
+    if (box->GetCount() > 0)
+      standin = dynamic_cast<DetailChartStandInPanel*>(box->GetItemAt(0));
+    if (!standin) {
+      standin = new DetailChartStandInPanel(box->GetManager(), 1);
+      if (!standin->Create(box)) {
+        if (box->GetItemIndex(standin) < 0)
+          delete standin;
+        return;
+      }
+    }
+    standin->Show(market, code, name);
+    // The page names the stock itself.
+    if (DuiLib::CControlUI* text = standin->FindSubControl(L"detail_text"))
+      text->SetVisible(false);
+  });
 }
 
 }  // namespace mainpanel

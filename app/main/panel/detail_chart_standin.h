@@ -47,6 +47,10 @@ class DetailChartStandInPanel : public DetailPlaceholderPanel {
 // stand-in, kind 2 the plain placeholder.
 DetailPanelMaker ChartStandInMaker();
 
+// Fills the single-stock page's time-sharing box with the chart stand-in of
+// kind 1 (made once per box) and shows the page's stock in it.
+void InstallSingleStockTimeSharingHost();
+
 }  // namespace mainpanel
 
 #endif  // APP_MAIN_PANEL_DETAIL_CHART_STANDIN_H_

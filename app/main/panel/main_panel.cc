@@ -276,8 +276,10 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   login::GetLv2LoginStatusSignal().connect(this, &MainPanel::OnLv2RepeatLogin);
   // Single stocks and indices show their time-sharing chart.
   controller_->SetDetailPanelMaker(ChartStandInMaker());
-  // Single stocks open in the single-stock page.
+  // Single stocks open in the single-stock page, whose time-sharing views
+  // show the time-sharing chart until the K-line chart draws them.
   controller_->SetSingleStockPages(true);
+  InstallSingleStockTimeSharingHost();
   // Each shown page's usage record goes to the program's usage statistics.
   controller_->SetUsageSwitch(
       [this](int kind, int page_id) { services_->SwitchUsagePage(kind, page_id); });

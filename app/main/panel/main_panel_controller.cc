@@ -964,9 +964,13 @@ void MainPanelController::ApplyDetailIndicators(int kind,
   fsline::CFSLineChartPanelUI* time_sharing = nullptr;
   SingleStockPanel* page = kind == 1 && single_stock_pages_ ? single_page_ : nullptr;
   if (page) {
-    // The page's own K-line chart and the time-sharing chart inside it.
+    // The page's own K-line chart; its time-sharing views show the chart
+    // of the stand-in its host put into "ss_fs_box".
     kline = page->kline();
-    time_sharing = page->time_sharing_chart();
+    auto* box = dynamic_cast<DuiLib::CContainerUI*>(page->Find(L"ss_fs_box"));
+    if (box && box->GetCount() > 0)
+      if (auto* standin = dynamic_cast<DetailChartStandInPanel*>(box->GetItemAt(0)))
+        time_sharing = standin->chart();
   } else if (auto* standin = dynamic_cast<DetailChartStandInPanel*>(DetailPanel(kind))) {
     kline = standin->kline();
     time_sharing = standin->chart();

@@ -49,6 +49,11 @@ constexpr const wchar_t* kDayFlowButtons[] = {L"fundflowonedayBtn", L"fundflowth
                                               L"fundflowfivedayBtn", L"fundflowtendayBtn",
                                               L"fundflowtwentydayBtn"};
 
+SingleStockPanel::TimeSharingHost& TimeSharingHostFn() {
+  static SingleStockPanel::TimeSharingHost host;
+  return host;
+}
+
 std::wstring GroupName(const DuiLib::CDuiString& group, const void* self) {
   return sysapi::FormatW(L"%s_%llX", group.GetData(),
                          static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(self)));
@@ -72,15 +77,17 @@ DuiLib::CNotifyPump* PumpAbove(DuiLib::CControlUI* c) {
 
 // ---- SingleStockPanel: construction ----
 
-fsline::CFSLineChartPanelUI* SingleStockPanel::time_sharing_chart() const {
-  return kline_ ? kline_->m_fsChart : nullptr;
+void SingleStockPanel::SetTimeSharingHost(TimeSharingHost host) {
+  TimeSharingHostFn() = std::move(host);
 }
 
 void SingleStockPanel::ShowChartOfView() {
-  // The K-line chart shows every chart view; the time-sharing views are its
-  // own time-sharing chart (periods 100 and 101).
+  auto* box = static_cast<DuiLib::CContainerUI*>(Find(L"ss_fs_box"));
+  const bool fs = chart_view_ && box && TimeSharingHostFn() && (view_kind_ == 0 || view_kind_ == 1);
+  if (box)
+    box->SetVisible(fs);
   if (kline_)
-    kline_->SetVisible(chart_view_);
+    kline_->SetVisible(chart_view_ && !fs);
 }
 
 DUI_BEGIN_MESSAGE_MAP(SingleStockPanel, duilib_base::PanelBase)
@@ -375,6 +382,10 @@ void SingleStockPanel::ResetStockContent() {
     if (IsPanelVisible())
       kline_->CBaseLine::m_bVisible = true;
     kline_->SetStock(market, m_strCode, true, INT_MAX, 0);
+  }
+  if (TimeSharingHostFn()) {
+    if (auto* box = static_cast<DuiLib::CContainerUI*>(Find(L"ss_fs_box")))
+      TimeSharingHostFn()(box, market, m_strCode, m_strName);
   }
   controller_->SetHandler(this);
   controller_->SetStock(market, m_strCode, m_strName);

@@ -38,9 +38,6 @@
 #include "app/webapi/file_records.h"
 #include "base/sigslot.h"
 
-namespace fsline {
-class CFSLineChartPanelUI;
-}
 namespace kline {
 class CKLineChartPanelUI;
 }
@@ -142,8 +139,15 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void SyncClearSwitch();
   void ToggleClearSwitch();
   void HideSideAreas();
-  // The time-sharing chart of views 0 and 1: the K-line chart's own.
-  fsline::CFSLineChartPanelUI* time_sharing_chart() const;
+  // Until the K-line chart draws the time-sharing views: a host that fills
+  // |box| ("ss_fs_box") with a time-sharing chart of the stock, called for
+  // every newly loaded stock. While one is set, views 0 and 1 show the box
+  // in place of the K-line chart.
+  using TimeSharingHost = std::function<void(DuiLib::CContainerUI* box,
+                                             int market,
+                                             const std::wstring& code,
+                                             const std::wstring& name)>;
+  static void SetTimeSharingHost(TimeSharingHost host);
   // Indicators on the K-line chart by name (recorded until the chart's
   // panes take them).
   void AddZBByName(const std::wstring& name) { indicators_.push_back(name); }
@@ -505,7 +509,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void InitKLine();
   void ResetStockContent();
   void SelectOption(const wchar_t* name);
-  // Shows the K-line chart (with its time-sharing chart) for a chart view.
+  // Shows the K-line chart or the time-sharing box for a chart view.
   void ShowChartOfView();
   void WriteHeaderFigures(const data_center::StockHqRecord& hq);
   void WriteBook(const data_center::StockHqRecord& hq, int status);

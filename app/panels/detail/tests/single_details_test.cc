@@ -14,7 +14,6 @@
 #include "app/charts/kline/chip_dist_data.h"
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
-#include "app/charts/timesharing/fs_line_chart.h"
 #include "app/panels/detail/grid_model_dzjy.h"
 #include "app/panels/detail/multi_period_panel.h"
 #include "app/panels/detail/tests/single_stock_page_test.h"
@@ -385,33 +384,6 @@ TEST_F(DetailsTest, TheInfoListCommandOpensOnlyWebAddresses) {
 
 }  // namespace
 
-namespace {
-
-// The time-sharing views are the K-line chart's own time-sharing chart.
-TEST_F(DetailsTest, TheTimeSharingViewsShowTheChartsOwnTimeSharingChart) {
-  const struct {
-    int16_t kind;
-    int period;
-    bool time_sharing;
-  } kCases[] = {{0, 100, true}, {2, 0, false}, {1, 101, true}, {3, 1, false}};
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.kind);
-    panel_->SelectViewKind(c.kind);
-    window_->pm().UpdateLayout();
-    kline::CKLineChartPanelUI* k = panel_->kline();
-    fsline::CFSLineChartPanelUI* fs = panel_->time_sharing_chart();
-    ASSERT_NE(fs, nullptr);
-    EXPECT_TRUE(k->IsVisible());
-    EXPECT_EQ(k->m_nPeriod, c.period);
-    EXPECT_EQ(fs->IsVisible(), c.time_sharing);
-    if (c.time_sharing) {
-      const RECT chart = k->GetPos(), inner = fs->GetPos();
-      EXPECT_GT(inner.bottom - inner.top, (chart.bottom - chart.top) / 2);
-    }
-  }
-}
-
-}  // namespace
 
 namespace {
 
