@@ -384,7 +384,6 @@ TEST_F(DetailsTest, TheInfoListCommandOpensOnlyWebAddresses) {
 
 }  // namespace
 
-
 namespace {
 
 data_wapi_signal::BlockTradeItem Trade(const wchar_t* buyer) {
