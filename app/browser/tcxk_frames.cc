@@ -52,8 +52,8 @@ void TcxkSettingFrame::Select(const wchar_t* name, bool on) {
 }
 
 void TcxkSettingFrame::InitWindow() {
-  static const wchar_t* const kNames[] = {L"op_trade_time", L"op_h_limit_up_num",
-                                          L"op_hot_index",  L"op_v_limit_up_num",
+  static const wchar_t* const kNames[] = {L"op_trade_time",   L"op_h_limit_up_num",
+                                          L"op_hot_index",    L"op_v_limit_up_num",
                                           L"op_change_ratio", L"op_main_net_in"};
   for (const wchar_t* name : kNames) {
     if (!m_pm.FindControl(name))

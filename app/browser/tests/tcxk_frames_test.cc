@@ -40,8 +40,10 @@ TEST_F(TcxkSettingFrameTest, OptionsShowTheSettingsAndOkAppliesTheChoice) {
   };
   const Case kCases[] = {
       {"defaults kept", {false, true, false}, {}, {false, true, false}},
-      {"others chosen", {false, true, false},
-       {L"op_trade_time", L"op_v_limit_up_num", L"op_change_ratio"}, {true, false, true}},
+      {"others chosen",
+       {false, true, false},
+       {L"op_trade_time", L"op_v_limit_up_num", L"op_change_ratio"},
+       {true, false, true}},
       {"opened with others", {true, false, true}, {}, {true, false, true}},
   };
   for (const Case& c : kCases) {

@@ -56,8 +56,9 @@ GridCellData Cell(std::wstring text, COLORREF color, const GridCellData& base) {
 }  // namespace
 
 GridModelMonitorCeiling::GridModelMonitorCeiling() {
-  fw::log::LogInfo("GridModelMonitorCeiling::GridModelMonitorCeiling|***GridModelMonitorCeiling():%x",
-                   static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
+  fw::log::LogInfo(
+      "GridModelMonitorCeiling::GridModelMonitorCeiling|***GridModelMonitorCeiling():%x",
+      static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
 }
 
 GridModelMonitorCeiling::~GridModelMonitorCeiling() {
@@ -77,8 +78,8 @@ void GridModelMonitorCeiling::RebuildRows() {
   rows.clear();
   rows.reserve(records_.size());
   for (size_t i = 0; i < records_.size(); ++i)
-    rows.push_back(QuoteRow{records_[i].market, records_[i].code, records_[i].name,
-                            static_cast<int>(i)});
+    rows.push_back(
+        QuoteRow{records_[i].market, records_[i].code, records_[i].name, static_cast<int>(i)});
   row_cache.clear();
 }
 
@@ -165,8 +166,8 @@ void GridModelMonitorCeiling::StartGetData() {
       this, &GridModelMonitorCeiling::OnListAnswer);
   ConnectQuoteChanges();
   for (int32_t kind : kSubscribedKinds) {
-    datacenter::net::HQ_RegType2StockSimple(
-        ListRequest(kind, data_center::structs::E_HQ_PUSH_REG), &req_id_);
+    datacenter::net::HQ_RegType2StockSimple(ListRequest(kind, data_center::structs::E_HQ_PUSH_REG),
+                                            &req_id_);
     registered_[kind] = true;
   }
   started_ = true;
@@ -188,10 +189,9 @@ void GridModelMonitorCeiling::StopGetData() {
   started_ = false;
 }
 
-void GridModelMonitorCeiling::OnListAnswer(
-    const data_center::structs::RegType2StockSimple_ans& ans,
-    const data_center::structs::RegType2StockSimple_req& req,
-    const data_center::structs::ResultMsg& msg) {
+void GridModelMonitorCeiling::OnListAnswer(const data_center::structs::RegType2StockSimple_ans& ans,
+                                           const data_center::structs::RegType2StockSimple_req& req,
+                                           const data_center::structs::ResultMsg& msg) {
   RegType2StockSimpleHandleData(ans, req, msg);
 }
 
@@ -234,13 +234,14 @@ GridCellData GridModelMonitorCeiling::FormatCell(const QuoteRow& row,
     case 70:
       if (r->boardCount == decision::kNoValueInt)
         return Cell(L"---", kBoardColor, base);
-      return Cell(r->boardCount == 1 ? std::wstring(L"首板")
-                                     : sysapi::FormatW(L"%d连板", r->boardCount),
-                  kBoardColor, base);
+      return Cell(
+          r->boardCount == 1 ? std::wstring(L"首板") : sysapi::FormatW(L"%d连板", r->boardCount),
+          kBoardColor, base);
     case 212:
       if (r->sealVolume == decision::kNoValueInt64)
         return Cell(L"---", kSealVolumeColor, base);
-      return Cell(miscutil::FormatInt64AmountCompact(r->sealVolume / 100) + L"手", kSealVolumeColor, base);
+      return Cell(miscutil::FormatInt64AmountCompact(r->sealVolume / 100) + L"手", kSealVolumeColor,
+                  base);
     case 213:
       if (r->sealAmount == decision::kNoValueDouble)
         return Cell(L"---", kSealAmountColor, base);
@@ -248,7 +249,7 @@ GridCellData GridModelMonitorCeiling::FormatCell(const QuoteRow& row,
     case 68:
     case 65:
     case 214: {
-      const int t = columnId == 68 ? r->firstLimitTime
+      const int t = columnId == 68   ? r->firstLimitTime
                     : columnId == 65 ? r->lastLimitTime
                                      : r->lastOpenTime;
       if (t == decision::kNoValueInt)
@@ -299,23 +300,58 @@ GridSortKey GridModelMonitorCeiling::GetSortValue(int row, int columnId) {
     key.text = std::move(t);
   };
   switch (columnId) {
-    case 0: text(r->code); key.hasValue = true; break;
-    case 1: text(r->name); key.hasValue = true; break;
-    case 2: dbl(r->changeRate); break;
-    case 3: dbl(r->price); break;
-    case 4: dbl(r->change); break;
-    case 6: dbl(r->amount); break;
-    case 16: dbl(r->turnoverRate); break;
-    case 213: dbl(r->sealAmount); break;
-    case 5: i64(r->volume); break;
-    case 212: i64(r->sealVolume); break;
-    case 65: i32(r->lastLimitTime); break;
-    case 68: i32(r->firstLimitTime); break;
-    case 70: i32(r->boardCount); break;
-    case 214: i32(r->lastOpenTime); break;
-    case 97: text(sysapi::WideToGbk(GetStockIndustryText(q.market, q.code))); break;
-    case 98: text(sysapi::WideToGbk(GetStockConceptBlocksText(q.market, q.code))); break;
-    default: break;
+    case 0:
+      text(r->code);
+      key.hasValue = true;
+      break;
+    case 1:
+      text(r->name);
+      key.hasValue = true;
+      break;
+    case 2:
+      dbl(r->changeRate);
+      break;
+    case 3:
+      dbl(r->price);
+      break;
+    case 4:
+      dbl(r->change);
+      break;
+    case 6:
+      dbl(r->amount);
+      break;
+    case 16:
+      dbl(r->turnoverRate);
+      break;
+    case 213:
+      dbl(r->sealAmount);
+      break;
+    case 5:
+      i64(r->volume);
+      break;
+    case 212:
+      i64(r->sealVolume);
+      break;
+    case 65:
+      i32(r->lastLimitTime);
+      break;
+    case 68:
+      i32(r->firstLimitTime);
+      break;
+    case 70:
+      i32(r->boardCount);
+      break;
+    case 214:
+      i32(r->lastOpenTime);
+      break;
+    case 97:
+      text(sysapi::WideToGbk(GetStockIndustryText(q.market, q.code)));
+      break;
+    case 98:
+      text(sysapi::WideToGbk(GetStockConceptBlocksText(q.market, q.code)));
+      break;
+    default:
+      break;
   }
   return key;
 }

@@ -42,7 +42,9 @@ class GridModelMonitorCeiling : public GridModelHQBase {
 
   // Kind, live flag, the kind's columns and a copy of |records|; the sort
   // memory stays.
-  virtual void SetMonitorData(int kind, bool live, const std::vector<decision::MonitorCeilingRow>& records);
+  virtual void SetMonitorData(int kind,
+                              bool live,
+                              const std::vector<decision::MonitorCeilingRow>& records);
   // Replaces the records keeping the order the user sees: each current row
   // takes the first new record of its stock, the new stocks follow in their
   // own order; then the remembered sort, if any, applies again.

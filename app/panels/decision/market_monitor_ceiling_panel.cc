@@ -112,7 +112,8 @@ kline::CKLineChartPanelUI* AsChart(DuiLib::CControlUI* c) {
 }  // namespace
 
 DUI_BEGIN_MESSAGE_MAP(MarketMonitorCeilingPanel, duilib_base::PanelBase)
-DUI_ON_MSGTYPE_CTRNAME(L"data_time_ex_notify_set_time", L"select_datetime",
+DUI_ON_MSGTYPE_CTRNAME(L"data_time_ex_notify_set_time",
+                       L"select_datetime",
                        MarketMonitorCeilingPanel::OnDateNotify)
 DUI_ON_MSGTYPE(L"click", MarketMonitorCeilingPanel::OnClickNotify)
 DUI_ON_MSGTYPE(L"selectchanged", MarketMonitorCeilingPanel::OnFilterNotify)
@@ -253,7 +254,8 @@ int MarketMonitorCeilingPanel::GetSelectedDate() const {
   size_t start = 0;
   while (true) {
     const size_t dash = text.find(L'-', start);
-    parts.push_back(text.substr(start, dash == std::wstring::npos ? std::wstring::npos : dash - start));
+    parts.push_back(
+        text.substr(start, dash == std::wstring::npos ? std::wstring::npos : dash - start));
     if (dash == std::wstring::npos)
       break;
     start = dash + 1;
@@ -265,8 +267,8 @@ int MarketMonitorCeilingPanel::GetSelectedDate() const {
 
 void MarketMonitorCeilingPanel::UpdateLiveFlag() {
   const std::vector<int32_t> days = services_->TradeDays();
-  live_ = selected_date_ >= services_->StartupDay() && !days.empty() &&
-          selected_date_ == days.back();
+  live_ =
+      selected_date_ >= services_->StartupDay() && !days.empty() && selected_date_ == days.back();
 }
 
 void MarketMonitorCeilingPanel::OnDateNotify(DuiLib::TNotifyUI&) {
@@ -341,8 +343,7 @@ void MarketMonitorCeilingPanel::OnListFileDownloaded(
     std::filesystem::rename(temp, sysapi::NativePath(final_path), ec);
     if (ec) {
       std::filesystem::remove(temp, ec);
-      fw::log::LogError(L"[MarketMonitorCeilingPanel] %s could not be put in place.",
-                        name.c_str());
+      fw::log::LogError(L"[MarketMonitorCeilingPanel] %s could not be put in place.", name.c_str());
       MarkFailed(kind);
       return;
     }
@@ -590,9 +591,9 @@ void MarketMonitorCeilingPanel::OnGridPainted(WPARAM, LPARAM) {
     text += L"|" + RectText(w, row);
   }
   const std::wstring date_rect = date_ ? RectText(w, date_->GetPos()) : std::wstring();
-  const std::wstring line = sysapi::FormatW(L"kind[%d] rows[%d] screen rect[%s] date[%s]",
-                                            current_kind_, grid->GetRowCount(), text.c_str(),
-                                            date_rect.c_str());
+  const std::wstring line =
+      sysapi::FormatW(L"kind[%d] rows[%d] screen rect[%s] date[%s]", current_kind_,
+                      grid->GetRowCount(), text.c_str(), date_rect.c_str());
   if (line == logged_rect_)
     return;
   logged_rect_ = line;

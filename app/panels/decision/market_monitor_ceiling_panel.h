@@ -143,7 +143,8 @@ class MarketMonitorCeilingPanel : public duilib_base::PanelBase,
   void ShowPage(int page);
   void SetTabText(int kind);
   void SetChartsStock(int16_t market, const std::string& code);
-  std::vector<decision::MonitorCeilingRow> Filtered(std::vector<decision::MonitorCeilingRow> rows) const;
+  std::vector<decision::MonitorCeilingRow> Filtered(
+      std::vector<decision::MonitorCeilingRow> rows) const;
   bool OnPanelNotify(void* param);
   void OnGridPainted(WPARAM, LPARAM);
 

@@ -57,7 +57,8 @@ bool MarketStockWatchingPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNot
     list_container_ =
         static_cast<DuiLib::CHorizontalLayoutExUI*>(c->GetInterface(L"HorizontalLayoutEx"));
   if (list_container_) {
-    list_container_->OnItemsAdded += DuiLib::MakeDelegate(this, &MarketStockWatchingPanel::OnColumnsAdded);
+    list_container_->OnItemsAdded +=
+        DuiLib::MakeDelegate(this, &MarketStockWatchingPanel::OnColumnsAdded);
     list_container_->OnItemsRemoved +=
         DuiLib::MakeDelegate(this, &MarketStockWatchingPanel::OnColumnsRemoved);
     list_container_->OnHeightChanged +=
@@ -263,8 +264,9 @@ void MarketStockWatchingPanel::RefreshList(int start) {
     if (!list->Add(row))
       delete row;
   }
-  fw::log::LogInfo(L"[MarketStockWatchingPanel] mode[%d] records[%d] start[%d] columns[%d] rows[%d].",
-                   mode_, total, start, columns_, rows);
+  fw::log::LogInfo(
+      L"[MarketStockWatchingPanel] mode[%d] records[%d] start[%d] columns[%d] rows[%d].", mode_,
+      total, start, columns_, rows);
 }
 
 void MarketStockWatchingPanel::PageBy(bool forward) {

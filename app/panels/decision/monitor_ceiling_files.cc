@@ -14,7 +14,7 @@ namespace decision {
 namespace {
 
 const wchar_t* const kStems[kMonitorListKinds] = {L"up_lmt_moni_normal", L"up_lmt_moni_continue",
-                                                   L"up_lmt_moni_break"};
+                                                  L"up_lmt_moni_break"};
 const wchar_t* const kTitles[kMonitorListKinds] = {L"涨停板", L"连续涨停", L"涨停打开"};
 const int kMinFields[kMonitorListKinds] = {13, 12, 10};
 
@@ -57,7 +57,8 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   size_t start = 0;
   while (true) {
     const size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    fields.push_back(
+        line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
     if (tab == std::string::npos)
       break;
     start = tab + 1;

@@ -53,9 +53,9 @@ std::wstring MonitorRequestPath(int kind, int date);
 // second·1,000 + milliseconds.
 struct MonitorCeilingRow {
   int16_t market = 0;
-  std::string code;   // Six digits.
-  std::string name;   // GBK.
-  int date = 0;       // yyyymmdd of a dated file's row; 0 for the live file.
+  std::string code;  // Six digits.
+  std::string name;  // GBK.
+  int date = 0;      // yyyymmdd of a dated file's row; 0 for the live file.
   double price = kNoValueDouble;
   double changeRate = kNoValueDouble;
   double change = kNoValueDouble;
@@ -71,12 +71,12 @@ struct MonitorCeilingRow {
 };
 
 enum class MonitorParseStatus {
-  kOk,          // Rows read (possibly none after the header).
-  kMissing,     // No such file, or it cannot be read.
-  kEmpty,       // No header line: nothing to show.
-  kMalformed,   // A data line with too few fields (a cut file), or a
-                // field count that is not the kind's.
-  kBinary,      // Bytes that are no GBK text.
+  kOk,         // Rows read (possibly none after the header).
+  kMissing,    // No such file, or it cannot be read.
+  kEmpty,      // No header line: nothing to show.
+  kMalformed,  // A data line with too few fields (a cut file), or a
+               // field count that is not the kind's.
+  kBinary,     // Bytes that are no GBK text.
 };
 
 struct MonitorParseResult {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/browser/home_advert_frame.h"
-#include "app/duilib_base/panel_base.h"
 #include "app/duilib_base/date_list_cache.h"
+#include "app/duilib_base/panel_base.h"
 #include "app/main/frame/main_frame_entry.h"
 #include "app/main/frame/tests/test_util.h"
 #include "app/webapi/signal_hubs.h"

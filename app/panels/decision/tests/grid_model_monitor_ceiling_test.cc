@@ -139,8 +139,10 @@ TEST(GridModelMonitorCeilingTest, PastDaysShowTheFileAndTheLiveDayShowsTheQuote)
 // The list of the next 30-second fetch keeps the order the user sees.
 TEST(GridModelMonitorCeilingTest, AnUpdateKeepsTheShownOrderAndAppendsNewStocks) {
   QuoteModel m;
-  m.SetMonitorData(0, false, {Row("600001", 1, 1, 1), Row("600002", 1, 2, 2), Row("600003", 1, 3, 3)});
-  m.UpdateMonitorData(0, false, {Row("600003", 2, 30, 3), Row("600004", 1, 4, 4), Row("600001", 3, 10, 1)});
+  m.SetMonitorData(0, false,
+                   {Row("600001", 1, 1, 1), Row("600002", 1, 2, 2), Row("600003", 1, 3, 3)});
+  m.UpdateMonitorData(0, false,
+                      {Row("600003", 2, 30, 3), Row("600004", 1, 4, 4), Row("600001", 3, 10, 1)});
   EXPECT_EQ((std::vector<std::string>{"600001", "600003", "600004"}), Codes(m));
   EXPECT_EQ(L"3连板", Text(m, 0, 70)) << "the row shows its new record";
   EXPECT_EQ(1, m.FindRow("600003", 1));

@@ -11,8 +11,8 @@
 #include "app/controls/layout_controls.h"
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/panels/decision/grid_model_monitor_ceiling.h"
-#include "base/tests/scoped_temp_dir.h"
 #include "app/webapi/signal_hubs.h"
+#include "base/tests/scoped_temp_dir.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/paths.h"
 

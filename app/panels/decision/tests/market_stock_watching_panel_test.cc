@@ -59,7 +59,9 @@ class TypeStore : public data_center::IMarketStore {
     info->securityType = market == 1 && code[0] == '6' ? 2 : 1;
     return true;
   }
-  bool GetMarketStatus(int16_t, const std::string&, data_center::MarketStatusRecord*) const override {
+  bool GetMarketStatus(int16_t,
+                       const std::string&,
+                       data_center::MarketStatusRecord*) const override {
     return false;
   }
   bool GetCurrStockData(int16_t, const std::string&, data_center::StockHqRecord*) const override {

@@ -54,7 +54,9 @@ TEST(MonitorCeilingFilesTest, KindZeroFieldsAreScaledAndPlaced) {
   // turnover ×0.01.
   const std::string text =
       "header\r\n"
-      "100600000\t" + kPufa + "\t1001\t112233\t2\t123456\t98765432\t3456789\t1234567890\t"
+      "100600000\t" +
+      kPufa +
+      "\t1001\t112233\t2\t123456\t98765432\t3456789\t1234567890\t"
       "93005120\t145959000\t10203\t345\r\n";
   const MonitorParseResult r = ParseMonitorListText(text, kLimitUpBoard, 20261218);
   ASSERT_EQ(MonitorParseStatus::kOk, r.status);
@@ -113,8 +115,8 @@ TEST(MonitorCeilingFilesTest, FilesThatAreNoListsAreRefusedWhole) {
 
 TEST(MonitorCeilingFilesTest, ReadsAFileByItsPathAndMissingFilesChangeNothing) {
   base_test::ScopedTempDir dir;
-  const std::string path = dir.Write("up_lmt_moni_break_20261217.txt",
-                                     "h\r\n" + Line("100600000", kPufa, 10) + "\r\n");
+  const std::string path =
+      dir.Write("up_lmt_moni_break_20261217.txt", "h\r\n" + Line("100600000", kPufa, 10) + "\r\n");
   MonitorParseResult r =
       ParseMonitorListFile(dir.wpath() + L"/up_lmt_moni_break_20261217.txt", 20261217);
   EXPECT_EQ(MonitorParseStatus::kOk, r.status);
@@ -132,7 +134,8 @@ TEST(MonitorCeilingFilesTest, ReadsAFileByItsPathAndMissingFilesChangeNothing) {
 // file that is no list leaves them as they were.
 TEST(MonitorCeilingFilesTest, StoreReplacesADayAndKeepsRowsAFailedFileWouldHaveTaken) {
   MonitorListStore store;
-  const std::string two = "h\n" + Line("100600000", kPufa, 13) + "\n" + Line("200000001", kPingan, 13);
+  const std::string two =
+      "h\n" + Line("100600000", kPufa, 13) + "\n" + Line("200000001", kPingan, 13);
   for (int read = 0; read < 2; ++read)
     EXPECT_TRUE(store.Take(ParseMonitorListText(two, 0, 20261218), 20261218));
   ASSERT_NE(nullptr, store.day(0, 20261218));
