@@ -1,0 +1,273 @@
+#include "app/panels/decision/market_juece_pool_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/controls/layout_controls.h"
+#include "app/controls/tests/dialog_test_util.h"
+#include "app/webapi/signal_hubs.h"
+#include "app/zxg/zxg_mgr_center.h"
+
+namespace decision {
+namespace {
+
+// The watchlist, the names, the A shares (6xxxxx of Shanghai, 000xxx of
+// Shenzhen) and the searches sent.
+class PoolServices : public IJuecePoolServices {
+ public:
+  bool IsInZxg(int16_t market, const std::string& code) override {
+    return watched.count({market, code}) > 0;
+  }
+  bool SecurityName(int16_t, const std::string& code, std::wstring* name) override {
+    *name = L"名" + std::wstring(code.begin(), code.end());
+    return true;
+  }
+  bool IsAShare(int16_t market, const std::string& code) override {
+    return code.size() == 6 && ((market == 1 && code[0] == '6') ||
+                                (market == 0 && code.compare(0, 3, "000") == 0));
+  }
+  int64_t PostSearch(JueceFamily, const std::wstring& code, int, int column, int cid) override {
+    searches.push_back({code, column * 1000 + cid});
+    return ++next_id;
+  }
+  bool OpenStock(int16_t market, const std::string& code) override {
+    opened.push_back({market, code});
+    return true;
+  }
+  std::wstring PageUrl(JueceFamily) override { return L""; }
+  std::set<std::pair<int16_t, std::string>> watched;
+  std::vector<std::pair<std::wstring, int>> searches;
+  std::vector<std::pair<int16_t, std::string>> opened;
+  int64_t next_id = 100;
+};
+
+// A "user.info" text of |type| with |count| Shanghai stocks 600000 +i.
+std::string PoolCommand(const std::string& type, int count, const std::string& extra = "") {
+  std::string stocks;
+  for (int i = 0; i < count; ++i) {
+    if (i)
+      stocks += ",";
+    stocks += "{\"id\":" + std::to_string(70 + i) + ",\"stockCode\":\"" +
+              std::to_string(600000 + i) +
+              ".SH\",\"blockCode\":\"BK0001\",\"blockName\":\"算力\",\"subjectNature\":\"龙头\","
+              "\"publishTime\":\"2026-12-18\"}";
+  }
+  return "{\"type\":\"" + type + "\",\"params\":{\"cId\":3,\"productColumnId\":9,\"articleType\":2" +
+         extra + "},\"data\":{\"hotspotName\":\"算力\",\"blockCode\":\"BK0001\",\"stock\":[" +
+         stocks + "]}}";
+}
+
+class WindowPump : public DuiLib::CNotifyPump {};
+
+class MarketJuecePoolPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dialog_test::LoadSkin());
+    DuiLib::CControlFactory* factory = DuiLib::CControlFactory::GetInstance();
+    for (const app_controls::ControlClass& c : app_controls::LayoutControlClasses()) {
+      if (!factory->IsRegistered(c.name))
+        factory->RegistControl(c.name, c.create);
+    }
+    host_ = new DuiLib::CVerticalLayoutUI;
+    pm_.AttachDialog(host_);
+    Make(JueceFamily::kCbjj);
+  }
+  void Make(JueceFamily family) {
+    if (panel_)
+      host_->Remove(panel_);
+    panel_ = new MarketJuecePoolPanel(&pm_, family, &services_);
+    ASSERT_TRUE(panel_->Create(host_, &pump_));
+    host_->SetPos(RECT{0, 0, 1400, 800});
+  }
+  PoolServices services_;
+  WindowPump pump_;
+  DuiLib::CPaintManagerUI pm_;
+  DuiLib::CVerticalLayoutUI* host_ = nullptr;
+  MarketJuecePoolPanel* panel_ = nullptr;
+};
+
+const char* CommandType(JueceFamily f) {
+  return FamilySpec(f).command_type;
+}
+
+TEST_F(MarketJuecePoolPanelTest, PagesOfTwentyThreeAtTenWalkOneToThree) {
+  ASSERT_TRUE(panel_->TakePageCommand(PoolCommand(CommandType(JueceFamily::kCbjj), 23)));
+  EXPECT_EQ(0, panel_->StatePage());
+  EXPECT_EQ(L"1/3", panel_->PageLabel());
+  EXPECT_FALSE(panel_->PageUpEnabled());
+  EXPECT_TRUE(panel_->PageDownEnabled());
+  panel_->PageDown();
+  EXPECT_EQ(L"2/3", panel_->PageLabel());
+  panel_->PageDown();
+  EXPECT_EQ(L"3/3", panel_->PageLabel());
+  EXPECT_TRUE(panel_->PageUpEnabled());
+  EXPECT_FALSE(panel_->PageDownEnabled());
+  EXPECT_EQ((std::vector<std::wstring>{L"21", L"22", L"23"}), panel_->RowTexts(L"num"));
+  EXPECT_EQ((std::vector<std::wstring>{L"600020", L"600021", L"600022"}),
+            panel_->RowTexts(L"code"));
+  panel_->PageDown();  // No page after the last.
+  EXPECT_EQ(L"3/3", panel_->PageLabel());
+  EXPECT_EQ((std::vector<std::wstring>{L"算力", L"算力", L"算力"}),
+            panel_->RowTexts(L"subjectName"));
+  EXPECT_EQ(L"名600020", panel_->RowTexts(L"name")[0]);
+}
+
+TEST_F(MarketJuecePoolPanelTest, ExactlyOnePageLeavesBothButtonsOff) {
+  ASSERT_TRUE(panel_->TakePageCommand(PoolCommand(CommandType(JueceFamily::kCbjj), 10)));
+  EXPECT_EQ(L"1/1", panel_->PageLabel());
+  EXPECT_FALSE(panel_->PageUpEnabled());
+  EXPECT_FALSE(panel_->PageDownEnabled());
+}
+
+TEST_F(MarketJuecePoolPanelTest, OnlyShanghaiAndShenzhenSuffixesEnterThePool) {
+  const std::string text = R"({"type":"财报掘金","params":{"cId":1,"productColumnId":2},
+    "data":{"stock":[{"stockCode":"600000.SH"},{"stockCode":"600001.SS"},
+    {"stockCode":"000001.SZ"},{"stockCode":"600002"},{"stockCode":"600000.SH.X"},
+    {"stockCode":"830000.BJ"},{"stockCode":7},{"blockName":"x"}]}})";
+  ASSERT_TRUE(panel_->TakePageCommand(text));
+  ASSERT_EQ(3u, panel_->pool().size());
+  EXPECT_EQ("600000", panel_->pool()[0].stockCode);
+  EXPECT_EQ(1, panel_->pool()[0].market);
+  EXPECT_EQ(1, panel_->pool()[1].market);
+  EXPECT_EQ("000001", panel_->pool()[2].stockCode);
+  EXPECT_EQ(0, panel_->pool()[2].market);
+  EXPECT_EQ("--", panel_->pool()[0].themeName);
+}
+
+TEST_F(MarketJuecePoolPanelTest, MalformedCommandsKeepThePool) {
+  ASSERT_TRUE(panel_->TakePageCommand(PoolCommand("财报掘金", 4)));
+  struct Case {
+    const char* text;
+    int cid;  // what the stored cId is after it
+  } cases[] = {
+      {R"({"type":"财报掘金","params":{"cId":5,"productColumnId":6},"data":{"stock":{}}})", 5},
+      {R"({"type":"财报掘金","params":{"cId":5,"productColumnId":6},"data":{"stock":"x"}})", 5},
+      {R"({"type":"财报掘金","params":{"cId":7,"productColumnId":6},"data":{}})", 7},
+      {R"({"type":"Kestrix形态","params":{"cId":8,"productColumnId":6},"data":{"stock":[]}})",
+       8},
+      {R"({"type":"财报掘金","params":{"cId":9},"data":{"stock":7}})", 8},
+      {R"({"type":"财报掘金","data":{"stock":[]}})", 8},
+      {R"(not json)", 8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(panel_->TakePageCommand(c.text)) << c.text;
+    EXPECT_EQ(4u, panel_->pool().size()) << c.text;
+    EXPECT_EQ(c.cid, panel_->cid()) << c.text;
+    EXPECT_EQ(0, panel_->StatePage()) << c.text;
+  }
+}
+
+TEST_F(MarketJuecePoolPanelTest, AnEmptyStockListShowsTheEmptyPage) {
+  ASSERT_TRUE(panel_->TakePageCommand(R"({"type":"财报掘金","params":{},"data":{"stock":null}})"));
+  EXPECT_TRUE(panel_->pool().empty());
+  EXPECT_EQ(2, panel_->StatePage());
+}
+
+TEST_F(MarketJuecePoolPanelTest, SearchesOnlyAShareCodesAndShowsTheLatestAnswer) {
+  ASSERT_TRUE(panel_->TakePageCommand(PoolCommand("财报掘金", 12)));
+  // Index, fund and non-code texts: no request, the list empties.
+  for (const wchar_t* text : {L"000300x", L"510300", L"abc", L""}) {
+    EXPECT_FALSE(panel_->Search(text)) << text;
+    EXPECT_TRUE(panel_->pool().empty());
+    EXPECT_EQ(2, panel_->StatePage());
+  }
+  EXPECT_TRUE(services_.searches.empty());
+  ASSERT_TRUE(panel_->Search(L"600000"));
+  const int64_t first = panel_->search_request_id();
+  EXPECT_EQ(1, panel_->StatePage());
+  ASSERT_TRUE(panel_->Search(L"000001"));
+  const int64_t second = panel_->search_request_id();
+  ASSERT_EQ(2u, services_.searches.size());
+  EXPECT_EQ(L"000001", services_.searches[1].first);
+  EXPECT_EQ(9 * 1000 + 3, services_.searches[1].second);  // the page's column and cId
+  data_wapi_signal::GetJueceStockSearchResultRsp old_answer;
+  old_answer.request.requestId = first;
+  old_answer.stocks.resize(3);
+  data_wapi_signal::GetJueceSignals().sigGetStrategyStockPoolStockSearchResult.emit(1, old_answer);
+  EXPECT_EQ(1, panel_->StatePage());  // still waiting for the second
+  data_wapi_signal::GetJueceStockSearchResultRsp answer;
+  answer.request.requestId = second;
+  answer.stocks.resize(1);
+  answer.stocks[0].stockCode = "000001";
+  answer.stocks[0].themeName = "\xd2\xf8\xd0\xd0";  // 银行 (GBK)
+  data_wapi_signal::GetJueceSignals().sigGetStrategyStockPoolStockSearchResult.emit(1, answer);
+  EXPECT_EQ(0, panel_->StatePage());
+  EXPECT_EQ((std::vector<std::wstring>{L"000001"}), panel_->RowTexts(L"code"));
+  EXPECT_EQ((std::vector<std::wstring>{L"银行"}), panel_->RowTexts(L"subjectName"));
+  // Clearing restores the page's pool on its first page.
+  panel_->ClearSearch();
+  EXPECT_EQ(12u, panel_->pool().size());
+  EXPECT_EQ(L"1/2", panel_->PageLabel());
+}
+
+TEST_F(MarketJuecePoolPanelTest, WatchedStocksAreDrawnInTheWatchlistColour) {
+  services_.watched.insert({1, "600001"});
+  ASSERT_TRUE(panel_->TakePageCommand(PoolCommand("财报掘金", 3)));
+  EXPECT_EQ(MarketJuecePoolPanel::kPlainColour, panel_->RowTextColour(0, L"name"));
+  EXPECT_EQ(MarketJuecePoolPanel::kWatchedColour, panel_->RowTextColour(1, L"code"));
+  services_.watched.clear();
+  int kind = 0, a = 0, b = 0;
+  GetZxgStockAddedSignal().emit(kind, a, b);
+  EXPECT_EQ(MarketJuecePoolPanel::kPlainColour, panel_->RowTextColour(1, L"code"));
+}
+
+TEST_F(MarketJuecePoolPanelTest, ValueStrategyPagesFiveAndRowsCarryTheSecurityId) {
+  Make(JueceFamily::kJzcl);
+  const std::string text = R"({"type":"价值策略","params":{"productColumnId":4},"data":{"stock":[
+    {"id":1,"stockCode":"600000.SH"},{"id":2,"stockCode":"600001.SH"},{"id":3,"stockCode":"600002.SH"},
+    {"id":4,"stockCode":"600003.SH"},{"id":5,"stockCode":"600004.SH"},{"id":6,"stockCode":"000002.SZ"},
+    {"stockCode":"600009.SH"}]}})";
+  ASSERT_TRUE(panel_->TakePageCommand(text));
+  EXPECT_EQ(6u, panel_->pool().size());  // an entry without "id" is skipped
+  EXPECT_EQ(4, panel_->product_column_id());
+  EXPECT_EQ(L"1/2", panel_->PageLabel());
+  panel_->PageDown();
+  EXPECT_EQ((std::vector<std::wstring>{L"000002"}), panel_->RowTexts(L"code"));
+}
+
+TEST_F(MarketJuecePoolPanelTest, HotTopicSkipsStocksWithoutBlockAndKeepsDates) {
+  Make(JueceFamily::kJrfk);
+  const std::string text = R"({"type":"风口","params":{"articleType":6},"data":{"hotspotName":"算力",
+    "blockCode":"BK0001","stock":[{"stockCode":"600000.SH","blockCode":"BK0001","date":"2026-12-18"},
+    {"stockCode":"600001.SH"},{"stockCode":"600002.SH","blockCode":"BK0001","date":""}]}})";
+  ASSERT_TRUE(panel_->TakePageCommand(text));
+  EXPECT_EQ(6, panel_->article_type());
+  EXPECT_EQ("BK0001", panel_->block_code());
+  ASSERT_EQ(2u, panel_->pool().size());
+  EXPECT_EQ((std::vector<std::wstring>{L"2026-12-18", L"--"}), panel_->RowTexts(L"date"));
+  // A hot-topic command without "blockCode" leaves the pool.
+  EXPECT_FALSE(panel_->TakePageCommand(
+      R"({"type":"风口","params":{},"data":{"hotspotName":"x","stock":[]}})"));
+  EXPECT_EQ(2u, panel_->pool().size());
+}
+
+TEST_F(MarketJuecePoolPanelTest, KestrixPanelTakesOnlyItsOwnType) {
+  Make(JueceFamily::kKestrixxt);
+  EXPECT_FALSE(panel_->TakePageCommand(PoolCommand("财报掘金", 2)));
+  EXPECT_TRUE(panel_->pool().empty());
+  EXPECT_EQ(3, panel_->cid());  // the params are taken even then
+  EXPECT_TRUE(panel_->TakePageCommand(PoolCommand("Kestrix形态", 2)));
+  EXPECT_EQ(2u, panel_->pool().size());
+}
+
+TEST(JueceFamilyTest, PageIdsMapToTheirFamilies) {
+  const std::pair<int, JueceFamily> cases[] = {{17, JueceFamily::kJrfk},
+                                               {45, JueceFamily::kCbjj},
+                                               {22, JueceFamily::kJzcl},
+                                               {18, JueceFamily::kKestrixxt}};
+  for (const auto& [page, family] : cases) {
+    JueceFamily got;
+    ASSERT_TRUE(FamilyOfPage(page, &got));
+    EXPECT_EQ(family, got);
+    EXPECT_EQ(page, FamilySpec(got).page_id);
+  }
+  JueceFamily got;
+  EXPECT_FALSE(FamilyOfPage(72, &got));
+}
+
+}  // namespace
+}  // namespace decision
