@@ -240,7 +240,7 @@ bool MarketJuecePoolPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyP
   }
   // The web page.
   if (DuiLib::CControlUI* c = FindSubControl(spec_.web_name))
-    web_ = static_cast<CCefWebUI*>(c->GetInterface(L"CefWebUI"));
+    web_ = static_cast<CCefWebUI*>(c->GetInterface(L"CefWeb"));
   if (web_) {
     const std::wstring prefix = spec_.log_prefix;
     std::vector<duilib_base::PageCommandRegistration> regs = {

@@ -137,6 +137,8 @@ class MarketJuecePoolPanel : public duilib_base::PanelBase,
   std::vector<std::wstring> RowTexts(const wchar_t* name) const;
   uint32_t RowTextColour(int row, const wchar_t* name) const;
   const std::wstring& loaded_url() const { return loaded_url_; }
+  CCefWebUI* web() const { return web_; }
+  bool commands_registered() const { return registered_; }
 
   void OnPanelNotify(DuiLib::TNotifyUI& msg);
   void OnClick(DuiLib::TNotifyUI& msg);

@@ -38,7 +38,9 @@ class PoolServices : public IJuecePoolServices {
     opened.push_back({market, code});
     return true;
   }
-  std::wstring PageUrl(JueceFamily) override { return L""; }
+  std::wstring PageUrl(JueceFamily family) override {
+    return L"https://juece.svc.vska.test/" + std::to_wstring(FamilySpec(family).page_id) + L".html";
+  }
   std::set<std::pair<int16_t, std::string>> watched;
   std::vector<std::pair<std::wstring, int>> searches;
   std::vector<std::pair<int16_t, std::string>> opened;
@@ -114,6 +116,23 @@ TEST_F(MarketJuecePoolPanelTest, PagesOfTwentyThreeAtTenWalkOneToThree) {
   EXPECT_EQ((std::vector<std::wstring>{L"算力", L"算力", L"算力"}),
             panel_->RowTexts(L"subjectName"));
   EXPECT_EQ(L"名600020", panel_->RowTexts(L"name")[0]);
+}
+
+TEST_F(MarketJuecePoolPanelTest, EachPageLoadsItsAddressAndTakesThePoolFromItsWebView) {
+  for (JueceFamily family : {JueceFamily::kJrfk, JueceFamily::kCbjj, JueceFamily::kJzcl,
+                             JueceFamily::kKestrixxt}) {
+    Make(family);
+    ASSERT_NE(nullptr, panel_->web());
+    EXPECT_TRUE(panel_->commands_registered());
+    EXPECT_EQ(L"https://juece.svc.vska.test/" + std::to_wstring(FamilySpec(family).page_id) +
+                  L".html",
+              panel_->loaded_url());
+  }
+  // The page's command reaches the panel through the web view.
+  // The web view takes the command and frees it.
+  panel_->web()->DispatchJsCommand(new cefrel::JsonInfo{"user.info", "", PoolCommand("Kestrix形态", 4)});
+  EXPECT_EQ(4u, panel_->pool().size());
+  EXPECT_EQ(L"1/1", panel_->PageLabel());
 }
 
 TEST_F(MarketJuecePoolPanelTest, ExactlyOnePageLeavesBothButtonsOff) {
