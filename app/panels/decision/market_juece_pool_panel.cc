@@ -100,6 +100,21 @@ int IntMember(const Json::Value& v, const char* name, int fallback) {
   return fallback;
 }
 
+// |r| of a control in screen coordinates, as "l,t,r,b".
+std::wstring ScreenRect(DuiLib::CControlUI* c) {
+  DuiLib::CPaintManagerUI* pm = c ? c->GetManager() : nullptr;
+  HWND w = pm ? pm->GetPaintWindow() : nullptr;
+  if (!w)
+    return std::wstring();
+  const RECT r = c->GetPos();
+  POINT tl{r.left, r.top};
+  POINT br{r.right, r.bottom};
+  ::ClientToScreen(w, &tl);
+  ::ClientToScreen(w, &br);
+  return sysapi::FormatW(L"%d,%d,%d,%d", static_cast<int>(tl.x), static_cast<int>(tl.y),
+                         static_cast<int>(br.x), static_cast<int>(br.y));
+}
+
 }  // namespace
 
 const JueceFamilySpec& FamilySpec(JueceFamily family) {
@@ -401,6 +416,16 @@ void MarketJuecePoolPanel::OnPanelNotify(DuiLib::TNotifyUI& msg) {
 }
 
 void MarketJuecePoolPanel::ShowPool() {
+  ShowPoolTabs();
+  // Where the pool and its search box lie, for the program's checks.
+  fw::log::LogInfo(L"[%s] pool[%d] page[%s] search edit screen rect[%s] search button screen "
+                   L"rect[%s].",
+                   spec_.class_name, static_cast<int>(pool_.size()), PageLabel().c_str(),
+                   ScreenRect(FindSubControl(L"search_edit")).c_str(),
+                   ScreenRect(FindSubControl(L"search_btn")).c_str());
+}
+
+void MarketJuecePoolPanel::ShowPoolTabs() {
   if (IsJrfk()) {
     DuiLib::CTabLayoutUI* jrfk = Tab(L"jrfk_tab");
     DuiLib::CTabLayoutUI* stock = Tab(L"stock_tab");
@@ -580,6 +605,8 @@ bool MarketJuecePoolPanel::Search(const std::wstring& text) {
   }
   if (id == 0) {
     // No A share of Shanghai or Shenzhen: the list empties without a request.
+    fw::log::LogInfo(L"[%s] search[%s] is no A share of Shanghai or Shenzhen; no request.",
+                     spec_.class_name, text.c_str());
     pool_.clear();
     if (IsJrfk()) {
       if (DuiLib::CTabLayoutUI* tab = Tab(L"stock_tab"))
@@ -591,6 +618,8 @@ bool MarketJuecePoolPanel::Search(const std::wstring& text) {
     return false;
   }
   search_request_id_ = id;
+  fw::log::LogInfo(L"[%s] search[%s] request id[%lld].", spec_.class_name, text.c_str(),
+                   static_cast<long long>(id));
   return true;
 }
 

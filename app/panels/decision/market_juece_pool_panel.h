@@ -149,6 +149,7 @@ class MarketJuecePoolPanel : public duilib_base::PanelBase,
   DUI_DECLARE_MESSAGE_MAP()
 
  private:
+  void ShowPoolTabs();
   void FillPoolItem(DuiLib::CControlUI* row, const Item& item) const;
   void UpdatePageLabel();
   void ShowCharts(int16_t market, const std::string& code);
