@@ -176,10 +176,10 @@ def juece_command(name):
         theme, nature = JUECE_THEMES[i % len(JUECE_THEMES)]
         stocks.append({"id": 100 + i, "stockCode": code, "blockName": theme,
                        "subjectNature": nature, "publishTime": "2026-12-%02d" % (28 - i % 20),
-                       "blockCode": "880001", "date": "2026-12-%02d" % (28 - i % 20)})
+                       "blockCode": "885301", "date": "2026-12-%02d" % (28 - i % 20)})
     return {"type": JUECE_PAGES[name],
             "params": {"cId": 3, "productColumnId": 9, "articleType": 2},
-            "data": {"hotspotName": "算力", "blockCode": "880001", "stock": stocks}}
+            "data": {"hotspotName": "算力", "blockCode": "885301", "stock": stocks}}
 
 
 JUECE_SEARCH_ROUTES = ("/IDR_URL_GET_JC_STOCK_POOL_SEARCH_RESULT",
@@ -193,7 +193,7 @@ def juece_search(path, query):
     found = [e for e in juece_command("cbjj")["data"]["stock"]
              if e["stockCode"].split(".")[0] == code]
     if path.endswith("JRFK_SEARCH_RESULT"):
-        stocks = [{"stockCode": e["stockCode"], "blockCode": "BK0880001",
+        stocks = [{"stockCode": e["stockCode"], "blockCode": "BK0885301",
                    "publishTime": "1798387200000"} for e in found]
         return {"status": 1, "data": [{"relationStock": stocks}]}
     return {"status": 1, "data": [{"stockCode": e["stockCode"], "themeName": e["blockName"],

@@ -19,6 +19,7 @@
 #include "base/log.h"
 #include "base/miscutil_text.h"
 #include "datacenter/stock_category.h"
+#include "edition/edition.h"
 #include "platform/duikit/dialog_builder.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
@@ -42,8 +43,8 @@ const JueceFamilySpec kSpecs[] = {
      L"IDR_URL_GET_JC_STOCK_POOL_SEARCH_RESULT"},
     {18, L"Kestrix形态", L"MarketJueceKestrixxtPanel", L"market_hs_hq_kestrixxt_container",
      L"market_hushen_hangqing_kestrixxt_panel.xml", L"kestrixxt_web", L"IDR_URL_KESTRIXXT",
-     L"[MarketJueceKestrixxtPanel]", "Kestrix形态", L"kestrixxtColumnSwitch", L"kestrixxt_tab",
-     10, L"jueceStockListItem.xml", L"IDR_URL_GET_JC_STOCK_POOL_SEARCH_RESULT"},
+     L"[MarketJueceKestrixxtPanel]", "Kestrix形态", L"kestrixxtColumnSwitch", L"kestrixxt_tab", 10,
+     L"jueceStockListItem.xml", L"IDR_URL_GET_JC_STOCK_POOL_SEARCH_RESULT"},
 };
 
 std::wstring SkinText(const wchar_t* key) {
@@ -190,7 +191,7 @@ std::wstring IJuecePoolServices::PageUrl(JueceFamily family) {
       {L"PRODUCTID", sysapi::FormatW(L"%d", account.productId)}};
   if (family == JueceFamily::kJrfk) {
     params.push_back({L"USERID", sysapi::FormatW(L"%d", account.userId)});
-    params.push_back({L"VERSIONCODE", L"5"});
+    params.push_back({L"VERSIONCODE", edition::CodeWText()});
   }
   std::vector<std::wstring> domains =
       mainpanel::ParseServiceDomains(SkinText(mainpanel::kServiceDomainsKey));
@@ -198,8 +199,8 @@ std::wstring IJuecePoolServices::PageUrl(JueceFamily family) {
     if (std::find(domains.begin(), domains.end(), d) == domains.end())
       domains.push_back(d);
   }
-  const std::wstring url = mainpanel::BuildTokenUrl(SkinText(spec.url_key), params,
-                                                    user->GetCentralToken(), domains);
+  const std::wstring url =
+      mainpanel::BuildTokenUrl(SkinText(spec.url_key), params, user->GetCentralToken(), domains);
   return url.empty() ? url : miscutil::AppendDateParam(url);
 }
 
@@ -211,6 +212,7 @@ IJuecePoolServices* IJuecePoolServices::Default() {
 DUI_BEGIN_MESSAGE_MAP(MarketJuecePoolPanel, duilib_base::PanelBase)
 DUI_ON_MSGTYPE(L"click", MarketJuecePoolPanel::OnClick)
 DUI_ON_MSGTYPE(L"itemactivate", MarketJuecePoolPanel::OnItemActivate)
+DUI_ON_MSGTYPE(L"itemselect", MarketJuecePoolPanel::OnItemSelect)
 DUI_END_MESSAGE_MAP()
 
 MarketJuecePoolPanel::MarketJuecePoolPanel(DuiLib::CPaintManagerUI* pm,
@@ -225,7 +227,7 @@ MarketJuecePoolPanel::MarketJuecePoolPanel(DuiLib::CPaintManagerUI* pm,
     hub.sigGetJrfkStockSearchResult.connect(this, &MarketJuecePoolPanel::OnSearchResult);
   else
     hub.sigGetStrategyStockPoolStockSearchResult.connect(this,
-                                                          &MarketJuecePoolPanel::OnSearchResult);
+                                                         &MarketJuecePoolPanel::OnSearchResult);
 }
 
 MarketJuecePoolPanel::~MarketJuecePoolPanel() {
@@ -262,9 +264,10 @@ bool MarketJuecePoolPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyP
         {L"user.info", prefix + L" JSONCMD_TYPE_USERINFO OnjsCallback 注册失败"}};
     if (IsJrfk())
       regs.push_back({L"open.stock", prefix + L" JSONCMD_TYPE_OPENSTOCK OnjsCallback 注册失败"});
-    regs.push_back({L"tokenExpired", prefix + L" JSONCMD_TYPE_TOKEN_EXPIRED OnjsCallback 注册失败"});
-    registered_ = duilib_base::RegisterPageCommands(web_, this, regs,
-                                                    duilib_base::RegistrationResult::kAll);
+    regs.push_back(
+        {L"tokenExpired", prefix + L" JSONCMD_TYPE_TOKEN_EXPIRED OnjsCallback 注册失败"});
+    registered_ =
+        duilib_base::RegisterPageCommands(web_, this, regs, duilib_base::RegistrationResult::kAll);
     web_->SetFrameHandler(this);
     loaded_url_ = services_->PageUrl(family_);
     fw::log::LogInfo(L"[%s] “%s” loads %s", spec_.class_name, spec_.title,
@@ -275,12 +278,6 @@ bool MarketJuecePoolPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyP
   // The list, the charts and the state tab.
   if (DuiLib::CControlUI* c = FindSubControl(L"stock_info_list"))
     list_ = static_cast<DuiLib::CListUI*>(c->GetInterface(L"List"));
-  if (list_ && !IsJrfk()) {
-    list_->OnNotify += DuiLib::MakeDelegate(this, [this](void* param) {
-      OnItemSelect(*static_cast<DuiLib::TNotifyUI*>(param));
-      return true;
-    });
-  }
   kchart_ = AsChart(FindSubControl(L"kchart"));
   if (!IsJrfk())
     fchart_ = AsChart(FindSubControl(L"fchart"));
@@ -325,8 +322,7 @@ bool MarketJuecePoolPanel::TakePageCommand(const std::string& text) {
   Json::Value root;
   Json::CharReaderBuilder builder;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, nullptr) ||
-      !root.isObject()) {
+  if (!reader->parse(text.data(), text.data() + text.size(), &root, nullptr) || !root.isObject()) {
     fw::log::LogWarning(L"[%s] the page's pool is no JSON object.", spec_.class_name);
     return false;
   }
@@ -418,11 +414,12 @@ void MarketJuecePoolPanel::OnPanelNotify(DuiLib::TNotifyUI& msg) {
 void MarketJuecePoolPanel::ShowPool() {
   ShowPoolTabs();
   // Where the pool and its search box lie, for the program's checks.
-  fw::log::LogInfo(L"[%s] pool[%d] page[%s] search edit screen rect[%s] search button screen "
-                   L"rect[%s].",
-                   spec_.class_name, static_cast<int>(pool_.size()), PageLabel().c_str(),
-                   ScreenRect(FindSubControl(L"search_edit")).c_str(),
-                   ScreenRect(FindSubControl(L"search_btn")).c_str());
+  fw::log::LogInfo(
+      L"[%s] pool[%d] page[%s] search edit screen rect[%s] search button screen "
+      L"rect[%s].",
+      spec_.class_name, static_cast<int>(pool_.size()), PageLabel().c_str(),
+      ScreenRect(FindSubControl(L"search_edit")).c_str(),
+      ScreenRect(FindSubControl(L"search_btn")).c_str());
 }
 
 void MarketJuecePoolPanel::ShowPoolTabs() {
@@ -480,9 +477,9 @@ void MarketJuecePoolPanel::ShowPoolPage(int start, bool select_first) {
     }
     FillPoolItem(row, item);
     if (IsJzcl()) {
-      row->SetName(sysapi::FormatW(L"%d%s", item.market * 100,
-                                   sysapi::GbkToWide(item.stockCode).c_str())
-                       .c_str());
+      row->SetName(
+          sysapi::FormatW(L"%d%s", item.market * 100, sysapi::GbkToWide(item.stockCode).c_str())
+              .c_str());
       row->SetTag(static_cast<UINT_PTR>(item.id));
     } else {
       row->SetName(sysapi::GbkToWide(item.stockCode).c_str());
@@ -491,8 +488,14 @@ void MarketJuecePoolPanel::ShowPoolPage(int start, bool select_first) {
     if (!list_->Add(row))
       delete row;
   }
-  if (select_first && list_->GetCount() > 0)
+  if (select_first && list_->GetCount() > 0) {
     list_->SelectItem(0, false);
+    // The charts follow the selected row (the hot-topic page shows its block).
+    int16_t market = 0;
+    std::string code;
+    if (!IsJrfk() && RowStock(list_->GetItemAt(0), &market, &code))
+      ShowCharts(market, code);
+  }
   UpdatePageLabel();
 }
 
@@ -596,7 +599,8 @@ bool MarketJuecePoolPanel::Search(const std::wstring& text) {
     info->SetVisible(false);
   }
   const std::string code = sysapi::WideToGbk(text);
-  const bool valid = !code.empty() && (services_->IsAShare(1, code) || services_->IsAShare(0, code));
+  const bool valid =
+      !code.empty() && (services_->IsAShare(1, code) || services_->IsAShare(0, code));
   int64_t id = 0;
   if (valid) {
     if (DuiLib::CTabLayoutUI* tab = Tab(spec_.state_tab))
@@ -623,8 +627,9 @@ bool MarketJuecePoolPanel::Search(const std::wstring& text) {
   return true;
 }
 
-void MarketJuecePoolPanel::OnSearchResult(int,
-                                          const data_wapi_signal::GetJueceStockSearchResultRsp& rsp) {
+void MarketJuecePoolPanel::OnSearchResult(
+    int,
+    const data_wapi_signal::GetJueceStockSearchResultRsp& rsp) {
   if (!Tab(spec_.state_tab) || search_request_id_ == 0 ||
       rsp.request.requestId != search_request_id_)
     return;
@@ -695,7 +700,7 @@ void MarketJuecePoolPanel::OnItemActivate(DuiLib::TNotifyUI& msg) {
 }
 
 void MarketJuecePoolPanel::OnItemSelect(DuiLib::TNotifyUI& msg) {
-  if (msg.sType != L"itemselect" || !list_)
+  if (msg.sType != L"itemselect" || !list_ || msg.pSender != list_ || IsJrfk())
     return;
   int16_t market = 0;
   std::string code;
@@ -717,7 +722,8 @@ int MarketJuecePoolPanel::StatePage() const {
 }
 
 std::wstring MarketJuecePoolPanel::PageLabel() const {
-  DuiLib::CControlUI* c = const_cast<MarketJuecePoolPanel*>(this)->FindSubControl(L"page_info_label");
+  DuiLib::CControlUI* c =
+      const_cast<MarketJuecePoolPanel*>(this)->FindSubControl(L"page_info_label");
   return c ? c->GetText().str() : std::wstring();
 }
 

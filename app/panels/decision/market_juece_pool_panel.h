@@ -38,19 +38,19 @@ enum class JueceFamily { kJrfk, kCbjj, kJzcl, kKestrixxt };
 // The names and texts of one family member.
 struct JueceFamilySpec {
   int page_id;
-  const wchar_t* title;        // "今日风口" …
-  const wchar_t* class_name;   // "MarketJueceJrfkPanel" …
-  const wchar_t* base_name;    // the PanelBase base name
-  const wchar_t* layout;       // below kLayoutFolder
-  const wchar_t* web_name;     // the web view control
-  const wchar_t* url_key;      // the page address template
-  const wchar_t* log_prefix;   // of failed command registrations
-  const char* command_type;    // the page command's "type" (UTF-8)
-  const wchar_t* notify;       // the pool notification
+  const wchar_t* title;       // "今日风口" …
+  const wchar_t* class_name;  // "MarketJueceJrfkPanel" …
+  const wchar_t* base_name;   // the PanelBase base name
+  const wchar_t* layout;      // below kLayoutFolder
+  const wchar_t* web_name;    // the web view control
+  const wchar_t* url_key;     // the page address template
+  const wchar_t* log_prefix;  // of failed command registrations
+  const char* command_type;   // the page command's "type" (UTF-8)
+  const wchar_t* notify;      // the pool notification
   const wchar_t* state_tab;
   int rows_per_page;
-  const wchar_t* row_layout;   // below kLayoutFolder
-  const wchar_t* search_key;   // the search address template
+  const wchar_t* row_layout;  // below kLayoutFolder
+  const wchar_t* search_key;  // the search address template
 };
 const JueceFamilySpec& FamilySpec(JueceFamily family);
 // The family of a page id (17, 45, 22, 18); false for any other.

@@ -27,8 +27,8 @@ class PoolServices : public IJuecePoolServices {
     return true;
   }
   bool IsAShare(int16_t market, const std::string& code) override {
-    return code.size() == 6 && ((market == 1 && code[0] == '6') ||
-                                (market == 0 && code.compare(0, 3, "000") == 0));
+    return code.size() == 6 &&
+           ((market == 1 && code[0] == '6') || (market == 0 && code.compare(0, 3, "000") == 0));
   }
   int64_t PostSearch(JueceFamily, const std::wstring& code, int, int column, int cid) override {
     searches.push_back({code, column * 1000 + cid});
@@ -58,9 +58,10 @@ std::string PoolCommand(const std::string& type, int count, const std::string& e
               ".SH\",\"blockCode\":\"BK0001\",\"blockName\":\"算力\",\"subjectNature\":\"龙头\","
               "\"publishTime\":\"2026-12-18\"}";
   }
-  return "{\"type\":\"" + type + "\",\"params\":{\"cId\":3,\"productColumnId\":9,\"articleType\":2" +
-         extra + "},\"data\":{\"hotspotName\":\"算力\",\"blockCode\":\"BK0001\",\"stock\":[" +
-         stocks + "]}}";
+  return "{\"type\":\"" + type +
+         "\",\"params\":{\"cId\":3,\"productColumnId\":9,\"articleType\":2" + extra +
+         "},\"data\":{\"hotspotName\":\"算力\",\"blockCode\":\"BK0001\",\"stock\":[" + stocks +
+         "]}}";
 }
 
 class WindowPump : public DuiLib::CNotifyPump {};
@@ -119,18 +120,19 @@ TEST_F(MarketJuecePoolPanelTest, PagesOfTwentyThreeAtTenWalkOneToThree) {
 }
 
 TEST_F(MarketJuecePoolPanelTest, EachPageLoadsItsAddressAndTakesThePoolFromItsWebView) {
-  for (JueceFamily family : {JueceFamily::kJrfk, JueceFamily::kCbjj, JueceFamily::kJzcl,
-                             JueceFamily::kKestrixxt}) {
+  for (JueceFamily family :
+       {JueceFamily::kJrfk, JueceFamily::kCbjj, JueceFamily::kJzcl, JueceFamily::kKestrixxt}) {
     Make(family);
     ASSERT_NE(nullptr, panel_->web());
     EXPECT_TRUE(panel_->commands_registered());
-    EXPECT_EQ(L"https://juece.svc.vska.test/" + std::to_wstring(FamilySpec(family).page_id) +
-                  L".html",
-              panel_->loaded_url());
+    EXPECT_EQ(
+        L"https://juece.svc.vska.test/" + std::to_wstring(FamilySpec(family).page_id) + L".html",
+        panel_->loaded_url());
   }
   // The page's command reaches the panel through the web view.
   // The web view takes the command and frees it.
-  panel_->web()->DispatchJsCommand(new cefrel::JsonInfo{"user.info", "", PoolCommand("Kestrix形态", 4)});
+  panel_->web()->DispatchJsCommand(
+      new cefrel::JsonInfo{"user.info", "", PoolCommand("Kestrix形态", 4)});
   EXPECT_EQ(4u, panel_->pool().size());
   EXPECT_EQ(L"1/1", panel_->PageLabel());
 }
@@ -166,8 +168,7 @@ TEST_F(MarketJuecePoolPanelTest, MalformedCommandsKeepThePool) {
       {R"({"type":"财报掘金","params":{"cId":5,"productColumnId":6},"data":{"stock":{}}})", 5},
       {R"({"type":"财报掘金","params":{"cId":5,"productColumnId":6},"data":{"stock":"x"}})", 5},
       {R"({"type":"财报掘金","params":{"cId":7,"productColumnId":6},"data":{}})", 7},
-      {R"({"type":"Kestrix形态","params":{"cId":8,"productColumnId":6},"data":{"stock":[]}})",
-       8},
+      {R"({"type":"Kestrix形态","params":{"cId":8,"productColumnId":6},"data":{"stock":[]}})", 8},
       {R"({"type":"财报掘金","params":{"cId":9},"data":{"stock":7}})", 8},
       {R"({"type":"财报掘金","data":{"stock":[]}})", 8},
       {R"(not json)", 8},
@@ -250,7 +251,8 @@ TEST_F(MarketJuecePoolPanelTest, ValueStrategyPagesFiveAndRowsCarryTheSecurityId
 
 TEST_F(MarketJuecePoolPanelTest, HotTopicSkipsStocksWithoutBlockAndKeepsDates) {
   Make(JueceFamily::kJrfk);
-  const std::string text = R"({"type":"风口","params":{"articleType":6},"data":{"hotspotName":"算力",
+  const std::string text =
+      R"({"type":"风口","params":{"articleType":6},"data":{"hotspotName":"算力",
     "blockCode":"BK0001","stock":[{"stockCode":"600000.SH","blockCode":"BK0001","date":"2026-12-18"},
     {"stockCode":"600001.SH"},{"stockCode":"600002.SH","blockCode":"BK0001","date":""}]}})";
   ASSERT_TRUE(panel_->TakePageCommand(text));
