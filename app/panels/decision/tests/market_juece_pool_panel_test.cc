@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +12,9 @@
 #include "app/controls/layout_controls.h"
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/webapi/signal_hubs.h"
+#include "app/webapi/tests/wapi_test_util.h"
 #include "app/zxg/zxg_mgr_center.h"
+#include "platform/sysapi/encoding.h"
 
 namespace decision {
 namespace {
@@ -30,10 +34,17 @@ class PoolServices : public IJuecePoolServices {
     return code.size() == 6 &&
            ((market == 1 && code[0] == '6') || (market == 0 && code.compare(0, 3, "000") == 0));
   }
-  int64_t PostSearch(JueceFamily, const std::wstring& code, int, int column, int cid) override {
+  int64_t PostSearch(JueceFamily family,
+                     const std::wstring& code,
+                     int article,
+                     int column,
+                     int cid) override {
+    if (real_search)
+      return IJuecePoolServices::PostSearch(family, code, article, column, cid);
     searches.push_back({code, column * 1000 + cid});
     return ++next_id;
   }
+  bool real_search = false;
   bool OpenStock(int16_t market, const std::string& code) override {
     opened.push_back({market, code});
     return true;
@@ -222,6 +233,57 @@ TEST_F(MarketJuecePoolPanelTest, SearchesOnlyAShareCodesAndShowsTheLatestAnswer)
   panel_->ClearSearch();
   EXPECT_EQ(12u, panel_->pool().size());
   EXPECT_EQ(L"1/2", panel_->PageLabel());
+}
+
+// The search through the web API client against the local server: the
+// request carries the code and the page's column and cId; the answer's
+// entries become the list.
+TEST_F(MarketJuecePoolPanelTest, ASearchAsksTheServerAndShowsItsAnswer) {
+  ASSERT_TRUE(wapi_test::Peers().sim->ok());
+  wapi_test::ResetPeers();
+  std::ifstream file(std::string(VSKA_SOURCE_DIR) + "/skin/url_bundle.xml");
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string xml = text.str();
+  const std::string head = "<Text id=\"IDR_URL_DOMAIN_NAME1\" value=\"";
+  const size_t at = xml.find(head);
+  ASSERT_NE(std::string::npos, at);
+  const size_t from = at + head.size();
+  xml.replace(from, xml.find('"', from) - from,
+              sysapi::WideToUtf8(wapi_test::Peers().sim->Domain("https_a")));
+  ASSERT_TRUE(
+      DuiLib::CResourceManager::GetInstance()->LoadLanguage(sysapi::Utf8ToWide(xml).c_str()));
+  const std::string route = "/IDR_URL_GET_JC_STOCK_POOL_SEARCH_RESULT";
+  ASSERT_TRUE(wapi_test::Peers().sim->Reset());
+  Json::Value order;
+  order["route"] = route;
+  Json::Value entry;
+  entry["stockCode"] = "600000.SH";
+  entry["themeName"] = "业绩预增";
+  entry["themeType"] = Json::Value();
+  entry["publishTime"] = "2026-12-18 09:30:00";
+  entry["id"] = 7;
+  Json::Value data(Json::arrayValue);
+  data.append(entry);
+  order["inline"] = wapi_test::Envelope(1, data);
+  ASSERT_TRUE(wapi_test::Peers().sim->Control(order));
+
+  wapi_test::AppLoopsEnv loops;
+  services_.real_search = true;
+  ASSERT_TRUE(panel_->TakePageCommand(PoolCommand("财报掘金", 12)));
+  ASSERT_TRUE(panel_->Search(L"600000"));
+  EXPECT_TRUE(loops.RunUntil([&] { return panel_->StatePage() == 0; }));
+  EXPECT_EQ((std::vector<std::wstring>{L"600000"}), panel_->RowTexts(L"code"));
+  EXPECT_EQ((std::vector<std::wstring>{L"业绩预增"}), panel_->RowTexts(L"subjectName"));
+  EXPECT_EQ((std::vector<std::wstring>{L"--"}), panel_->RowTexts(L"subjectNature"));
+  EXPECT_EQ((std::vector<std::wstring>{L"2026-12-18"}), panel_->RowTexts(L"date"));
+  const Json::Value log = wapi_test::Peers().sim->Log(route);
+  ASSERT_TRUE(log.isArray() && log.size() == 1u);
+  const std::string query = log[0]["query"].asString();
+  EXPECT_NE(std::string::npos, query.find("STOCKCODE=600000")) << query;
+  EXPECT_NE(std::string::npos, query.find("PRODUCTCOLUMNID=9")) << query;
+  EXPECT_NE(std::string::npos, query.find("CID=3")) << query;
+  wapi_test::ResetPeers();
 }
 
 TEST_F(MarketJuecePoolPanelTest, WatchedStocksAreDrawnInTheWatchlistColour) {
