@@ -249,6 +249,12 @@ LPVOID MarketJuecePoolPanel::GetInterface(LPCTSTR name) {
   return PanelBase::GetInterface(name);
 }
 
+DuiLib::CControlUI* MarketJuecePoolPanel::CreateControl(LPCTSTR pstrClass) {
+  if (DuiLib::EqualNoCase(pstrClass, L"KLineChartPanel"))
+    return new kline::CKLineChartPanelUI;
+  return nullptr;
+}
+
 bool MarketJuecePoolPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   const std::wstring layout = std::wstring(kJueceLayoutFolder) + spec_.layout;
   if (!CreateFromXml(parent, layout.c_str(), pump)) {

@@ -98,6 +98,8 @@ class MarketJuecePoolPanel : public duilib_base::PanelBase,
   ~MarketJuecePoolPanel() override;
 
   LPVOID GetInterface(LPCTSTR name) override;
+  // The layout's K-line charts.
+  DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
   bool Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump = nullptr);
 
   // cefrel::IOnjsDialogHandler: "user.info" delivers the pool; the other
@@ -138,6 +140,8 @@ class MarketJuecePoolPanel : public duilib_base::PanelBase,
   uint32_t RowTextColour(int row, const wchar_t* name) const;
   const std::wstring& loaded_url() const { return loaded_url_; }
   CCefWebUI* web() const { return web_; }
+  kline::CKLineChartPanelUI* kchart() const { return kchart_; }
+  kline::CKLineChartPanelUI* fchart() const { return fchart_; }
   bool commands_registered() const { return registered_; }
 
   void OnPanelNotify(DuiLib::TNotifyUI& msg);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/charts/kline/kline_chart.h"
 #include "app/controls/layout_controls.h"
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/webapi/signal_hubs.h"
@@ -146,6 +147,17 @@ TEST_F(MarketJuecePoolPanelTest, EachPageLoadsItsAddressAndTakesThePoolFromItsWe
       new cefrel::JsonInfo{"user.info", "", PoolCommand("Kestrix形态", 4)});
   EXPECT_EQ(4u, panel_->pool().size());
   EXPECT_EQ(L"1/1", panel_->PageLabel());
+}
+
+TEST_F(MarketJuecePoolPanelTest, TheChartsShowTheFirstRowOfEachPage) {
+  ASSERT_NE(nullptr, panel_->kchart());
+  ASSERT_NE(nullptr, panel_->fchart());
+  ASSERT_TRUE(panel_->TakePageCommand(PoolCommand("财报掘金", 23)));
+  EXPECT_TRUE(panel_->kchart()->Series().IsShownStock(1, "600000"));
+  EXPECT_TRUE(panel_->fchart()->Series().IsShownStock(1, "600000"));
+  panel_->PageDown();
+  EXPECT_TRUE(panel_->kchart()->Series().IsShownStock(1, "600010"));
+  EXPECT_TRUE(panel_->fchart()->Series().IsShownStock(1, "600010"));
 }
 
 TEST_F(MarketJuecePoolPanelTest, ExactlyOnePageLeavesBothButtonsOff) {
