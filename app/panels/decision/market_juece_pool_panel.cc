@@ -11,6 +11,7 @@
 #include "app/charts/kline/kline_chart.h"
 #include "app/duilib_base/page_command_registration.h"
 #include "app/duilib_base/page_tag_handler.h"
+#include "app/grid/grid_services.h"
 #include "app/store/cptdb_engine.h"
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/signal_hubs.h"
@@ -222,6 +223,9 @@ MarketJuecePoolPanel::MarketJuecePoolPanel(DuiLib::CPaintManagerUI* pm,
       family_(family),
       spec_(FamilySpec(family)),
       services_(services ? services : IJuecePoolServices::Default()) {
+  if (!IsJrfk())
+    grid::GridShellServices().RegisterShortcutHandler(kShortcutOpenStock, this,
+                                                      pm ? pm->GetPaintWindow() : nullptr);
   data_wapi_signal::JueceSignals& hub = data_wapi_signal::GetJueceSignals();
   if (IsJrfk())
     hub.sigGetJrfkStockSearchResult.connect(this, &MarketJuecePoolPanel::OnSearchResult);
@@ -231,6 +235,8 @@ MarketJuecePoolPanel::MarketJuecePoolPanel(DuiLib::CPaintManagerUI* pm,
 }
 
 MarketJuecePoolPanel::~MarketJuecePoolPanel() {
+  if (!IsJrfk())
+    grid::GridShellServices().UnRegisterShortcutHandler(kShortcutOpenStock, this);
   data_wapi_signal::JueceSignals& hub = data_wapi_signal::GetJueceSignals();
   hub.sigGetJrfkStockSearchResult.disconnect(this);
   hub.sigGetStrategyStockPoolStockSearchResult.disconnect(this);
@@ -682,6 +688,19 @@ bool MarketJuecePoolPanel::RowStock(DuiLib::CControlUI* row,
   *market = static_cast<int16_t>(row->GetTag());
   *code = sysapi::WideToGbk(name);
   return !code->empty();
+}
+
+bool MarketJuecePoolPanel::OnShortCut(int id, bool keyUp, const shortcut_rel::ShortCutKey&) {
+  DuiLib::CPaintManagerUI* pm = GetManager();
+  HWND w = pm ? pm->GetPaintWindow() : nullptr;
+  if (id != kShortcutOpenStock || !keyUp || IsJrfk() || !list_ || !IsVisible() || !w ||
+      !::IsWindowVisible(w) || ::IsIconic(w))
+    return true;
+  int16_t market = 0;
+  std::string code;
+  if (RowStock(list_->GetItemAt(list_->GetCurSel()), &market, &code))
+    services_->OpenStock(market, code);
+  return true;
 }
 
 void MarketJuecePoolPanel::OnClick(DuiLib::TNotifyUI& msg) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/duilib_base/panel_base.h"
+#include "app/grid/shortcut_handler.h"
 #include "app/webapi/http_request_info.h"
 #include "app/webapi/juece_records.h"
 #include "base/sigslot.h"
@@ -84,6 +85,7 @@ class IJuecePoolServices {
 
 class MarketJuecePoolPanel : public duilib_base::PanelBase,
                              public cefrel::IOnjsDialogHandler,
+                             public shortcut_rel::IShortCutHandler,
                              public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
   // One pool entry as the list shows it.
@@ -91,6 +93,8 @@ class MarketJuecePoolPanel : public duilib_base::PanelBase,
 
   static constexpr uint32_t kWatchedColour = 0xFF02E2F4;
   static constexpr uint32_t kPlainColour = 0xFFF4F636;
+  // F1 opens the selected row's stock (not on the hot-topic page).
+  static constexpr int kShortcutOpenStock = 4;
 
   MarketJuecePoolPanel(DuiLib::CPaintManagerUI* pm,
                        JueceFamily family,
@@ -107,6 +111,8 @@ class MarketJuecePoolPanel : public duilib_base::PanelBase,
   void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* owner) override;
   // Reads a "user.info" text; true when the pool was replaced.
   bool TakePageCommand(const std::string& utf8_json);
+  // shortcut_rel::IShortCutHandler: F1 (4) pressed while the page shows.
+  bool OnShortCut(int id, bool keyUp, const shortcut_rel::ShortCutKey& key) override;
 
   void ShowPool();
   void ShowPoolPage(int start, bool select_first);
