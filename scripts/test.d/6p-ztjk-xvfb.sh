@@ -17,7 +17,10 @@
 # the quote server's alerts of 888001 (watching.png). Ends with SIGTERM
 # and the ordered shutdown; no log line may hold the signed-in user's token.
 # Skips, saying why, when the tools are missing or no X server can start.
-# Screenshots: ztjk_*.png watching.png
+# 决策 → 财报掘金 shows the stock-pool page beside its web page, whose pool
+# it pages (juece_45.png), then 今日风口, Kestrix形态 and 价值策略
+# (juece_17.png, juece_18.png, juece_22.png).
+# Screenshots: ztjk_*.png watching.png juece_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -30,7 +33,7 @@ stage=ztjk-xvfb
 source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert compare || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "ztjk_*.png" ztjk
-rm -f "$out/watching.png"
+rm -f "$out/watching.png" "$out"/juece_*.png
 status="$work/ztjk.status"
 
 # The trading days up to today; the list files of today (live) and of the
@@ -101,6 +104,12 @@ printf '[files]\nquote_server_prefix=http://127.0.0.1:%s/qs/\n' "$vska_wapi_port
   >>"$work/install/config/wapi.ini"
 sed -i "s|\(<Text id=\"IDR_URL_CDN\" value=\"\)[^\"]*\"|\1http://127.0.0.1:$vska_wapi_port/cdnz\"|" \
   "$work/install/url_bundle.xml"
+# The decision pages' web pages are the simulator's, which hand over a pool.
+for page in JRFK CBJJ JZCL KESTRIXXT; do
+  lower="$(printf '%s' "$page" | tr 'A-Z' 'a-z')"
+  sed -i "s|\(<Text id=\"IDR_URL_$page\" value=\"\)[^?\"]*|\1http://127.0.0.1:$vska_wapi_port/pages/$lower.html|" \
+    "$work/install/url_bundle.xml"
+done
 
 # Runs inside the X server; writes what went wrong to the status file.
 # Exit codes: 0 done, 2 no ready line, 3 no 数据 button or menu, 5 no
@@ -211,13 +220,48 @@ inside='
     { echo "the stock-watching page shows no alerts" >"$status"; stop 8; }
   sleep 1
   shoot "$out/watching.png" >/dev/null
+  # 决策 → 财报掘金 ("menu_cpjc_cbjj", the fifth entry): the stock-pool page
+  # beside its web page, waiting for the page to hand over its pool.
+  button="$(last_rect "navigation button\[cpjc_btn\]")"
+  [ -n "$button" ] || { echo "no position of cpjc_btn in client.log" >"$status"; stop 8; }
+  read -r l t r b <<<"$button"
+  xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
+  wait_line "\[MainPanel\] menu menu_layout/menu_nav_cpjc.xml opened at" 50 ||
+    { echo "a click on 决策 opened no menu" >"$status"; stop 8; }
+  read -r mx my <<<"$(grep "menu menu_layout/menu_nav_cpjc.xml opened at" "$log" | tail -n 1 |
+    sed -n "s/.*opened at \[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2/p")"
+  xdotool mousemove $(( mx + 60 )) $(( my + 3 + 4 * 28 + 14 ))
+  sleep 0.4
+  xdotool click 1
+  xdotool mousemove 1270 790
+  wait_line "\[MarketJueceCbjjPanel\] pool\[23\] page\[1/3\] search edit" 150 ||
+    { echo "决策 → 财报掘金 showed no pool of its web page" >"$status"; stop 8; }
+  sleep 1
+  shoot "$out/juece_45.png" >/dev/null
+  # The other three pools: 今日风口 (first entry), Kestrix形态 (third), 价值策略 (sixth).
+  for entry in "0 MarketJueceJrfkPanel 17 1/3" "2 MarketJueceKestrixxtPanel 18 1/3" \
+               "5 MarketJueceJzclPanel 22 1/5"; do
+    read -r index cls page label <<<"$entry"
+    xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
+    sleep 0.5
+    read -r mx my <<<"$(grep "menu menu_layout/menu_nav_cpjc.xml opened at" "$log" | tail -n 1 |
+      sed -n "s/.*opened at \[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2/p")"
+    xdotool mousemove $(( mx + 60 )) $(( my + 3 + index * 28 + 14 ))
+    sleep 0.4
+    xdotool click 1
+    xdotool mousemove 1270 790
+    wait_line "\[$cls\] pool\[23\] page\[$label\] search edit" 150 ||
+      { echo "决策 page $page showed no pool of its web page" >"$status"; stop 8; }
+    sleep 1
+    shoot "$out/juece_$page.png" >/dev/null
+  done
   term_app
   exit $?
 '
 
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
-  VSKA_WAPI_PORT="$vska_wapi_port" VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 90 "$root/scripts/xvfb_run" -s "$screen" \
+  VSKA_WAPI_PORT="$vska_wapi_port" VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 120 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" "$today" "$past" "$back" \
   "$cell_x" "$cell_y" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
@@ -234,7 +278,7 @@ case "$rc" in
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
   3|5|6|7|8|9) fail "$(why "exit $rc")" ;;
-  124) fail "the run did not finish within 90 s" ;;
+  124) fail "the run did not finish within 120 s" ;;
   *) fail "exit code $rc" ;;
 esac
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
@@ -250,9 +294,9 @@ paths = [e["path"] for e in log if "up_lmt_moni_" in e["path"]]
 sys.exit(0 if any(p.endswith("/DataFile/up_lmt_moni_normal.txt") for p in paths) and
          any(p.startswith("/cdnz/KData/up_lmt_moni/up_lmt_moni_normal_") for p in paths) else 1)
 PY
-for shot in ztjk_1 ztjk_2 ztjk_charts ztjk_themes ztjk_history watching; do
+for shot in ztjk_1 ztjk_2 ztjk_charts ztjk_themes ztjk_history watching juece_45 juece_17 juece_18 juece_22; do
   [ -s "$out/$shot.png" ] || fail "no $shot.png"
 done
 passed=1
 echo "$stage: passed ($(cat "$work/diff.txt") pixels of the limit-up grid changed with the live quotes):"
-for f in ztjk_1 ztjk_2 ztjk_charts ztjk_themes ztjk_history watching; do echo "  $out/$f.png"; done
+for f in ztjk_1 ztjk_2 ztjk_charts ztjk_themes ztjk_history watching juece_45 juece_17 juece_18 juece_22; do echo "  $out/$f.png"; done

@@ -163,10 +163,72 @@ def _html_text(text):
             .replace('"', "&quot;"))
 
 
+# The decision pages' web pages: each hands its stock pool to the client
+# with "user.info" once loaded (page name -> the command's "type").
+JUECE_PAGES = {"jrfk": "风口", "cbjj": "财报掘金", "jzcl": "价值策略",
+               "kestrixxt": "Kestrix形态"}
+JUECE_CODES = ["600000.SH", "600036.SH", "600519.SH", "601318.SH", "601398.SH", "601857.SH",
+               "688981.SH", "000001.SZ", "000002.SZ", "000858.SZ", "002415.SZ", "002594.SZ",
+               "300750.SZ"] + ["%06d.SH" % (600001 + i) for i in range(10)]
+JUECE_THEMES = [("业绩预增", "龙头"), ("高股息", "价值"), ("算力", "弹性"), ("新能源车", "成长")]
+
+
+def juece_command(name):
+    """The "user.info" JSON of decision page |name|: 23 stocks."""
+    stocks = []
+    for i, code in enumerate(JUECE_CODES):
+        theme, nature = JUECE_THEMES[i % len(JUECE_THEMES)]
+        stocks.append({"id": 100 + i, "stockCode": code, "blockName": theme,
+                       "subjectNature": nature, "publishTime": "2026-12-%02d" % (28 - i % 20),
+                       "blockCode": "885301", "date": "2026-12-%02d" % (28 - i % 20)})
+    return {"type": JUECE_PAGES[name],
+            "params": {"cId": 3, "productColumnId": 9, "articleType": 2},
+            "data": {"hotspotName": "算力", "blockCode": "885301", "stock": stocks}}
+
+
+JUECE_SEARCH_ROUTES = ("/IDR_URL_GET_JC_STOCK_POOL_SEARCH_RESULT",
+                       "/IDR_URL_GET_JC_JRFK_SEARCH_RESULT")
+
+
+def juece_search(path, query):
+    """The answer of a pool search: the pages' entries of "STOCKCODE"."""
+    params = {k: v[-1] for k, v in urllib.parse.parse_qs(query, keep_blank_values=True).items()}
+    code = params.get("STOCKCODE", "")
+    found = [e for e in juece_command("cbjj")["data"]["stock"]
+             if e["stockCode"].split(".")[0] == code]
+    if path.endswith("JRFK_SEARCH_RESULT"):
+        stocks = [{"stockCode": e["stockCode"], "blockCode": "BK0885301",
+                   "publishTime": "1798387200000"} for e in found]
+        return {"status": 1, "data": [{"relationStock": stocks}]}
+    return {"status": 1, "data": [{"stockCode": e["stockCode"], "themeName": e["blockName"],
+                                   "themeType": e["subjectNature"], "teachingSeries": None,
+                                   "publishTime": e["publishTime"] + " 09:30:00", "id": e["id"]}
+                                  for e in found]}
+
+
+def juece_page(name):
+    command = 'vk://["user.info",0,%s]' % json.dumps(juece_command(name), ensure_ascii=False)
+    body = """<!doctype html><html><head><meta charset="utf-8"><title>%(type)s</title>
+<style>body{margin:0;background:#1c1d21;color:#bcbfc4;font:15px sans-serif}
+.head{padding:18px 28px;border-bottom:1px solid #33363d;color:#fff;font-size:20px}
+.body{padding:18px 28px;line-height:1.9}</style></head><body>
+<div class="head">%(type)s</div><div class="body">本页为本地模拟服务器提供的%(type)s页面，
+右侧股票池由本页交给客户端（%(count)d只股票）。</div>
+<script>
+setTimeout(function(){
+  try { window.webkit.messageHandlers.vkbridge.postMessage(%(cmd)s); } catch (e) {}
+}, 300);
+</script></body></html>""" % {"type": _html_text(JUECE_PAGES[name]), "count": len(JUECE_CODES),
+                              "cmd": json.dumps(command, ensure_ascii=False).replace("</", "<\\/")}
+    return body.encode("utf-8")
+
+
 def local_page(name, query):
     """The bytes of local page |name| (None for an unknown one)."""
     if name.endswith(".html"):
         name = name[:-5]
+    if name in JUECE_PAGES:
+        return juece_page(name)
     if name not in LOCAL_PAGES:
         return None
     title, what = LOCAL_PAGES[name]
@@ -766,6 +828,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if fixture is None and path in user_centre.ROUTES:
             entry["fixture"] = "(user centre)"
             user_centre.handle(self, self.command, path, url.query, body.decode("utf-8", "replace"))
+            return
+        if fixture is None and self.command == "GET" and path in JUECE_SEARCH_ROUTES:
+            entry["fixture"] = "(pool search)"
+            self.send_json(200, juece_search(path, url.query))
             return
         if fixture is None and self.command in ("GET", "HEAD") and path.startswith("/pages/") and \
                 not self.data_file(path):

@@ -1,12 +1,18 @@
 #include "app/browser/tcxk_frames.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/browser/tests/browser_test_util.h"
+#include "app/store/block_file_data.h"
 #include "base/message_loop.h"
 #include "gtest/gtest.h"
+#include "platform/sysapi/encoding.h"
 
 namespace {
 
@@ -156,6 +162,49 @@ TEST_F(MarketTcxkSstcFrameTest, AnOpenerGoneBeforeTheHandOverIsNotCalledAndTheLi
   opener.reset();
   EXPECT_TRUE(watch.expired());
   RunPosted();  // Runs the task: nobody to call, the copy goes with it.
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A stock's themes are the names of its concept blocks, in the blocks'
+// order; industry and region blocks are no themes.
+TEST(ThemeNamesOfTest, OnlyTheConceptBlocksOfTheStockAreThemes) {
+  const fs::path root = fs::temp_directory_path() / ("tcxk_themes_" + std::to_string(::getpid()));
+  fs::create_directories(root);
+  const std::string xml = sysapi::Utf8ToGbk(
+      "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<SecurityBlocks>"
+      "<SecurityBlock BlockID=\"800880401\" BlockName=\"算力\" BlockTypeName=\"概念板块\">"
+      "<Security>100600000</Security><Security>100600003</Security></SecurityBlock>"
+      "<SecurityBlock BlockID=\"800880402\" BlockName=\"数据要素\" BlockTypeName=\"概念板块\">"
+      "<Security>100600000</Security></SecurityBlock>"
+      "<SecurityBlock BlockID=\"800881001\" BlockName=\"银行\" BlockTypeName=\"申万一级行业\">"
+      "<Security>100600000</Security><Security>100600002</Security></SecurityBlock>"
+      "<SecurityBlock BlockID=\"800880201\" BlockName=\"上海\" BlockTypeName=\"地区板块\">"
+      "<Security>100600003</Security></SecurityBlock>"
+      "</SecurityBlocks>");
+  std::ofstream(root / "sector_SecuritySample.xml", std::ios::binary) << xml;
+  data_center::BlockFileData* blocks = data_center::BlockFileData::GetInstance();
+  blocks->SetCodeKnown([](int16_t, const std::string&) { return true; });
+  const std::wstring dir = sysapi::Utf8ToWide(root.string() + "/");
+  blocks->SetDirs(dir, dir);
+  ASSERT_TRUE(blocks->LoadData());
+  struct Case {
+    const char* code;
+    std::vector<std::wstring> themes;
+  } cases[] = {
+      {"600000", {L"算力", L"数据要素"}},
+      {"600002", {}},         // an industry only
+      {"600003", {L"算力"}},  // the region block is left out
+      {"600009", {}},         // in no block
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.themes, MarketTcxkSstcFrame::ThemeNamesOf(1, c.code)) << c.code;
+  EXPECT_TRUE(MarketTcxkSstcFrame::ThemeNamesOf(0, "600000").empty());  // another market
+  fs::remove_all(root);
 }
 
 }  // namespace

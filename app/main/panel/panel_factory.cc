@@ -6,6 +6,7 @@
 #include "app/main/panel/message_panels.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
+#include "app/panels/decision/market_juece_pool_panel.h"
 #include "app/panels/decision/market_monitor_ceiling_panel.h"
 #include "app/panels/decision/market_stock_watching_panel.h"
 #include "app/panels/market/market_global_panels.h"
@@ -577,6 +578,10 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* zhishu = new MarketHuShenToolBlockZhishuPanel(pm);
     panel = zhishu;
     built = zhishu->Create(tab, pump);
+  } else if (decision::JueceFamily family; decision::FamilyOfPage(type, &family)) {
+    auto* pool = new decision::MarketJuecePoolPanel(pm, family);
+    panel = pool;
+    built = pool->Create(tab, pump);
   } else if (cls == L"MarketOptionalStockPanel") {
     // The watchlist's groups and current group until its panels.
     auto* zxg = new ZxgPlaceholderPanel(pm);

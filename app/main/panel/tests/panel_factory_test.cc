@@ -144,6 +144,11 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
       EXPECT_NE(f.FindPanel(t)->GetInterface(row->class_name), nullptr) << t;
       continue;
     }
+    if (t == 17 || t == 18 || t == 22 || t == 45) {  // The decision stock pools.
+      EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr);
+      EXPECT_NE(f.FindPanel(t)->GetInterface(row->class_name), nullptr) << t;
+      continue;
+    }
     if (std::wstring(row->class_name) == L"MarketOptionalStockPanel") {
       // The watchlist's page: its groups (over a grid of the current group).
       auto* zxg = static_cast<ZxgPlaceholderPanel*>(

@@ -10,6 +10,7 @@
 
 #include "app/controls/layout_controls.h"
 #include "app/controls/tests/dialog_test_util.h"
+#include "app/zxg/zxg_mgr_center.h"
 #include "datacenter/data_center_signals.h"
 #include "datacenter/market_store_iface.h"
 
@@ -208,6 +209,30 @@ TEST_F(MarketStockWatchingPanelTest, TheWatchlistPageTakesEveryGroup) {
   EXPECT_EQ(1, panel_->TabPage()) << "a watchlist without moves";
   panel_->SetMode(0);
   EXPECT_EQ(5u, panel_->ColumnRows(0).size());
+}
+
+TEST_F(MarketStockWatchingPanelTest, ANewTradeDateStartsAfreshAndAnAddRefreshesTheWatchlistPage) {
+  Show();
+  Deliver(1, 5);
+  structs::RegCPTMin_ans minute;
+  minute.dwTradeDate = 20261228;
+  auto* signals = data_center::DataCenterSignals::GetInstance();
+  signals->regCPTMin(minute, structs::RegCPTMin_req{}, structs::ResultMsg{});
+  EXPECT_EQ(5u, panel_->records().size()) << "the first date is only kept";
+  signals->regCPTMin(minute, structs::RegCPTMin_req{}, structs::ResultMsg{});
+  EXPECT_EQ(5u, panel_->records().size());
+  minute.dwTradeDate = 20261229;
+  signals->regCPTMin(minute, structs::RegCPTMin_req{}, structs::ResultMsg{});
+  EXPECT_TRUE(panel_->records().empty());
+  EXPECT_EQ(2u, services_.requests.size()) << "the new day's feed asked for";
+  Deliver(1, 5);
+  panel_->SetMode(1);
+  ASSERT_EQ(2, panel_->TabPage());
+  services_.groups[0] = {{int16_t{1}, L"600002"}};
+  int event = 0, detail = 0, group = 0;
+  GetZxgStockAddedSignal()(event, detail, group);
+  EXPECT_EQ(0, panel_->TabPage());
+  EXPECT_EQ(std::vector<std::wstring>{Id(2)}, panel_->ColumnRows(0));
 }
 
 TEST_F(MarketStockWatchingPanelTest, PageKeysMoveByAPageAndHidingDropsEverything) {
