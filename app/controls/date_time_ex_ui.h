@@ -49,6 +49,8 @@ class CDateTimeExUI : public CButtonUI {
   // the program's trading-date cache at start-up.
   using TradeDaySource = std::function<std::vector<int32_t>()>;
   static void SetTradeDaySource(TradeDaySource source);
+  // That list now (empty without a source).
+  static std::vector<int32_t> TradeDays();
 
   CDateTimeExUI();
   LPCTSTR GetClass() const override;

@@ -9,6 +9,7 @@
 #include "app/panels/market/market_hushen_panels.h"
 #include "app/panels/market/market_rmbk_panel.h"
 #include "app/panels/market/market_zj_panels.h"
+#include "app/panels/market/market_zjph_panel.h"
 #include "app/panels/market/market_zlzz_panel.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
@@ -473,6 +474,10 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* zjpm = new MarketHushenHangqingZJPMPanel(pm);
     panel = zjpm;
     built = zjpm->Create(tab, pump);
+  } else if (cls == L"MarketHushenHangqingZJPHPanel") {
+    auto* zjph = new MarketHushenHangqingZJPHPanel(pm);
+    panel = zjph;
+    built = zjph->Create(tab, pump);
   } else if (cls == L"MarketHushenHangqingRMBKPanel") {
     auto* rmbk = new MarketHushenHangqingRMBKPanel(pm);
     panel = rmbk;
