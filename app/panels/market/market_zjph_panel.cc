@@ -48,6 +48,8 @@ MarketHushenHangqingZJPHPanel::MarketHushenHangqingZJPHPanel(DuiLib::CPaintManag
     : TimerPanelBase(pm, L"market_hs_hq_zjph_container") {
   data_wapi_signal::GetCommonSignals().sigHttpRequestFileCDNFirst.connect(
       this, &MarketHushenHangqingZJPHPanel::OnFileRsp);
+  data_wapi_signal::GetCommonSignals().sigGetFunctionExplainInfo.connect(
+      this, &MarketHushenHangqingZJPHPanel::OnExplainRsp);
   SetStayPageInfo("zjph", "zjph");
 }
 
@@ -55,6 +57,7 @@ MarketHushenHangqingZJPHPanel::~MarketHushenHangqingZJPHPanel() {
   StopStayTimer();
   SetF1(false);
   data_wapi_signal::GetCommonSignals().sigHttpRequestFileCDNFirst.disconnect(this);
+  data_wapi_signal::GetCommonSignals().sigGetFunctionExplainInfo.disconnect(this);
   OnNotify -= DuiLib::MakeDelegate(this, &MarketHushenHangqingZJPHPanel::OnSelfNotify);
 }
 
@@ -102,7 +105,7 @@ void MarketHushenHangqingZJPHPanel::Init() {
     dateControl_->OnNotify +=
         DuiLib::MakeDelegate(this, &MarketHushenHangqingZJPHPanel::OnControlNotify);
   }
-  for (const wchar_t* name : {L"retry_load", L"refresh_btn"}) {
+  for (const wchar_t* name : {L"retry_load", L"refresh_btn", L"zjph_btn_jump2detail"}) {
     if (DuiLib::CControlUI* c = FindSubControl(name))
       c->OnNotify += DuiLib::MakeDelegate(this, &MarketHushenHangqingZJPHPanel::OnControlNotify);
   }
@@ -298,8 +301,20 @@ bool MarketHushenHangqingZJPHPanel::OnControlNotify(void* param) {
     OnDateChanged();
   } else if (type == DUI_MSGTYPE_CLICK && (name == L"retry_load" || name == L"refresh_btn")) {
     RequestRankingFile();
+  } else if (type == DUI_MSGTYPE_CLICK && name == L"zjph_btn_jump2detail") {
+    OnExplainClick();
   }
   return true;
+}
+
+void MarketHushenHangqingZJPHPanel::OnExplainClick() {
+  explainId_ = DataWapi::GetInstance()->GetFunctionExplainInfo(L"PCZJPH");
+}
+
+void MarketHushenHangqingZJPHPanel::OnExplainRsp(
+    int ok,
+    const data_wapi_signal::GetFunctionExplainInfoRsp& rsp) {
+  mainpanel::OpenExplainLink(ok, explainId_, rsp, spawn_);
 }
 
 bool MarketHushenHangqingZJPHPanel::OnGridNotify(void* param) {

@@ -18,11 +18,14 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "app/duilib_base/panel_base.h"
 #include "app/grid/shortcut_handler.h"
 #include "app/panels/market/grid_model_zj.h"
+#include "app/webapi/data_wapi_records.h"
 #include "app/webapi/file_records.h"
+#include "app/webapi/web_rules.h"
 
 class CCommonGridUI;
 namespace DuiLib {
@@ -46,12 +49,19 @@ class MarketHushenHangqingZJPHPanel : public duilib_base::TimerPanelBase,
   void OnFileRsp(int ok, const data_wapi_signal::HttpRequestFileCDNFirstRsp& rsp);
   void OnDateChanged();
   void RequestRankingFile();
+  // "zjph_btn_jump2detail": asks for the page's explanation link; its
+  // answer opens only an http or https link in the browser.
+  void OnExplainClick();
+  void OnExplainRsp(int ok, const data_wapi_signal::GetFunctionExplainInfoRsp& rsp);
+  // How the browser is started (tests record it).
+  void set_browser_spawn(mainpanel::SpawnFn spawn) { spawn_ = std::move(spawn); }
 
   // The local copy of a day's ranking file.
   static std::wstring LocalFile(int32_t date);
 
   int32_t current_date() const { return date_; }
   int64_t download_id() const { return downloadId_; }
+  int64_t explain_id() const { return explainId_; }
   bool first_load() const { return firstLoad_; }
   bool f1_registered() const { return f1Registered_; }
   const std::map<int32_t, market::ZjphDayRanking>& cache() const { return cache_; }
@@ -79,6 +89,8 @@ class MarketHushenHangqingZJPHPanel : public duilib_base::TimerPanelBase,
   int32_t date_ = 0;
   std::map<int32_t, market::ZjphDayRanking> cache_;
   int64_t downloadId_ = 0;
+  int64_t explainId_ = 0;
+  mainpanel::SpawnFn spawn_;
   bool firstLoad_ = false;
   bool f1Registered_ = false;
 };

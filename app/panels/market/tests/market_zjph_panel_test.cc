@@ -29,6 +29,7 @@
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
 #include "app/webapi/data_wapi.h"
+#include "app/webapi/signal_hubs.h"
 #include "app/webapi/tests/wapi_test_util.h"
 #include "platform/duikit/tab_layout_ui.h"
 #include "platform/sysapi/encoding.h"
@@ -311,6 +312,45 @@ TEST_F(ZjphPanelTest, ShowingSendsTheStayReportAndTakesF1OnlyWhileShown) {
   }
   EXPECT_NE(reports_[0].eventId, reports_[1].eventId);
   EXPECT_EQ(F1Log().size(), 3u);
+}
+
+// The explanation button asks for the page's link; only the answer to that
+// request opens it, and only an http or https link reaches the browser.
+TEST_F(ZjphPanelTest, TheExplanationOpensOnlyAWebLinkOfItsOwnRequest) {
+  ASSERT_NE(Open(), nullptr);
+  std::vector<std::vector<std::string>> spawned;
+  panel_->set_browser_spawn([&](const std::vector<std::string>& argv) {
+    spawned.push_back(argv);
+    return true;
+  });
+  DuiLib::CControlUI* button = panel_->FindSubControl(L"zjph_btn_jump2detail");
+  ASSERT_NE(button, nullptr);
+  DuiLib::TNotifyUI click;
+  click.sType = DUI_MSGTYPE_CLICK;
+  click.pSender = button;
+  button->OnNotify(&click);
+  const int64_t asked = panel_->explain_id();
+  ASSERT_GT(asked, 0);
+  const struct {
+    int64_t id;
+    const char* link;
+    bool opened;
+  } kCases[] = {
+      {asked, "file:///etc/passwd", false},
+      {asked + 1, "https://help.vska.test/zjph", false},  // Another request's.
+      {asked, "https://help.vska.test/zjph", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.link);
+    spawned.clear();
+    data_wapi_signal::GetFunctionExplainInfoRsp rsp;
+    rsp.request.requestId = c.id;
+    rsp.link = c.link;
+    data_wapi_signal::GetCommonSignals().sigGetFunctionExplainInfo(1, rsp);
+    ASSERT_EQ(spawned.size(), c.opened ? 1u : 0u);
+    if (c.opened)
+      EXPECT_EQ(spawned[0].back(), c.link);
+  }
 }
 
 }  // namespace
