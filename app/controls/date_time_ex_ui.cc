@@ -13,7 +13,7 @@ namespace DuiLib {
 
 namespace {
 
-CDateTimeExUI::TradeDaySource& TradeDays() {
+CDateTimeExUI::TradeDaySource& TradeDaySourceSlot() {
   static CDateTimeExUI::TradeDaySource source;
   return source;
 }
@@ -80,11 +80,12 @@ SYSTEMTIME LocalNow() {
 // ---- CDateTimeExUI ----
 
 void CDateTimeExUI::SetTradeDaySource(TradeDaySource source) {
-  TradeDays() = std::move(source);
+  TradeDaySourceSlot() = std::move(source);
 }
 
 std::vector<int32_t> CDateTimeExUI::ProgramTradeDays() {
-  return TradeDays() ? TradeDays()() : std::vector<int32_t>();
+  const TradeDaySource& source = TradeDaySourceSlot();
+  return source ? source() : std::vector<int32_t>();
 }
 
 CDateTimeExUI::CDateTimeExUI() : date_(LocalNow()) {
@@ -135,8 +136,8 @@ int CDateTimeExUI::GetDateValue() {
 
 void CDateTimeExUI::LoadTradeDays(bool drop_last) {
   std::vector<int32_t> days;
-  if (TradeDays())
-    days = TradeDays()();
+  if (TradeDaySourceSlot())
+    days = TradeDaySourceSlot()();
   else
     fw::log::LogWarning(L"CDateTimeExUI::LoadTradeDays | the trading-day list is not available");
   if (drop_last && !days.empty())

@@ -12,13 +12,16 @@
 # (热门板块); a click on a block row shows its constituents and chart
 # (rmbk_block.png). "AIzx_btn" → "menu_aizx_fgbk" opens the style blocks
 # with their boxes: two ticked (rmbk_style.png) and saved reach the
-# web-API server (its /__log). Then
+# web-API server (its /__log). "AIzx_btn" → "menu_aizx_zjph" (the first
+# item) opens 资金排行: the last trading day's ranking file, served by the
+# web-API server's file CDN, in three grids (zjph.png); the server's /__log
+# holds the page's opening "zjph" stay report. Then
 # "nav_hq_hs_btn" opens the 沪深 list and its "switch_btn" the
 # side-by-side charts: four cells (dgtl_4.png), then "dgtl_bt_9" nine cells
 # of the list's first nine rows (dgtl_9.png). Ends with SIGTERM and the
 # ordered shutdown. Under a minute. Skips, saying why, when the tools are
 # missing or no X server can start.
-# Screenshots: zjpm_*.png dgtl_*.png zlzz.png rmbk_*.png
+# Screenshots: zjpm_*.png dgtl_*.png zlzz.png rmbk_*.png zjph.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -31,7 +34,7 @@ stage=money-lists-xvfb
 source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert compare || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "zjpm_*.png dgtl_*.png" money
-rm -f "$out"/zjpm_*.png "$out"/dgtl_*.png "$out/zlzz.png" "$out"/rmbk_*.png
+rm -f "$out"/zjpm_*.png "$out"/dgtl_*.png "$out/zlzz.png" "$out"/rmbk_*.png "$out/zjph.png"
 status="$work/money.status"
 # The signed-in user has saved no style-block filter yet; saving one
 # succeeds.
@@ -43,6 +46,40 @@ for order in ({"route": "/IDR_URL_GET_FG_BLOCK_LIST",
     urllib.request.urlopen(urllib.request.Request(
         "http://127.0.0.1:%s/__control" % sys.argv[1], data=json.dumps(order).encode(),
         method="POST"), timeout=10).read()
+PY
+# The day's fund-ranking files of the last six weeks on the file CDN: the
+# fixtures' shares (600000 to 600007, 000001 to 000008) ranked by their
+# 1-, 3- and 5-day main-force net buy.
+python3 - "$work/wapi_files/https_a/KData/stat_ranking" <<'PY'
+import datetime, os, sys
+folder = sys.argv[1]
+os.makedirs(folder, exist_ok=True)
+ids = [100600000 + i for i in range(8)] + [200000001 + i for i in range(8)]
+today = datetime.date.today()
+for back in range(42):
+    day = today - datetime.timedelta(days=back)
+    lines = ["date,rank,period,id,netbuy,share"]
+    for period, step in ((1, 3), (3, 5), (5, 7)):
+        order = sorted(ids, key=lambda s: (s * step + back) % 97)
+        for rank, sid in enumerate(order, 1):
+            amount = (120000000 - rank * 4100000 + (sid % 13) * 90000) * period
+            share = 1850 - rank * 95 + period * 40
+            lines.append("%s,%d,%d,%d,%d,%d" % (day.strftime("%Y%m%d"), rank, period, sid, amount, share))
+    with open(os.path.join(folder, "inst_percent_ranking_%s.txt" % day.strftime("%Y%m%d")), "w") as f:
+        f.write("\n".join(lines) + "\n")
+PY
+# The file CDN of this run is the web-API server (its files above).
+sed -i "s|<Text id=\"IDR_URL_CDN\" value=\"[^\"]*\"|<Text id=\"IDR_URL_CDN\" value=\"https://127.0.0.1:$vska_wapi_tls_port/\"|" \
+  "$work/install/url_bundle.xml"
+# Exit 0 when the web-API server (port $1) holds an opening "stay" report
+# of 资金排行.
+cat >"$work/zjph_stay.py" <<'PY'
+import json, sys, urllib.request
+with urllib.request.urlopen("http://127.0.0.1:%s/__log" % sys.argv[1], timeout=10) as r:
+    log = json.load(r)
+stays = [e for e in log if e["path"] == "/IDR_URL_BURIED_POINT_ADD_LOG" and
+         "zjph" in (e.get("body") or "") and "stay" in (e.get("body") or "")]
+sys.exit(0 if stays else 1)
 PY
 # Exit 0 when the web-API server (port $1) received a save of exactly two
 # style blocks (market 8 ids).
@@ -59,7 +96,7 @@ PY
 # Exit codes: 0 done, 2 no ready line, 3 no button, 5 no 工具 menu, 6 no
 # 资金排名 rows, 7 the list did not change, 8 no side-by-side charts, 9 no
 # nine cells, 10 no 主力追踪 rows, 11 no blocks or constituents, 12 no
-# style blocks or no save, 4 no exit after SIGTERM; otherwise the program's own code.
+# style blocks or no save, 13 no 资金排行 ranking or stay report, 4 no exit after SIGTERM; otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5" wapi_port="$6"
@@ -172,6 +209,25 @@ inside='
   vska_wait 8 "the save of two style blocks at the web-API server" saved_two ||
     { echo "the two ticked style blocks were not saved" >"$status"; stop 12; }
 
+  # AI → 资金排行 (the first item): the rankings of the last trading day.
+  menus=$(count_lines "menu menu_layout/menu_nav_aizx.xml opened at" "$log")
+  click_button AIzx_btn
+  vska_wait 5 "the AI menu" aizx_menu || { echo "a second click on AIzx_btn opened no menu" >"$status"; stop 13; }
+  read -r mx my <<<"$(grep "menu menu_layout/menu_nav_aizx.xml opened at" "$log" | tail -n 1 |
+    sed -n "s/.*opened at \[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2/p")"
+  xdotool mousemove $(( mx + 60 )) $(( my + 3 + 14 ))
+  sleep 0.4
+  xdotool click 1
+  xdotool mousemove 1270 790
+  wait_line "\[MarketHushenHangqingZJPHPanel\] ranking of \[[0-9]*\]: \[[1-9][0-9]*\] records" 100 ||
+    { echo "资金排行 read no ranking" >"$status"; stop 13; }
+  zjph_stay() { python3 "$work/zjph_stay.py" "$wapi_port"; }
+  vska_wait 8 "the opening zjph stay report at the web-API server" zjph_stay ||
+    { echo "资金排行 sent no stay report" >"$status"; stop 13; }
+  wait_rounds 2 10 LIVE
+  sleep 0.5
+  shoot "$out/zjph.png" >/dev/null
+
   # 沪深 → 多股同列: four cells, then nine.
   click_button nav_hq_hs_btn
   xdotool mousemove 1270 790
@@ -209,7 +265,7 @@ set -e
 fail() {
   echo "$stage: FAILED: $1 (run folder $work)"
   [ -f "$status" ] && cat "$status"
-  [ -f "$log" ] && grep -E "MainFrame|ERROR|ZJPM|DuoGuTongLie" "$log" | tail -n 20
+  [ -f "$log" ] && grep -E "MainFrame|ERROR|ZJPM|ZJPH|DuoGuTongLie" "$log" | tail -n 20
   exit 1
 }
 case "$rc" in
@@ -225,12 +281,13 @@ case "$rc" in
   10) fail "the 主力追踪 list showed no rows" ;;
   11) fail "the 板块 page showed no blocks or no constituents" ;;
   12) fail "风格板块: no style blocks, or two ticked blocks were not saved" ;;
+  13) fail "资金排行: no ranking read or no stay report" ;;
   124) fail "the run did not finish within 110 s" ;;
   *) fail "exit code $rc" ;;
 esac
-for p in zjpm_1 zjpm_2 zlzz rmbk_block rmbk_style dgtl_4 dgtl_9; do
+for p in zjpm_1 zjpm_2 zlzz rmbk_block rmbk_style zjph dgtl_4 dgtl_9; do
   [ -s "$out/$p.png" ] || fail "no screenshot $p.png"
 done
 msg="$(vska_check_shutdown_order "$log")" || fail "the shutdown lines are missing or out of order: $msg"
 passed=1
-echo "$stage: passed: $out/zjpm_1.png $out/zjpm_2.png $out/zlzz.png $out/rmbk_block.png $out/rmbk_style.png $out/dgtl_4.png $out/dgtl_9.png (zjpm crops differ by $(cat "$work/diff.txt" 2>/dev/null) pixels)"
+echo "$stage: passed: $out/zjpm_1.png $out/zjpm_2.png $out/zlzz.png $out/rmbk_block.png $out/rmbk_style.png $out/zjph.png $out/dgtl_4.png $out/dgtl_9.png (zjpm crops differ by $(cat "$work/diff.txt" 2>/dev/null) pixels)"

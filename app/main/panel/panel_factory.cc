@@ -14,6 +14,7 @@
 #include "app/panels/market/market_hushen_panels.h"
 #include "app/panels/market/market_rmbk_panel.h"
 #include "app/panels/market/market_zj_panels.h"
+#include "app/panels/market/market_zjph_panel.h"
 #include "app/panels/market/market_zlzz_panel.h"
 #include "app/panels/sector_tools/block_heatmap_panel.h"
 #include "app/panels/sector_tools/block_trend_panel.h"
@@ -523,6 +524,10 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* zjpm = new MarketHushenHangqingZJPMPanel(pm);
     panel = zjpm;
     built = zjpm->Create(tab, pump);
+  } else if (cls == L"MarketHushenHangqingZJPHPanel") {
+    auto* zjph = new MarketHushenHangqingZJPHPanel(pm);
+    panel = zjph;
+    built = zjph->Create(tab, pump);
   } else if (cls == L"MarketHushenHangqingRMBKPanel") {
     auto* rmbk = new MarketHushenHangqingRMBKPanel(pm);
     panel = rmbk;

@@ -107,6 +107,7 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
     if (std::wstring(row->class_name) == L"MarketHushenPanel" ||
         std::wstring(row->class_name) == L"MarketHushenHangqingZJPMPanel" ||
         std::wstring(row->class_name) == L"MarketHushenHangqingZJXGPanel" ||
+        std::wstring(row->class_name) == L"MarketHushenHangqingZJPHPanel" ||
         std::wstring(row->class_name) == L"MarketHushenHangqingZLZZPanel" ||
         std::wstring(row->class_name) == L"MarketHushenHangqingRMBKPanel") {
       EXPECT_NE(f.FindPanel(t)->GetInterface(row->class_name), nullptr) << t;
