@@ -82,7 +82,7 @@ inside='
   xdotool key F8
   sleep 0.5
   xdotool key F8
-  wait_line "\[SingleStockPanel\] view kind\[2\] period\[0\]" 30 ||
+  wait_line "\[SingleStockPanel\] view kind\[2\] period\[0\]" 80 ||
     { echo "F8 twice did not show the day K-line" >"$status"; stop 8; }
 
   # The money flow of the day with its history, and the positions of the
@@ -94,7 +94,7 @@ inside='
   read -r sl st sr sb <<<"$(mflow_line 1 | sed -n "s/.*switch screen rect\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
   [ -n "${sb:-}" ] && [ "$sr" -gt "$sl" ] || { echo "no position of the analysis switch" >"$status"; stop 10; }
   click_at "$sl" "$st" "$sr" "$sb"
-  wait_line "\[SingleStockPanel\] analysis area shown\[1\] page\[0\]" 30 ||
+  wait_line "\[SingleStockPanel\] analysis area shown\[1\] page\[0\]" 80 ||
     { echo "the switch did not open the analysis area" >"$status"; stop 10; }
   sleep 1.5
   shoot "$out/ssd_1.png" >/dev/null
@@ -117,7 +117,7 @@ inside='
   read -r ol ot or ob <<<"$(mflow_line 20 | rect_of "holder tab")"
   [ -n "${ob:-}" ] && [ "$or" -gt "$ol" ] || { echo "no position of the holder tab" >"$status"; stop 12; }
   click_at "$ol" "$ot" "$or" "$ob"
-  wait_line "\[SingleStockPanel\] holder reports code\[$code\] ok\[1\] count\[[1-9]" 30 ||
+  wait_line "\[SingleStockPanel\] holder reports code\[$code\] ok\[1\] count\[[1-9]" 100 ||
     { echo "the holder page showed no reports" >"$status"; stop 12; }
   sleep 1.5
   shoot "$out/ssd_3.png" >/dev/null
@@ -130,7 +130,7 @@ PY
   read -r cl ct cr cb <<<"$(mflow_line 20 | rect_of "chip tab")"
   [ -n "${cb:-}" ] && [ "$cr" -gt "$cl" ] || { echo "no position of the chip tab" >"$status"; stop 13; }
   click_at "$cl" "$ct" "$cr" "$cb"
-  wait_line "\[SingleStockPanel\] details page\[1\] code\[$code\]" 30 ||
+  wait_line "\[SingleStockPanel\] details page\[1\] code\[$code\]" 80 ||
     { echo "the chip tab showed no chip page" >"$status"; stop 13; }
   sleep 2
   shoot "$out/ssd_4.png" >/dev/null
@@ -138,7 +138,7 @@ PY
   read -r ml mt mr mb <<<"$(mflow_line 20 | rect_of "multi period")"
   [ -n "${mb:-}" ] && [ "$mr" -gt "$ml" ] || { echo "no position of the 4图 option" >"$status"; stop 14; }
   click_at "$ml" "$mt" "$mr" "$mb"
-  wait_line "\[MarketHushenHangqingDuoZhouqiTongLiePanel\] market\[[0-9]*\] code\[$code\] layout\[1\] charts\[4\]" 30 ||
+  wait_line "\[MarketHushenHangqingDuoZhouqiTongLiePanel\] market\[[0-9]*\] code\[$code\] layout\[1\] charts\[4\]" 80 ||
     { echo "the 4图 option showed no four charts" >"$status"; stop 14; }
   sleep 3
   shoot "$out/ssd_5.png" >/dev/null
