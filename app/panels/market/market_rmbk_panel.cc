@@ -9,6 +9,7 @@
 #include "app/grid/grid_ctrl.h"
 #include "app/panels/market/grid_model_hshq.h"
 #include "app/panels/market/grid_model_rmbk.h"
+#include "app/panels/market/internal/grid_place_log.h"
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/signal_hubs.h"
 #include "base/log.h"
@@ -398,22 +399,8 @@ void MarketHushenHangqingRMBKPanel::OnMainGridPainted(WPARAM, LPARAM) {
   GridCtrl* grid = mainGrid_ ? mainGrid_->grid() : nullptr;
   if (!grid || !grid->model() || !GetManager())
     return;
-  POINT tl{grid->rect.left, grid->rect.top};
-  POINT br{grid->rect.right, grid->rect.bottom};
   HWND w = GetManager()->GetPaintWindow();
-  ClientToScreen(w, &tl);
-  ClientToScreen(w, &br);
-  const std::wstring rect =
-      sysapi::FormatW(L"%d,%d,%d,%d", static_cast<int>(tl.x), static_cast<int>(tl.y),
-                      static_cast<int>(br.x), static_cast<int>(br.y));
-  if (rect != logged_rect_) {
-    logged_rect_ = rect;
-    fw::log::LogInfo(L"[MarketHushenHangqingRMBKPanel] grid screen rect[%ls].", rect.c_str());
-  }
-  if (grid->GetRowCount() != logged_rows_) {
-    logged_rows_ = grid->GetRowCount();
-    fw::log::LogInfo(L"[MarketHushenHangqingRMBKPanel] grid shows [%d] rows.", logged_rows_);
-  }
+  place_log_.Log(L"MarketHushenHangqingRMBKPanel", grid, w);
   if (saveButton_ && checkedBar_ && checkedBar_->IsVisible()) {
     const RECT& r = saveButton_->GetPos();
     POINT stl{r.left, r.top};

@@ -23,6 +23,7 @@
 
 #include "app/charts/base_line.h"
 #include "app/duilib_base/panel_base.h"
+#include "app/panels/market/internal/grid_place_log.h"
 #include "app/webapi/block_list_records.h"
 #include "base/sigslot.h"
 
@@ -93,9 +94,8 @@ class MarketHushenHangqingRMBKPanel : public duilib_base::PanelBase,
   int64_t listRequest_ = -1;
   int64_t updateRequest_ = -1;
   std::string shownBlock_;
-  std::wstring logged_rect_;
   std::wstring logged_save_;
-  int logged_rows_ = -1;
+  market_panels::GridPlaceLog place_log_;
 };
 
 #endif  // APP_PANELS_MARKET_MARKET_RMBK_PANEL_H_

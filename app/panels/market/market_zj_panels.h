@@ -19,6 +19,7 @@
 
 #include "app/charts/base_line.h"
 #include "app/duilib_base/panel_base.h"
+#include "app/panels/market/internal/grid_place_log.h"
 
 class CCommonGridUI;
 class GridListDataModel;
@@ -65,8 +66,7 @@ class MarketZjListPanel : public duilib_base::PanelBase, public IChartInfoChange
   kline::CKLineChartPanelUI* kchart_ = nullptr;  // Owned by the layout.
   kline::CKLineChartPanelUI* fchart_ = nullptr;  // Owned by the layout.
   std::wstring chart_code_;
-  std::wstring logged_rect_;
-  int logged_rows_ = -1;
+  market_panels::GridPlaceLog place_log_;
 };
 
 class MarketHushenHangqingZJPMPanel : public MarketZjListPanel {

@@ -7,6 +7,7 @@
 #include "app/controls/date_time_ex_ui.h"
 #include "app/grid/grid_ctrl.h"
 #include "app/panels/market/grid_model_ggzj.h"
+#include "app/panels/market/internal/grid_place_log.h"
 #include "base/log.h"
 #include "datacenter/stock_hq_record.h"
 #include "platform/sysapi/encoding.h"
@@ -250,23 +251,6 @@ bool MarketHushenHangqingZLZZPanel::OnSelfNotify(void* param) {
 // The grid's place on screen and its row count, for the stages that look
 // at the page.
 void MarketHushenHangqingZLZZPanel::OnGridPainted(WPARAM, LPARAM) {
-  GridCtrl* grid = grid_ ? grid_->grid() : nullptr;
-  if (!grid || !grid->model() || !GetManager())
-    return;
-  POINT tl{grid->rect.left, grid->rect.top};
-  POINT br{grid->rect.right, grid->rect.bottom};
-  HWND w = GetManager()->GetPaintWindow();
-  ClientToScreen(w, &tl);
-  ClientToScreen(w, &br);
-  const std::wstring rect =
-      sysapi::FormatW(L"%d,%d,%d,%d", static_cast<int>(tl.x), static_cast<int>(tl.y),
-                      static_cast<int>(br.x), static_cast<int>(br.y));
-  if (rect != logged_rect_) {
-    logged_rect_ = rect;
-    fw::log::LogInfo(L"[MarketHushenHangqingZLZZPanel] grid screen rect[%ls].", rect.c_str());
-  }
-  if (grid->GetRowCount() != logged_rows_) {
-    logged_rows_ = grid->GetRowCount();
-    fw::log::LogInfo(L"[MarketHushenHangqingZLZZPanel] grid shows [%d] rows.", logged_rows_);
-  }
+  place_log_.Log(L"MarketHushenHangqingZLZZPanel", grid_ ? grid_->grid() : nullptr,
+                 GetManager() ? GetManager()->GetPaintWindow() : nullptr);
 }

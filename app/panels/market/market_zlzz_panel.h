@@ -19,6 +19,7 @@
 
 #include "app/charts/base_line.h"
 #include "app/duilib_base/panel_base.h"
+#include "app/panels/market/internal/grid_place_log.h"
 
 class CCommonGridUI;
 namespace DuiLib {
@@ -70,8 +71,7 @@ class MarketHushenHangqingZLZZPanel : public duilib_base::PanelBase,
   DuiLib::CControlUI* searchIcon_ = nullptr;
   DuiLib::CControlUI* searchEdit_ = nullptr;
   DuiLib::CDateTimeExUI* dateControl_ = nullptr;
-  std::wstring logged_rect_;
-  int logged_rows_ = -1;
+  market_panels::GridPlaceLog place_log_;
 };
 
 #endif  // APP_PANELS_MARKET_MARKET_ZLZZ_PANEL_H_
