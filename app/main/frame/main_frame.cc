@@ -13,6 +13,7 @@
 #include "base/log_backend.h"
 #include "datacenter/data_center_signals.h"
 #include "edition/edition.h"
+#include "platform/duikit/edit_ui.h"
 #include "platform/sysapi/format.h"
 
 namespace {
@@ -558,6 +559,13 @@ LRESULT MainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
     case WM_CHAR: {
       if (!keyboard_search_)
         break;
+      // The window kit's edits have no window of their own: what is typed
+      // into a page's edit reaches this window too, and stays the edit's.
+      if (DuiLib::CControlUI* focus = m_pm.GetFocus()) {
+        auto* edit = static_cast<DuiLib::CEditUI*>(focus->GetInterface(_T("Edit")));
+        if (edit && edit->IsEnabled() && !edit->IsReadOnly())
+          break;
+      }
       bool alnum = (wParam >= 'A' && wParam <= 'Z') || (wParam >= 'a' && wParam <= 'z') ||
                    (wParam >= '0' && wParam <= '9');
       if (!KeyboardSearchVisible() && alnum)

@@ -12,6 +12,7 @@
 #include "app/webapi/signal_hubs.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/desktop/tray_icon.h"
+#include "platform/duikit/duilib.h"
 #include "platform/winc/headless.h"
 
 namespace {
@@ -370,6 +371,23 @@ TEST_F(MainFrameTest, DigitOpensTheSearchWindowAndReachesIt) {
   ::SendMessageW(hwnd_, WM_CHAR, '6', 0);
   ::SendMessageW(hwnd_, WM_CHAR, '0', 0);
   EXPECT_EQ((std::vector<WPARAM>{'6', '0'}), services_.chars);
+}
+
+// What is typed into a page's edit stays the edit's: no search window.
+TEST_F(MainFrameTest, CharactersTypedIntoAnEditDoNotOpenTheSearchWindow) {
+  Open();
+  DuiLib::CPaintManagerUI* pm = frame_->GetPaintManager();
+  auto* root = static_cast<DuiLib::CContainerUI*>(pm->GetRoot()->GetInterface(_T("Container")));
+  ASSERT_NE(root, nullptr);
+  auto* edit = new DuiLib::CEditUI;
+  ASSERT_TRUE(root->Add(edit));
+  edit->SetFocus();
+  ASSERT_EQ(pm->GetFocus(), edit);
+  ::SendMessageW(hwnd_, WM_CHAR, '6', 0);
+  EXPECT_TRUE(services_.chars.empty());
+  edit->SetReadOnly(true);  // A read-only edit takes nothing: the search does.
+  ::SendMessageW(hwnd_, WM_CHAR, '6', 0);
+  EXPECT_EQ((std::vector<WPARAM>{'6'}), services_.chars);
 }
 
 TEST_F(MainFrameTest, BossKeyTwiceHidesAndRestoresWithTheTrayIcon) {
