@@ -329,6 +329,11 @@ for rid, page in pages.items():
 # token as the service's pages do (127.0.0.2, say, stays foreign).
 text = re.sub(r'(<Text id="IDR_URL_SERVICE_DOMAINS" value=")([^"]*)(")', r"\g<1>\g<2>,127.0.0.1\g<3>",
               text)
+# Files asked of the CDN first (chip years, rankings, dated lists) go to
+# the server too: it answers at once, where the unresolvable default name
+# can keep a download waiting on the resolver for seconds.
+text = re.sub(r'(<Text id="IDR_URL_CDN" value=")[^"]*(")',
+              r"\g<1>https://%s/\g<2>" % sys.argv[3], text)
 # The version check goes to the server too.
 text = re.sub(r'(<Text id="IDR_URL_UPGRADE" value=")[^"]*(")',
               r"\g<1>https://#DOMAINNAME#/IDR_URL_UPGRADE?CHECKCODE=$CHECKCODE$\g<2>", text)
