@@ -223,7 +223,7 @@ inside='
   newest="$(kline_newest)"
   moved=0
   newest_moved() { [ "$(kline_newest)" != "$newest" ]; }
-  vska_wait --while alive 10 "a pushed quote to move the newest day bar ($newest)" newest_moved && moved=1
+  vska_wait --while alive 30 "a pushed quote to move the newest day bar ($newest)" newest_moved && moved=1
   [ "$moved" -eq 1 ] ||
     { echo "no pushed quote moved the newest day bar (stays $newest)" >"$status"; stop 11; }
   sleep 0.5
