@@ -116,7 +116,13 @@ inside='
 
   read -r ol ot or ob <<<"$(mflow_line 20 | rect_of "holder tab")"
   [ -n "${ob:-}" ] && [ "$or" -gt "$ol" ] || { echo "no position of the holder tab" >"$status"; stop 12; }
-  click_at "$ol" "$ot" "$or" "$ob"
+  # A click that a busy program took before the tab was live is given again.
+  pages=$(count_lines "\[SingleStockPanel\] details page\[2\]" "$log")
+  holder_page() { [ "$(count_lines "\[SingleStockPanel\] details page\[2\]" "$log")" -gt "$pages" ]; }
+  for _ in 1 2 3; do
+    click_at "$ol" "$ot" "$or" "$ob"
+    vska_wait --while alive 3 "the holder page" holder_page && break
+  done
   wait_line "\[SingleStockPanel\] holder reports code\[$code\] ok\[1\] count\[[1-9]" 100 ||
     { echo "the holder page showed no reports" >"$status"; stop 12; }
   sleep 1.5

@@ -21,6 +21,7 @@ namespace kline {
 namespace {
 
 constexpr wchar_t kChipUrlBase[] = L"/tdata/cost_dist/";
+constexpr int32_t kChipFirstDate = 19900101;
 constexpr UINT kChipTimer = 1;
 constexpr UINT kChipTimerMs = 60000;
 
@@ -59,7 +60,10 @@ void CKLineChartPanelUI::LoadChipFiles() {
   if (first_key <= 0 || first_key == INT64_MAX)
     return;
   const int32_t d = static_cast<int32_t>(first_key / 10000);
-  if (d >= m_chipData.m_nEarliestLoadedDate)
+  // Only a day's date (yyyymmdd, from the exchanges' first year on) names
+  // chip years: another key read as one would walk the years back to year
+  // zero, a download each.
+  if (d < kChipFirstDate || d >= m_chipData.m_nEarliestLoadedDate)
     return;
   const int32_t today_year = TodayDate() / 10000;
   const int32_t p = m_chipData.m_nEarliestLoadedDate / 10000;
