@@ -5,6 +5,7 @@
 #include "app/grid/hq_quote_fields.h"
 #include "app/panels/sector_tools/block_trend_panel.h"
 #include "app/panels/sector_tools/heat_color_schemes.h"
+#include "app/panels/sector_tools/internal/popup_messages.h"
 #include "app/panels/sector_tools/sector_services.h"
 #include "base/log.h"
 #include "base/number_format.h"
@@ -218,31 +219,11 @@ void MarketBlockFloatingStockRankingFrame::Notify(DuiLib::TNotifyUI& msg) {
 LRESULT MarketBlockFloatingStockRankingFrame::HandleMessage(UINT msg,
                                                             WPARAM wparam,
                                                             LPARAM lparam) {
-  switch (msg) {
-    case WM_NCLBUTTONDOWN:
-      if (wparam == HTCAPTION) {
-        const LONG style = ::GetWindowLongW(m_hWnd, GWL_STYLE);
-        ::SetWindowLongW(m_hWnd, GWL_STYLE, style & ~static_cast<LONG>(WS_THICKFRAME));
-      }
-      break;
-    case WM_NCLBUTTONDBLCLK:
-      return 0;
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-      if (wparam == VK_ESCAPE) {
-        if (msg == WM_KEYUP)
-          Hide();
-        return 0;
-      }
-      break;
-    case WM_CHAR:
-      if (parent_) {
-        ::PostMessageW(parent_, msg, wparam, lparam);
-        return 0;
-      }
-      break;
-    default:
-      break;
+  bool hide = false;
+  if (sector_tools::PopupTakesMessage(m_hWnd, parent_, msg, wparam, lparam, &hide)) {
+    if (hide)
+      Hide();
+    return 0;
   }
   return FrameBase::HandleMessage(msg, wparam, lparam);
 }
