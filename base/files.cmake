@@ -15,6 +15,8 @@ set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/miscutil_system.cc APPEND PROPERTY
                       "VSKA_PRODUCT_NAME=\"${VSKA_PRODUCT_NAME}\"")
 list(APPEND base_DEPS sysapi)
 list(APPEND base_PRIVATE_DEPS ZLIB::ZLIB)
+# The tests write gzip files to read back.
+list(APPEND base_TEST_DEPS ZLIB::ZLIB)
 
 # The tests make LZMA streams with the SDK's encoder.
 find_file(VSKA_LZMAENC_C LzmaEnc.c PATHS /usr/include/lzma NO_DEFAULT_PATH REQUIRED)

@@ -18,6 +18,7 @@
 #define BASE_LOG_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <sstream>
 
 namespace fw::log {
@@ -31,6 +32,12 @@ constexpr int kLevelFatal = 50000;
 
 // Longest formatted text of one printf-style call, in characters.
 constexpr std::size_t kMaxLogTextLength = 1023;
+
+// An object's address for a log line's `%u`: its low 32 bits, enough to tell
+// the instances of one run apart.
+inline unsigned LogAddress(const void* p) {
+  return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p));
+}
 
 void LogDebug(const wchar_t* fmt, ...);
 void LogDebug(const char* fmt, ...);

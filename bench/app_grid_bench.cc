@@ -14,6 +14,7 @@
 #include "app/grid/grid_ctrl.h"
 #include "datacenter/structs.h"
 #include "platform/duikit/duilib.h"
+#include "platform/duikit/skin_package.h"
 #include "platform/gfx/paint.h"
 #include "platform/gfx/recording_dc.h"
 #include "platform/gfx/surface.h"
@@ -30,22 +31,8 @@ constexpr int kSortColumn = 2;  // 涨幅
 
 // The skin package beside the benchmark's build: <build>/bin/VSKARes.zip.
 void LoadSkinOnce() {
-  static const bool loaded = [] {
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (n <= 0)
-      return false;
-    std::string path(self, static_cast<size_t>(n));
-    path = path.substr(0, path.rfind('/'));
-    path = path.substr(0, path.rfind('/')) + "/bin/VSKARes.zip";
-    std::string bytes;
-    if (!sysapi::ReadFileToString(path, &bytes) || bytes.empty() ||
-        !DuiLib::CPaintManagerUI::SetResourceZip(bytes.data(), static_cast<unsigned>(bytes.size())))
-      return false;
-    DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
-    return rm->LoadResource(L"index.xml") &&
-           rm->LoadLanguage(rm->GetXmlPath(L"IDR_I18N_STRING_XML"));
-  }();
+  static const bool loaded =
+      DuiLib::OpenSkinPackageFile(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
   (void)loaded;
 }
 

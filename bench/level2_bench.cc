@@ -14,8 +14,9 @@
 //   BM_Level2TradesHeld: the heap the controller's series of 150,000
 //     trades takes; counter bytes (goal <= 10 MB);
 //   BM_Level2TradeDetailsColumnsPaint: the single-stock page's trade-details
-//     view with six transaction columns of 30 rows painted into an
-//     off-screen bitmap (goal <= 8 ms).
+//     view with six transaction columns of 30 rows repainted over the
+//     columns' rectangle, background included, into an off-screen bitmap
+//     (goal <= 8 ms).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -388,8 +389,11 @@ void BM_Level2TradeDetailsColumnsPaint(benchmark::State& state) {
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = gfx::CreateArgbBitmap(width, height);
   HGDIOBJ old = SelectObject(dc, bitmap);
+  // As the program repaints the columns: from the view's container, whose
+  // background lies beneath them, clipped to the columns' rectangle.
+  DuiLib::CControlUI* view = window.pm().FindControl(L"tradeDetailsContainer");
   for (auto _ : state)
-    box->Paint(dc, r);
+    view->Paint(dc, r);
   state.counters["columns"] = columns;
   state.counters["rows"] = columns ? page->TradeColumn(0)->GetCount() : 0;
   SelectObject(dc, old);

@@ -7,11 +7,13 @@
 #               [DEPS <public deps>...] [PRIVATE_DEPS <private deps>...]
 #               [TESTS <test sources>...] [TEST_DEPS <deps>...] [TEST_LABELS <labels>...]
 #               [TEST_SUPPORT <sources>...] [TEST_SUPPORT_DEPS <deps>...]
-#               [HANDLERS] [INTERFACE]
+#               [HANDLERS] [INTERFACE] [STATIC]
 #               [INTERNAL_REACHES_UP "<internal file>: <header>"...])
 #
-# It makes the library <name> (STATIC; INTERFACE for a header-only module;
-# with HANDLERS the OBJECT form, see below) with the alias vska::<name>, the
+# It makes the library <name> (STATIC, or SHARED in the AddressSanitizer
+# tree, see VSKA_SHARED_MODULES; INTERFACE for a header-only module; with
+# HANDLERS the OBJECT form, see below; with STATIC always static, for a
+# module with hidden symbols whose objects make a plug-in) with the alias vska::<name>, the
 # repository root as its public include folder and the project warnings;
 # DEPS are linked PUBLIC (what the module's headers expose), PRIVATE_DEPS
 # PRIVATE. Modules of the platform layers also get the alias
@@ -122,6 +124,35 @@ if(_vska_san)
   endif()
 endif()
 
+# In the AddressSanitizer tree every module is a shared library. Its
+# metadata makes an object's data several times its code (each UBSan check
+# site's descriptor gets ASan redzones), and a statically linked tree copied
+# it into each of some hundred test programs: over 20 GB. Shared, each
+# module's objects are on the disk once more, in its library, and a test
+# program holds only its tests. The modules are compiled as they are for the
+# static form (position-independent, no export define), so the two forms
+# share the compiler cache; the Release and ThreadSanitizer trees stay
+# static.
+if(_vska_san AND NOT VSKA_TSAN)
+  set(_vska_shared_default ON)
+else()
+  set(_vska_shared_default OFF)
+endif()
+option(VSKA_SHARED_MODULES "Build the modules as shared libraries (ASan Debug default)"
+  ${_vska_shared_default})
+if(VSKA_SHARED_MODULES)
+  set(_vska_module_kind SHARED)
+  # The test programs and the program find the modules where they were
+  # built; a linked module is loaded even when nothing refers to it, so
+  # self-registering handler tables register.
+  set(CMAKE_BUILD_RPATH_USE_ORIGIN OFF)
+  foreach(_vska_kind EXE SHARED MODULE)
+    string(APPEND CMAKE_${_vska_kind}_LINKER_FLAGS " -Wl,--no-as-needed")
+  endforeach()
+else()
+  set(_vska_module_kind STATIC)
+endif()
+
 # The layers, lowest first (see the README's "Where things are").
 set(VSKA_LAYERS
   platform      # platform/{sysapi,winc,gfx,crashrpt,xmlkit,quantcore}
@@ -200,7 +231,7 @@ function(_vska_aliases name layer)
 endfunction()
 
 function(vska_module)
-  cmake_parse_arguments(ARG "HANDLERS;INTERFACE" "NAME;LAYER"
+  cmake_parse_arguments(ARG "HANDLERS;INTERFACE;STATIC" "NAME;LAYER"
     "SRCS;HDRS;DEPS;PRIVATE_DEPS;TESTS;TEST_DEPS;TEST_LABELS;TEST_SUPPORT;TEST_SUPPORT_DEPS;INTERNAL_REACHES_UP"
     ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
@@ -219,7 +250,7 @@ function(vska_module)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
-  elseif(ARG_HANDLERS)
+  elseif(ARG_HANDLERS AND NOT VSKA_SHARED_MODULES)
     # The objects reach every target that links the module, directly, so
     # the registrations are linked even though nothing refers to them.
     set(kind handlers)
@@ -232,8 +263,19 @@ function(vska_module)
     target_sources(${name} INTERFACE $<TARGET_OBJECTS:${name}_objects>)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
   else()
-    set(kind library)
-    add_library(${name} STATIC ${ARG_SRCS} ${ARG_HDRS})
+    # A shared handler module is a library like the others: linked, it is
+    # loaded, and its registrations run.
+    if(ARG_HANDLERS)
+      set(kind handlers)
+    else()
+      set(kind library)
+    endif()
+    set(lib_kind ${_vska_module_kind})
+    if(ARG_STATIC)
+      set(lib_kind STATIC)
+    endif()
+    add_library(${name} ${lib_kind} ${ARG_SRCS} ${ARG_HDRS})
+    set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name}
       PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS} project_warnings)

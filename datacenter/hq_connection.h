@@ -123,6 +123,10 @@ enum BlockType : int32_t {
   EBT_ZS = 10422,
   EBT_SH_ZS = 10423,
   EBT_SZ_ZS = 10424,
+  // The contracts of the Shanghai gold exchange (market 49) and the
+  // international gold and silver contracts (market 9).
+  EBT_GOLD = 24,
+  EBT_WORLD_GOLD = 25,
 };
 
 // The names used in log lines; "" for other values.

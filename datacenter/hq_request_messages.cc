@@ -119,6 +119,14 @@ bool FullMarketRow(int32_t block_type, int32_t* prefix, int32_t* data_type) {
       *prefix = 200000000;
       *data_type = 0x10000000;
       return true;
+    case EBT_GOLD:
+    case EBT_WORLD_GOLD:
+      // The gold markets' contracts as whole-market records (prefix: the
+      // first id of their table): they alone carry the settlement price
+      // and the open interest.
+      *prefix = kForeignIdBase + (block_type == EBT_GOLD ? 49 : 9) * kForeignIdSpan;
+      *data_type = 0x20000000;
+      return true;
     default:
       return false;
   }
@@ -228,6 +236,10 @@ const char* BlockTypeName(int32_t type) {
       return "EBT_SH_ZS";
     case 10424:
       return "EBT_SZ_ZS";
+    case EBT_GOLD:
+      return "EBT_GOLD";
+    case EBT_WORLD_GOLD:
+      return "EBT_WORLD_GOLD";
     default:
       return "";
   }
@@ -573,6 +585,14 @@ bool HqConnection::SendType2StockSimple(const structs::RegType2StockSimple_req& 
       break;
     case 10424:
       blocks = {10424};
+      break;
+    case EBT_GOLD:
+    case EBT_WORLD_GOLD:
+      if (req.market != (req.blockType == EBT_GOLD ? 49 : 9)) {
+        fw::log::LogInfo("[HQ_RegType2StockSimple]Type Error");
+        return false;
+      }
+      blocks = {req.blockType};
       break;
     default:
       fw::log::LogInfo("[HQ_RegType2StockSimple]Type Error");

@@ -5,13 +5,63 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <shared_mutex>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 namespace data_center {
 
+namespace {
+
+// The published code tables of the foreign markets: row → code and back.
+struct ForeignTable {
+  std::vector<std::string> codes;
+  std::unordered_map<std::string, int32_t> rows;
+};
+
+struct ForeignTables {
+  std::shared_mutex lock;
+  std::unordered_map<int, ForeignTable> markets;
+};
+
+ForeignTables& Foreign() {
+  static ForeignTables* tables = new ForeignTables();  // used by pushes until exit
+  return *tables;
+}
+
+}  // namespace
+
+bool IsForeignMarket(int market) {
+  return market == 2 || market == 15 || market == 39 || market == 49;
+}
+
+bool HasForeignCodeTable(int market) {
+  return IsForeignMarket(market) || market == 9;
+}
+
+void SetForeignMarketCodes(int market, std::vector<std::string> codes) {
+  if (!HasForeignCodeTable(market))
+    return;
+  ForeignTable table;
+  // Rows beyond the span of the market's ids get none.
+  if (codes.size() >= static_cast<size_t>(kForeignIdSpan))
+    codes.resize(kForeignIdSpan - 1);
+  table.rows.reserve(codes.size());
+  for (size_t i = 0; i < codes.size(); ++i)
+    table.rows.emplace(codes[i],
+                       static_cast<int32_t>(i + 1));  // a repeated code keeps its first row
+  table.codes = std::move(codes);
+  ForeignTables& all = Foreign();
+  std::unique_lock<std::shared_mutex> guard(all.lock);
+  all.markets[market] = std::move(table);
+}
+
 int32_t SecurityIdPrefix(int market) {
+  if (IsForeignMarket(market))
+    return kForeignIdBase + market * kForeignIdSpan;
   switch (market) {
     case 0:
       return 200000000;
@@ -32,6 +82,19 @@ int32_t SecurityIdFromMarketCode(std::string_view code, int market) {
   int32_t prefix = SecurityIdPrefix(market);
   if (prefix == 0)
     return 0;
+  if (HasForeignCodeTable(market)) {
+    ForeignTables& all = Foreign();
+    std::shared_lock<std::shared_mutex> guard(all.lock);
+    auto table = all.markets.find(market);
+    if (table != all.markets.end()) {
+      auto row = table->second.rows.find(std::string(code));
+      if (row != table->second.rows.end())
+        return kForeignIdBase + market * kForeignIdSpan + row->second;
+    }
+    if (IsForeignMarket(market))
+      return 0;
+    // Market 9's other codes are numbered as the six-digit markets'.
+  }
   // atoi: leading white space, an optional sign, then digits. The value is
   // accumulated in 64 bits and wraps like the 32-bit sum of the original.
   size_t i = 0;
@@ -55,6 +118,17 @@ int32_t SecurityIdFromMarketCode(std::string_view code, int market) {
 
 MarketCode MarketCodeFromSecurityId(int32_t id) {
   MarketCode mc;
+  if (id >= kForeignIdBase) {
+    mc.market = MarketOfSecurityId(id);
+    const int32_t row = id % kForeignIdSpan;
+    ForeignTables& all = Foreign();
+    std::shared_lock<std::shared_mutex> guard(all.lock);
+    auto table = all.markets.find(mc.market);
+    if (table != all.markets.end() && row >= 1 &&
+        static_cast<size_t>(row) <= table->second.codes.size())
+      mc.code = table->second.codes[row - 1];
+    return mc;
+  }
   int32_t market = id / 100000000;
   if (market == 2)
     market = 0;

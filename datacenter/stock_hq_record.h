@@ -27,15 +27,47 @@ inline constexpr int64_t kNoValueInt64 = 87654321;
 inline constexpr int16_t kNoValueShort = 32689;  // low 16 bits of 87654321
 
 // The id prefix of |market| (0 → 200000000, 1 → 100000000, 3, 8, 9 → n ×
-// 100000000); 0 for a market without a security id.
+// 100000000; the foreign markets below → 1000000000 + market × 10000000);
+// 0 for a market without a security id.
 int32_t SecurityIdPrefix(int market);
 
-// Prefix + the decimal value of |code| read like atoi (leading blanks and
-// sign, then digits; 0 when there are none); 0 for a market without prefix.
+// Markets whose codes are not six digits: 2 Hong Kong, 15 United States,
+// 39 foreign exchange, 49 the Shanghai gold exchange. Their codes ("00700",
+// "AAPL", "USDCNY", "Au99.99") are numbered by the market's code table: a
+// security's id is the market's prefix plus its 1-based row in the table,
+// as the quote server numbers them. Until the store publishes a market's
+// table (SetForeignMarketCodes) none of its codes has an id.
+bool IsForeignMarket(int market);
+// The markets with a code table numbered as above: the foreign markets and
+// market 9, whose international gold and silver contracts ("XAUUSD",
+// "5125") take ids from 1090000000 by their row while its six-digit
+// pseudo-securities ("888001") keep their numeric ids (900888001).
+bool HasForeignCodeTable(int market);
+// Replaces the code table of |market| (row 1 first; a market without such
+// a table is ignored); any thread.
+void SetForeignMarketCodes(int market, std::vector<std::string> codes);
+
+// For a market with a numeric prefix: prefix + the decimal value of |code|
+// read like atoi (leading blanks and sign, then digits; 0 when there are
+// none). For a foreign market: its prefix + the code's row in the market's
+// table, 0 for a code the table does not hold. Market 9: 1090000000 + the
+// row of a code its table holds, else the numeric id. 0 for a market
+// without prefix.
 int32_t SecurityIdFromMarketCode(std::string_view code, int market);
 // The same with the arguments in the facade's order.
 inline int32_t SecurityIdFromCodeString(int market, std::string_view code) {
   return SecurityIdFromMarketCode(code, market);
+}
+
+inline constexpr int32_t kForeignIdBase = 1000000000;
+inline constexpr int32_t kForeignIdSpan = 10000000;
+
+// The market of |id| as MarketCodeFromSecurityId decodes it, without the code.
+inline int16_t MarketOfSecurityId(int32_t id) {
+  if (id >= kForeignIdBase)
+    return static_cast<int16_t>((id - kForeignIdBase) / kForeignIdSpan);
+  const int32_t market = id / 100000000;
+  return static_cast<int16_t>(market == 2 ? 0 : market);
 }
 
 struct MarketCode {
@@ -45,7 +77,8 @@ struct MarketCode {
 };
 
 // market = id / 100000000 (2 reads back as 0), code = the remainder printed
-// with "%06d".
+// with "%06d"; a foreign id (from 1000000000) gives its market and the code
+// of its row (empty when the market's table has no such row).
 MarketCode MarketCodeFromSecurityId(int32_t id);
 
 template <typename Record>

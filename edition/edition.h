@@ -44,6 +44,9 @@ extern const wchar_t kXxydVersion[];
 extern const char kLhbStayPageName[];
 // Title text key of the dragon-tiger navigation entry.
 extern const wchar_t kLhbTitleTextKey[];
+// The dragon-tiger container opens on the plain latest-on-list page and
+// offers only the compound-filter option.
+extern const bool kLhbPlainListFirst;
 
 // The edition's values under the names the servers, the pages and the
 // pushes read them by. Every request, page address, push and label that

@@ -24,6 +24,7 @@ const wchar_t kCancelLoginButtonImage[] = L"file='res\\login\\cancel_login_btn_c
 const wchar_t kDefaultIndicators[] = L"趋势长盈,VOL";
 const wchar_t kXxydVersion[] = L"Vantor";
 const char kLhbStayPageName[] = "lhjj";
+const bool kLhbPlainListFirst = false;
 const wchar_t kLhbTitleTextKey[] = L"IDR_TEXT_LHJJ_TITLE";
 
 const Fields kFields = {

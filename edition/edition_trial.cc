@@ -24,6 +24,7 @@ const wchar_t kCancelLoginButtonImage[] = L"file='res\\login\\cancel_login_btn_s
 const wchar_t kDefaultIndicators[] = L"MA,VOL";
 const wchar_t kXxydVersion[] = L"pro";
 const char kLhbStayPageName[] = "lhxw";
+const bool kLhbPlainListFirst = true;
 const wchar_t kLhbTitleTextKey[] = L"IDR_TEXT_LHYZ_TITLE";
 
 const Fields kFields = {

@@ -23,3 +23,4 @@ list(APPEND qnet_TEST_SUPPORT
   ${CMAKE_CURRENT_LIST_DIR}/tests/net_runtime_fixture.h
   ${CMAKE_CURRENT_LIST_DIR}/tests/net_test_util.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/net_test_util.h)
+list(APPEND qnet_TEST_SUPPORT_DEPS ZLIB::ZLIB)

@@ -33,7 +33,9 @@
 # argument vector to "$work/launches.txt"; a loose url_bundle.xml in the installation folder
 # names the server's HTTPS listener as the one service domain (and as the
 # version check's and the data files' CDN host), and the
-# run's own secrets go to config/wapi.ini. It sets vska_file_port,
+# run's own secrets go to config/wapi.ini, whose quote_server_prefix makes
+# the server's "/qs/<host>/" path the quote server's HTTP service (the
+# files the CDN lacks: the day's fund rankings). It sets vska_file_port,
 # vska_quote_port, vska_quote_port2, vska_wapi_tls_port (the service domain's port) and
 # vska_wapi_port (the server's plain listener, for its request log /__log). The simulators read their standard input from fifos
 # held open on descriptors 4, 5, 6, 7, 8 (the level-2 instance) and 9 (the
@@ -224,6 +226,11 @@ PY
   mkdir -p "$cdn"
   cp "$files"/*.gz "$cdn"/
   rm -f "$cdn/ShareChgInfoHis.dat.gz"
+  # Its static address: today's hot-sector change file of the simulated market.
+  if [ -d "$work/fixtures/static" ]; then
+    mkdir -p "$work/wapi_files/https_a/static"
+    cp "$work/fixtures/static"/* "$work/wapi_files/https_a/static/"
+  fi
   # The updater the version check starts (the build's, linked in; a stub
   # when it is not built), and the launcher that records instead of asking
   # for rights.
@@ -260,6 +267,10 @@ PY
   exec 6>"$work/wapi.in"
   vska_wapi_port="$(vska_wait_port "$work/wapi.out")"
   vska_wapi_tls_port="$(awk '/^HTTPS_A /{print $2; exit}' "$work/wapi.out")"
+  # The quote server's HTTP service (the files the CDN lacks, such as the
+  # day's fund rankings) is the web-API server's "/qs/<host>/" path.
+  printf '[files]\nquote_server_prefix=http://127.0.0.1:%s/qs/\n' "$vska_wapi_port" \
+    >>"$work/install/config/wapi.ini"
   python3 - "$vska_wapi_port" <<'PY'
 import json, os, sys, urllib.request
 order = json.dumps({"route": "/IDR_URL_UPGRADE", "fixture": "ClientVersion/newer"}).encode()
@@ -278,6 +289,10 @@ for route, fixture in (("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/ok"),
                        # The K-line chart's dragon-tiger details and the
                        # real-time values of its two leader-model indicators.
                        ("/IDR_URL_GET_LHB_ZXSB_KLINE", "GetLhbLastestOnListStockInfo/ok"),
+                       # The dragon-tiger page's list of the last trading
+                       # day and the seats of a listed stock.
+                       ("/IDR_URL_GET_LHB_ZXSB_STOCK", "GetLhbLastestOnListStock/day"),
+                       ("/IDR_URL_GET_LHB_ZXSB_STOCK_BRANCH", "GetLhbLastestOnListStockBranch/day"),
                        ("/IDR_URL_GET_LTMX_ZB_DATA_REAL_TIME_GZZZ", "GetLtmxZbDataRealTimeGzzz/ok"),
                        ("/IDR_URL_GET_LTMX_ZB_DATA_REAL_TIME_QSQB", "GetLtmxZbDataRealTimeQsqb/ok")):
     order = json.dumps({"route": route, "fixture": fixture}).encode()
@@ -294,6 +309,10 @@ if os.environ.get("VSKA_SIM_LEVEL2_USER", "0") != "1":
 # The trading days of the main panel's date controls.
 order = json.dumps({"route": "/IDR_URL_GET_TRADE_DATE_LIST",
                     "fixture": "GetSearchServerDayList/trade_days"}).encode()
+urllib.request.urlopen(urllib.request.Request(
+    "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"), timeout=10).read()
+# The stock-diagnosis answers follow the stock the program asks about.
+order = json.dumps({"made_answers": True}).encode()
 urllib.request.urlopen(urllib.request.Request(
     "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"), timeout=10).read()
 # The branded service's menu of the title bar's 服务 button.
@@ -314,6 +333,7 @@ pages = {"IDR_URL_HOMEPAGE_URL": "home", "IDR_URL_SHEQU": "community",
          "IDR_URL_CHAT_ROOM": "community", "IDR_URL_ZSWD": "messages", "IDR_URL_BIZ_LIVE": "home",
          "IDR_URL_SHSTOCK_F10": "f10", "IDR_URL_SZSTOCK_F10": "f10",
          "IDR_URL_ST_DLG_NEWS": "news", "IDR_URL_ST_DLG_NOTICE": "notice",
+         "IDR_URL_BIG_BOARD_NEWS": "news",
          "IDR_URL_ST_DLG_REPORT": "report",
          # The account and service windows' pages.
          "IDR_URL_USER_INFO": "user_info", "IDR_URL_POINTS": "points",
@@ -321,7 +341,26 @@ pages = {"IDR_URL_HOMEPAGE_URL": "home", "IDR_URL_SHEQU": "community",
          "IDR_URL_OPEN_ACCOUNT": "open_account", "IDR_URL_CUSTOMER_SERVICE": "service",
          "IDR_URL_FEEDBACK": "feedback", "IDR_URL_ONLINE_SERVICE": "kefu",
          # The 沪深港通 page's information and stock-list pages.
-         "IDR_URL_HSGT_INFO": "hsgt_info", "IDR_URL_HSGT_LIST": "hsgt_list"}
+         "IDR_URL_HSGT_INFO": "hsgt_info", "IDR_URL_HSGT_LIST": "hsgt_list",
+         # The block page's theme news.
+         "IDR_URL_HANGYE_NEWS": "hangye_news", "IDR_URL_DIYU_NEWS": "diyu_news",
+         "IDR_URL_TICAI_NEWS": "ticai_news",
+         # 题材星空's theme news page.
+         "IDR_URL_GET_TCXK_ZX": "tcxk_news",
+         # 私募论剑's overview page.
+         "IDR_URL_PAGE_PE_OVERLOOK": "pe_overview",
+         # 龙虎榜 个股统计's and 席位追踪's pages beside their grids.
+         "IDR_URL_LHB_GGTS": "lhb_ggts", "IDR_URL_LHB_XWJJ": "lhb_xwjj",
+         # 可视化选股's and 动态选股's pages.
+         "IDR_URL_STOCK_PICK_VISUAL": "pick_visual", "IDR_URL_DYNAMIC_STOCK": "pick_dynamic",
+         # The 自选 page's monitor page and its stock's article lists.
+         "IDR_URL_MINE_MONITOR": "mine_monitor", "IDR_URL_ZX_LIST_NEWS": "zx_news",
+         "IDR_URL_ZX_LIST_NOTICE": "zx_notice", "IDR_URL_ZX_LIST_REPORT": "zx_report",
+         # The web pages of 融资融券, 股权质押, 机构挖掘, 公募地图, the test
+         # page and 舆情监控.
+         "IDR_URL_RZRQ_INFO": "rzrq.html", "IDR_URL_GQZY_INFO": "gqzy.html",
+         "IDR_URL_JGWJ": "jgwj.html", "IDR_URL_PUBLIC_OFFERING": "offering.html",
+         "IDR_URL_PUBLIC_TEST": "public_test.html", "IDR_URL_SENTIMENT": "yqjk.html"}
 for rid, page in pages.items():
     text = re.sub(r'(<Text id="%s" value=")[^"?]*' % rid,
                   r"\g<1>http://127.0.0.1:%s/pages/%s" % (sys.argv[4], page), text)
@@ -334,6 +373,10 @@ text = re.sub(r'(<Text id="IDR_URL_SERVICE_DOMAINS" value=")([^"]*)(")', r"\g<1>
 # can keep a download waiting on the resolver for seconds.
 text = re.sub(r'(<Text id="IDR_URL_CDN" value=")[^"]*(")',
               r"\g<1>https://%s/\g<2>" % sys.argv[3], text)
+# The valuation files (of a security and the market's PE file) come from
+# the server's file CDN too, which makes them on first use.
+for rid in ("IDR_URL_GET_ZB_DATA", "IDR_URL_GET_PE_DAILY"):
+    text = re.sub(r'(<Text id="%s" value="https://)[^/"]*' % rid, r"\g<1>%s" % sys.argv[3], text)
 # The version check goes to the server too.
 text = re.sub(r'(<Text id="IDR_URL_UPGRADE" value=")[^"]*(")',
               r"\g<1>https://#DOMAINNAME#/IDR_URL_UPGRADE?CHECKCODE=$CHECKCODE$\g<2>", text)

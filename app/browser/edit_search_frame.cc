@@ -41,6 +41,21 @@ DuiLib::CListUI* ListOf(DuiLib::CPaintManagerUI* pm, const wchar_t* name) {
   return c ? static_cast<DuiLib::CListUI*>(c->GetInterface(_T("List"))) : nullptr;
 }
 
+// Takes the keyboard from a control of the pop-up and all it holds (scroll
+// bars included): a tab stop would draw the window focus into the pop-up as
+// soon as its tab changes page (the kit focuses the next tab stop then), and
+// a click would too; the keys would then go to the pop-up instead of the
+// box. The pop-up's keys come through the edit's notifications.
+DuiLib::CControlUI* NoKeyboard(DuiLib::CControlUI* c, LPVOID) {
+  c->SetKeyboardEnabled(false);
+  return nullptr;
+}
+
+void KeepKeyboardOff(DuiLib::CControlUI* root) {
+  if (root)
+    root->FindControl(&NoKeyboard, nullptr, DuiLib::UIFIND_ALL);
+}
+
 }  // namespace
 
 EditSearchFrame::EditSearchFrame(DuiLib::CPaintManagerUI* host,
@@ -95,6 +110,7 @@ void EditSearchFrame::InitWindow() {
   tab_ = c ? static_cast<DuiLib::CTabLayoutUI*>(c->GetInterface(_T("TabLayout"))) : nullptr;
   result_list_ = ListOf(&m_pm, L"result_list");
   history_list_ = ListOf(&m_pm, L"record_result_list");
+  KeepKeyboardOff(m_pm.GetRoot());
   // The lists' scroll bars look as the skin's pop-ups do.
   if (LPCTSTR style = m_pm.GetDefaultAttributeList(L"VScrollBar")) {
     for (DuiLib::CListUI* list : {result_list_, history_list_}) {
@@ -210,6 +226,7 @@ void EditSearchFrame::AddRow(const SearchResultItem& row) {
     fw::log::LogError(L"[EditSearchFrame] the row layout %s is missing", kItemLayout);
     return;
   }
+  KeepKeyboardOff(item);
   if (DuiLib::CControlUI* c = m_pm.FindSubControlByName(item, L"name"))
     c->SetText(row.name.c_str());
   if (DuiLib::CControlUI* c = m_pm.FindSubControlByName(item, L"code"))

@@ -102,7 +102,7 @@ IStockWatchingServices* ProgramStockWatchingServices() {
   return &services;
 }
 
-bool OpenStockFromListItem(const DuiLib::TNotifyUI& msg) {
+bool WatchingListItemHandler(const DuiLib::TNotifyUI& msg) {
   global::IPageTagHandler* handler = global::MainPanelPageHandler();
   if (!handler || !msg.pSender)
     return false;
@@ -437,7 +437,7 @@ void MarketStockWatchingFrame::OnClick(DuiLib::TNotifyUI& msg) {
 
 void MarketStockWatchingFrame::Notify(DuiLib::TNotifyUI& msg) {
   if (msg.sType == DUI_MSGTYPE_ITEMACTIVATE) {
-    OpenStockFromListItem(msg);
+    WatchingListItemHandler(msg);
     return;
   }
   if (msg.sType == DUI_MSGTYPE_SCROLL && msg.pSender == scroll_bar_) {

@@ -69,7 +69,7 @@ IStockWatchingServices* ProgramStockWatchingServices();
 // (market × 100, code) from the sender's user data and opens the stock's
 // detail page through the main panel's page handler (nothing without one).
 // True when a page was asked for.
-bool OpenStockFromListItem(const DuiLib::TNotifyUI& msg);
+bool WatchingListItemHandler(const DuiLib::TNotifyUI& msg);
 
 class MarketStockWatchingFrame : public duilib_base::FrameBase,
                                  public sigslot::has_slots<sigslot::multi_threaded_local> {

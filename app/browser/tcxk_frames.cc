@@ -33,6 +33,12 @@ bool TcxkSettingFrame::CreateOver(HWND parent, int scale_percent) {
   // MulDiv(p, 96, 100): the product rounded to the nearest.
   m_pm.SetDPI(scale_percent > 0 ? (scale_percent * 96 + 50) / 100 : 96);
   CenterWindow();
+  RECT rc{};
+  ::GetWindowRect(GetHWND(), &rc);
+  fw::log::LogInfo(L"[TcxkSettingFrame] window screen rect[%ld,%ld,%ld,%ld] dpi[%d]",
+                   static_cast<long>(rc.left), static_cast<long>(rc.top),
+                   static_cast<long>(rc.right), static_cast<long>(rc.bottom),
+                   scale_percent > 0 ? (scale_percent * 96 + 50) / 100 : 96);
   return true;
 }
 

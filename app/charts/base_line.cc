@@ -9,7 +9,7 @@ CBaseLine::CBaseLine() : RECT{0, 0, 0, 0} {}
 
 CBaseLine::~CBaseLine() = default;
 
-void CBaseLine::SetPeriodListener(IChartInfoChangedInterface* listener) {
+void CBaseLine::SetChartInfoListener(IChartInfoChangedInterface* listener) {
   m_pPeriodListener = listener;
 }
 

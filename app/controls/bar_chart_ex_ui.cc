@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cwchar>
 
 #include "app/controls/internal/chart_draw.h"
 #include "platform/gfx/gdiplus.h"
@@ -15,6 +17,33 @@ constexpr DWORD kSelectedUp = 0xFFEA2827;
 constexpr DWORD kSelectedDown = 0xFF26DE5B;
 
 }  // namespace
+
+std::wstring FitBarValueText(const std::wstring& text,
+                             int max_width,
+                             const std::function<int(const std::wstring&)>& width) {
+  if (width(text) <= max_width)
+    return text;
+  // A sign, digits, a point and decimals, then the unit.
+  size_t end = text.find_first_not_of(L"+-0123456789.");
+  const std::wstring number = text.substr(0, end);
+  const std::wstring unit = end == std::wstring::npos ? std::wstring() : text.substr(end);
+  const size_t point = number.find(L'.');
+  if (point == std::wstring::npos || point + 1 >= number.size())
+    return text;
+  wchar_t* parsed_end = nullptr;
+  const double value = std::wcstod(number.c_str(), &parsed_end);
+  if (parsed_end != number.c_str() + number.size() || !std::isfinite(value))
+    return text;
+  std::wstring fitted = text;
+  for (int decimals = static_cast<int>(number.size() - point - 2); decimals >= 0; --decimals) {
+    wchar_t buf[64];
+    std::swprintf(buf, 64, L"%.*f", decimals, value);
+    fitted = buf + unit;
+    if (width(fitted) <= max_width)
+      break;
+  }
+  return fitted;
+}
 
 LPCTSTR CBarChartExUI::GetClass() const {
   return L"BarChartExUI";
@@ -269,17 +298,21 @@ bool CBarChartExUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pS
       DuiLib::CRenderEngine::DrawColor(hDC, bar, color);
 
     if (slot > 20 && !item.value_text.empty()) {
-      SIZE ts = TextSize(hDC, pm, item.value_text, value_font_);
+      const std::wstring value_text =
+          FitBarValueText(item.value_text, slot, [&](const std::wstring& t) {
+            return static_cast<int>(TextSize(hDC, pm, t, value_font_).cx);
+          });
+      SIZE ts = TextSize(hDC, pm, value_text, value_font_);
       RECT box{TruncToInt(bar.left - ts.cx / 2.0), 0, TruncToInt(bar.right + ts.cx / 2.0), 0};
       if (item.up) {
         box.top = bar.top - 2 * ts.cy;
         box.bottom = bar.top;
-        DrawTextIn(hDC, pm, box, item.value_text, up_text_color_, value_font_,
+        DrawTextIn(hDC, pm, box, value_text, up_text_color_, value_font_,
                    DT_END_ELLIPSIS | DT_SINGLELINE | DT_BOTTOM | DT_CENTER);
       } else {
         box.top = bar.bottom + 1;
         box.bottom = bar.bottom + 2 * ts.cy;
-        DrawTextIn(hDC, pm, box, item.value_text, down_text_color_, value_font_,
+        DrawTextIn(hDC, pm, box, value_text, down_text_color_, value_font_,
                    DT_END_ELLIPSIS | DT_SINGLELINE | DT_CENTER);
       }
     }

@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,15 @@ struct BarChartExData {
   double minimum = 0;
   double maximum = 0;
 };
+
+// |text| for a value label |max_width| pixels wide (|width| measures a
+// text): an amount such as "1023.81万" that is wider loses decimals, one at
+// a time and rounded ("1023.8万", "1024万"), until it fits or has none, so
+// that neighbouring labels never run into each other. Other texts are
+// returned as they are.
+std::wstring FitBarValueText(const std::wstring& text,
+                             int max_width,
+                             const std::function<int(const std::wstring&)>& width);
 
 class CBarChartExUI : public DuiLib::CControlUI {
  public:

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "base/log.h"
-#include "base/not_available.h"
 
 namespace app_controls {
 
@@ -28,10 +27,12 @@ void SetSeasonalFloatingFrameFactory(SeasonalFloatingFrameFactory factory) {
 std::unique_ptr<ISeasonalFloatingFrame> MakeSeasonalFloatingFrame(HWND owner) {
   if (SeasonalFactory())
     return SeasonalFactory()(owner);
+  // The program installs the seasonality chart's month pop-up at start-up;
+  // only a test that installs none gets here.
   static bool logged = false;
   if (!logged) {
     logged = true;
-    fw::NotAvailable("the seasonality floating frame");
+    fw::log::LogWarning(L"[LineChartEx] no seasonality pop-up is installed; the chart shows none.");
   }
   return nullptr;
 }
@@ -45,10 +46,12 @@ std::unique_ptr<IValuationTipFrame> MakeValuationTipFrame(HWND owner,
                                                           DuiLib::CControlUI* chart) {
   if (ValuationFactory())
     return ValuationFactory()(owner, chart_manager, chart);
+  // The program installs the pop-up frames' tip at start-up; only a test
+  // that installs none gets here.
   static bool logged = false;
   if (!logged) {
     logged = true;
-    fw::NotAvailable("the valuation tip frame");
+    fw::log::LogWarning(L"[LineChartValSEx] no valuation tip is installed; the chart shows none.");
   }
   return nullptr;
 }

@@ -3,8 +3,8 @@
 // MarketSeasonalFloatingFrame) and the valuation chart's tip
 // (KLineChartGZKJFrame of the pop-up frames). The frames are windows of
 // their own modules, above this one; those modules install a factory here
-// at start-up. Until a factory is installed the chart logs once that the
-// frame is not there yet (fw::NotAvailable) and shows none.
+// at start-up. Without a factory the chart logs once and shows none (the
+// seasonality frame is named through fw::NotAvailable until it is built).
 //
 // UI thread only. The factories are process-wide and set once at start-up
 // (tests set and reset them).

@@ -119,7 +119,7 @@ void DefaultCommonGridServices::PostOpenStockByType(int16_t market,
                                                     const std::wstring& name,
                                                     int entry_id) {
   if (global::IPageTagHandler* pages = global::MainPanelPageHandler())
-    pages->OpenSecurity(market, code, name, entry_id);
+    pages->ShowStockOrIndexDeferred(market, code, name, entry_id);
 }
 
 // F1: the single-stock page by the listed type, posted.
@@ -128,7 +128,7 @@ void DefaultCommonGridServices::PostOpenSingleStockByType(int16_t market,
                                                           const std::wstring& name,
                                                           int entry_id) {
   if (global::IPageTagHandler* pages = global::MainPanelPageHandler())
-    pages->OpenStock(market, code, name, entry_id);
+    pages->ShowStockDeferred(market, code, name, entry_id);
 }
 
 void DefaultCommonGridServices::ShowQuoteMenu(const QuoteMenuRequest& request) {

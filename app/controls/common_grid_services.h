@@ -20,8 +20,9 @@
 class CCommonGridUI;
 
 namespace DuiLib {
+class CControlUI;
 class CPaintManagerUI;
-}
+}  // namespace DuiLib
 
 // The entry of a detail view opened from a list: the list's securities,
 // the opened one's index and the flags that pick the detail page.
@@ -72,7 +73,7 @@ struct QuoteMenuRequest {
   int16_t market = 0;
   std::wstring code;
   std::wstring name;
-  CCommonGridUI* grid = nullptr;  // Gets the menu's "gridlist_menu".
+  DuiLib::CControlUI* grid = nullptr;  // Gets the menu's "gridlist_menu".
   bool not_in_zxg = false;
   std::vector<std::pair<std::wstring, int>> groups;  // (name, id) when not in the watchlist.
   std::vector<HQRowIndex> selected;

@@ -3,8 +3,9 @@
 // range, and a selected slot marked by a vertical line with a ring on each
 // curve and a floating frame (MarketSeasonalFloatingFrame) that shows the
 // series of that slot. It keeps the line chart's records, setters,
-// attributes and mouse handling and replaces the drawing. Layout tag
-// "LineChartEx".
+// attributes and mouse handling and replaces the drawing; the curves'
+// picture is kept between paints and drawn again only when they change.
+// Layout tag "LineChartEx".
 //
 // UI thread only.
 #ifndef APP_CONTROLS_LINE_CHART_EX_UI_H_
@@ -13,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+#include "platform/gfx/gdiplus.h"
 
 #include "app/controls/chart_tip_frames.h"
 #include "app/controls/line_chart_ui.h"
@@ -53,7 +56,26 @@ class CLineChartExUI : public CLineChartUI {
   app_controls::ISeasonalFloatingFrame* floating_frame() const { return frame_.get(); }
 
  private:
+  // One curve as the chart strokes it: its pen and device points.
+  struct Curve {
+    DWORD color = 0;
+    int pen_width = 0;
+    bool spline = false;
+    std::vector<Gdiplus::PointF> points;
+    bool operator==(const Curve& o) const;
+  };
+  // Draws |curves| into |hDC|, from the picture of the curves kept since
+  // they last changed: a chart of thousands of points is repainted for
+  // every move of the cross-hair, and stroking them again each time costs
+  // many times blending their picture.
+  void PaintCurves(HDC hDC, std::vector<Curve> curves);
+
   RECT marker_line_{0, 0, 0, 0};
+  // The curves' picture (premultiplied, transparent around them) covering
+  // |layer_box_|, and the curves it shows.
+  HBITMAP layer_ = nullptr;
+  RECT layer_box_{0, 0, 0, 0};
+  std::vector<Curve> layer_curves_;
   std::unique_ptr<app_controls::ISeasonalFloatingFrame> frame_;
 };
 

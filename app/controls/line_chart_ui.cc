@@ -47,6 +47,17 @@ bool GetCurveYAtX(const std::vector<Gdiplus::PointF>& points, double x, int* y) 
   return true;
 }
 
+void LineChartLine::FreePoints() {
+  std::vector<LineChartPoint>().swap(*this);
+}
+
+LineChartLineMap::~LineChartLineMap() {
+  for (auto& entry : *this)
+    entry.second.FreePoints();
+}
+
+LineChartLabelMap::~LineChartLabelMap() = default;
+
 CLineChartUI::CLineChartUI() : ring_stamps_(std::make_unique<StampCache>()) {}
 CLineChartUI::~CLineChartUI() = default;
 

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/duikit/control_ui.h"
@@ -37,9 +38,41 @@ struct LineChartPoint {
   DWORD label_color = 0xFFFFFFFF;
 };
 
+// The points of one line; point i belongs to slot i.
+struct LineChartLine : std::vector<LineChartPoint> {
+  using std::vector<LineChartPoint>::vector;
+  LineChartLine() = default;
+  LineChartLine(const std::vector<LineChartPoint>& points)  // NOLINT: a plain vector is a line.
+      : std::vector<LineChartPoint>(points) {}
+  LineChartLine(std::vector<LineChartPoint>&& points)  // NOLINT
+      : std::vector<LineChartPoint>(std::move(points)) {}
+  // Drops the points and gives their storage back.
+  void FreePoints();
+};
+
 // The lines by colour (the colour is the line's identity); point i of every
 // line belongs to slot i. Lines are drawn in ascending colour order.
-using LineChartLineMap = std::map<DWORD, std::vector<LineChartPoint>>;
+struct LineChartLineMap : std::map<DWORD, LineChartLine> {
+  using std::map<DWORD, LineChartLine>::map;
+  LineChartLineMap() = default;
+  LineChartLineMap(const LineChartLineMap&) = default;
+  LineChartLineMap(LineChartLineMap&&) = default;
+  LineChartLineMap& operator=(const LineChartLineMap&) = default;
+  LineChartLineMap& operator=(LineChartLineMap&&) = default;
+  // Frees every line's points with the map.
+  ~LineChartLineMap();
+};
+
+// Labels by slot index (slots without an entry stay bare).
+struct LineChartLabelMap : std::map<int, std::wstring> {
+  using std::map<int, std::wstring>::map;
+  LineChartLabelMap() = default;
+  LineChartLabelMap(const LineChartLabelMap&) = default;
+  LineChartLabelMap(LineChartLabelMap&&) = default;
+  LineChartLabelMap& operator=(const LineChartLabelMap&) = default;
+  LineChartLabelMap& operator=(LineChartLabelMap&&) = default;
+  ~LineChartLabelMap();
+};
 
 struct LineChartHeader {
   std::wstring title;                  // Kept, not drawn.
@@ -47,8 +80,8 @@ struct LineChartHeader {
 };
 
 struct LineChartKeyedHeader {
-  std::wstring title;                    // Kept, not drawn.
-  std::map<int, std::wstring> x_labels;  // Slot index -> label; others get none.
+  std::wstring title;          // Kept, not drawn.
+  LineChartLabelMap x_labels;  // Slot index -> label; others get none.
 };
 
 // The y of a cardinal spline (tension 0.1) through |points| at |x|, read

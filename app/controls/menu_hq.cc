@@ -18,7 +18,7 @@ CMenuHQ::CMenuHQ(const std::wstring& text,
                  int16_t market,
                  const std::wstring& code,
                  const std::wstring& name,
-                 CCommonGridUI* grid,
+                 DuiLib::CControlUI* grid,
                  bool not_in_zxg,
                  std::vector<std::pair<std::wstring, int>> groups,
                  std::vector<HQRowIndex> selected)

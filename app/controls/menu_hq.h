@@ -6,7 +6,7 @@
 // one in the watchlist. A command comes back to the grid as
 // "gridlist_menu" (lParam the common_grid::QuoteMenuItem, wParam the
 // selected stocks), sent through the grid's paint manager while the menu
-// still lives.
+// still lives (the grid or any control that opened the menu).
 //
 // The menu opens right of and below its point, left of it when it would
 // pass the main window's right edge, above it when it would come within 10
@@ -37,7 +37,7 @@ class CMenuHQ : public DuiLib::CMenuWnd {
           int16_t market,
           const std::wstring& code,
           const std::wstring& name,
-          CCommonGridUI* grid,
+          DuiLib::CControlUI* grid,
           bool not_in_zxg,
           std::vector<std::pair<std::wstring, int>> groups,
           std::vector<HQRowIndex> selected);
@@ -63,7 +63,7 @@ class CMenuHQ : public DuiLib::CMenuWnd {
   int16_t market_;
   std::wstring code_;
   std::wstring name_;
-  CCommonGridUI* grid_;  // Not owned; outlives the menu.
+  DuiLib::CControlUI* grid_;  // Not owned; outlives the menu.
   bool not_in_zxg_;
   std::vector<std::pair<std::wstring, int>> groups_;
   std::vector<HQRowIndex> selected_;

@@ -26,6 +26,22 @@ const wchar_t* const kTimeLabels[] = {
     L"", L"13:30", L"", L"14:00", L"", L"14:30", L"", L"15:00", L"",
 };
 
+// Eight directions round a circle (cosine, sine), every 45 degrees.
+constexpr double kDiagonal = 0.70710678118654752;
+constexpr std::pair<double, double> kRound[] = {
+    {1, 0},  {kDiagonal, kDiagonal},   {0, 1},  {-kDiagonal, kDiagonal},
+    {-1, 0}, {-kDiagonal, -kDiagonal}, {0, -1}, {kDiagonal, -kDiagonal},
+};
+
+// The nearest integer (halves away from zero).
+int Round(double v) {
+  return static_cast<int>(v < 0 ? v - 0.5 : v + 0.5);
+}
+
+int64_t Distance2(int64_t dx, int64_t dy) {
+  return dx * dx + dy * dy;
+}
+
 DWORD WithAlpha(DWORD color, DWORD alpha) {
   return (color & 0x00FFFFFF) | (alpha << 24);
 }
@@ -66,9 +82,14 @@ LPCTSTR CSubjectStarPanelUI::GetClass() const {
 void CSubjectStarPanelUI::SetPos(RECT rc, bool bNeedInvalidate) {
   CVerticalLayoutUI::SetPos(rc, bNeedInvalidate);
   hovered_ = selected_ = -1;
-  BuildAxes();
-  PlaceItems();
-  Invalidate();
+  Refresh();
+}
+
+void CSubjectStarPanelUI::SetSeparateOverlaps(bool on) {
+  if (separate_ == on)
+    return;
+  separate_ = on;
+  Refresh();
 }
 
 void CSubjectStarPanelUI::SetModes(int x_mode, int y_mode, int size_mode) {
@@ -81,6 +102,7 @@ void CSubjectStarPanelUI::SetModes(int x_mode, int y_mode, int size_mode) {
 
 void CSubjectStarPanelUI::Refresh() {
   BuildAxes();
+  LayOutItems();
   PlaceItems();
   Invalidate();
 }
@@ -155,14 +177,11 @@ void CSubjectStarPanelUI::BuildAxes() {
   }
 }
 
-void CSubjectStarPanelUI::PlaceItems() {
+void CSubjectStarPanelUI::LayOutItems() {
   int largest_change = 200;
   for (const StarItem& item : items)
     largest_change = std::max(largest_change, item.change);
-  const bool has_selection = Valid(selected_);
-  for (size_t i = 0; i < items.size(); ++i) {
-    StarItem& item = items[i];
-    const int index = static_cast<int>(i);
+  for (StarItem& item : items) {
     if (y_mode_ == kYRank)
       item.y = TruncToInt(plot_.bottom - y_step_ - (item.rank - smallest_rank_) * y_scale_);
     else
@@ -173,13 +192,189 @@ void CSubjectStarPanelUI::PlaceItems() {
       item.x = TruncToInt(item.time * x_scale_ + plot_.left);
 
     if (size_mode_ == kSizeByAmount) {
-      item.radius =
+      item.base_radius =
           item.amount <= 20'000'000'000LL ? 20 : std::clamp(TruncToInt(item.amount * 1e-9), 20, 50);
     } else {
-      item.radius =
+      item.base_radius =
           item.change >= 3 ? std::max(20, TruncToInt(item.change * (50.0 / largest_change))) : 20;
     }
+  }
+  star_scale_ = 1;
+  if (!separate_)
+    return;
+  // A crowded layout where some star finds no free place: all stars shrink
+  // together by a tenth at a time (a larger one never becoming smaller than
+  // a smaller one) until every star finds one, or they reach the smallest
+  // size, which then keeps the places the last try gave.
+  constexpr double kShrink = 0.9;
+  constexpr int kSmallest = 8;
+  struct Values {
+    int x, y, radius;
+  };
+  std::vector<Values> values;
+  values.reserve(items.size());
+  int largest = 0;
+  for (const StarItem& item : items) {
+    values.push_back({item.x, item.y, item.base_radius});
+    largest = std::max(largest, item.base_radius);
+  }
+  double scale = 1;
+  while (!SeparateOverlaps() && largest * scale > kSmallest) {
+    scale *= kShrink;
+    for (size_t i = 0; i < items.size(); ++i) {
+      items[i].x = values[i].x;
+      items[i].y = values[i].y;
+      items[i].base_radius = std::max(kSmallest, Round(values[i].radius * scale));
+    }
+  }
+  star_scale_ = static_cast<float>(scale);
+}
 
+bool CSubjectStarPanelUI::SeparateOverlaps() {
+  constexpr int kGap = 2;         // Pixels between two stars.
+  constexpr int kWeight = 2;      // A move on the heat axis counts twice.
+  constexpr size_t kNearest = 6;  // Nearest stars round which places are tried.
+  constexpr size_t kPairs = 4;    // Nearest stars whose pairs give places.
+  // Half a tick on the axes of the limit-up count and of the time; on the
+  // heat axis (a rank order) anywhere in the plot.
+  const bool heat = y_mode_ != kYRank;
+  const int hx = std::max(0, x_step_ / 2 - 1);
+  const int hy = heat ? static_cast<int>(plot_.bottom - plot_.top) : std::max(0, y_step_ / 2 - 1);
+  const int64_t wy = heat ? kWeight : 1;
+  struct Placed {
+    int x, y, r;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(items.size());
+  std::vector<Placed> near;
+  struct Spot {
+    int64_t cost;
+    int x, y;
+  };
+  std::vector<Spot> spots;
+  bool all_free = true;
+  for (StarItem& item : items) {
+    const int r = item.base_radius;
+    const int x0 = item.x;
+    const int y0 = item.y;
+    const int left = std::max<int>(plot_.left, x0 - hx);
+    const int right = std::max(left, std::min<int>(plot_.right, x0 + hx));
+    const int top = std::max<int>(plot_.top, y0 - hy);
+    const int bottom = std::max(top, std::min<int>(plot_.bottom, y0 + hy));
+    // The stars that can touch this one anywhere in its bounds.
+    near.clear();
+    for (const Placed& p : placed) {
+      const int reach = r + p.r + kGap;
+      if (p.x > left - reach && p.x < right + reach && p.y > top - reach && p.y < bottom + reach)
+        near.push_back(p);
+    }
+    // Whether (x, y) keeps clear of every star near; the star that blocked
+    // the last place is asked first (places tried are close together).
+    size_t blocker = 0;
+    auto free = [&](int x, int y) {
+      auto blocks = [&](const Placed& p) {
+        const int d = r + p.r + kGap;
+        const int dx = p.x - x;
+        const int dy = p.y - y;
+        return dx * dx + dy * dy < d * d;
+      };
+      if (blocker < near.size() && blocks(near[blocker]))
+        return false;
+      for (size_t i = 0; i < near.size(); ++i) {
+        if (blocks(near[i])) {
+          blocker = i;
+          return false;
+        }
+      }
+      return true;
+    };
+    if (free(x0, y0)) {
+      placed.push_back({x0, y0, r});
+      continue;
+    }
+    // The nearest stars give the places worth trying: those that touch one
+    // of them straight across or straight along from where the values put
+    // this star, those round them, and those that touch two of them.
+    const size_t nearest = std::min<size_t>(near.size(), kNearest);
+    std::partial_sort(near.begin(), near.begin() + nearest, near.end(),
+                      [&](const Placed& a, const Placed& b) {
+                        return Distance2(a.x - x0, a.y - y0) < Distance2(b.x - x0, b.y - y0);
+                      });
+    spots.clear();
+    auto add = [&](int x, int y) {
+      if (x < left || x > right || y < top || y > bottom)
+        return;
+      const int64_t dx = x - x0;
+      const int64_t dy = y - y0;
+      spots.push_back({dx * dx + wy * wy * dy * dy, x, y});
+    };
+    for (size_t i = 0; i < nearest; ++i) {
+      const Placed& p = near[i];
+      const int d = r + p.r + kGap;
+      const int across = p.y - y0;
+      if (std::abs(across) < d) {
+        const int half =
+            static_cast<int>(std::ceil(std::sqrt(static_cast<double>(d * d - across * across))));
+        add(p.x - half, y0);
+        add(p.x + half, y0);
+      }
+      const int along = p.x - x0;
+      if (std::abs(along) < d) {
+        const int half =
+            static_cast<int>(std::ceil(std::sqrt(static_cast<double>(d * d - along * along))));
+        add(x0, p.y - half);
+        add(x0, p.y + half);
+      }
+      for (const auto& [cx, sy] : kRound)
+        add(p.x + Round((d + 1) * cx), p.y + Round((d + 1) * sy));
+    }
+    const size_t pairs = std::min(nearest, kPairs);
+    for (size_t i = 0; i < pairs; ++i) {
+      for (size_t j = i + 1; j < pairs; ++j) {
+        const Placed& p = near[i];
+        const Placed& q = near[j];
+        const double a = r + p.r + kGap;
+        const double b = r + q.r + kGap;
+        const double dx = q.x - p.x;
+        const double dy = q.y - p.y;
+        const double d2 = dx * dx + dy * dy;
+        const double d = std::sqrt(d2);
+        if (d < 1 || d > a + b || d < std::fabs(a - b))
+          continue;
+        const double along = (a * a - b * b + d2) / (2 * d);
+        const double off = std::sqrt(std::max(0.0, a * a - along * along));
+        const double mx = p.x + along * dx / d;
+        const double my = p.y + along * dy / d;
+        // A pixel further out, so that rounding leaves both apart.
+        const double ux = -dy / d;
+        const double uy = dx / d;
+        add(Round(mx + (off + 1) * ux), Round(my + (off + 1) * uy));
+        add(Round(mx - (off + 1) * ux), Round(my - (off + 1) * uy));
+      }
+    }
+    // The cheapest free one; a dearer place is not looked at.
+    const Spot* best = nullptr;
+    for (const Spot& spot : spots) {
+      if ((!best || spot.cost < best->cost) && free(spot.x, spot.y))
+        best = &spot;
+    }
+    if (best) {
+      item.x = best->x;
+      item.y = best->y;
+    } else {
+      all_free = false;
+    }
+    placed.push_back({item.x, item.y, r});
+  }
+  return all_free;
+}
+
+void CSubjectStarPanelUI::PlaceItems() {
+  const bool has_selection = Valid(selected_);
+  for (size_t i = 0; i < items.size(); ++i) {
+    StarItem& item = items[i];
+    const int index = static_cast<int>(i);
+    item.radius = item.base_radius;
     item.color = StarColorForChange(item.change);
     item.emphasis = 0;
     if (has_selection) {
@@ -273,7 +468,8 @@ bool CSubjectStarPanelUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControl
   Gdiplus::FontFamily family(L"微软雅黑");
   const Gdiplus::FontFamily* use =
       family.IsAvailable() ? &family : Gdiplus::FontFamily::GenericSansSerif();
-  Gdiplus::Font bubble_font(use, 8.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPoint);
+  // The names shrink with the stars, so that a name keeps its lines.
+  Gdiplus::Font bubble_font(use, 8.0f * star_scale_, Gdiplus::FontStyleRegular, Gdiplus::UnitPoint);
   Gdiplus::StringFormat format;
   format.SetAlignment(Gdiplus::StringAlignmentCenter);
   format.SetLineAlignment(Gdiplus::StringAlignmentCenter);

@@ -42,6 +42,9 @@ struct StarItem {
   int x = 0;
   int y = 0;
   int radius = 0;
+  // The radius its size value gives (shrunk in a crowded separated
+  // layout), without emphasis.
+  int base_radius = 0;
   int emphasis = 0;
   RECT text_box{0, 0, 0, 0};
   RECT circle_box{0, 0, 0, 0};
@@ -72,6 +75,18 @@ class CSubjectStarPanelUI : public DuiLib::CVerticalLayoutUI {
   void Refresh();
   // Replaces the items, clears the hovered and selected items, refreshes.
   void SetItems(std::vector<StarItem> new_items);
+  // On: overlapping stars are moved apart at each layout (off by default).
+  // Stars are taken in list order; each keeps the place its values give
+  // unless it would overlap a star taken before it, and then goes to the
+  // nearest free place straight across or straight along from there that
+  // stays within half a tick on the axes of the limit-up count and of the
+  // time and inside the plot (a move on the heat axis counts twice). When
+  // some star finds no such place, all stars shrink together, keeping their
+  // size order, until every star finds one (down to a radius of 8, where a
+  // star still without one stays where its values put it). A hover changes
+  // no place.
+  void SetSeparateOverlaps(bool on);
+  bool separate_overlaps() const { return separate_; }
 
   // The themes; an owner that replaces them directly calls Refresh.
   std::vector<StarItem> items;
@@ -87,11 +102,16 @@ class CSubjectStarPanelUI : public DuiLib::CVerticalLayoutUI {
 
  protected:
   void BuildAxes();
+  // Positions and sizes from the items' values (and moved apart when on).
+  void LayOutItems();
+  // Colours, emphasis and boxes of the hovered and selected stars.
   void PlaceItems();
 
  private:
   bool Valid(int index) const { return index >= 0 && index < static_cast<int>(items.size()); }
   void ComputeRanks();
+  // Moves the stars apart; false when some star found no free place.
+  bool SeparateOverlaps();
   void PaintBubble(Gdiplus::Graphics* g,
                    const StarItem& item,
                    const Gdiplus::Font& font,
@@ -100,6 +120,7 @@ class CSubjectStarPanelUI : public DuiLib::CVerticalLayoutUI {
   int x_mode_ = kXTime;
   int y_mode_ = kYCount;
   int size_mode_ = kSizeByAmount;
+  bool separate_ = false;
   int hovered_ = -1;
   int selected_ = -1;
   RECT plot_{0, 0, 0, 0};
@@ -112,6 +133,8 @@ class CSubjectStarPanelUI : public DuiLib::CVerticalLayoutUI {
   int largest_rank_ = 1;
   int smallest_rank_ = 1;
   int largest_time_ = 0;
+  // The factor the stars of a crowded layout were shrunk by (1 when not).
+  float star_scale_ = 1;
   std::vector<std::wstring> x_labels_;
   std::vector<std::wstring> y_labels_;
   // The discs of the bubbles by size and colour, drawn once.

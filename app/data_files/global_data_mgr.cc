@@ -67,6 +67,8 @@ bool DefaultReload(const std::vector<std::string>& names, std::vector<FileImport
 
 }  // namespace
 
+// The last two are the sector-positioning page's hot-sector groups and
+// change history.
 const std::vector<std::wstring>& GlobalDataMgr::KnownFiles() {
   static const std::vector<std::wstring> kFiles = {L"security_history_name.txt.gz",
                                                    L"SecurityInfo.dat.gz",
@@ -87,7 +89,10 @@ const std::vector<std::wstring>& GlobalDataMgr::KnownFiles() {
                                                    L"ShareChgInfo.dat.gz",
                                                    L"sh_index_sample.xml.gz",
                                                    L"sz_index_sample.xml.gz",
-                                                   L"n_days_his_pre_close_px.dat.gz"};
+                                                   L"n_days_his_pre_close_px.dat.gz",
+                                                   L"HotSectorGroup.xml.gz",
+                                                   L"HotSector_PxChgRatio_His.dat.gz",
+                                                   L"global_block_list.txt.gz"};
   return kFiles;
 }
 

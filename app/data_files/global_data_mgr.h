@@ -52,7 +52,7 @@ class GlobalDataMgr : public sigslot::has_slots<sigslot::multi_threaded_local> {
   static constexpr int64_t kLoginTimeoutMs = 10000;
   static constexpr int64_t kSimTradeTimeoutMs = 3000;
 
-  // The twenty files the check considers, in load order.
+  // The files the check considers, in load order.
   static const std::vector<std::wstring>& KnownFiles();
 
   static GlobalDataMgr* GetInstance();

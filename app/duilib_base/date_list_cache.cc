@@ -23,7 +23,13 @@ void DateListCache::SetTradeDates(const std::vector<int32_t>& dates) {
 }
 
 int32_t DateListCache::OffsetDate(int32_t date, int n) const {
-  const std::vector<int32_t>& dates = lists_[0];
+  return StepDate(0, date, n);
+}
+
+int32_t DateListCache::StepDate(int list, int32_t date, int step) const {
+  if (list < 0 || list > 3)
+    return date;
+  const std::vector<int32_t>& dates = lists_[list];
   long i = -1;
   for (size_t k = 0; k < dates.size(); ++k) {
     if (dates[k] == date) {
@@ -31,9 +37,9 @@ int32_t DateListCache::OffsetDate(int32_t date, int n) const {
       break;
     }
   }
-  if (i < 0 || n == 0)
+  if (i < 0 || step == 0)
     return date;
-  const long target = i + n;
+  const long target = i + step;
   if (target > static_cast<long>(dates.size()) - 1)
     return dates.back();
   if (target < 0)

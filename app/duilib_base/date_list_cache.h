@@ -29,6 +29,9 @@ class DateListCache {
   // The date |n| places from the first place of |date| in list 0, held at
   // the list's ends; |date| itself when list 0 does not hold it or n is 0.
   int32_t OffsetDate(int32_t date, int n) const;
+  // The same in list |list| (0 to 3; another index gives |date|): the date
+  // |step| places from the first place of |date|, held at the list's ends.
+  int32_t StepDate(int list, int32_t date, int step) const;
 
   std::vector<int32_t>& panel_dates() { return lists_[0]; }
   const std::vector<int32_t>& pick_dates() const { return lists_[1]; }

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/winc/types.h"
 
@@ -43,6 +44,7 @@ struct SingleDetailPanelJPJLEnter : SingleDetailPanelEnterInfo {
 };
 
 class PopWebFrame;
+class MarketMineWarningFrame;
 class CommonPopWebFrmRegistry;
 
 namespace webview {
@@ -97,11 +99,42 @@ class IPageTagHandler {
   virtual int UpdateShowSingleDetailEnterInfo(
       std::shared_ptr<SingleDetailPanelEnterInfo> entry) = 0;
 
+  // A stock's detail page entered with F10 or F1: the entry |entry_id|
+  // names carries the key's flag; the single-stock page opens as for
+  // ShowSingleStock.
+  virtual bool ShowStockInfof10(int16_t market,
+                                const std::wstring& name,
+                                const std::wstring& code,
+                                int entry_id) {
+    return ShowSingleStock(market, code, name, entry_id, 0, 18, {});
+  }
+  virtual bool ShowStockInfof1(int16_t market,
+                               const std::wstring& name,
+                               const std::wstring& code,
+                               int entry_id) {
+    return ShowSingleStock(market, code, name, entry_id, 0, 18, {});
+  }
+
   // ---- Further page requests (a handler without them does nothing) ----
   // A security by its listed type: OpenSecurity opens stocks and indices,
   // OpenStock only stocks.
   virtual void OpenSecurity(int16_t, const std::wstring&, const std::wstring&, int) {}
   virtual void OpenStock(int16_t, const std::wstring&, const std::wstring&, int) {}
+  // The key openings of a list row (F1, F10), posted: ShowStockDeferred
+  // opens a stock's single-stock page, ShowStockOrIndexDeferred also an
+  // index's page; other securities open nothing.
+  virtual void ShowStockDeferred(int16_t market,
+                                 const std::wstring& code,
+                                 const std::wstring& name,
+                                 int entry_id) {
+    OpenStock(market, code, name, entry_id);
+  }
+  virtual void ShowStockOrIndexDeferred(int16_t market,
+                                        const std::wstring& code,
+                                        const std::wstring& name,
+                                        int entry_id) {
+    OpenSecurity(market, code, name, entry_id);
+  }
   virtual void ShowBlockPanel(int) {}
   virtual void ShowOptionalStockPanel() {}
   // The monitor pages the pushed alerts' "more" buttons open, and the
@@ -135,6 +168,12 @@ class IPageTagHandler {
   // The main panel's web pop-up, made on the first request over the main
   // window (null without a window).
   virtual PopWebFrame* GetPopWebFrame() { return nullptr; }
+  // The main panel's price-alert window, made on the first request with
+  // |flag| 0 over the main window (null without a window).
+  virtual MarketMineWarningFrame* GetMineWarningFrame(int flag) {
+    (void)flag;
+    return nullptr;
+  }
   // The main window's registry of common web pop-ups; with |flag| 0 it is
   // made on first use (null without a window).
   virtual CommonPopWebFrmRegistry* GetCommonPopWebFrmRegistry(int flag) {
@@ -146,6 +185,14 @@ class IPageTagHandler {
   // toggle back to "off"), and show a page of the navigation by its type.
   virtual void HideStockWatching() {}
   virtual void NavigateToPageType(int /*page_type*/) {}
+  // Shows the visual picking page and hands it |codes| (security ids as
+  // decimal texts) and |text|.
+  virtual void ShowStockPickVisualPanel(const std::vector<std::wstring>& /*codes*/,
+                                        const std::wstring& /*text*/) {}
+  // The industrial-chain map's report page (89) with a report, and its
+  // detail page (90) with a chain.
+  virtual void ShowCYZTReportPanel(const std::wstring& /*article_id*/) {}
+  virtual void ShowCYZTDetailPanel(int /*chain_id*/) {}
 };
 
 // The main panel's handler, null while there is none.

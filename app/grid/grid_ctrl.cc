@@ -172,6 +172,7 @@ void GridCtrl::ResetState() {
   drag_source_cell = hot_cell = pressed_cell = GridCell{};
   last_hot_cell_ = prev_hot_cell = GridCell{};
   top_row = last_visible_row = current_row = 0;
+  user_chose_row_ = false;
   h_offset = 0;
   // The bar starts at its first position (a negative one would hide its
   // thumb while the view starts at column 0).
@@ -474,7 +475,7 @@ void GridCtrl::OnModelChanged(WPARAM flag, LPARAM what) {
   PaintHold hold(this);
   if (sort_column >= 0)
     ApplySort(sort_column, sort_ascending != 0, false);
-  if (flag != 0)
+  if (flag != 0 && !user_chose_row_)
     SelectRow(0, -1, false);
   Invalidate();
 }

@@ -348,6 +348,9 @@ class GridCtrl : public CMFGridBase {
 
   std::unique_ptr<GridListDataModel> model_;
   std::unique_ptr<IHandler> model_listener_;
+  // The user picked a row of the current model (a click or a key): the
+  // model's first refresh then keeps that row instead of selecting row 0.
+  bool user_chose_row_ = false;
   std::vector<GridColumnRecord> column_records_;
   std::vector<int> column_order_;
   std::vector<int> unscaled_widths_;

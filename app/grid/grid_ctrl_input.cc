@@ -507,6 +507,7 @@ int GridCtrl::OnLButtonUp(int keys, int x, int y) {
       } else {
         const int m = ModelColumn(cell.col);
         if (!model_ || model_->IsCellSelectable(cell.row, m)) {
+          user_chose_row_ = true;
           const bool modifier =
               Held(keys, MK_CONTROL, VK_CONTROL) || Held(keys, MK_SHIFT, VK_SHIFT);
           if (modifier) {
@@ -710,11 +711,13 @@ int GridCtrl::OnKeyUp(UINT vk, UINT, UINT) {
   switch (vk) {
     case VK_PRIOR:
     case VK_NEXT:
+      user_chose_row_ = true;
       SelectRow(current_row, 0, true);
       Invalidate();
       break;
     case VK_UP:
     case VK_DOWN:
+      user_chose_row_ = true;
       SelectRow(current_row, -1, true);
       Invalidate();
       break;

@@ -76,7 +76,8 @@ GridCellData GridModelHQBase::FormatCell(const QuoteRow& row,
     cell.format = GridColumnTable[id].format;
   const Facts f = FactsOf(q);
   auto dash = [&](COLORREF color) {
-    cell.text = kDash;
+    static const SharedWString kSharedDash = kDash;  // Made once, shared by every "---".
+    cell.text = kSharedDash;
     cell.textColor = color;
     return cell;
   };

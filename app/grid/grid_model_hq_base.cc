@@ -1,6 +1,7 @@
 #include "app/grid/grid_model_hq_base.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -339,7 +340,8 @@ void GridModelHQBase::OnQuotesChanged(const data_center::QuoteDirtySet& set) {
   if (changed_rows_.empty())
     return;
   quote_work_.rows_updated += static_cast<int64_t>(changed_rows_.size());
-  const bool have_keys = sort_keys_id_ >= 0 && sort_keys_.size() == rows.size();
+  const bool have_keys =
+      sort_keys_id_ >= 0 && sort_keys_.size() == rows.size() && key_of_row_.size() == rows.size();
   bool sort_key_changed = !have_keys;
   dirty_.assign(rows.size(), 0);
   for (int r : changed_rows_) {
@@ -351,7 +353,7 @@ void GridModelHQBase::OnQuotesChanged(const data_center::QuoteDirtySet& set) {
     ++quote_work_.key_reads;
     key.row = r;
     GridSortKeyMarkNaN(&key);
-    GridSortKey& cached = sort_keys_[static_cast<size_t>(r)];
+    GridSortKey& cached = sort_keys_[static_cast<size_t>(key_of_row_[static_cast<size_t>(r)])];
     if (!SameSortKey(key, cached)) {
       sort_key_changed = true;
       cached = std::move(key);
@@ -379,6 +381,66 @@ void GridModelHQBase::FillRowCache(int row) {
   row_cache[row] = std::move(cells);
 }
 
+namespace {
+
+// Unsigned images of the number keys that order as the numbers do, so that
+// a key and its row's index pack into plain integers whose ascending order
+// is the stable order of the keys (equal keys go by their row index).
+uint64_t OrderedImage(int64_t v) {
+  return static_cast<uint64_t>(v) ^ (uint64_t{1} << 63);
+}
+uint64_t OrderedImage(double v) {
+  if (v == 0)
+    v = 0;  // -0 and +0 are equal keys.
+  const uint64_t bits = std::bit_cast<uint64_t>(v);
+  return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
+}
+
+// The valued rows |valued| (row indexes in row order) put in the order of
+// their number keys (row r's is keys[key_of_row[r]]), all of kind |kind|;
+// false for a kind that is no number.
+bool SortNumberKeys(const std::vector<GridSortKey>& keys,
+                    const std::vector<int>& key_of_row,
+                    int kind,
+                    bool ascending,
+                    std::vector<int>* valued) {
+  const size_t n = valued->size();
+  if (kind == GridSortKey::kInt) {
+    // A 32-bit key and a 32-bit index fit one integer.
+    std::vector<uint64_t> packed(n);
+    for (size_t k = 0; k < n; ++k) {
+      const int r = (*valued)[k];
+      const GridSortKey& key = keys[static_cast<size_t>(key_of_row[static_cast<size_t>(r)])];
+      uint32_t image = static_cast<uint32_t>(key.intValue) ^ 0x80000000u;
+      if (!ascending)
+        image = ~image;
+      packed[k] = (uint64_t{image} << 32) | static_cast<uint32_t>(r);
+    }
+    std::sort(packed.begin(), packed.end());
+    for (size_t k = 0; k < n; ++k)
+      (*valued)[k] = static_cast<int>(packed[k] & 0xffffffffu);
+    return true;
+  }
+  if (kind != GridSortKey::kDouble && kind != GridSortKey::kInt64)
+    return false;
+  std::vector<std::pair<uint64_t, int>> packed(n);
+  for (size_t k = 0; k < n; ++k) {
+    const int r = (*valued)[k];
+    const GridSortKey& key = keys[static_cast<size_t>(key_of_row[static_cast<size_t>(r)])];
+    uint64_t image =
+        kind == GridSortKey::kDouble ? OrderedImage(key.doubleValue) : OrderedImage(key.int64Value);
+    if (!ascending)
+      image = ~image;
+    packed[k] = {image, r};
+  }
+  std::sort(packed.begin(), packed.end());
+  for (size_t k = 0; k < n; ++k)
+    (*valued)[k] = packed[k].second;
+  return true;
+}
+
+}  // namespace
+
 int GridModelHQBase::SortRows(int column,
                               bool order,
                               int* currentRow,
@@ -388,11 +450,13 @@ int GridModelHQBase::SortRows(int column,
   if (column == -1)
     column = 0;
   const int id = columns[static_cast<size_t>(column)].id;
+  const size_t n = rows.size();
   const int old_current = currentRow ? *currentRow : -1;
-  std::vector<char> was_multi(rows.size(), 0);
-  if (multiSelection) {
+  std::vector<char> was_multi;
+  if (multiSelection && !multiSelection->empty()) {
+    was_multi.assign(n, 0);
     for (int r : *multiSelection) {
-      if (r >= 0 && r < GetRowCount())
+      if (r >= 0 && static_cast<size_t>(r) < n)
         was_multi[static_cast<size_t>(r)] = 1;
     }
   }
@@ -400,85 +464,78 @@ int GridModelHQBase::SortRows(int column,
   // The keys of this column are kept between sorts: a quote tick reads only
   // the keys of its changed rows, so its re-sort reads nothing else. Any
   // other sort (the user's, a whole refresh) reads every key afresh.
-  const bool tick = dirty_.size() == rows.size() && !rows.empty();
-  const bool cached = tick && sort_keys_id_ == id && sort_keys_.size() == rows.size();
+  const bool tick = dirty_.size() == n && n != 0;
+  const bool cached =
+      tick && sort_keys_id_ == id && sort_keys_.size() == n && key_of_row_.size() == n;
   if (cached)
     ++quote_work_.resorts;
-  // The keys in row order: the kept ones, or read now.
-  std::vector<GridSortKey> read;
+  // The kept keys, or the keys read now in row order.
   if (!cached) {
-    read.resize(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-      read[i] = GetSortValue(static_cast<int>(i), id);
-      GridSortKeyMarkNaN(&read[i]);
+    std::vector<GridSortKey> read;
+    read.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+      GridSortKey& key = read.emplace_back(GetSortValue(static_cast<int>(i), id));
+      key.row = static_cast<int>(i);
+      GridSortKeyMarkNaN(&key);
     }
+    sort_keys_ = std::move(read);
+    key_of_row_.resize(n);
+    for (size_t i = 0; i < n; ++i)
+      key_of_row_[i] = static_cast<int>(i);
   }
-  std::vector<GridSortKey>& keys = cached ? sort_keys_ : read;
+  const std::vector<GridSortKey>& keys = sort_keys_;
+  auto key_of = [&](int r) -> const GridSortKey& {
+    return keys[static_cast<size_t>(key_of_row_[static_cast<size_t>(r)])];
+  };
   std::vector<int> order_of;  // Row indexes in their new order.
-  order_of.reserve(rows.size());
+  order_of.reserve(n);
   std::vector<int> valueless;
-  bool all_double = true;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    GridSortKey& key = keys[i];
-    key.row = static_cast<int>(i);
-    key.selected = key.row == old_current || was_multi[i];
+  int kind = -1;  // The one kind of the valued keys; -2 when mixed.
+  for (size_t i = 0; i < n; ++i) {
+    const GridSortKey& key = key_of(static_cast<int>(i));
     if (key.hasValue) {
-      order_of.push_back(key.row);
-      all_double = all_double && key.kind == GridSortKey::kDouble;
+      order_of.push_back(static_cast<int>(i));
+      kind = kind == -1 || kind == key.kind ? key.kind : -2;
     } else {
-      valueless.push_back(key.row);
+      valueless.push_back(static_cast<int>(i));
     }
   }
   // Stable: rows with equal keys keep their order, so a re-sort after each
   // answer does not make them change places. Number keys sort as bare
-  // numbers (a NaN has no value and is among the valueless already).
-  if (all_double) {
-    std::vector<std::pair<double, int>> bare;
-    bare.reserve(order_of.size());
-    for (int r : order_of)
-      bare.emplace_back(keys[static_cast<size_t>(r)].doubleValue, r);
-    if (order)
-      std::stable_sort(bare.begin(), bare.end(),
-                       [](const auto& x, const auto& y) { return x.first < y.first; });
-    else
-      std::stable_sort(bare.begin(), bare.end(),
-                       [](const auto& x, const auto& y) { return x.first > y.first; });
-    for (size_t k = 0; k < bare.size(); ++k)
-      order_of[k] = bare[k].second;
-  } else {
-    std::stable_sort(order_of.begin(), order_of.end(), [&](int x, int y) {
-      return GridSortKeyBefore(keys[static_cast<size_t>(x)], keys[static_cast<size_t>(y)], order);
-    });
+  // integers (a NaN has no value and is among the valueless already).
+  if (!SortNumberKeys(keys, key_of_row_, kind, order, &order_of)) {
+    std::stable_sort(order_of.begin(), order_of.end(),
+                     [&](int x, int y) { return GridSortKeyBefore(key_of(x), key_of(y), order); });
   }
   order_of.insert(order_of.end(), valueless.begin(), valueless.end());
 
+  // The new order applied in one pass; the keys stay where they are.
+  std::vector<int> sorted_key_of_row(n);
   std::vector<QuoteRow> sorted;
-  sorted.reserve(rows.size());
-  std::vector<int32_t> sorted_ids;
-  sorted_ids.reserve(rows.size());
-  std::vector<GridSortKey> sorted_keys;
-  sorted_keys.reserve(rows.size());
-  std::vector<int> now_of(rows.size(), 0);
+  sorted.reserve(n);
+  std::vector<int32_t> sorted_ids(n);
+  std::vector<int> now_of;
+  if (tick)
+    now_of.assign(n, 0);
   changed_rows_.clear();
   std::vector<int> new_multi;
-  int new_current = old_current < 0 || old_current >= GetRowCount() ? old_current : -1;
-  for (int was : order_of) {
-    const int now = static_cast<int>(sorted.size());
+  int new_current = old_current < 0 || static_cast<size_t>(old_current) >= n ? old_current : -1;
+  for (size_t now = 0; now < n; ++now) {
+    const int was = order_of[now];
     const size_t w = static_cast<size_t>(was);
-    now_of[w] = now;
+    const int now_row = static_cast<int>(now);
+    if (tick)
+      now_of[w] = now_row;
     sorted.push_back(std::move(rows[w]));
-    sorted_ids.push_back(row_ids_[w]);
-    if (was != now || (tick && dirty_[w]))
-      changed_rows_.push_back(now);
+    sorted_ids[now] = row_ids_[w];
+    if (was != now_row || (tick && dirty_[w]))
+      changed_rows_.push_back(now_row);
     // The current row and the selection stay on their securities.
     if (was == old_current)
-      new_current = now;
-    if (was_multi[w])
-      new_multi.push_back(now);
-    GridSortKey& key = keys[w];
-    key.row = now;
-    key.selected = false;
-    sorted_keys.push_back(std::move(key));
+      new_current = now_row;
+    if (!was_multi.empty() && was_multi[w])
+      new_multi.push_back(now_row);
+    sorted_key_of_row[now] = key_of_row_[w];
   }
   // The cells formatted before stay with their row.
   std::map<int, std::vector<GridCellData>> sorted_cache;
@@ -491,7 +548,7 @@ int GridModelHQBase::SortRows(int column,
   rows = std::move(sorted);
   row_ids_ = std::move(sorted_ids);
   row_ids_of_ = rows.data();
-  sort_keys_ = std::move(sorted_keys);
+  key_of_row_ = std::move(sorted_key_of_row);
   sort_keys_id_ = id;
   if (currentRow)
     *currentRow = new_current;

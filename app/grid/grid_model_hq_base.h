@@ -210,8 +210,11 @@ class GridModelHQBase : public GridListDataModel,
 
   std::vector<int32_t> row_ids_;  // Security id of each row, in row order.
   const QuoteRow* row_ids_of_ = nullptr;
-  // The sort keys of the last sorted column (|sort_keys_id_|, -1 none), in row order.
+  // The sort keys of the last sorted column (|sort_keys_id_|, -1 none), in
+  // the order they were read; |key_of_row_| holds each row's index in it, so
+  // that a sort moves indexes, not keys.
   std::vector<GridSortKey> sort_keys_;
+  std::vector<int> key_of_row_;
   int sort_keys_id_ = -1;
   std::vector<char> dirty_;  // Rows of the current tick, in row order.
   std::vector<int> changed_rows_;

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "platform/gfx/gdiplus.h"
+#include "platform/gfx/surface.h"
 
 namespace grid_paint {
 namespace {
@@ -51,7 +52,11 @@ HDC Canvas::Ensure(HDC like, int width, int height) {
   if (width <= 0 || height <= 0)
     return nullptr;
   dc_ = CreateCompatibleDC(like);
-  bitmap_ = CreateCompatibleBitmap(like, width, height);
+  // The format of the surfaces the buffer is copied to (the windows' and the
+  // pictures' are ARGB32): a copy between like formats is a block copy,
+  // while one from RGB24 converts every pixel, which cost a whole-list
+  // refresh a fifth of its time.
+  bitmap_ = gfx::CreateArgbBitmap(width, height);
   if (!dc_ || !bitmap_) {
     Drop();
     return nullptr;

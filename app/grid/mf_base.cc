@@ -80,6 +80,14 @@ bool CMFBase::IsPointIn(int x, int y) const {
 int CMFBase::PaintThroughHostDc() {
   if (!paint_enabled || !visible || !host_window || !IsWindowVisible(host_window))
     return 0;
+  // A window without a back buffer would take the picture into a surface
+  // made, cleared and thrown away for it: the widget's own picture is
+  // brought up to date (layout, cell places, the cells' cache) and nothing
+  // is copied.
+  if (!WindowHasBackBuffer(host_window)) {
+    PaintBackBuffer(nullptr);
+    return 0;
+  }
   // GetDC serves both: the window layer has no separate frame DC.
   HDC dc = GetDC(host_window);
   if (!dc)
@@ -209,20 +217,27 @@ POINT* CMFBase::GetTrackPoint(POINT* out) {
   return out;
 }
 
+HDC CMFBase::PaintBackBuffer(HDC like) {
+  const int w = Width(), h = Height();
+  if (w <= 0 || h <= 0)
+    return nullptr;
+  HDC back = back_buffer_.Ensure(like, w, h);
+  if (!back)
+    return nullptr;
+  if (!PaintsWholeRect())
+    grid_paint::FillSolid(back, RECT{0, 0, w, h}, RGB(1, 1, 1));
+  Draw(back, rect.left, rect.top);
+  return back;
+}
+
 void CMFBase::PaintToDC(HDC hdc) {
   if (!hdc || GetTextColor(hdc) == CLR_INVALID || !visible)
     return;
   if (host_window && !IsWindowVisible(host_window))
     return;
-  const int w = Width(), h = Height();
-  if (w <= 0 || h <= 0)
-    return;
-  HDC back = back_buffer_.Ensure(hdc, w, h);
+  HDC back = PaintBackBuffer(hdc);
   if (!back)
     return;
-  if (!PaintsWholeRect())
-    grid_paint::FillSolid(back, RECT{0, 0, w, h}, RGB(1, 1, 1));
-  Draw(back, rect.left, rect.top);
   RECT clip = clip_set ? clip_rect : rect;
   const int dx = std::max(rect.left, clip.left);
   const int dy = std::max(rect.top, clip.top);

@@ -101,6 +101,9 @@ class CMFBase {
   static bool IsNavigationKey(UINT vk);
   // Paints through the host's DC (client or window DC); WndProc(WM_PAINT).
   int PaintThroughHostDc();
+  // Draws the widget into its own picture (made like |like|, which may be
+  // null); null when the widget has no size.
+  HDC PaintBackBuffer(HDC like);
 
  private:
   grid_paint::Canvas back_buffer_;  // Of PaintToDC.

@@ -213,6 +213,47 @@ bool InstanceGuard::ListenForActivation(std::function<void()> handler) {
 
 namespace {
 
+// How often a signal's close waits for modal windows to go (every 200 ms).
+constexpr int kModalCloseTries = 25;
+
+// Posts WM_CLOSE to each shown top-level window of the UI thread that is
+// owned, directly or through other windows, by the disabled main window:
+// its modal windows, which run their own loops over it.
+BOOL CloseOwnedModal(HWND hwnd, LPARAM main) {
+  const HWND main_wnd = reinterpret_cast<HWND>(main);
+  if (hwnd == main_wnd || !::IsWindowVisible(hwnd) || !::IsWindowEnabled(hwnd))
+    return TRUE;
+  for (HWND owner = ::GetWindow(hwnd, GW_OWNER); owner; owner = ::GetWindow(owner, GW_OWNER)) {
+    if (owner == main_wnd) {
+      ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+      break;
+    }
+  }
+  return TRUE;
+}
+
+// Closed by the program: no confirmation, no hiding to the tray. Before the
+// sign-in the login window goes, and the program with it; with neither
+// window the UI loop ends. The main window keeps itself while a modal
+// window is open over it (it is disabled then), so a signal closes those
+// first, as their own close buttons would, and asks again.
+void CloseForSignal(int tries_left) {
+  if (HWND hwnd = GetMainWndHandle()) {
+    if (!::IsWindowEnabled(hwnd) && tries_left > 0) {
+      fw::log::LogInfoForce("wWinMain | a modal window is open: closing it first");
+      ::EnumThreadWindows(::GetCurrentThreadId(), &CloseOwnedModal, reinterpret_cast<LPARAM>(hwnd));
+      data_center::AppLoops::PostToUi(new FnTask([tries_left] { CloseForSignal(tries_left - 1); }),
+                                      200);
+      return;
+    }
+    ::PostMessageW(hwnd, WM_CLOSE, 0, kCloseByProgram);
+  } else if (HWND login = GetLoginWndHandle()) {
+    ::PostMessageW(login, WM_CLOSE, 0, 0);
+  } else {
+    ::PostQuitMessage(0);
+  }
+}
+
 // Stops the main window on SIGTERM or SIGINT: the signals are blocked in
 // every thread and taken here, then the close runs on the UI thread.
 void WatchTerminationSignals() {
@@ -230,17 +271,7 @@ void WatchTerminationSignals() {
       // Early in start-up the UI loop may not take tasks yet: the request waits for it
       // (the start-up then ends as soon as the loop runs) instead of ending the process
       // with a failure code.
-      auto close = [] {
-        // Closed by the program: no confirmation, no hiding to the tray. Before the
-        // sign-in the login window goes, and the program with it; with neither window
-        // the UI loop ends.
-        if (HWND hwnd = GetMainWndHandle())
-          ::PostMessageW(hwnd, WM_CLOSE, 0, kCloseByProgram);
-        else if (HWND login = GetLoginWndHandle())
-          ::PostMessageW(login, WM_CLOSE, 0, 0);
-        else
-          ::PostQuitMessage(0);
-      };
+      auto close = [] { CloseForSignal(kModalCloseTries); };
       while (!data_center::AppLoops::PostToUi(new FnTask(close)))
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

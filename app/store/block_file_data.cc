@@ -32,7 +32,56 @@ enum FileKind {
   kStarChart = 29,
   kShIndex = 30,
   kSzIndex = 31,
+  kGlobalBlocks = 32,
 };
+
+// Splits |text| at every |sep|.
+std::vector<std::string> SplitText(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t at = text.find(sep, start);
+    parts.push_back(text.substr(start, at - start));
+    if (at == std::string::npos)
+      return parts;
+    start = at + 1;
+  }
+}
+
+// "group<TAB>block id<TAB>market:code,market:code..." lines; a line without
+// the three fields, with a group that is no positive number or a member
+// without a market number and a code is skipped whole.
+void ParseGlobalBlocks(const std::string& text,
+                       std::map<int32_t, std::map<std::string, std::vector<MarketCode>>>* out) {
+  for (std::string line : SplitText(text, '\n')) {
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    std::vector<std::string> fields = SplitText(line, '\t');
+    if (fields.size() < 3 || fields[1].empty())
+      continue;
+    char* end = nullptr;
+    const long group = std::strtol(fields[0].c_str(), &end, 10);
+    if (end == fields[0].c_str() || *end != '\0' || group <= 0 || group > 0x7fffffff)
+      continue;
+    std::vector<MarketCode> members;
+    bool good = true;
+    for (const std::string& member : SplitText(fields[2], ',')) {
+      const size_t colon = member.find(':');
+      if (colon == 0 || colon == std::string::npos || colon + 1 == member.size()) {
+        good = false;
+        break;
+      }
+      const long market = std::strtol(member.c_str(), &end, 10);
+      if (end != member.c_str() + colon || market < 0 || market > 0x7fff) {
+        good = false;
+        break;
+      }
+      members.push_back({static_cast<int16_t>(market), member.substr(colon + 1)});
+    }
+    if (good)
+      (*out)[static_cast<int32_t>(group)][fields[1]] = std::move(members);
+  }
+}
 
 const std::map<std::wstring, int>& FileTable() {
   static const std::map<std::wstring, int> kTable = {
@@ -46,6 +95,7 @@ const std::map<std::wstring, int>& FileTable() {
       {L"sector_star_chart_his_data.txt", kStarChart},
       {L"sh_index_sample.xml", kShIndex},
       {L"sz_index_sample.xml", kSzIndex},
+      {L"global_block_list.txt", kGlobalBlocks},
   };
   return kTable;
 }
@@ -274,6 +324,7 @@ struct BlockFileData::Tables {
   std::array<std::vector<DayStatRecord>, 4> day_stats;
   std::array<std::map<int32_t, std::vector<DayStatRecord>>, 3> percent_stats;
   std::map<std::string, std::vector<StarChartPoint>> star_chart;
+  std::map<int32_t, std::map<std::string, std::vector<MarketCode>>> global_blocks;
 };
 
 BlockFileData* BlockFileData::GetInstance() {
@@ -541,6 +592,13 @@ bool BlockFileData::ParseFile(int kind, const std::wstring& path, Tables* t) con
       }
       return true;
     }
+    case kGlobalBlocks: {
+      std::vector<char> bytes;
+      if (!ReadFile(path, &bytes))
+        return false;
+      ParseGlobalBlocks(std::string(bytes.begin(), bytes.end()), &t->global_blocks);
+      return true;
+    }
     default:
       return true;
   }
@@ -575,6 +633,9 @@ void BlockFileData::MoveFileTables(int kind, Tables* from, Tables* to) const {
       break;
     case kStarChart:
       to->star_chart = std::move(from->star_chart);
+      break;
+    case kGlobalBlocks:
+      to->global_blocks = std::move(from->global_blocks);
       break;
     default:
       break;
@@ -839,7 +900,14 @@ size_t BlockFileData::GetBlockList(int32_t block_id,
                                    const std::string& key,
                                    std::vector<MarketCode>* out) const {
   out->clear();
-  return 0;
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  auto group = tables_->global_blocks.find(block_id);
+  if (group == tables_->global_blocks.end())
+    return 0;
+  auto block = group->second.find(key);
+  if (block != group->second.end())
+    *out = block->second;
+  return out->size();
 }
 
 bool BlockFileData::GetRZRQInfo(int16_t market, const std::string& code, std::string* info) const {

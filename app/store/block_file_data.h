@@ -89,7 +89,11 @@ class BlockFileData {
                        std::vector<std::string>* blocks) const;
   size_t GetSubSectors(const std::string& parent, std::vector<BlockItem>* out) const;
   StockTag GetStockTag(int16_t market, const std::string& code) const;
-  // Lists of numeric block ids: no file fills them; always empty.
+  // The members of block |key| of block group |block_id| (2 Hong Kong,
+  // 8 US, 10 funds, 17 forex) from "global_block_list.txt", in the file's
+  // order; none for an unknown group or block. The file is GBK text, one
+  // block a line: group, block id and the members ("market:code" separated
+  // by commas), separated by tabs; a line that does not parse is skipped.
   size_t GetBlockList(int32_t block_id, const std::string& key, std::vector<MarketCode>* out) const;
   // The margin table: no file fills it; always false.
   bool GetRZRQInfo(int16_t market, const std::string& code, std::string* info) const;

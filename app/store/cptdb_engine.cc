@@ -37,6 +37,18 @@ uint32_t TickCount() {
                                    .count());
 }
 
+// No market of the store.
+constexpr int16_t kNoStoreMarket = -1;
+
+// The store market whose quotes |item| goes to: its own, but none for a
+// code of market 9 that is not one of its listed contracts (the
+// pseudo-securities such as "888001" keep no quotes in the store).
+int16_t StoreMarketOf(const StockQuoteData& item) {
+  if (item.market == 9 && SecurityIdFromMarketCode(item.code, 9) < kForeignIdBase)
+    return kNoStoreMarket;
+  return item.market;
+}
+
 }  // namespace
 
 CPTDBEngine* CPTDBEngine::GetInstance() {
@@ -45,7 +57,11 @@ CPTDBEngine* CPTDBEngine::GetInstance() {
 }
 
 CPTDBEngine::CPTDBEngine(BlockFileData* blocks) : blocks_(blocks) {
-  market_names_ = {{0, L"SZ"}, {1, L"SH"}, {8, L"BLOCK"}};
+  // The A-share markets and the blocks, then the foreign markets of the
+  // global lists: Hong Kong, the United States, foreign exchange, gold and
+  // international gold.
+  market_names_ = {{0, L"SZ"},  {1, L"SH"},  {8, L"BLOCK"}, {2, L"HK"},
+                   {15, L"US"}, {39, L"FX"}, {49, L"GOLD"}, {9, L"WGOLD"}};
   const std::map<std::wstring, bool> kStockKinds = {
       {L"stkinfo2", true}, {L"version", true},  {L"caiwu", true},
       {L"ltginfo", true},  {L"baseinfo", true}, {L"chuquanfactor", true},
@@ -54,12 +70,20 @@ CPTDBEngine::CPTDBEngine(BlockFileData* blocks) : blocks_(blocks) {
       {L"stkinfo2", true}, {L"version", false},  {L"caiwu", false},
       {L"ltginfo", false}, {L"baseinfo", false}, {L"chuquanfactor", false},
       {L"mflow", true},    {L"mflowex", true},   {L"hismflow", false}};
+  // Code tables, base information and finance rows of the security file.
+  const std::map<std::wstring, bool> kForeignKinds = {
+      {L"stkinfo2", true}, {L"version", true},  {L"caiwu", true},
+      {L"ltginfo", false}, {L"baseinfo", true}, {L"chuquanfactor", false},
+      {L"mflow", false},   {L"mflowex", false}, {L"hismflow", false}};
   m_mMarketStatusData = {{0, {{0, 1}, {2, 1}}}, {1, {{1, 1}, {2, 1}}}, {3, {{2, 1}, {3, 1}}}};
   for (int16_t m : {0, 1, 3, 8})
     trade_periods_[m] = {{0, 570, 690}, {0, 780, 900}};
   for (const auto& [market, name] : market_names_) {
     auto cmarket = std::make_unique<CMarket>();
-    cmarket->SetMarket(market, name, market == 8 ? kBlockKinds : kStockKinds);
+    cmarket->SetMarket(market, name,
+                       market == 8                   ? kBlockKinds
+                       : HasForeignCodeTable(market) ? kForeignKinds
+                                                     : kStockKinds);
     markets_[market] = std::move(cmarket);
   }
   blocks_->SetCodeKnown([this](int16_t market, const std::string& code) {
@@ -374,10 +398,11 @@ int CPTDBEngine::UpdateCurrStockData(const std::vector<StockQuoteData>& items,
     int merged = 0;
     size_t i = 0;
     while (i < items.size()) {
+      const int16_t market = StoreMarketOf(items[i]);
       size_t j = i;
-      while (j < items.size() && items[j].market == items[i].market)
+      while (j < items.size() && StoreMarketOf(items[j]) == market)
         ++j;
-      if (CMarket* m = GetMarket(items[i].market))
+      if (CMarket* m = GetMarket(market))
         merged += m->MergeFullQuotes(std::span(items).subspan(i, j - i), info, out);
       i = j;
     }
@@ -394,9 +419,11 @@ int CPTDBEngine::MergeQuotePushes(const QuotePushItem* items,
                                   std::vector<StockHqRecord>* out,
                                   std::vector<int32_t>* changed) {
   try {
+    // Market 9's pseudo-securities (ids below the listed contracts') have
+    // no quotes in the store.
     auto market_of = [](int32_t id) {
-      const int m = id / 100000000;
-      return static_cast<int16_t>(m == 2 ? 0 : m);
+      const int16_t market = MarketOfSecurityId(id);
+      return market == 9 && id < kForeignIdBase ? kNoStoreMarket : market;
     };
     int merged = 0;
     size_t i = 0;
@@ -429,10 +456,11 @@ void CPTDBEngine::UpdateCurrStockDataFields(const std::vector<StockQuoteData>& i
     // kind stops the whole operation.
     size_t i = 0;
     while (i < items.size()) {
+      const int16_t market = StoreMarketOf(items[i]);
       size_t j = i;
-      while (j < items.size() && items[j].market == items[i].market)
+      while (j < items.size() && StoreMarketOf(items[j]) == market)
         ++j;
-      CMarket* m = GetMarket(items[i].market);
+      CMarket* m = GetMarket(market);
       if (m) {
         bool stopped = false;
         m->MergeQuoteFieldsList(std::span(items).subspan(i, j - i), info, &stopped, changed);

@@ -163,17 +163,48 @@ std::map<int16_t, SecurityBatch> ParseSecurityInfo(const std::vector<char>& byte
   for (size_t off = 0; off + kSecurityInfoRowSize <= bytes.size(); off += kSecurityInfoRowSize) {
     const char* row = bytes.data() + off;
     int32_t id = ReadLe<int32_t>(row);
-    MarketCode mc = MarketCodeFromSecurityId(id);
+    MarketCode mc;
+    int32_t trade_unit = 100;
+    int32_t decimals = 2;
+    if (id >= kForeignIdBase) {
+      // A foreign market's row names its code (offset 4); its id numbers it
+      // by its row in the market's table.
+      mc.market = MarketOfSecurityId(id);
+      mc.code = FixedText(row + 4, 20);
+      const size_t next = batches[mc.market].codes.size() + 1;
+      if (!HasForeignCodeTable(mc.market) || mc.code.empty() ||
+          static_cast<size_t>(id % kForeignIdSpan) != next) {
+        fw::log::LogWarning(
+            "[CPTDBEngine::ImportDownloadedFiles] security %d out of its "
+            "market's row order, skipped",
+            id);
+        continue;
+      }
+    } else {
+      mc = MarketCodeFromSecurityId(id);
+      // Market 9's table holds its listed contracts alone: a pseudo-security
+      // row would shift their rows (and so their ids).
+      if (mc.market == 9)
+        continue;
+    }
+    // A row may name its lot (offset 248) and price decimals (252), as the
+    // funds and the foreign markets do; 0 keeps a share's 100 and 2.
+    const int32_t lot = ReadLe<int32_t>(row + 248);
+    const int32_t places = ReadLe<int32_t>(row + 252);
+    if (lot > 0 && lot <= 32767)
+      trade_unit = lot;
+    if (places > 0 && places <= 6)
+      decimals = places;
     std::string name = FixedText(row + 24, 24);
     std::string category_name = FixedText(row + 48, 48);
     SecurityBatch& batch = batches[mc.market];
 
     CodeInfo code;
     code.code = mc.code;
-    code.tradeUnit = 100;
+    code.tradeUnit = static_cast<int16_t>(trade_unit);
     code.name = name;
     code.volBase = 0;
-    code.decimals = 2;
+    code.decimals = static_cast<int8_t>(decimals);
     SecurityCategory(category_name, ReadLe<int32_t>(row + 96), mc.market, &code.category,
                      &code.attribute);
     auto former = names.find(id);
@@ -332,7 +363,8 @@ bool UnpackTarget(const std::string& name, const wchar_t** folder, std::wstring*
       "ude_percent_day_900888203.dat.gz", "ude_day_900888003.dat.gz",
       "ude_day_900888002.dat.gz",         "HotSectorGroup.xml.gz",
       "HotSector_PxChgRatio_His.dat.gz",  "sector_star_chart_his_data.txt.gz",
-      "sh_index_sample.xml.gz",           "sz_index_sample.xml.gz"};
+      "sh_index_sample.xml.gz",           "sz_index_sample.xml.gz",
+      "global_block_list.txt.gz"};
   static const char* const kDb[] = {"ShareChgInfo.dat.gz", "ShareChgInfoHis.dat.gz",
                                     "n_days_his_pre_close_px.dat.gz"};
   std::string stem = name.substr(0, name.size() - 3);

@@ -63,6 +63,18 @@ std::string Code6(int32_t value) {
   return buffer;
 }
 
+// A foreign market's security ids number its codes by their row in the
+// code table: the table in force is published to the id helpers.
+void PublishForeignCodes(int16_t market, const std::vector<KeySearchStockInfo>& list) {
+  if (!HasForeignCodeTable(market))
+    return;
+  std::vector<std::string> codes;
+  codes.reserve(list.size());
+  for (const KeySearchStockInfo& info : list)
+    codes.push_back(info.code);
+  SetForeignMarketCodes(market, std::move(codes));
+}
+
 size_t CodeSlot(std::string_view code, size_t slot_count) {
   return std::hash<std::string_view>{}(code) & (slot_count - 1);
 }
@@ -743,8 +755,10 @@ bool CMarket::LoadData(MarketLoadResult* result) {
     auto list = std::make_shared<std::vector<KeySearchStockInfo>>();
     res.codes = LoadData_MB(list.get(), &check_code, &loaded);
     have_check_code = loaded;
-    if (res.codes && loaded)
+    if (res.codes && loaded) {
       fresh->index = BuildCodeIndex(*list);
+      PublishForeignCodes(market_, *list);
+    }
     fresh->all_codes = std::move(list);
     if (!res.codes)
       fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MB fail,market:%s", name_.c_str());
@@ -821,6 +835,7 @@ bool CMarket::LoadData(const MarketLoadFlags& flags, MarketLoadResult* result) {
         fw::log::LogWarning(L"[CMarket::LoadData] LoadData_MB fail,market:%s", name_.c_str());
       } else {
         auto index = BuildCodeIndex(list);
+        PublishForeignCodes(market_, list);
         KeySearchSnapshot::CodeList codes =
             std::make_shared<const std::vector<KeySearchStockInfo>>(std::move(list));
         std::unique_lock<std::shared_mutex> guard(lock_);
@@ -1333,6 +1348,7 @@ void CMarket::ReplaceCodeList(const std::vector<KeySearchStockInfo>& list) {
     copy.push_back(std::move(entry));
   }
   auto index = BuildCodeIndex(copy);
+  PublishForeignCodes(market_, copy);
   KeySearchSnapshot::CodeList codes =
       std::make_shared<const std::vector<KeySearchStockInfo>>(std::move(copy));
   std::unique_lock<std::shared_mutex> guard(lock_);
@@ -1440,6 +1456,8 @@ int CMarket::MergeQuotePushes(std::span<const QuotePushItem> items,
   std::lock_guard<std::mutex> guard(quote_lock_);
   for (const QuotePushItem& item : items) {
     const MarketCode mc = MarketCodeFromSecurityId(item.securityId);
+    if (mc.code.empty())
+      continue;  // A foreign id whose row the published code table lacks.
     const CodeId key = CodeKey(mc.code);
     auto pushed = pushed_.find(key);
     if (pushed == pushed_.end()) {

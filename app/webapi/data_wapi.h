@@ -491,6 +491,43 @@ class DataWapi {
   // ordered by their endDate text, greatest first.
   void DoGetStockHolderList(const HttpRequestInfo& request);
 
+  // --- A stock's price alerts (alert_tasks.cc) -------------------------------
+  // The four thresholds of one alert as the user typed them (blanks
+  // removed; an empty text sends an empty value).
+  struct AlertThresholds {
+    std::wstring high;
+    std::wstring low;
+    std::wstring chg_up;
+    std::wstring chg_down;
+  };
+  // The form of an alert save: source, edition code, the signed-in user's
+  // id, the security id, code, the name (UTF-8, percent-encoded, a blank as
+  // "+") and the four thresholds, in that order. |gbk_code| and |gbk_name|
+  // are GBK texts. Any thread.
+  static std::wstring AlertSaveForm(int16_t market,
+                                    const std::string& gbk_code,
+                                    const std::string& gbk_name,
+                                    const AlertThresholds& values);
+  // Builder thread. The save request (IDR_URL_UPDATE_MINE_MONITOR_WARNING,
+  // POST of AlertSaveForm) and the read request (IDR_URL_ALERTSETING with
+  // "STOCKCODE" = the code); not queued.
+  HttpRequestInfo MakeUpdateMineMonitorWarningRequest(int16_t market,
+                                                      const std::string& gbk_code,
+                                                      const std::string& gbk_name,
+                                                      const AlertThresholds& values);
+  HttpRequestInfo MakeGetMineMonitorWarningRequest(const std::string& gbk_code);
+  // Any thread. Queue the tasks with a copy of |request|; the request id.
+  int64_t UpdateMineMonitorWarning(const HttpRequestInfo& request);
+  int64_t GetMineMonitorWarning(const HttpRequestInfo& request);
+  // Pool thread. The save: status 1 gives flag 1; 200001 the token notice
+  // and no answer; any other outcome flag 0.
+  void DoUpdateMineMonitorWarning(const HttpRequestInfo& request);
+  // Pool thread. The read: delivered (flag 0 always) after an HTTP, parse
+  // or reader failure with nothing present, and on status 1 with a "data"
+  // that is neither null nor an empty array, each of the four members that
+  // is a number marked present; any other reply delivers nothing.
+  void DoGetMineMonitorWarning(const HttpRequestInfo& request);
+
   // --- Day lists (day_list_tasks.cc) -----------------------------------------
   // Results go to the common hub (GetCommonSignals), each list on its own
   // member; receivers check the request id.
@@ -513,6 +550,18 @@ class DataWapi {
   // gives flag 1 and the days of "data"."dateList" (when it is a non-empty
   // array of integers) in ascending order.
   void DoGetSearchServerDayList(const HttpRequestInfo& request);
+  // Any thread. Queues DoGetExecDayList with a copy of |request| (the
+  // executive trade dates, IDR_URL_GET_EXEC_DATE_LIST); the request id.
+  int64_t GetExecDayList(const HttpRequestInfo& request);
+  // Pool thread. Status 1 with "data" an array gives flag 1 and its integer
+  // elements (yyyymmdd) in reply order; other elements are skipped.
+  void DoGetExecDayList(const HttpRequestInfo& request);
+  // Any thread. The search server's last |size| trade days
+  // (IDR_URL_GET_SEARCHSERVER_DATE_LIST with "SIZE"), queued; the request id.
+  int64_t GetSpecifiedSizeSearchServerDayList(int size);
+  // Pool thread. Status 1 with "data" gives flag 1 and the integers of
+  // "data"."dateList" in reply order.
+  void DoGetSpecifiedSizeSearchServerDayList(const HttpRequestInfo& request);
 
   // --- Stock comparison (stock_compare_task.cc) ------------------------------
   // Any thread. Queues DoGetStockCompare with a copy of |request| (prepared

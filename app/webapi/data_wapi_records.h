@@ -318,8 +318,23 @@ struct GetLhbMd5OfDateFileRsp {
 struct GetLhbBranchSeatAttentionRsp {
   HttpRequestInfo request;
 };
+// The institutions holding a stock: per kind of holder (type, held number,
+// held total, change direction) and per holder (row number, name, change).
+struct InstitutionSummaryItem {
+  std::wstring type;
+  std::wstring holdNum;
+  std::wstring holdTotal;
+  std::wstring changeDirection;
+};
+struct InstitutionDetailItem {
+  int rowNo = 0;
+  std::wstring name;
+  std::wstring holdChange;
+};
 struct GetStockInstitutionDetailsRsp {
   HttpRequestInfo request;
+  std::vector<InstitutionSummaryItem> summary;
+  std::vector<InstitutionDetailItem> details;
 };
 struct GetJcfjStockRsp {
   HttpRequestInfo request;
@@ -385,8 +400,17 @@ struct UpdateMineMonitorWarningRsp {
 struct DeleteMineMonitorWarningRsp {
   HttpRequestInfo request;
 };
+// A stored alert value: |present| when the reply carried it (not null).
+struct OptionalAlertValue {
+  bool present = false;
+  double value = 0;
+};
 struct SetMineMonitorWarningRsp {
   HttpRequestInfo request;
+  OptionalAlertValue alertPriceChgDown;
+  OptionalAlertValue alertPriceChgUp;
+  OptionalAlertValue alertPriceHigh;
+  OptionalAlertValue alertPriceLow;
 };
 // One of a stock's top holders at one report date; orgCode is 87654321
 // when the reply has none.

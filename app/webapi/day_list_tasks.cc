@@ -56,3 +56,37 @@ void DataWapi::DoGetSearchServerDayList(const HttpRequestInfo& request) {
       },
       TaskRetry(kDayListAttempts, kDayListRetryPause));
 }
+
+int64_t DataWapi::GetSpecifiedSizeSearchServerDayList(int size) {
+  return ScheduleOp<data_wapi::ops::GetSpecifiedSizeSearchServerDayList>(
+      DayListRequest(data_wapi::ops::GetSpecifiedSizeSearchServerDayList::kUrlKey, size));
+}
+
+void DataWapi::DoGetSpecifiedSizeSearchServerDayList(const HttpRequestInfo& request) {
+  RunJsonTask<data_wapi::ops::GetSpecifiedSizeSearchServerDayList>(
+      request, [](const JsonValue& root, data_wapi_signal::GetDayListRsp* rsp) {
+        const JsonValue* data = JsonMember(root, "data");
+        if (data == nullptr)
+          return false;
+        ReadDateList(*data, &rsp->days);
+        return true;
+      });
+}
+
+int64_t DataWapi::GetExecDayList(const HttpRequestInfo& request) {
+  return ScheduleOp<data_wapi::ops::GetExecDayList>(request);
+}
+
+void DataWapi::DoGetExecDayList(const HttpRequestInfo& request) {
+  RunJsonTask<data_wapi::ops::GetExecDayList>(
+      request, [](const JsonValue& root, data_wapi_signal::GetDayListRsp* rsp) {
+        const JsonValue* data = JsonMember(root, "data");
+        if (data == nullptr || !data->IsArray())
+          return false;
+        for (const JsonValue& day : data->GetArray()) {
+          if (day.IsInt())
+            rsp->days.push_back(day.GetInt());
+        }
+        return true;
+      });
+}

@@ -11,6 +11,7 @@
 #include "app/webapi/internal/reply_fields.h"
 #include "app/webapi/internal/request_params.h"
 #include "app/webapi/market_readers.h"
+#include "base/base64.h"
 #include "base/miscutil_text.h"
 #include "base/param_builder.h"
 #include "base/time_format.h"
@@ -258,9 +259,10 @@ HttpRequestInfo DataWapi::MakeStockRadarRequest(const std::wstring& riskItem,
   if (watchlistScope)
     body.WideText("token", SignedInUser::GetInstance()->GetCentralToken());
   body.Int("pageNum", pageNum).Int("pageSize", pageSize);
-  // Percent-encoded: ASCII, the same in UTF-8 and wide text.
+  // Percent-encoded UTF-8 (a blank as "%20"): ASCII, the same in UTF-8
+  // and wide text.
   if (!searchItem.empty())
-    body.Text("searchItem", AUtil::UrlEncode(sysapi::WideToUtf8(searchItem)));
+    body.Text("searchItem", miscutil::UrlEncodeA(sysapi::WideToUtf8(searchItem)));
   return NewRequest(data_wapi::ops::GetStockRadar::kUrlKey, nullptr, true, body.Wide());
 }
 

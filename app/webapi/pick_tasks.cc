@@ -58,20 +58,36 @@ void DecodeSecurity(int id, Item* item) {
 }
 
 // The elements of "data" (an array) that carry the members the tactic
-// lists need; |desc|: the tactics search's descriptions too.
+// lists need (present, null included); |desc|: the tactics search's
+// descriptions too. One pass over each element's members, the first of a
+// name counting; the descriptions repeat, so each text is converted once.
 bool ReadTactics(const JsonValue& root, bool desc, data_wapi_signal::GetIndexTacticsRsp* rsp) {
   const JsonValue* data = r::Array(root, "data");
   if (data == nullptr)
     return false;
+  static constexpr std::array<std::string_view, 3> kNames = {"stockId", "tradeDate", "desc"};
+  r::TextCache texts;
+  rsp->data.reserve(rsp->data.size() + data->Size());
   for (const JsonValue& e : data->GetArray()) {
-    if (!r::Has(e, "stockId") || !r::Has(e, "tradeDate") || (desc && !r::Has(e, "desc")))
+    if (!e.IsObject())
       continue;
-    data_wapi_signal::IndexTacticsItem item;
-    DecodeSecurity(r::Int(e, "stockId"), &item);
-    item.tradeDate = r::Int(e, "tradeDate");
+    std::array<const JsonValue*, 3> f{};
+    for (auto m = e.MemberBegin(); m != e.MemberEnd(); ++m) {
+      const std::string_view key(m->name.GetString(), m->name.GetStringLength());
+      for (size_t i = 0; i < kNames.size(); ++i) {
+        if (f[i] == nullptr && r::SameName(kNames[i], key)) {
+          f[i] = &m->value;
+          break;
+        }
+      }
+    }
+    if (f[0] == nullptr || f[1] == nullptr || (desc && f[2] == nullptr))
+      continue;
+    data_wapi_signal::IndexTacticsItem& item = rsp->data.emplace_back();
+    DecodeSecurity(r::IntOf(f[0]), &item);
+    item.tradeDate = r::IntOf(f[1]);
     if (desc)
-      item.descriptions = miscutil::SplitString(r::Gbk(e, "desc"), ",", false);
-    rsp->data.push_back(std::move(item));
+      item.descriptions = miscutil::SplitString(texts.Gbk(f[2]), ",", false);
   }
   return true;
 }

@@ -137,13 +137,16 @@ HttpRequestFileInfo ZbRequest(DataWapi* wapi,
   return request;
 }
 
-// The task of every kind; the valuation channel removes its files after.
+// The task of every kind; the valuation channel removes its files after,
+// and both valuation kinds remove a file that did not read, so that nothing
+// half-read stays beside the next fetch.
 template <class Rsp, class Emit>
 void RunZbTask(DataWapi* wapi,
                Rsp rsp,
                const std::wstring& cdn,
                const std::wstring& source,
                bool remove_after,
+               bool remove_unread,
                Emit emit) {
   int ok = 0;
   {
@@ -151,7 +154,7 @@ void RunZbTask(DataWapi* wapi,
     std::vector<std::wstring> part_paths;
     if (wapi->DownloadWithSourceFallback(rsp.request, cdn, source)) {
       data_wapi::SaveZbDataFile(wapi, &rsp, &ok, cdn, source, &part_paths);
-      if (remove_after) {
+      if (remove_after || (remove_unread && !ok)) {
         data_center::RemoveFile(rsp.request.localPath);
         if (data_wapi::HasGzSuffix(rsp.request.localPath))
           data_center::RemoveFile(
@@ -182,6 +185,7 @@ void RunZbTask(DataWapi* wapi,
     rsp.request = request;                                                                       \
     rsp.stockId = stockId;                                                                       \
     RunZbTask(this, std::move(rsp), cdnDomain, sourceDomain, std::string_view(Prefix) == "gztd", \
+              std::string_view(Prefix) == "gztd" || std::string_view(Prefix) == "gzfw",          \
               [this](int ok, const data_wapi_signal::Rsp& r) { Op##Emit(ok, r); });              \
   }
 WAPI_ZB_KINDS(WAPI_DEFINE_ZB)
@@ -202,6 +206,6 @@ void DataWapi::DoGetDataPEDaily(const HttpRequestFileInfo& request,
   data_wapi_signal::GetDataPEDailyRsp rsp;
   rsp.request = request;
   RunZbTask(
-      this, std::move(rsp), cdnDomain, sourceDomain, false,
+      this, std::move(rsp), cdnDomain, sourceDomain, false, false,
       [this](int ok, const data_wapi_signal::GetDataPEDailyRsp& r) { GetDataPEDailyEmit(ok, r); });
 }

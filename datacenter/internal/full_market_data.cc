@@ -15,6 +15,7 @@
 #include "datacenter/internal/push_wire.h"
 #include "datacenter/market_store_iface.h"
 #include "datacenter/quote_changes.h"
+#include "datacenter/stock_hq_record.h"
 #include "datacenter/structs.h"
 
 namespace data_center::net {
@@ -91,8 +92,14 @@ int MarketOfBlockPrefix(int32_t prefix) {
     case 800000000:
       return 8;
     default:
-      return -1;
+      break;
   }
+  // The gold markets' blocks carry the first id of their table.
+  for (int market : {49, 9}) {
+    if (prefix == kForeignIdBase + market * kForeignIdSpan)
+      return market;
+  }
+  return -1;
 }
 
 bool ApplyMarketDelta(const uint8_t* delta,
@@ -152,8 +159,15 @@ void ConvertMarketRecord(const uint8_t* p, StockQuoteData* out) {
   StockQuoteData& q = *out;
   const int32_t id = ReadLe<int32_t>(p, 0);
   q.kind = 2;
-  q.market = MarketOfId(id);
-  CodeOfId(id, &q.code);
+  if (id >= kForeignIdBase) {
+    // A gold contract: its code is the row's of its market's table.
+    MarketCode mc = MarketCodeFromSecurityId(id);
+    q.market = mc.market;
+    q.code = std::move(mc.code);
+  } else {
+    q.market = MarketOfId(id);
+    CodeOfId(id, &q.code);
+  }
   q.market2 = q.market;
   q.code2 = q.code;
   q.preClosePrice = wire::Price(p, 4);

@@ -51,7 +51,8 @@ struct WholeMarketState {
   bool narrow_logged = false;  // records narrower than 96 words were logged
 };
 
-// The market (1, 0, 3, 8) of a whole-market prefix, or -1.
+// The market (1, 0, 3, 8; 49 and 9 for 1490000000 and 1090000000) of a
+// whole-market prefix, or -1.
 int MarketOfBlockPrefix(int32_t prefix);
 
 // Checks that |delta| (|delta_len| bytes) holds |count| bitmaps of

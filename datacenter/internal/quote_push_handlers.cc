@@ -19,8 +19,7 @@ namespace {
 
 // The market of a security id as MarketCodeFromSecurityId decodes it.
 int MarketOfId(int32_t id) {
-  const int market = id / 100000000;
-  return market == 2 ? 0 : market;
+  return MarketOfSecurityId(id);
 }
 
 // The members of the pushed record each push type writes; |context| is the
@@ -108,8 +107,10 @@ void OnSnapshotPush(int32_t req_id, int32_t code, const char* body, int32_t len)
   const int32_t id = ReadLe<int32_t>(body, 0);
   const int market = MarketOfId(id);
   const int32_t prefix = SecurityIdPrefix(market);
-  if (prefix == 0 || market == 9)
-    return;  // Only markets 0, 1, 3 and 8 carry snapshots.
+  // Only markets 0, 1, 3, 8, the foreign markets and market 9's listed
+  // contracts carry snapshots; its pseudo-securities do not.
+  if (prefix == 0 || (market == 9 && id < kForeignIdBase))
+    return;
   DeliverOne(id, &WriteSnapshot, body, true, code, req_id);
 }
 

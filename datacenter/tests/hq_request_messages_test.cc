@@ -298,6 +298,8 @@ TEST_F(HqMessagesTest, WholeMarketSubscriptionsAreCounted) {
       {10, "300000000=+587202560", "300000000=-587202560"},
       {10423, "100000000=+268435456", "100000000=-268435456"},
       {10424, "200000000=+268435456", "200000000=-268435456"},
+      {24, "1490000000=+536870912", "1490000000=-536870912"},
+      {25, "1090000000=+536870912", "1090000000=-536870912"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.block);
@@ -340,6 +342,13 @@ TEST_F(HqMessagesTest, TypeToStockSendsOnlyItsWholeMarketMessages) {
   req.ePushFlag = 1;
   EXPECT_TRUE(conn_->SendType2StockSimple(req));
   EXPECT_EQ((std::vector<std::string>{"100000000=+268435456", "200000000=+268435456"}), Texts());
+  // The gold lists of their own markets only.
+  req.blockType = 24;
+  req.market = 49;
+  EXPECT_TRUE(conn_->SendType2StockSimple(req));
+  EXPECT_EQ((std::vector<std::string>{"1490000000=+536870912"}), Texts());
+  req.market = 9;
+  EXPECT_FALSE(conn_->SendType2StockSimple(req));
   req.blockType = 99;
   EXPECT_FALSE(conn_->SendType2StockSimple(req));
   EXPECT_TRUE(log_.Contains("[HQ_RegType2StockSimple]Type Error"));

@@ -303,6 +303,34 @@ TEST_F(MarketBlockTest, AnUnknownPrefixIsIgnored) {
   EXPECT_TRUE(log_.Lines().empty());
 }
 
+// The gold markets' blocks carry the first id of their code table; their
+// records name their contracts by row (market 9's pseudo-securities keep
+// their own prefix, which no block carries), with the settlement and the
+// open interest.
+TEST_F(MarketBlockTest, GoldMarketBlocksNameTheirContractsByTableRow) {
+  SetForeignMarketCodes(49, {"Au99.99", "Au(T+D)"});
+  SetForeignMarketCodes(9, {"XAUUSD"});
+  Full(1490000000, 1, {Sample(1490000002), Sample(1490000003)});
+  Full(1090000000, 1, {Sample(1090000001)});
+  Full(1020000000, 1, {Sample(1020000001)});
+  auto calls = scoped_.store.Type2Calls();
+  ASSERT_EQ(2u, calls.size());
+  ASSERT_EQ(2u, calls[0].items.size());
+  EXPECT_EQ(49, calls[0].items[0].market);
+  EXPECT_EQ("Au(T+D)", calls[0].items[0].code);
+  EXPECT_DOUBLE_EQ(1.1, calls[0].items[0].auxPrice1);
+  EXPECT_DOUBLE_EQ(0.9, calls[0].items[0].auxPrice2);
+  EXPECT_EQ("", calls[0].items[1].code);  // past the table
+  EXPECT_EQ((MarketCode{9, "XAUUSD"}),
+            (MarketCode{calls[1].items[0].market, calls[1].items[0].code}));
+  auto type2 = cb_.Type2s();
+  ASSERT_EQ(2u, type2.size());
+  EXPECT_EQ(49, type2[0].market);
+  EXPECT_EQ(9, type2[1].market);
+  SetForeignMarketCodes(49, {});
+  SetForeignMarketCodes(9, {});
+}
+
 // Malformed blocks: each is refused, logged, and leaves no conversion.
 TEST_F(MarketBlockTest, MalformedFullBlocksAreRefusedAndEmptyTheirGroup) {
   const std::vector<Rec> good = {Sample(100600040), Sample(100600041)};

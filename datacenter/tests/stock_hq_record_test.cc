@@ -26,7 +26,7 @@ TEST(SecurityIdTest, EncodesEveryMarketWithAPrefix) {
   const Case kCases[] = {
       {"sz", 0, "000001", 200000001},      {"sh", 1, "600000", 100600000},
       {"bj", 3, "830799", 300830799},      {"block", 8, "880301", 800880301},
-      {"pseudo", 9, "888001", 900888001},  {"market 2", 2, "000001", 0},
+      {"pseudo", 9, "888001", 900888001},  {"market 2 unlisted", 2, "000001", 0},
       {"market 4", 4, "600000", 0},        {"market 5", 5, "1", 0},
       {"letters", 8, "BK0001", 800000000}, {"empty", 1, "", 100000000},
   };
@@ -66,6 +66,59 @@ TEST(SecurityIdTest, RoundTripsEveryMarket) {
     EXPECT_EQ(market, mc.market);
     EXPECT_EQ("001234", mc.code);
   }
+}
+
+// A foreign market's codes take their ids from the published code table:
+// the row, from 1, after the market's prefix; a code or row the table does
+// not hold has none, and a new table renumbers.
+TEST(SecurityIdTest, ForeignMarketsNumberTheirCodesByTableRow) {
+  SetForeignMarketCodes(2, {"00001", "00700", "09988"});
+  SetForeignMarketCodes(15, {"AAPL", "BRK.B"});
+  SetForeignMarketCodes(49, {"Au99.99", "mAu(T+D)"});
+  struct Case {
+    int market;
+    const char* code;
+    int32_t id;
+  };
+  const Case kCases[] = {
+      {2, "00700", 1020000002},
+      {2, "09988", 1020000003},
+      {15, "BRK.B", 1150000002},
+      {49, "mAu(T+D)", 1490000002},
+      {2, "700", 0},
+      {15, "MSFT", 0},
+      {39, "USDCNY", 0},  // no table published
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(c.id, SecurityIdFromMarketCode(c.code, c.market));
+    if (c.id == 0)
+      continue;
+    const MarketCode mc = MarketCodeFromSecurityId(c.id);
+    EXPECT_EQ(c.market, mc.market);
+    EXPECT_EQ(c.code, mc.code);
+    EXPECT_EQ(c.market, MarketOfSecurityId(c.id));
+  }
+  EXPECT_EQ((MarketCode{2, ""}), MarketCodeFromSecurityId(1020000004));  // past the table
+  EXPECT_EQ((MarketCode{39, ""}), MarketCodeFromSecurityId(1390000001));
+  EXPECT_EQ(0, MarketOfSecurityId(200000001));
+
+  // Market 9: its listed contracts by row, its pseudo-securities as before.
+  SetForeignMarketCodes(9, {"XAUUSD", "5125"});
+  EXPECT_EQ(1090000002, SecurityIdFromMarketCode("5125", 9));
+  EXPECT_EQ((MarketCode{9, "5125"}), MarketCodeFromSecurityId(1090000002));
+  EXPECT_EQ(900888001, SecurityIdFromMarketCode("888001", 9));
+  EXPECT_EQ((MarketCode{9, "888001"}), MarketCodeFromSecurityId(900888001));
+  SetForeignMarketCodes(9, {});
+  EXPECT_EQ(900005125, SecurityIdFromMarketCode("5125", 9));
+
+  SetForeignMarketCodes(2, {"00700"});
+  EXPECT_EQ(1020000001, SecurityIdFromMarketCode("00700", 2));
+  EXPECT_EQ("00700", MarketCodeFromSecurityId(1020000001).code);
+  SetForeignMarketCodes(2, {});
+  EXPECT_EQ(0, SecurityIdFromMarketCode("00700", 2));
+  SetForeignMarketCodes(15, {});
+  SetForeignMarketCodes(49, {});
 }
 
 TEST(StockCodeHashTest, IgnoresLetterCase) {

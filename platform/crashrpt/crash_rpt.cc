@@ -43,9 +43,9 @@ volatile sig_atomic_t g_in_handler = 0;
 constexpr size_t kAltStackSize = 128 * 1024;
 constexpr int kMaxFrames = 64;
 
-// The program's own function symbols, read at installation from its file
-// (mapped read-only, so only the pages the handler touches are read in):
-// the handler looks addresses up in them without a lock or an allocation.
+// The function symbols of a loaded object, read from its file (mapped
+// read-only, so only the pages the handler touches are read in): the
+// handler looks addresses up in them without a lock or an allocation.
 struct SymbolTable {
   const char* image = nullptr;  // The mapped file.
   size_t image_size = 0;
@@ -55,17 +55,25 @@ struct SymbolTable {
   size_t names_size = 0;
   uintptr_t bias = 0;  // Load address minus link address.
 };
+// The program's own, read at installation.
 SymbolTable g_symbols;
 
-// The objects loaded at installation, for frames outside the program:
-// their file name and the span of their executable segments.
+// The objects loaded at installation, for frames outside the program: their
+// path, the span of their executable segments and, read at the first frame
+// that falls in them, their symbols (the project's modules are shared
+// libraries in some builds, and their frames need their names as much as
+// the program's).
 struct LoadedObject {
   uintptr_t begin = 0;
   uintptr_t end = 0;
   uintptr_t base = 0;
-  char name[160] = {};
+  char path[256] = {};
+  const char* name = "";  // The file name within |path|.
+  SymbolTable symbols;
+  bool symbols_read = false;
 };
-constexpr size_t kMaxObjects = 96;
+// A desktop program loads some 250 objects (the toolkit's libraries among them).
+constexpr size_t kMaxObjects = 384;
 LoadedObject g_objects[kMaxObjects];
 size_t g_object_count = 0;
 
@@ -124,10 +132,12 @@ void AppendBounded(char* buf, size_t size, size_t* pos, const char* text, const 
   buf[*pos] = '\0';
 }
 
-// Maps the program's file and finds its symbol table (the full one when it
-// is there, the dynamic one otherwise). Installation only.
-void LoadSymbols() {
-  const int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+// Maps the ELF file at |path| and finds its symbol table (the full one
+// when it is there, the dynamic one otherwise) into |out|; |out| stays empty
+// when the file does not read. Uses only system calls, so that the signal
+// handler may call it.
+void LoadSymbols(const char* path, SymbolTable* out) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return;
   struct stat st {};
@@ -164,12 +174,12 @@ void LoadSymbols() {
     munmap(image, size);
     return;
   }
-  g_symbols.image = base;
-  g_symbols.image_size = size;
-  g_symbols.symbols = reinterpret_cast<const Elf64_Sym*>(base + table->sh_offset);
-  g_symbols.count = table->sh_size / sizeof(Elf64_Sym);
-  g_symbols.names = base + strings->sh_offset;
-  g_symbols.names_size = strings->sh_size;
+  out->image = base;
+  out->image_size = size;
+  out->symbols = reinterpret_cast<const Elf64_Sym*>(base + table->sh_offset);
+  out->count = table->sh_size / sizeof(Elf64_Sym);
+  out->names = base + strings->sh_offset;
+  out->names_size = strings->sh_size;
 }
 
 int NoteObject(dl_phdr_info* info, size_t, void*) {
@@ -179,6 +189,7 @@ int NoteObject(dl_phdr_info* info, size_t, void*) {
   if (g_object_count >= kMaxObjects)
     return 1;
   LoadedObject& object = g_objects[g_object_count];
+  object = LoadedObject{};
   object.begin = UINTPTR_MAX;
   for (int i = 0; i < info->dlpi_phnum; ++i) {
     const ElfW(Phdr)& ph = info->dlpi_phdr[i];
@@ -191,34 +202,56 @@ int NoteObject(dl_phdr_info* info, size_t, void*) {
   if (object.begin == UINTPTR_MAX)
     return 0;
   object.base = info->dlpi_addr;
-  const char* name = program ? "(program)" : info->dlpi_name;
-  const char* slash = std::strrchr(name, '/');
-  std::strncpy(object.name, slash != nullptr ? slash + 1 : name, sizeof(object.name) - 1);
+  if (program) {
+    std::strncpy(object.path, "(program)", sizeof(object.path) - 1);
+    object.symbols_read = true;  // The program's are g_symbols.
+  } else {
+    const char* path = info->dlpi_name != nullptr ? info->dlpi_name : "";
+    std::strncpy(object.path, path, sizeof(object.path) - 1);
+    // A path cut by the buffer, or one the loader did not give (the vDSO),
+    // is not opened.
+    object.symbols_read = path[0] != '/' || std::strlen(path) >= sizeof(object.path);
+  }
+  const char* slash = std::strrchr(object.path, '/');
+  object.name = slash != nullptr ? slash + 1 : object.path;
   ++g_object_count;
   return 0;
 }
 
-// The name of the function of the program that holds |address| and the
-// offset into it; false when none does.
-bool FindSymbol(uintptr_t address, const char** name, const char** end, uintptr_t* offset) {
-  if (g_symbols.symbols == nullptr || address < g_symbols.bias)
+// The name of the function in |table| that holds |address| and the offset
+// into it; false when none does.
+bool FindSymbol(const SymbolTable& table,
+                uintptr_t address,
+                const char** name,
+                const char** end,
+                uintptr_t* offset) {
+  if (table.symbols == nullptr || address < table.bias)
     return false;
-  const uintptr_t link = address - g_symbols.bias;
+  const uintptr_t link = address - table.bias;
   const Elf64_Sym* best = nullptr;
-  for (size_t i = 0; i < g_symbols.count; ++i) {
-    const Elf64_Sym& sym = g_symbols.symbols[i];
+  for (size_t i = 0; i < table.count; ++i) {
+    const Elf64_Sym& sym = table.symbols[i];
     if (ELF64_ST_TYPE(sym.st_info) != STT_FUNC || sym.st_value == 0 || sym.st_value > link)
       continue;
     if (link < sym.st_value + (sym.st_size != 0 ? sym.st_size : 1) &&
         (best == nullptr || sym.st_value > best->st_value))
       best = &sym;
   }
-  if (best == nullptr || best->st_name >= g_symbols.names_size)
+  if (best == nullptr || best->st_name >= table.names_size)
     return false;
-  *name = g_symbols.names + best->st_name;
-  *end = g_symbols.names + g_symbols.names_size;
+  *name = table.names + best->st_name;
+  *end = table.names + table.names_size;
   *offset = link - best->st_value;
   return true;
+}
+
+// The loaded object whose code holds |address|, or nullptr.
+LoadedObject* ObjectOf(uintptr_t address) {
+  for (size_t k = 0; k < g_object_count; ++k) {
+    if (address >= g_objects[k].begin && address < g_objects[k].end)
+      return &g_objects[k];
+  }
+  return nullptr;
 }
 
 // "#3 0x55d0c2a1b2c3 _ZN3app9CrashHereEv+0x1f" or "... libc.so.6+0x3c04f"
@@ -248,19 +281,22 @@ void WriteBacktrace(int fd) {
     uintptr_t offset = 0;
     // A return address points after its call: look up the byte before it.
     const uintptr_t inside = i > 0 ? address - 1 : address;
-    if (FindSymbol(inside, &name, &end, &offset)) {
+    LoadedObject* object = ObjectOf(inside);
+    if (object != nullptr && !object->symbols_read) {
+      object->symbols_read = true;
+      LoadSymbols(object->path, &object->symbols);
+      object->symbols.bias = object->base;
+    }
+    const SymbolTable* table =
+        object == nullptr || object == &g_objects[0] ? &g_symbols : &object->symbols;
+    if (FindSymbol(*table, inside, &name, &end, &offset)) {
       AppendBounded(line, sizeof(line), &pos, name, end);
       AppendText(line, sizeof(line), &pos, "+");
       AppendHex(line, sizeof(line), &pos, offset + (inside != address ? 1 : 0));
-    } else {
-      for (size_t k = 0; k < g_object_count; ++k) {
-        if (inside >= g_objects[k].begin && inside < g_objects[k].end) {
-          AppendText(line, sizeof(line), &pos, g_objects[k].name);
-          AppendText(line, sizeof(line), &pos, "+");
-          AppendHex(line, sizeof(line), &pos, address - g_objects[k].base);
-          break;
-        }
-      }
+    } else if (object != nullptr) {
+      AppendText(line, sizeof(line), &pos, object->name);
+      AppendText(line, sizeof(line), &pos, "+");
+      AppendHex(line, sizeof(line), &pos, address - object->base);
     }
     AppendText(line, sizeof(line), &pos, "\n");
     WriteText(fd, line);
@@ -392,7 +428,7 @@ int crInstall(const InstallInfo& info) {
   void* warm[4];
   backtrace(warm, 4);
   if (g_symbols.symbols == nullptr)
-    LoadSymbols();
+    LoadSymbols("/proc/self/exe", &g_symbols);
   g_object_count = 0;
   dl_iterate_phdr(&NoteObject, nullptr);
   crPrepareThread();

@@ -507,8 +507,15 @@ void CComboUI::PaintText(HDC hDC) {
   DWORD color = m_ListInfo.dwTextColor ? m_ListInfo.dwTextColor : m_pManager->GetDefaultFontColor();
   if (!IsEnabled())
     color = m_pManager->GetDefaultDisabledColor();
-  CRenderEngine::DrawText(hDC, m_pManager, rc, text, color, m_ListInfo.nFont,
-                          DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
+  const UINT style = DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS;
+  if (m_ListInfo.bShowHtml) {
+    // Items shown as markup show the same way in the box.
+    int links = 0;
+    CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, text, color, nullptr, nullptr, links,
+                                m_ListInfo.nFont, style);
+    return;
+  }
+  CRenderEngine::DrawText(hDC, m_pManager, rc, text, color, m_ListInfo.nFont, style);
 }
 
 }  // namespace DuiLib

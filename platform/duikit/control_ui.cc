@@ -1,6 +1,7 @@
 #include "platform/duikit/control_ui.h"
 
 #include <cwchar>
+#include <utility>
 
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/duikit/render_engine.h"
@@ -17,15 +18,17 @@ CControlUI::~CControlUI() {
     m_pManager->ReapObjects(this);
 }
 
-CDuiString CControlUI::GetName() const {
+const CDuiString& CControlUI::GetName() const {
   return m_sName;
 }
 
 void CControlUI::SetName(LPCTSTR pstrName) {
-  CDuiString old = m_sName;
-  m_sName = pstrName;
-  if (m_pManager && old != m_sName)
-    m_pManager->RenameControl(this, old, m_sName);
+  if (m_sName == (pstrName ? pstrName : L""))
+    return;
+  CDuiString name = pstrName;
+  std::swap(name, m_sName);  // |name| is the old one now.
+  if (m_pManager)
+    m_pManager->RenameControl(this, name, m_sName);
 }
 
 LPCTSTR CControlUI::GetClass() const {

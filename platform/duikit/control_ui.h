@@ -26,7 +26,7 @@ class CControlUI {
   CControlUI(const CControlUI&) = delete;
   CControlUI& operator=(const CControlUI&) = delete;
 
-  virtual CDuiString GetName() const;
+  virtual const CDuiString& GetName() const;
   virtual void SetName(LPCTSTR pstrName);
   virtual LPCTSTR GetClass() const;
   // The object for an interface name (kDuiInterface... names, any case);

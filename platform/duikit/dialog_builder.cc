@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cwchar>
 #include <pugixml.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/duikit/container_ui.h"
 #include "platform/duikit/control_factory.h"
@@ -51,6 +54,23 @@ bool IsManagerElement(const char* tag) {
 
 }  // namespace
 
+// One element of the layout as the builder makes it: a control (by its
+// factory class name, or by tag through the callback) or an included
+// layout.
+struct CDialogBuilder::Node {
+  bool include = false;
+  std::string tag;     // As written, for the log.
+  CDuiString wtag;     // The callback's and the default lists' key.
+  CDuiString factory;  // "C" + tag + "UI".
+  std::vector<std::pair<CDuiString, CDuiString>> attributes;  // In order.
+  std::vector<Node> children;
+  // An <Include>: its source, repeat count and, once first built, the
+  // builder holding the included layout.
+  CDuiString source;
+  int count = 1;
+  std::unique_ptr<CDialogBuilder> included;
+};
+
 CDialogBuilder::CDialogBuilder() = default;
 CDialogBuilder::~CDialogBuilder() = default;
 
@@ -60,6 +80,8 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml,
                                    CPaintManagerUI* pManager,
                                    CControlUI* pParent) {
   m_sError.Empty();
+  m_xml.reset();
+  m_nodes.reset();
   std::string bytes;
   const wchar_t* p = xml ? xml : L"";
   while (*p == L' ' || *p == L'\r' || *p == L'\n' || *p == L'\t' || *p == 0xFEFF)
@@ -84,89 +106,109 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml,
       return nullptr;
     }
   }
-  m_xml = std::make_unique<pugi::xml_document>();
-  pugi::xml_parse_result result = m_xml->load_buffer(bytes.data(), bytes.size());
+  auto doc = std::make_unique<pugi::xml_document>();
+  pugi::xml_parse_result result = doc->load_buffer(bytes.data(), bytes.size());
   if (!result) {
     m_sError = sysapi::Utf8ToWide(std::string("bad layout XML: ") + result.description());
     std::fprintf(stderr, "CDialogBuilder::Create | %s\n",
                  sysapi::WideToUtf8(m_sError.str()).c_str());
-    m_xml.reset();
     return nullptr;
   }
+  auto nodes = std::make_unique<std::vector<Node>>();
+  if (pugi::xml_node root = doc->document_element()) {
+    if (strcasecmp(root.name(), "Window") == 0) {
+      for (pugi::xml_node n : root.children())
+        Compile(n, nodes.get());
+    } else {
+      // A layout without <Window>: the root element itself is the first
+      // control.
+      Compile(root, nodes.get());
+    }
+  }
+  m_xml = std::move(doc);
+  m_nodes = std::move(nodes);
   return Create(pCallback, pManager, pParent);
+}
+
+void CDialogBuilder::Compile(const pugi::xml_node& element, std::vector<Node>* out) {
+  if (element.type() != pugi::node_element || IsManagerElement(element.name()))
+    return;
+  Node& node = out->emplace_back();
+  node.tag = element.name();
+  node.wtag = W(element.name());
+  if (strcasecmp(element.name(), "Include") == 0) {
+    node.include = true;
+    node.source = W(element.attribute("source").value());
+    node.count = element.attribute("count").as_int(1);
+    return;
+  }
+  node.factory = _T("C") + node.wtag + _T("UI");
+  for (pugi::xml_attribute a : element.attributes())
+    node.attributes.emplace_back(W(a.name()), W(a.value()));
+  for (pugi::xml_node child : element.children())
+    Compile(child, &node.children);
 }
 
 CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback,
                                    CPaintManagerUI* pManager,
                                    CControlUI* pParent) {
-  if (!m_xml)
+  if (!m_xml || !m_nodes)
     return nullptr;
   m_pCallback = pCallback;
   pugi::xml_node root = m_xml->document_element();
   if (!root)
     return nullptr;
-  if (strcasecmp(root.name(), "Window") == 0) {
-    if (pManager) {
-      for (pugi::xml_attribute a : root.attributes())
-        pManager->SetWindowAttribute(W(a.name()), W(a.value()));
-      for (pugi::xml_node n : root.children()) {
-        if (n.type() == pugi::node_element && IsManagerElement(n.name()))
-          ApplyManagerElement(n, pManager);
-      }
+  if (pManager && strcasecmp(root.name(), "Window") == 0) {
+    for (pugi::xml_attribute a : root.attributes())
+      pManager->SetWindowAttribute(W(a.name()), W(a.value()));
+    for (pugi::xml_node n : root.children()) {
+      if (n.type() == pugi::node_element && IsManagerElement(n.name()))
+        ApplyManagerElement(n, pManager);
     }
-    return Parse(root, pParent, pManager);
   }
-  // A layout without <Window>: the root element itself is the first control.
-  pugi::xml_document holder;
-  pugi::xml_node wrap = holder.append_child("Window");
-  wrap.append_copy(root);
-  return Parse(wrap, pParent, pManager);
+  return Parse(*m_nodes, pParent, pManager);
 }
 
-CControlUI* CDialogBuilder::Parse(const pugi::xml_node& root,
+CControlUI* CDialogBuilder::Parse(std::vector<Node>& nodes,
                                   CControlUI* pParent,
                                   CPaintManagerUI* pManager) {
   CControlUI* first = nullptr;
   IContainerUI* container =
       pParent ? static_cast<IContainerUI*>(pParent->GetInterface(_T("IContainer"))) : nullptr;
-  for (pugi::xml_node node : root.children()) {
-    if (node.type() != pugi::node_element)
-      continue;
-    const char* tag = node.name();
-    if (IsManagerElement(tag))
-      continue;
-    CDuiString wtag = W(tag);
-    CControlUI* control = nullptr;
-    if (strcasecmp(tag, "Include") == 0) {
-      CDuiString source = W(node.attribute("source").value());
-      int count = node.attribute("count").as_int(1);
-      for (int i = 0; i < count; ++i) {
-        CDialogBuilder inner;
-        CControlUI* c = inner.Create(source, nullptr, m_pCallback, pManager, pParent);
+  for (Node& node : nodes) {
+    if (node.include) {
+      for (int i = 0; i < node.count; ++i) {
+        CControlUI* c = nullptr;
+        if (!node.included) {
+          node.included = std::make_unique<CDialogBuilder>();
+          c = node.included->Create(node.source, nullptr, m_pCallback, pManager, pParent);
+        } else {
+          c = node.included->Create(m_pCallback, pManager, pParent);
+        }
         if (!first)
           first = c;
       }
       continue;
     }
-    control = CControlFactory::GetInstance()->CreateControl(_T("C") + wtag + _T("UI"));
+    CControlUI* control = CControlFactory::GetInstance()->CreateControl(node.factory);
     if (!control && m_pCallback)
-      control = m_pCallback->CreateControl(wtag);
+      control = m_pCallback->CreateControl(node.wtag);
     if (!control) {
-      std::fprintf(stderr, "CDialogBuilder::Parse | unknown control tag: %s\n", tag);
+      std::fprintf(stderr, "CDialogBuilder::Parse | unknown control tag: %s\n", node.tag.c_str());
       continue;
     }
     // The manager is known before the attributes, for scaling and groups.
     if (pManager)
       control->SetManager(pManager, nullptr, false);
     if (pManager) {
-      LPCTSTR defaults = pManager->GetDefaultAttributeList(wtag);
+      LPCTSTR defaults = pManager->GetDefaultAttributeList(node.wtag);
       if (defaults)
         control->ApplyAttributeList(defaults);
     }
-    for (pugi::xml_attribute a : node.attributes())
-      control->SetAttribute(W(a.name()), W(a.value()));
-    if (node.first_child())
-      Parse(node, control, pManager);
+    for (const auto& [name, value] : node.attributes)
+      control->SetAttribute(name, value);
+    if (!node.children.empty())
+      Parse(node.children, control, pManager);
     if (container) {
       if (!container->Add(control)) {
         delete control;

@@ -5,11 +5,15 @@
 // (<Image name file>) and default attribute lists (<Default name value>)
 // go to the paint manager; every other element is a control made by the
 // control factory as "C" + tag + "UI", or else by the builder callback,
-// with its attributes applied in order. UI thread only.
+// with its attributes applied in order. The control elements are read once
+// into a table of wide tags and attribute pairs (and included layouts
+// once into builders of their own), so building the same layout again for
+// every row of a list converts and copies no XML. UI thread only.
 #ifndef PLATFORM_DUIKIT_DIALOG_BUILDER_H_
 #define PLATFORM_DUIKIT_DIALOG_BUILDER_H_
 
 #include <memory>
+#include <vector>
 
 #include "platform/duikit/ui_defs.h"
 
@@ -40,9 +44,13 @@ class CDialogBuilder {
   const CDuiString& GetLastError() const { return m_sError; }
 
  private:
-  CControlUI* Parse(const pugi::xml_node& root, CControlUI* pParent, CPaintManagerUI* pManager);
+  struct Node;
+  static void Compile(const pugi::xml_node& element, std::vector<Node>* out);
+  CControlUI* Parse(std::vector<Node>& nodes, CControlUI* pParent, CPaintManagerUI* pManager);
 
   std::unique_ptr<pugi::xml_document> m_xml;
+  // The control elements under <Window> (or the root element itself).
+  std::unique_ptr<std::vector<Node>> m_nodes;
   IDialogBuilderCallback* m_pCallback = nullptr;  // Not owned.
   CDuiString m_sError;
 };

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cwctype>
 
+#include "platform/duikit/ui_defs.h"
 #include "platform/sysapi/format.h"
 
 namespace DuiLib {
@@ -41,8 +42,8 @@ int CDuiString::CompareNoCase(const wchar_t* text) const {
   const wchar_t* a = s_.c_str();
   const wchar_t* b = text ? text : L"";
   for (;; ++a, ++b) {
-    wint_t ca = std::towlower(*a);
-    wint_t cb = std::towlower(*b);
+    const wint_t ca = FoldCase(*a);
+    const wint_t cb = FoldCase(*b);
     if (ca != cb)
       return ca < cb ? -1 : 1;
     if (ca == 0)

@@ -32,8 +32,13 @@ UINT VAlignStyle(UINT style, LPCTSTR value) {
   return style | DT_VCENTER;
 }
 
+// The interface name ListItemOf asks rows for. The kit's own rows know it
+// by its address before they compare texts: a list renumbers, selects and
+// paints every row through ListItemOf.
+const wchar_t kListItemName[] = L"IListItem";
+
 IListItemUI* ListItemOf(CControlUI* c) {
-  return c ? static_cast<IListItemUI*>(c->GetInterface(_T("IListItem"))) : nullptr;
+  return c ? static_cast<IListItemUI*>(c->GetInterface(kListItemName)) : nullptr;
 }
 
 // The text colour of a row in its state.
@@ -749,6 +754,31 @@ bool CListUI::SortItems(PULVCompareFunc pfnCompare, UINT_PTR dwData) {
   return true;
 }
 
+bool CListUI::ArrangeItems(const std::vector<int>& order) {
+  const int n = m_pList->GetCount();
+  if (static_cast<int>(order.size()) != n)
+    return false;
+  // place_of[i]: where the row now at index i goes; -1 until seen, so an
+  // index out of range or given twice refuses the order.
+  std::vector<int> place_of(static_cast<size_t>(n), -1);
+  for (int k = 0; k < n; ++k) {
+    const int i = order[static_cast<size_t>(k)];
+    if (i < 0 || i >= n || place_of[static_cast<size_t>(i)] >= 0)
+      return false;
+    place_of[static_cast<size_t>(i)] = k;
+  }
+  m_pList->ArrangeItems(order);
+  Reindex(0);
+  auto moved = [&place_of, n](int i) {
+    return i >= 0 && i < n ? place_of[static_cast<size_t>(i)] : i;
+  };
+  for (int& i : m_aSelItems)
+    i = moved(i);
+  m_iCurSel = moved(m_iCurSel);
+  m_iExpandedItem = moved(m_iExpandedItem);
+  return true;
+}
+
 void CListUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   auto is = [pstrName](LPCTSTR n) { return EqualNoCase(pstrName, n); };
   if (SetListInfoAttribute(&m_ListInfo, pstrName, pstrValue)) {
@@ -910,6 +940,15 @@ bool CListBodyUI::SortItems(PULVCompareFunc pfnCompare, UINT_PTR dwData) {
   });
   NeedUpdate();
   return true;
+}
+
+void CListBodyUI::ArrangeItems(const std::vector<int>& order) {
+  std::vector<CControlUI*> arranged;
+  arranged.reserve(order.size());
+  for (int i : order)
+    arranged.push_back(m_items[static_cast<size_t>(i)]);
+  m_items.swap(arranged);
+  NeedUpdate();
 }
 
 // ---- CListHeaderUI ---------------------------------------------------------
@@ -1261,6 +1300,8 @@ LPCTSTR CListElementUI::GetClass() const {
 }
 
 LPVOID CListElementUI::GetInterface(LPCTSTR pstrName) {
+  if (pstrName == kListItemName)
+    return static_cast<IListItemUI*>(this);
   if (EqualNoCase(pstrName, _T("ListItem")))
     return static_cast<CListElementUI*>(this);
   if (EqualNoCase(pstrName, _T("IListItem")))
@@ -1463,6 +1504,8 @@ LPCTSTR CListContainerElementUI::GetClass() const {
 }
 
 LPVOID CListContainerElementUI::GetInterface(LPCTSTR pstrName) {
+  if (pstrName == kListItemName)
+    return static_cast<IListItemUI*>(this);
   if (EqualNoCase(pstrName, _T("ListItem")))
     return static_cast<CListContainerElementUI*>(this);
   if (EqualNoCase(pstrName, _T("IListItem")))

@@ -18,7 +18,8 @@
 // page, Home and End keys, sends "itemselect" (wParam new index, lParam old
 // index) and scrolls the new selection into view. Rows send "itemclick" on
 // release, "itemactivate" on double click or Return. SortItems orders the
-// rows with a compare function and renumbers them.
+// rows with a compare function and renumbers them; ArrangeItems puts them in
+// an order worked out beforehand.
 //
 // UI thread only. A list owns its header and body, the header owns its
 // items, the body owns its rows (like any container, while auto-destroy is
@@ -187,6 +188,11 @@ class CListUI : public CVerticalLayoutUI, public IListUI {
   // Orders the rows by |pfnCompare| (stable) and renumbers them; the
   // selection follows its rows. False without a function.
   bool SortItems(PULVCompareFunc pfnCompare, UINT_PTR dwData);
+  // Puts the rows in the order |order| gives (order[k] is the present index
+  // of the row that goes to place k) in one pass and renumbers them; the
+  // selection and the expanded row follow their rows. False, with nothing
+  // moved, when |order| is not a permutation of the rows' indices.
+  bool ArrangeItems(const std::vector<int>& order);
 
   // The nearest selectable row from |iIndex| going forward or back; -1.
   int FindSelectable(int iIndex, bool bForward = true) const;
@@ -244,6 +250,9 @@ class CListBodyUI : public CVerticalLayoutUI {
   // The body rectangle less its inset and visible scroll bars.
   RECT GetContentRect() const { return GetInnerRect(); }
   bool SortItems(PULVCompareFunc pfnCompare, UINT_PTR dwData);
+  // Puts the rows in the order of |order|, a permutation checked by the
+  // owner (see CListUI::ArrangeItems).
+  void ArrangeItems(const std::vector<int>& order);
 
  protected:
   CListUI* m_pOwner;  // Not owned.

@@ -42,7 +42,7 @@ std::wstring NormalizeName(LPCTSTR name) {
   for (wchar_t& c : s) {
     if (c == L'\\')
       c = L'/';
-    c = static_cast<wchar_t>(std::towlower(c));
+    c = static_cast<wchar_t>(FoldCase(c));
   }
   size_t start = 0;
   while (start < s.size() && s[start] == L'/')
@@ -331,6 +331,7 @@ bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
     CControlUI* old = m_pRoot;
     m_pRoot = nullptr;
     m_mNameHash.clear();
+    m_mNamesOf.clear();
     m_pFocus = m_pEventHover = m_pEventClick = nullptr;
     AddDelayedCleanup(old);
   }
@@ -342,10 +343,29 @@ bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
 
 CControlUI* CPaintManagerUI::FindControlFromNameHash(CControlUI* pThis, LPVOID pData) {
   auto* pm = static_cast<CPaintManagerUI*>(pData);
-  CDuiString name = pThis->GetName();
+  const CDuiString& name = pThis->GetName();
   if (!name.IsEmpty())
-    pm->m_mNameHash.emplace(name.str(), pThis);
+    pm->AddName(name.str(), pThis);
   return nullptr;
+}
+
+void CPaintManagerUI::AddName(const std::wstring& name, CControlUI* pControl) {
+  if (m_mNameHash.try_emplace(name, pControl).second)
+    m_mNamesOf.emplace(pControl, name);
+}
+
+void CPaintManagerUI::RemoveName(const std::wstring& name, CControlUI* pControl) {
+  auto it = m_mNameHash.find(name);
+  if (it == m_mNameHash.end() || it->second != pControl)
+    return;
+  m_mNameHash.erase(it);
+  auto [first, last] = m_mNamesOf.equal_range(pControl);
+  for (auto n = first; n != last; ++n) {
+    if (n->second == name) {
+      m_mNamesOf.erase(n);
+      break;
+    }
+  }
 }
 
 CControlUI* CPaintManagerUI::FindControlFromPoint(CControlUI* pThis, LPVOID pData) {
@@ -361,13 +381,10 @@ bool CPaintManagerUI::InitControls(CControlUI* pControl, CControlUI* pParent) {
 }
 
 void CPaintManagerUI::RenameControl(CControlUI* pControl, LPCTSTR oldName, LPCTSTR newName) {
-  if (oldName && *oldName) {
-    auto it = m_mNameHash.find(oldName);
-    if (it != m_mNameHash.end() && it->second == pControl)
-      m_mNameHash.erase(it);
-  }
+  if (oldName && *oldName)
+    RemoveName(oldName, pControl);
   if (newName && *newName)
-    m_mNameHash.emplace(newName, pControl);
+    AddName(newName, pControl);
 }
 
 void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
@@ -382,16 +399,22 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
   if (pControl == m_pRoot)
     m_pRoot = nullptr;
   KillTimer(pControl);
-  for (auto it = m_mNameHash.begin(); it != m_mNameHash.end();) {
-    if (it->second == pControl)
-      it = m_mNameHash.erase(it);
-    else
-      ++it;
+  auto [first, last] = m_mNamesOf.equal_range(pControl);
+  for (auto n = first; n != last; ++n) {
+    auto it = m_mNameHash.find(n->second);
+    if (it != m_mNameHash.end() && it->second == pControl)
+      m_mNameHash.erase(it);
   }
-  for (auto& g : m_mOptionGroup) {
-    auto& v = g.second;
+  m_mNamesOf.erase(pControl);
+  auto [g_first, g_last] = m_mGroupsOf.equal_range(pControl);
+  for (auto g = g_first; g != g_last; ++g) {
+    auto it = m_mOptionGroup.find(g->second);
+    if (it == m_mOptionGroup.end())
+      continue;
+    auto& v = it->second;
     v.erase(std::remove(v.begin(), v.end(), pControl), v.end());
   }
+  m_mGroupsOf.erase(pControl);
   m_aAsyncNotify.erase(
       std::remove_if(m_aAsyncNotify.begin(), m_aAsyncNotify.end(),
                      [pControl](const TNotifyUI& n) { return n.pSender == pControl; }),
@@ -410,12 +433,17 @@ void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {
 }
 
 void CPaintManagerUI::CleanupDelayed() {
+  std::vector<CControlUI*> items;
   while (!m_aDelayedCleanup.empty()) {
-    std::vector<CControlUI*> items;
-    items.swap(m_aDelayedCleanup);
+    items.swap(m_aDelayedCleanup);  // A deleted control may queue more.
     for (CControlUI* c : items)
       delete c;
+    items.clear();
   }
+  // The queue keeps its room: a list refilled again and again queues as
+  // many rows each time.
+  if (items.capacity() > m_aDelayedCleanup.capacity())
+    items.swap(m_aDelayedCleanup);
 }
 
 CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
@@ -1015,11 +1043,19 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
           handled = true;
         }
         break;
-      case WM_KILLFOCUS:
+      case WM_KILLFOCUS: {
         if (m_bMouseCapture)
           ReleaseCapture();
-        m_pEventClick = nullptr;
+        // A lost focus cancels a press, unless its release already waits in
+        // the queue: the button went up before the focus moved on (where the
+        // focus follows the pointer, the pointer leaving right after a click
+        // moves it), so the click still counts.
+        MSG up;
+        if (!m_pEventClick ||
+            !::PeekMessageW(&up, m_hWndPaint, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE))
+          m_pEventClick = nullptr;
         break;
+      }
       case WM_CAPTURECHANGED:
         m_bMouseCapture = ::GetCapture() == m_hWndPaint;
         break;
@@ -1046,6 +1082,7 @@ bool CPaintManagerUI::AddOptionGroup(LPCTSTR pStrGroupName, CControlUI* pControl
   if (std::find(v.begin(), v.end(), pControl) != v.end())
     return false;
   v.push_back(pControl);
+  m_mGroupsOf.emplace(pControl, pStrGroupName);
   return true;
 }
 
@@ -1060,12 +1097,20 @@ void CPaintManagerUI::RemoveOptionGroup(LPCTSTR pStrGroupName, CControlUI* pCont
     return;
   auto& v = it->second;
   v.erase(std::remove(v.begin(), v.end(), pControl), v.end());
+  auto [first, last] = m_mGroupsOf.equal_range(pControl);
+  for (auto g = first; g != last; ++g) {
+    if (g->second == it->first) {
+      m_mGroupsOf.erase(g);
+      break;
+    }
+  }
   if (v.empty())
     m_mOptionGroup.erase(it);
 }
 
 void CPaintManagerUI::RemoveAllOptionGroups() {
   m_mOptionGroup.clear();
+  m_mGroupsOf.clear();
 }
 
 // ---- Fonts -----------------------------------------------------------------
@@ -1247,6 +1292,8 @@ void CPaintManagerUI::AddDefaultAttributeList(LPCTSTR pStrControlName,
 }
 
 LPCTSTR CPaintManagerUI::GetDefaultAttributeList(LPCTSTR pStrControlName) const {
+  if (m_DefaultAttrHash.empty())  // Every control built asks; most windows have none.
+    return nullptr;
   auto it = m_DefaultAttrHash.find(NormalizeName(pStrControlName));
   return it == m_DefaultAttrHash.end() ? nullptr : it->second.GetData();
 }

@@ -263,6 +263,10 @@ class CPaintManagerUI {
   // WM_PAINT: lays out, then paints the update rectangle of BeginPaint.
   void OnPaintMessage();
   static CControlUI* FindControlFromNameHash(CControlUI* pThis, LPVOID pData);
+  // The name table and, beside it, the names each control holds in it, so
+  // that a deleted control's entries go without a walk of the table.
+  void AddName(const std::wstring& name, CControlUI* pControl);
+  void RemoveName(const std::wstring& name, CControlUI* pControl);
   static CControlUI* FindControlFromPoint(CControlUI* pThis, LPVOID pData);
 
   HWND m_hWndPaint = nullptr;
@@ -296,7 +300,11 @@ class CPaintManagerUI {
   bool m_bAsyncPosted = false;
   std::vector<CControlUI*> m_aDelayedCleanup;
   std::unordered_map<std::wstring, CControlUI*> m_mNameHash;
+  std::unordered_multimap<const CControlUI*, std::wstring> m_mNamesOf;
   std::map<std::wstring, std::vector<CControlUI*>> m_mOptionGroup;
+  // The groups each control is in, so that a deleted control leaves its
+  // groups without walking every group.
+  std::unordered_multimap<const CControlUI*, std::wstring> m_mGroupsOf;
   std::map<int, TFontInfo> m_mFonts;
   TFontInfo m_DefaultFontInfo;
   std::map<std::wstring, std::unique_ptr<TImageInfo>> m_mImageHash;

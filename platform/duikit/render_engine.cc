@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/duikit/markup_text.h"
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/gfx/area_fill.h"
 #include "platform/gfx/gdiplus.h"
@@ -15,6 +16,20 @@
 #include "platform/sysapi/paths.h"
 
 namespace DuiLib {
+
+std::wstring EscapeMarkup(const std::wstring& text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (wchar_t c : text) {
+    if (c == L'{')
+      out += L"{{}";
+    else if (c == L'<')
+      out += L"{<}";
+    else
+      out += c;
+  }
+  return out;
+}
 namespace {
 
 // Reads one 'value' or "value" after |pos| (which points at the quote).
@@ -382,7 +397,10 @@ struct ImageTag {
   int index = 0;
 };
 
-ImageTag ParseImageTag(const std::wstring& arg) {
+ImageTag ParseImageTag(const std::wstring& arg_in) {
+  // Blanks after the name ("{i a.png }") are no part of it.
+  const size_t used = arg_in.find_last_not_of(L' ');
+  const std::wstring arg = used == std::wstring::npos ? std::wstring() : arg_in.substr(0, used + 1);
   ImageTag tag;
   tag.name = arg;
   const size_t last = arg.find_last_of(L' ');
@@ -555,6 +573,8 @@ void CRenderEngine::DrawHtmlText(HDC hDC,
             stack.pop_back();
           if (name == L"/a")
             cur_link = -1;
+        } else if (name == L"{" || name == L"<") {
+          pending += name;  // an escaped character (EscapeMarkup)
         } else if (name == L"n") {
           if (!pending.empty())
             add_text(pending), pending.clear();

@@ -11,8 +11,8 @@ int CompareNoCase(LPCTSTR a, LPCTSTR b) {
   if (!b)
     b = L"";
   for (;; ++a, ++b) {
-    wint_t ca = std::towlower(*a);
-    wint_t cb = std::towlower(*b);
+    const wint_t ca = FoldCase(*a);
+    const wint_t cb = FoldCase(*b);
     if (ca != cb)
       return ca < cb ? -1 : 1;
     if (ca == 0)

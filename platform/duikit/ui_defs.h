@@ -6,6 +6,7 @@
 #define PLATFORM_DUIKIT_UI_DEFS_H_
 
 #include <cstdint>
+#include <cwctype>
 
 #include "platform/gfx/gdi.h"
 #include "platform/winc/winc.h"
@@ -195,9 +196,22 @@ DWORD ParseColor(LPCTSTR value);
 // "l,t,r,b" into |rc|; missing numbers stay 0.
 RECT ParseRect(LPCTSTR value);
 SIZE ParseSize(LPCTSTR value);
+// The lower-case form of |c| for the case-insensitive comparisons: ASCII
+// folded inline (attribute names, tags and keywords are ASCII and are
+// compared thousands of times while a layout is built), other letters
+// through towlower.
+inline wint_t FoldCase(wchar_t c) {
+  if (static_cast<unsigned>(c) < 0x80u)
+    return static_cast<wint_t>(c >= L'A' && c <= L'Z' ? c + (L'a' - L'A') : c);
+  return std::towlower(static_cast<wint_t>(c));
+}
 // Case-insensitive comparison of two wide texts (null is empty).
 int CompareNoCase(LPCTSTR a, LPCTSTR b);
+// The first characters are compared inline: a control's attribute chain
+// asks this of every name it knows, and most differ at once.
 inline bool EqualNoCase(LPCTSTR a, LPCTSTR b) {
+  if (FoldCase(a ? *a : L'\0') != FoldCase(b ? *b : L'\0'))
+    return false;
   return CompareNoCase(a, b) == 0;
 }
 

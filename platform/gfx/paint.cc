@@ -113,6 +113,10 @@ HDC GetDC(HWND hwnd) {
   return ScratchDc(hwnd);
 }
 
+bool WindowHasBackBuffer(HWND hwnd) {
+  return IsWindow(hwnd) && Backend().HasWindowBuffer(hwnd);
+}
+
 int ReleaseDC(HWND hwnd, HDC hdc) {
   if (!hdc)
     return 0;

@@ -37,6 +37,10 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 // after ReleaseDC.
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
+// False when |hwnd| has no back buffer (a window without a native one, as
+// in a headless run): GetDC then gives a fresh surface that ReleaseDC
+// throws away, and nothing drawn through it shows.
+bool WindowHasBackBuffer(HWND hwnd);
 
 constexpr UINT RDW_INVALIDATE = 0x0001;
 constexpr UINT RDW_INTERNALPAINT = 0x0002;

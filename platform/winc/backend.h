@@ -105,6 +105,8 @@ class Backend {
   virtual bool EndWindowPaint(HWND hwnd, const PAINTSTRUCT& ps) { return false; }
   // A DC over the whole back buffer in |*dc|.
   virtual bool WindowDc(HWND hwnd, HDC* dc) { return false; }
+  // True when |hwnd| has a back buffer WindowDc draws into.
+  virtual bool HasWindowBuffer(HWND hwnd) { return false; }
   // After a DC of WindowDc was deleted: shows what it drew.
   virtual bool ReleaseWindowDc(HWND hwnd) { return false; }
   // Shapes the window (what shows and what takes the mouse) to |rects|, in

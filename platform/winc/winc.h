@@ -49,6 +49,9 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index);
 LONG SetWindowLongW(HWND hwnd, int index, LONG value);
 LONG GetWindowLongW(HWND hwnd, int index);
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* process_id);
+// Calls |proc| for each top-level window of |thread_id| in creation order
+// until it returns FALSE.
+BOOL EnumThreadWindows(DWORD thread_id, WNDENUMPROC proc, LPARAM lparam);
 HWND GetDesktopWindow();
 HWND GetParent(HWND hwnd);
 HWND GetAncestor(HWND hwnd, UINT flags);

@@ -531,6 +531,14 @@ BOOL IsWindow(HWND hwnd) {
       hwnd, [](Window&) { return TRUE; }, FALSE);
 }
 
+namespace {
+// Set when Alt+F4 closed a window: the F4 release that follows belongs to
+// that close and would otherwise reach the window that has the keys next
+// (as its own F4 shortcut).
+thread_local bool alt_f4_release_pending = false;
+
+}  // namespace
+
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
     case WM_NCCREATE:
@@ -543,6 +551,14 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       // the window to close.
       if ((wparam & 0xFFF0) == SC_CLOSE)
         SendMessageW(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_SYSKEYDOWN:
+      // Alt+F4 is the system close command of the window that has the keys
+      // (no window manager needs to be running).
+      if (wparam == VK_F4) {
+        alt_f4_release_pending = true;
+        SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
       return 0;
     case WM_NCHITTEST:
       return HTCLIENT;
@@ -686,6 +702,29 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* process_id) {
         return w.queue->thread_id;
       },
       0);
+}
+
+BOOL EnumThreadWindows(DWORD thread_id, WNDENUMPROC proc, LPARAM lparam) {
+  if (!proc)
+    return FALSE;
+  // The list is taken first: |proc| may create or destroy windows.
+  std::vector<HWND> windows = WithDesktop([thread_id](Desktop& desk) {
+    std::vector<HWND> list;
+    for (const auto& entry : desk.windows) {
+      const Window& w = *entry.second;
+      if (!w.parent && !w.destroying && w.queue && w.queue->thread_id == thread_id)
+        list.push_back(w.hwnd);
+    }
+    return list;
+  });
+  std::sort(windows.begin(), windows.end(), [](HWND a, HWND b) {
+    return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
+  });
+  for (HWND hwnd : windows) {
+    if (IsWindow(hwnd) && !proc(hwnd, lparam))
+      break;
+  }
+  return TRUE;
 }
 
 HWND GetDesktopWindow() {
@@ -911,6 +950,22 @@ void PostQuitMessage(int exit_code) {
   q.wait->Signal();
 }
 
+namespace {
+
+// A fetched F4 release that belongs to an Alt+F4 becomes WM_NULL.
+void DropAltF4Release(MSG* msg, bool removed) {
+  if (!alt_f4_release_pending || !removed)
+    return;
+  if ((msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) && msg->wParam == VK_F4) {
+    alt_f4_release_pending = false;
+    msg->message = WM_NULL;
+  } else if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
+    alt_f4_release_pending = false;  // Another key: the release went elsewhere.
+  }
+}
+
+}  // namespace
+
 BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
   if (!msg)
     return -1;
@@ -924,6 +979,7 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
     }
     winc::internal::WaitOnQueue(q, next_timer);
   }
+  DropAltF4Release(msg, true);
   return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
@@ -935,7 +991,11 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT re
   // that only peeks still sees them.
   q.wait->Poll();
   winc::internal::Filter filter{hwnd, winc::internal::FilterSet(hwnd), filter_min, filter_max};
-  return winc::internal::FetchMessage(q, msg, filter, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
+  const bool removed = (remove & PM_REMOVE) != 0;
+  if (!winc::internal::FetchMessage(q, msg, filter, removed))
+    return FALSE;
+  DropAltF4Release(msg, removed);
+  return TRUE;
 }
 
 BOOL WaitMessage() {

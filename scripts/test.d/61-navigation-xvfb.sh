@@ -147,7 +147,7 @@ inside='
       # Page 自选: the watchlist arrives after the sign-in; once both seeded
       # groups and rows of the current group are in, shoot again when the
       # quotes have painted.
-      zxg_re="\[ZxgPlaceholderPanel\] groups\[.*科技.*\] rows\[[1-9]"
+      zxg_re="\[MarketMinePanel\] groups\[.*科技.*\] rows\[[1-9]"
       if ! wait_line "$zxg_re" 150; then
         echo "page 自选 showed no seeded watchlist group with rows" >"$status"
         stop 7

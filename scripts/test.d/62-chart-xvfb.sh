@@ -97,7 +97,8 @@ inside='
   # shares that trade, and the first row shown there opens.
   xdotool mousemove $(( l + 60 )) $(( (t + b) / 2 + 100 ))
   xdotool click --repeat 100 --delay 10 5
-  wait_line "\[MarketHushenPanel\] grid top row\[[1-9][0-9][0-9][0-9]*\]" 50 ||
+  # Each step repaints the list; a busy machine takes seconds for the 100.
+  wait_line "\[MarketHushenPanel\] grid top row\[[1-9][0-9][0-9][0-9]*\]" 300 ||
     { echo "the wheel did not scroll the 沪深 list" >"$status"; stop 5; }
   sleep 0.5
   xdotool mousemove $(( l + 60 )) $(( (t + b) / 2 )) click --repeat 2 --delay 60 1
@@ -411,10 +412,18 @@ inside='
   sleep 1
   import -window root "$out/chart_kline_drawing.png" 2>/dev/null
   read -r cl ct cr cb <<<"$(kline_box drawclose)"
-  xdotool mousemove $(( (cl + cr) / 2 )) $(( (ct + cb) / 2 ))
-  sleep 0.3
-  xdotool click 1
-  wait_kline "drawbar\[0\]" ||
+  # The click settles before the pointer moves on to nudge the chart: with
+  # no window manager the focus follows the pointer, and a focus change
+  # that comes in one round with the release of the click cancels it.
+  # A click lost that way is given again.
+  close_bar() {
+    xdotool mousemove $(( (cl + cr) / 2 )) $(( (ct + cb) / 2 ))
+    sleep 0.3
+    xdotool click 1
+    sleep 0.6
+    wait_kline "drawbar\[0\]" 20
+  }
+  close_bar || close_bar ||
     { echo "the close button of the drawing tool bar left it shown" >"$status"; stop 22; }
 
   # The stock compare window: with the comparison on (the user store), a

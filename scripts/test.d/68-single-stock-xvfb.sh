@@ -195,7 +195,9 @@ inside='
   [ -n "${vb:-}" ] && [ "$vr" -gt "$vl" ] || { echo "no position of the valuation tab" >"$status"; stop 12; }
   xdotool mousemove $(( (vl + vr) / 2 )) $(( (vt + vb) / 2 )) click 1
   xdotool mousemove 1270 790
-  wait_line "\[SingleStockPanel\] valuation channel code\[$code\] records\[[1-9][0-9]*\] shown\[[1-9][0-9]*\] ok\[1\]" 80 ||
+  # The answer to the request of the tab itself, drawn on the shown tab
+  # (one that came before the click has no place of its options).
+  wait_line "\[SingleStockPanel\] valuation channel code\[$code\] records\[[1-9][0-9]*\] shown\[[1-9][0-9]*\] ok\[1\] seat option rect\[[0-9-]*,[0-9-]*,[1-9][0-9]*," 80 ||
     { echo "the valuation tab showed no channel" >"$status"; stop 12; }
   sleep 1.5
   shoot "$out/ss_valuation.png" >/dev/null

@@ -8,7 +8,8 @@
 # "自动选择". Screenshot: <build>/xvfb/program_settings_hq_line.png (the
 # window). Then a click on the first group and on 确定 hands its key to the
 # quote connectivity ("SwitchHqServer <key>" in client.log), the window
-# closes, SIGTERM and exit code 0. Skips, saying why, when the tools are
+# closes. The window opened again, SIGTERM closes it and then the program,
+# in order, exit code 0. Skips, saying why, when the tools are
 # missing or no X server can start.
 # Screenshots: program_settings_hq_line.png
 set -euo pipefail
@@ -26,26 +27,41 @@ vska_xvfb_stage_start "$root" "$debug" "$out" "program_settings_hq_line*.png" se
 
 # Exit codes: 0 done, 2 no ready line, 5 no 更多 button, 6 no menu, 7 no
 # settings window, 8 no group listed, 9 no switch after the confirmation,
-# 10 the window did not close, 11 a screenshot failed, 4 no exit after
-# SIGTERM; otherwise the program's own code.
+# 10 the window did not close, 11 a screenshot failed, 12 the window open
+# at SIGTERM did not close, 4 no exit after SIGTERM; otherwise the
+# program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" work="$4"
   start_app
+  # The number of log lines matching $1, and a wait for more than $2 of them.
+  lines() { grep -c "$1" "$log" 2>/dev/null || true; }
+  more_lines() { [ "$(lines "$1")" -gt "$2" ]; }
+  wait_more() {
+    vska_wait --while alive "$(($3 / 10)).$(($3 % 10))" "more than $2 lines matching \"$1\" in $log" \
+      more_lines "$1" "$2"
+  }
   wait_ready
   wait_line "\[MainPanel\] button\[morebtn\]" 100 || stop 5
   read -r ol ot or ob <<<"$(last_rect "\[MainPanel\] button\[morebtn\]")"
   [ -n "$ob" ] || stop 5
   sleep 1
-  xdotool mousemove $(( (ol + or) / 2 )) $(( (ot + ob) / 2 )) click 1
-  wait_line "\[MainPanel\] menu menu_layout/hideItems_menu.xml opened at" 50 || stop 6
-  read -r mx my <<<"$(grep "menu menu_layout/hideItems_menu.xml opened at" "$log" | tail -n 1 |
-    sed -n "s/.*opened at \[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2/p")"
-  # The second item, 系统设置 (26 pixels each under a 3-pixel border and inset).
-  xdotool mousemove $(( mx + 60 )) $(( my + 3 + 1 * 26 + 13 ))
-  sleep 0.4
-  xdotool click 1
-  wait_line "\[SystemSettingFrame\] page option\[hq_line_switch\] screen rect" 100 || stop 7
+  # 更多 and its second item, 系统设置 (26 pixels each under a 3-pixel
+  # border and inset): the settings window, shown modally.
+  open_settings() {
+    local menus windows
+    menus="$(lines "menu menu_layout/hideItems_menu.xml opened at")"
+    windows="$(lines "\[SystemSettingFrame\] page option\[hq_line_switch\] screen rect")"
+    xdotool mousemove $(( (ol + or) / 2 )) $(( (ot + ob) / 2 )) click 1
+    wait_more "menu menu_layout/hideItems_menu.xml opened at" "$menus" 50 || stop 6
+    read -r mx my <<<"$(grep "menu menu_layout/hideItems_menu.xml opened at" "$log" | tail -n 1 |
+      sed -n "s/.*opened at \[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2/p")"
+    xdotool mousemove $(( mx + 60 )) $(( my + 3 + 1 * 26 + 13 ))
+    sleep 0.4
+    xdotool click 1
+    wait_more "\[SystemSettingFrame\] page option\[hq_line_switch\] screen rect" "$windows" 100 || stop 7
+  }
+  open_settings
   read -r pl pt pr pb <<<"$(last_rect "\[SystemSettingFrame\] page option\[hq_line_switch\]")"
   xdotool mousemove $(( (pl + pr) / 2 )) $(( (pt + pb) / 2 )) click 1
   # The groups of the file beside the automatic choice.
@@ -65,8 +81,13 @@ inside='
   # The window closes with the confirmation; the main window goes on.
   wait_line "\[SystemSettingFrame\] closed with 2" 30 || stop 10
   sleep 0.5
+  # SIGTERM while the window is open again: it closes first (no restart),
+  # then the program ends in order.
+  open_settings
+  sleep 0.5
   term_app
-  exit $?
+  grep -q "wWinMain | a modal window is open: closing it first" "$log" || stop 12
+  exit 0
 '
 
 set +e
@@ -92,6 +113,7 @@ case "$rc" in
   9) fail "choosing the group dx and 确定 switched no quote line" ;;
   10) fail "the settings window stayed open after 确定" ;;
   11) fail "the screenshot failed" ;;
+  12) fail "SIGTERM with the settings window open did not close that window first" ;;
   124) fail "the run did not finish within 90 s" ;;
   *) fail "exit code $rc" ;;
 esac

@@ -8,7 +8,8 @@
 # click on 涨幅 sorts it; a row goes to the watchlist through the quote
 # menu; "600" typed into the keyboard wizard (focus moving to it under the
 # window manager) lists Shanghai shares and Enter opens the first; the
-# single-stock page shows the day's minutes; 5日分时 of the chart menu
+# single-stock page shows the day's minutes and its newest trade beside the
+# book at the newest tick's price; 5日分时 of the chart menu
 # shows five days with their dates; 日K, 周线, 1分 and 5分 switch
 # the chart; F10 shows its page; 自选 shows the stock added; 后退 goes back
 # to the page shown before; × and the confirmation end the program with
@@ -184,6 +185,18 @@ inside='
   read -r pl pt pr pb <<<"$(last_rect "\[SingleStockPanel\] header market\[")"
   picture single_stock 2
 
+  begin "the newest trade"
+  # The trades beside the book keep up with the ticks without level-2
+  # pushes: twice (at two moments) the newest trade has the newest tick'"'"'s
+  # price.
+  newest_trades() {
+    [ "$(grep "\[SingleStockPanel\] newest trade code\[$stock\] " "$log" 2>/dev/null |
+      grep -c "price\[\([0-9.]*\)\] tick time\[[0-9:]*\] tick price\[\1\]")" -ge 2 ]
+  }
+  vska_wait --while alive 20 "the newest trade of $stock at its tick'"'"'s price" newest_trades ||
+    failed "the trades beside the book lag the ticks ($(grep "newest trade code" "$log" | tail -n 1))"
+  picture newest_trade 0.3
+
   begin "5日分时 from the chart menu"
   # A right click in the price area of the time-sharing chart opens its menu;
   # 多日分时图 opens the day counts to its right (26 px items), where
@@ -243,7 +256,7 @@ inside='
   read -r l t r b <<<"$(last_rect "navigation button\[main_mine\]")"
   xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
   xdotool mousemove 1270 790
-  wait_line "\[ZxgPlaceholderPanel\] groups\[" 50 || failed "no watchlist page"
+  wait_line "\[MarketMinePanel\] groups\[" 50 || failed "no watchlist page"
   picture watchlist 2
   begin "后退"
   # The page shown before the watchlist is the single-stock page of $stock:

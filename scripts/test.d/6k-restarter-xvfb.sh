@@ -11,6 +11,11 @@
 # line) comes up to its main window (<build>/xvfb/restart_again.png), then
 # SIGTERM and exit code 0. Skips, saying why, when the tools are missing or
 # no X server can start.
+# Runs alone: under the load of other stages the restarted program (started
+# by another process, with the environment it hands on) has twice stalled
+# in its display set-up for over 40 s; the stage measures the restart
+# itself, so it runs when no other stage does, and a stall prints the
+# program's threads.
 # Screenshots: restart_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -107,6 +112,9 @@ inside='
   ready_again() { [ "$(count_lines "\[MainFrame\] ready" "$log")" -gt "$readies" ]; }
   vska_wait --while running 30 "the restarted program'"'"'s \"[MainFrame] ready\" in $log" ready_again || {
     gone && exit 15
+    # Where it stands, for the log: every thread of the program that hangs.
+    timeout 60 gdb -p "$new" -batch -ex "thread apply all bt 25" >"$work/hang_stack.txt" 2>&1
+    grep -E "^Thread|^#" "$work/hang_stack.txt" | head -120 >&2
     end_new
     exit 14
   }

@@ -18,6 +18,11 @@
 # the failure panel (update_failed.png) and 放弃安装 ends it. Skips, saying
 # why, when the tools are missing, no X server can start or it does not
 # run as root (the updater takes a root-owned installation only).
+# Runs alone: under the load of other stages the updated program (started
+# by another process, with the environment it hands on) has twice stalled
+# in its display set-up for over 40 s; the stage measures the restart
+# itself, so it runs when no other stage does, and a stall prints the
+# program's threads.
 # Screenshots: update_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -141,7 +146,13 @@ inside='
   gone() { ! kill -0 "$new" 2>/dev/null; }
   end_new() { kill -TERM "$new"; vska_wait 10 "the updated program to end after SIGTERM" gone || { kill -KILL "$new"; exit 4; }; }
   ready_again() { [ "$(count_lines "\[MainFrame\] ready" "$log")" -gt "$readies" ]; }
-  vska_wait 40 "the updated program'"'"'s ready line" ready_again || { end_new; exit 8; }
+  vska_wait 40 "the updated program'"'"'s ready line" ready_again || {
+    # Where it stands, for the log: every thread of the program that hangs.
+    timeout 60 gdb -p "$new" -batch -ex "thread apply all bt 25" >"$work/hang_stack.txt" 2>&1
+    grep -E "^Thread|^#" "$work/hang_stack.txt" | head -120 >&2
+    end_new
+    exit 8
+  }
   end_new
   # A further upgrade with a file cut short by the server.
   control "$(reply 99.0.1 1000)"

@@ -13,9 +13,11 @@
 # (rmbk_block.png). "AIzx_btn" → "menu_aizx_fgbk" opens the style blocks
 # with their boxes: two ticked (rmbk_style.png) and saved reach the
 # web-API server (its /__log). "AIzx_btn" → "menu_aizx_zjph" (the first
-# item) opens 资金排行: the last trading day's ranking file, served by the
-# web-API server's file CDN, in three grids (zjph.png); the server's /__log
-# holds the page's opening "zjph" stay report. Then
+# item) opens 资金排行: today's ranking file is not out yet (the file CDN
+# has none, nor has the quote server's HTTP service of the web-API server),
+# so the page falls back to the trading day before, which the quote
+# server serves, in three grids (zjph.png); the server's /__log holds
+# the page's opening "zjph" stay report. Then
 # "nav_hq_hs_btn" opens the 沪深 list and its "switch_btn" the
 # side-by-side charts: four cells (dgtl_4.png), then "dgtl_bt_9" nine cells
 # of the list's first nine rows (dgtl_9.png). Ends with SIGTERM and the
@@ -47,30 +49,19 @@ for order in ({"route": "/IDR_URL_GET_FG_BLOCK_LIST",
         "http://127.0.0.1:%s/__control" % sys.argv[1], data=json.dumps(order).encode(),
         method="POST"), timeout=10).read()
 PY
-# The day's fund-ranking files of the last six weeks on the file CDN: the
-# fixtures' shares (600000 to 600007, 000001 to 000008) ranked by their
-# 1-, 3- and 5-day main-force net buy.
-python3 - "$work/wapi_files/https_a/KData/stat_ranking" <<'PY'
-import datetime, os, sys
-folder = sys.argv[1]
-os.makedirs(folder, exist_ok=True)
-ids = [100600000 + i for i in range(8)] + [200000001 + i for i in range(8)]
-today = datetime.date.today()
-for back in range(42):
-    day = today - datetime.timedelta(days=back)
-    lines = ["date,rank,period,id,netbuy,share"]
-    for period, step in ((1, 3), (3, 5), (5, 7)):
-        order = sorted(ids, key=lambda s: (s * step + back) % 97)
-        for rank, sid in enumerate(order, 1):
-            amount = (120000000 - rank * 4100000 + (sid % 13) * 90000) * period
-            share = 1850 - rank * 95 + period * 40
-            lines.append("%s,%d,%d,%d,%d,%d" % (day.strftime("%Y%m%d"), rank, period, sid, amount, share))
-    with open(os.path.join(folder, "inst_percent_ranking_%s.txt" % day.strftime("%Y%m%d")), "w") as f:
-        f.write("\n".join(lines) + "\n")
+# Exit 0 when the web-API server (port $1) was asked for today's ranking
+# file on the file CDN (which has none) and for the day before's on the
+# quote server's path, which it served.
+cat >"$work/ranking_via_source.py" <<'PY'
+import json, sys, urllib.request
+with urllib.request.urlopen("http://127.0.0.1:%s/__log" % sys.argv[1], timeout=10) as r:
+    log = json.load(r)
+asks = [e for e in log if "/KData/stat_ranking/inst_percent_ranking_" in e["path"]]
+cdn = [e for e in asks if e["path"].lstrip("/").startswith("KData/") and e["fixture"] == "(no file)"]
+source = [e for e in asks if e["path"].lstrip("/").startswith("qs/") and e["fixture"] == "(file)"]
+sys.exit(0 if cdn and source and cdn[0]["path"].rsplit("/", 1)[1] > source[-1]["path"].rsplit("/", 1)[1]
+         else 1)
 PY
-# The file CDN of this run is the web-API server (its files above).
-sed -i "s|<Text id=\"IDR_URL_CDN\" value=\"[^\"]*\"|<Text id=\"IDR_URL_CDN\" value=\"https://127.0.0.1:$vska_wapi_tls_port/\"|" \
-  "$work/install/url_bundle.xml"
 # Exit 0 when the web-API server (port $1) holds an opening "stay" report
 # of 资金排行.
 cat >"$work/zjph_stay.py" <<'PY'
@@ -119,7 +110,9 @@ inside='
   sleep 0.4
   xdotool click 1
   xdotool mousemove 1270 790
-  wait_line "\[MarketHushenHangqingZJPMPanel\] grid shows \[[1-9][0-9]*\] rows" 100 &&
+  # On a fresh profile the page may open before the code tables are in:
+  # its rows come with the tables.
+  wait_line "\[MarketHushenHangqingZJPMPanel\] grid shows \[[1-9][0-9]*\] rows" 450 &&
     wait_line "\[MarketHushenHangqingZJPMPanel\] grid screen rect\[" 50 ||
     { echo "the 资金排名 list shows no rows" >"$status"; stop 6; }
   read -r gl gt gr gb <<<"$(last_rect "\[MarketHushenHangqingZJPMPanel\] grid screen rect\[")"
@@ -221,6 +214,8 @@ inside='
   xdotool mousemove 1270 790
   wait_line "\[MarketHushenHangqingZJPHPanel\] ranking of \[[0-9]*\]: \[[1-9][0-9]*\] records" 100 ||
     { echo "资金排行 read no ranking" >"$status"; stop 13; }
+  python3 "$work/ranking_via_source.py" "$wapi_port" ||
+    { echo "资金排行 did not fall back from the CDN to the quote server and the day before" >"$status"; stop 13; }
   zjph_stay() { python3 "$work/zjph_stay.py" "$wapi_port"; }
   vska_wait 8 "the opening zjph stay report at the web-API server" zjph_stay ||
     { echo "资金排行 sent no stay report" >"$status"; stop 13; }

@@ -46,19 +46,26 @@ concept = [{"blockCode": str(885301 + i), "blockHotValue": 101 - 5 * i} for i in
 for kind, blocks in (("行业板块", industry), ("概念板块", concept)):
     query = urllib.parse.urlencode({"LIMIT": "20", "BLOCKTYPE": kind}, quote_via=urllib.parse.quote)
     order({"route": "/IDR_URL_GET_LEADING_STOCK?" + query, "inline": ok(blocks)})
-styles = [{"stockId": 100600000 + i, "stockCode": str(600000 + i), "styleName": n,
+# Shares of the simulated market under the names its code tables give them.
+styles = [{"stockId": 100000000 + c, "stockCode": str(c), "styleName": n,
            "stockName": s, "description": d, "styleValue": v, "calculateDate": "2026-12-28"}
-          for i, (n, s, d, v) in enumerate([
-              ("价值", "浦发银行", "低估值高股息", 0.82), ("成长", "中国国贸", "业绩高增长", 0.71),
-              ("动量", "首创环保", "趋势延续", 0.64), ("反转", "上海机场", "超跌反弹", 0.52),
-              ("质量", "包钢股份", "盈利稳定", 0.45), ("小盘", "华能国际", "市值较小", 0.33),
-              ("低波", "白云机场", "波动较低", 0.21)])]
+          for c, n, s, d, v in [
+              (600000, "价值", "浦发银行", "低估值高股息", 0.82),
+              (600001, "成长", "北锦药业", "业绩高增长", 0.71),
+              (600003, "动量", "四川煤业", "趋势延续", 0.64),
+              (600004, "反转", "永源纺织", "超跌反弹", 0.52),
+              (600006, "质量", "天津农业", "盈利稳定", 0.45),
+              (600008, "小盘", "汇晨锂业", "市值较小", 0.33),
+              (600009, "低波", "深圳通信", "波动较低", 0.21)]]
 order({"route": "/IDR_URL_GET_BULL_STOCK_STYLE", "inline": ok(styles)})
 order({"route": "/IDR_URL_GET_COMMENT", "inline": ok(
     "两市震荡走强，半导体与算力板块领涨，成交额较上一交易日温和放大，"
     "资金继续流向科技成长方向，短线关注量能能否持续。")})
-hot = [{"blockId": 100600000 + i, "blockCode": str(600000 + i), "blockHotValue": 99 - 3 * i}
-       for i in range(12)]
+# Twelve Shanghai shares the simulated market lists (its codes have gaps).
+hot_codes = [600000, 600001, 600003, 600004, 600006, 600008, 600009, 600010, 600011, 600018,
+             600019, 600020]
+hot = [{"blockId": 100000000 + c, "blockCode": str(c), "blockHotValue": 99 - 3 * i}
+       for i, c in enumerate(hot_codes)]
 order({"route": "/IDR_URL_GET_BLOCK_CONSTITUENT_STOCK_HOT", "inline": ok(hot)})
 PY
 

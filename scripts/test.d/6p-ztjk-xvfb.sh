@@ -19,8 +19,12 @@
 # Skips, saying why, when the tools are missing or no X server can start.
 # 决策 → 财报掘金 shows the stock-pool page beside its web page, whose pool
 # it pages (juece_45.png), then 今日风口, Kestrix形态 and 价值策略
-# (juece_17.png, juece_18.png, juece_22.png).
-# Screenshots: ztjk_*.png watching.png juece_*.png
+# (juece_17.png, juece_18.png, juece_22.png); a search of 600000 in the pool
+# reaches the server. 决策 → 集合竞价 shows a strategy
+# page that asks for live quotes and draws the answer (celue.png); 智选 →
+# 舆情监控 ("menu_aizx_yqjk") the block-sentiment page with its blocks'
+# figures (yqjk.png); the simulator logs each answer the pages got.
+# Screenshots: ztjk_*.png watching.png juece_*.png celue.png yqjk.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
@@ -33,7 +37,7 @@ stage=ztjk-xvfb
 source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert compare || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "ztjk_*.png" ztjk
-rm -f "$out/watching.png" "$out"/juece_*.png
+rm -f "$out/watching.png" "$out"/juece_*.png "$out/celue.png" "$out/yqjk.png"
 status="$work/ztjk.status"
 
 # The trading days up to today; the list files of today (live) and of the
@@ -57,7 +61,7 @@ while len(days) < 10:
 control({"route": "/IDR_URL_GET_TRADE_DATE_LIST",
          "inline": {"body": {"status": 1, "message": "ok", "data": {"dateList": days}}}})
 SH, SZ = 100000000, 200000000
-stocks = [(SH + 600000, "浦发银行"), (SH + 600001, "北锦药业"), (SH + 600002, "四川煤业"),
+stocks = [(SH + 600000, "浦发银行"), (SH + 600001, "北锦药业"), (SH + 600003, "四川煤业"),
           (SZ + 1, "平安银行"), (SZ + 2, "万科A")]
 def rows(kind, shift):
     lines = ["代码\t名称\t涨幅\t最新\t..."]
@@ -110,11 +114,27 @@ for page in JRFK CBJJ JZCL KESTRIXXT; do
   sed -i "s|\(<Text id=\"IDR_URL_$page\" value=\"\)[^?\"]*|\1http://127.0.0.1:$vska_wapi_port/pages/$lower.html|" \
     "$work/install/url_bundle.xml"
 done
+# The strategy page 集合竞价 and 舆情监控 are the simulator's pages that ask
+# for live figures; answered() tells whether page $1 drew $2 rows.
+for pair in SENTIMENT:yqjk JHQF:jhqf; do
+  IFS=: read -r key name <<<"$pair"
+  sed -i "s|\(<Text id=\"IDR_URL_$key\" value=\"\)[^?\"]*|\1http://127.0.0.1:$vska_wapi_port/pages/$name.html|" \
+    "$work/install/url_bundle.xml"
+done
+cat >"$work/answered.py" <<'PY'
+import json, sys, urllib.request
+port, name, rows = sys.argv[1], sys.argv[2], sys.argv[3]
+with urllib.request.urlopen("http://127.0.0.1:%s/__log" % port, timeout=5) as r:
+    log = json.load(r)
+sys.exit(0 if any(e["path"] == "/pages/%s_call" % name and e["query"] == "rows=" + rows
+                   for e in log) else 1)
+PY
 
 # Runs inside the X server; writes what went wrong to the status file.
 # Exit codes: 0 done, 2 no ready line, 3 no 数据 button or menu, 5 no
 # limit-up grid with rows, 6 the grid did not change, 7 no themes pop-up,
-# 8 no stock-watching page with alerts, 9 no past day, 4 no exit after SIGTERM;
+# 8 no stock-watching page with alerts, 9 no past day, 10 no answered
+# strategy or sentiment page, 4 no exit after SIGTERM;
 # otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
@@ -166,9 +186,12 @@ inside='
   # The bars and the day line arrive and paint.
   sleep 2
   shoot "$out/ztjk_charts.png" >/dev/null
+  # A busy program may take no click: the right click is given again once.
   xdotool click 3
-  wait_line "\[CMenuHQ\] quote menu of \[[0-9]*\] shown at .* screen rect\[" 30 ||
-    { echo "the right click opened no stock menu" >"$status"; stop 7; }
+  wait_line "\[CMenuHQ\] quote menu of \[[0-9]*\] shown at .* screen rect\[" 50 || {
+    xdotool click 3
+    wait_line "\[CMenuHQ\] quote menu of \[[0-9]*\] shown at .* screen rect\[" 100
+  } || { echo "the right click opened no stock menu" >"$status"; stop 7; }
   read -r ml mt mr mb <<<"$(last_rect "\[CMenuHQ\] quote menu of")"
   # 加入自选 or 删除自选 is hidden: three items shown, the themes last.
   xdotool mousemove $(( ml + 50 )) $(( mb - 2 - 14 ))
@@ -218,7 +241,17 @@ inside='
   xdotool mousemove 1270 790
   wait_line "\[MarketStockWatchingPanel\] mode\[0\] records\[[1-9][0-9]*\] start\[[0-9]*\] columns\[[1-9]\] rows\[[1-9]" 100 ||
     { echo "the stock-watching page shows no alerts" >"$status"; stop 8; }
-  sleep 1
+  # Then an alert pushed by the quote server (numbered after those of the
+  # day) joins them: the page holds more records than the day answered.
+  records_now() {
+    grep -o "\[MarketStockWatchingPanel\] mode\[0\] records\[[0-9]*\]" "$log" | tail -n 1 |
+      sed "s/.*records\[\([0-9]*\)\]/\1/"
+  }
+  day_records="$(records_now)"
+  pushed() { [ "$(records_now)" -gt "$day_records" ]; }
+  vska_wait 15 "a pushed alert on the stock-watching page" pushed ||
+    { echo "no pushed alert reached the stock-watching page" >"$status"; stop 8; }
+  sleep 0.5
   shoot "$out/watching.png" >/dev/null
   # 决策 → 财报掘金 ("menu_cpjc_cbjj", the fifth entry): the stock-pool page
   # beside its web page, waiting for the page to hand over its pool.
@@ -238,6 +271,18 @@ inside='
     { echo "决策 → 财报掘金 showed no pool of its web page" >"$status"; stop 8; }
   sleep 1
   shoot "$out/juece_45.png" >/dev/null
+  # A search of 600000 in the pool asks the server (its log shows it).
+  pool="\[MarketJueceCbjjPanel\] pool\[23\] page\[1/3\] search edit"
+  read -r el et er eb <<<"$(grep "$pool" "$log" | tail -n 1 |
+    sed -n "s/.*search edit screen rect\[\([0-9-]*\),\([0-9-]*\),\([0-9-]*\),\([0-9-]*\)\].*/\1 \2 \3 \4/p")"
+  read -r sl st sr sb <<<"$(last_rect "$pool")"
+  xdotool mousemove $(( (el + er) / 2 )) $(( (et + eb) / 2 )) click 1
+  sleep 0.3
+  xdotool type --delay 60 600000
+  xdotool mousemove $(( (sl + sr) / 2 )) $(( (st + sb) / 2 )) click 1
+  xdotool mousemove 1270 790
+  wait_line "\[MarketJueceCbjjPanel\] search\[600000\] request id\[" 30 ||
+    { echo "a search of 600000 in 财报掘金 sent no request" >"$status"; stop 8; }
   # The other three pools: 今日风口 (first entry), Kestrix形态 (third), 价值策略 (sixth).
   for entry in "0 MarketJueceJrfkPanel 17 1/3" "2 MarketJueceKestrixxtPanel 18 1/3" \
                "5 MarketJueceJzclPanel 22 1/5"; do
@@ -255,6 +300,37 @@ inside='
     sleep 1
     shoot "$out/juece_$page.png" >/dev/null
   done
+  # 决策 → 集合竞价 (the second entry): the strategy page with live quotes.
+  answered() { python3 "$work/answered.py" "$VSKA_WAPI_PORT" "$1" "$2"; }
+  xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
+  sleep 0.5
+  read -r mx my <<<"$(grep "menu menu_layout/menu_nav_cpjc.xml opened at" "$log" | tail -n 1 |
+    sed -n "s/.*opened at \[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2/p")"
+  xdotool mousemove $(( mx + 60 )) $(( my + 3 + 1 * 28 + 14 ))
+  sleep 0.4
+  xdotool click 1
+  xdotool mousemove 1270 790
+  vska_wait 20 "the strategy page drawing five quotes" answered jhqf 5 ||
+    { echo "决策 → 集合竞价 got no quotes for its page" >"$status"; stop 10; }
+  sleep 1
+  shoot "$out/celue.png" >/dev/null
+  # 智选 → 舆情监控 (the eighth entry): the figures of its blocks on the page.
+  button="$(last_rect "navigation button\[AIzx_btn\]")"
+  [ -n "$button" ] || { echo "no position of AIzx_btn in client.log" >"$status"; stop 10; }
+  read -r l t r b <<<"$button"
+  xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
+  wait_line "\[MainPanel\] menu menu_layout/menu_nav_aizx.xml opened at" 50 ||
+    { echo "a click on 智选 opened no menu" >"$status"; stop 10; }
+  read -r mx my <<<"$(grep "menu menu_layout/menu_nav_aizx.xml opened at" "$log" | tail -n 1 |
+    sed -n "s/.*opened at \[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2/p")"
+  xdotool mousemove $(( mx + 60 )) $(( my + 3 + 7 * 28 + 14 ))
+  sleep 0.4
+  xdotool click 1
+  xdotool mousemove 1270 790
+  vska_wait 20 "the sentiment page drawing five blocks" answered yqjk 5 ||
+    { echo "智选 → 舆情监控 got no block figures for its page" >"$status"; stop 10; }
+  sleep 1
+  shoot "$out/yqjk.png" >/dev/null
   term_app
   exit $?
 '
@@ -277,7 +353,7 @@ case "$rc" in
   0) ;;
   2) fail "no \"[MainFrame] ready\" line in client.log" ;;
   4) fail "the program did not end within 10 s of SIGTERM" ;;
-  3|5|6|7|8|9) fail "$(why "exit $rc")" ;;
+  3|5|6|7|8|9|10) fail "$(why "exit $rc")" ;;
   124) fail "the run did not finish within 120 s" ;;
   *) fail "exit code $rc" ;;
 esac
@@ -294,9 +370,17 @@ paths = [e["path"] for e in log if "up_lmt_moni_" in e["path"]]
 sys.exit(0 if any(p.endswith("/DataFile/up_lmt_moni_normal.txt") for p in paths) and
          any(p.startswith("/cdnz/KData/up_lmt_moni/up_lmt_moni_normal_") for p in paths) else 1)
 PY
-for shot in ztjk_1 ztjk_2 ztjk_charts ztjk_themes ztjk_history watching juece_45 juece_17 juece_18 juece_22; do
+# The pool's search of 600000 reached the server.
+python3 - "$vska_wapi_port" <<'PY' || fail "the pool's search of 600000 did not reach the server"
+import json, sys, urllib.request
+with urllib.request.urlopen("http://127.0.0.1:%s/__log" % sys.argv[1], timeout=10) as r:
+    log = json.load(r)
+sys.exit(0 if any(e["path"].endswith("/IDR_URL_GET_JC_STOCK_POOL_SEARCH_RESULT") and
+                  "600000" in e["query"] + e["body"] for e in log) else 1)
+PY
+for shot in ztjk_1 ztjk_2 ztjk_charts ztjk_themes ztjk_history watching juece_45 juece_17 juece_18 juece_22 celue yqjk; do
   [ -s "$out/$shot.png" ] || fail "no $shot.png"
 done
 passed=1
 echo "$stage: passed ($(cat "$work/diff.txt") pixels of the limit-up grid changed with the live quotes):"
-for f in ztjk_1 ztjk_2 ztjk_charts ztjk_themes ztjk_history watching juece_45 juece_17 juece_18 juece_22; do echo "  $out/$f.png"; done
+for f in ztjk_1 ztjk_2 ztjk_charts ztjk_themes ztjk_history watching juece_45 juece_17 juece_18 juece_22 celue yqjk; do echo "  $out/$f.png"; done

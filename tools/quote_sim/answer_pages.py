@@ -22,10 +22,23 @@ Answer handler (name it in a script's "answers"):
                       "level2_day" the day of level2_day.py); the
                       market-alert security 900888001 (888001) has 60
                       alerts of A shares unless "ticks" names it
-      62              the level-2 trades of level2_day.py
+      62              the level-2 trades of level2_day.py; without
+                      "level2_day" (a server that pushes no trades) the
+                      day goes on by one trade of the price, time, volume
+                      and side of the tick pushed last (once per tick)
       501             "<id>=CMFB;<date>,<n>": the security's chip
                       distribution of that day (chip_record), compressed;
                       CHIP <conn> <id>
+      98              "<id>=NXM;0,1": the market state of the CSI 300
+                      (100000300): 1 bull, 0 range, -1 bear by the simulated
+                      market's 20-day average (or "market_state" of the
+                      answer_pages config); NXM <conn> <id> <state>
+      71              "<range>=-<field>;0-<count>;100,102": a ranking of the
+                      simulated market by its day's change, largest first
+                      (range 5 the Shanghai shares, 6 the Shenzhen shares,
+                      132 the blocks): <count> + 1 entries of 112 bytes
+                      (security id, price, the change in 0.01 % at 60 for
+                      field 2007 or 108 for 2016); RANK <conn> <range> <n>
       77              "<name>=?": the file's size (0 for an unknown name)
       76              "<name>=<first>-<last>": that piece of the file;
                       PIECE <conn> <name> <offset> <len>
@@ -54,6 +67,15 @@ Script (top level):
   market_push walk): the days swing by a sixteenth of the security's
   previous close (pre_close_of), the last bar closes at it, and each day
   trades 200 to 600 thousand lots, as a day of the live market does.
+  "weekdays": true puts the scripted days on Monday to Friday from
+  first_date (a Monday) instead. "walk": true makes the days a random walk
+  from "base" instead of sines: each day's close moves by at most "wave"
+  (wire units, a day's largest move) from the one before, drawn back a
+  little towards "base", so that an index moves a few percent a month as
+  a real one does. A month-line query (sub-code 92) of a
+  scripted security gets its day bars summed up by calendar month (dated
+  on the month's last day, the first day's previous close): the newest
+  <count> months up to <date>.
   "base": "market" (with a script "market" section, below) serves the
   simulated market's pages instead (market_model): day lines up to
   yesterday, minute lines of <count> trading days (sub-codes 300 to 304:
@@ -82,6 +104,7 @@ Step ops:
 
 import datetime
 import math
+import random
 import struct
 import zlib
 
@@ -198,10 +221,22 @@ def _live_bar(first_date, i, last, security_id):
                     close, shares, shares * close // 100)
 
 
-def _bar(first_date, i, wave=0, base=100000):
+def _weekday(first_monday, i):
+    """The |i|-th weekday (Monday to Friday) from the Monday |first_monday|."""
+    return _day(first_monday, 7 * (i // 5) + i % 5)
+
+
+def _spec_day(spec, first_date, i):
+    # "weekdays": the scripted days are trading weeks from a Monday, not
+    # calendar days.
+    return _weekday(first_date, i) if spec.get("weekdays") else _day(first_date, i)
+
+
+def _bar(first_date, i, wave=0, base=100000, date=None):
+    date = _day(first_date, i) if date is None else date
     if wave <= 0:
         price = 100000 + i
-        return BAR.pack(0, _day(first_date, i), price - 50, price,
+        return BAR.pack(0, date, price - 50, price,
                         price + 500, price - 500, price + 100, 100 * (i + 1),
                         10000 * (i + 1))
     def open_of(k):
@@ -211,20 +246,59 @@ def _bar(first_date, i, wave=0, base=100000):
     price, close = open_of(i), close_of(i)
     high = max(price, close) + wave // 20
     low = min(price, close) - wave // 20
-    return BAR.pack(0, _day(first_date, i), close_of(i - 1), price, high, low,
+    return BAR.pack(0, date, close_of(i - 1), price, high, low,
                     close, 100 * (i + 1), 10000 * (i + 1))
 
 
+# Close levels of the random walks by (base, wave): day k's close is entry k.
+_walks = {}
+
+
+def _walk_close(base, wave, k):
+    """Day |k|'s close of the walk from |base| whose daily move is at most
+    |wave|: a fixed pseudo-random step of each day (the same on every run),
+    pulled back by a tenth of a percent of the distance to |base| a day so
+    that years of days stay within a believable band."""
+    levels, draw = _walks.setdefault((base, wave), ([float(base)], random.Random(base ^ wave)))
+    while len(levels) <= k:
+        step = draw.uniform(-1.0, 1.0)
+        last = levels[-1]
+        levels.append(last + wave * step - 0.001 * (last - base))
+    return int(levels[max(k, 0)])
+
+
+def _walk_bar(first_date, i, wave, base, date):
+    pre, close = _walk_close(base, wave, i - 1), _walk_close(base, wave, i)
+    gap = ((i * 40503) % 1001) / 1000.0 - 0.5  # the open lies near the previous close
+    price = int(pre + wave * 0.2 * gap)
+    high = max(price, close) + wave // 4
+    low = min(price, close) - wave // 4
+    return BAR.pack(0, date, pre, price, high, low, close, 100 * (i + 1), 10000 * (i + 1))
+
+
+def _mflow_scale(security_id):
+    """Wire units (1/100 yuan) of one class's typical flow: a block or an
+    index moves tens of hundred-million yuan a day, a stock tens of millions."""
+    market, code = divmod(security_id, 100000000)
+    if market == 8 or (market == 1 and code < 1000) or (market == 0 and code // 1000 == 399):
+        return 100000000000  # 10亿 yuan
+    return 1000000000  # 1000万 yuan
+
+
 def _mflow(security_id, date, i, extended):
+    scale = _mflow_scale(security_id)
     amounts = []
     for side in (0, 1):  # inflows, then outflows
         for k in range(4):
-            swing = math.sin(i / (4.0 + k) + side * 1.9 + k)
-            amounts.append(int((k + 1) * 1000000 * (3 + 2 * swing)))
+            swing = math.sin(i / (4.0 + k) + side * 1.9 + k + security_id % 7)
+            amounts.append(int(scale * (0.6 + 0.4 * k) * (1.0 + 0.35 * swing)))
     rec = struct.pack("<ii", security_id, date) + b"\0" * 64
     rec += struct.pack("<8q", *amounts)
     if extended:
-        return rec + struct.pack("<3q", i, 2 * i, 3 * i)
+        # The main force: super-large and large orders (net, in, out).
+        main_in = amounts[0] + amounts[1]
+        main_out = amounts[4] + amounts[5]
+        return rec + struct.pack("<3q", main_in - main_out, main_in, main_out)
     return rec + b"\0" * 8
 
 
@@ -237,6 +311,25 @@ def mflow_record(security_id, date, i):
 def _tick(security_id, i):
     return TICK.pack(security_id, 93000000 + (i % 3600) * 1000, i, 0,
                      100000 + i, 100 * (i + 1), 1, 0)
+
+
+def _block_ticks(model, security_id, first, last):
+    """Ticks of block |security_id| of the simulated market: one a finished
+    minute of today, at the minute's closing level with its volume (lots),
+    rising, falling or unchanged against the minute before; indexes |first|
+    to |last| of the day's ticks, oldest first."""
+    minutes = model.minutes(security_id, 0, 241)
+    out = []
+    for k in range(max(0, first), min(last, len(minutes) - 1) + 1):
+        slot, _, open_, _, _, close, volume, _ = minutes[k]
+        before = open_ if k == 0 else minutes[k - 1][5]
+        minute = 9 * 60 + 30 + slot if slot < 120 else 13 * 60 + slot - 120
+        stamp = (minute // 60 * 10000 + minute % 60 * 100) * 1000
+        side = 1 if close > before else 2 if close < before else 0
+        # Sequence keys by minute: a pushed tick of a later minute sorts after.
+        out.append(TICK.pack(security_id, stamp, k * 1000, 0, close, max(1, volume // 100), side,
+                             0))
+    return out
 
 
 # The market-alert pseudo-security 888001 (market 9): its ticks are the
@@ -280,10 +373,10 @@ async def _reply(conn, req_id, sub_code, payload, variant=0):
                           payload)
 
 
-def _scripted_days(conn, msg):
+def _scripted_days(conn, msg, days_per_item=1):
     """The security id of a "<id>=<date>,<count>" query, its scripted day
     spec (None without one) and the indexes of the newest <count> days
-    dated up to <date>."""
+    (<count> x <days_per_item>) dated up to <date>."""
     left, _, right = msg.text.partition("=")
     date_text, _, count_text = right.partition(",")
     klines = _config(conn).get("kline", {})
@@ -293,10 +386,29 @@ def _scripted_days(conn, msg):
     first = int(spec.get("first_date", 20100104))
     last = int(spec.get("bars", 0)) - 1
     until = int(date_text or 0)
-    while last >= 0 and _day(first, last) > until:
+    while last >= 0 and _spec_day(spec, first, last) > until:
         last -= 1
-    start = max(0, last - int(count_text or 0) + 1)
+    start = max(0, last - int(count_text or 0) * days_per_item + 1)
     return int(left), spec, range(start, last + 1)
+
+
+# The month line's sub-code: its bars are the day bars of each calendar month.
+_MONTH_SUB_CODE = 92
+
+
+def _month_bars(day_bars, count):
+    """Packed day bars (oldest first) summed up by calendar month: the
+    newest |count| months, each dated on its last day, with the previous
+    close of its first day."""
+    months = []
+    for raw in day_bars:
+        _, date, pre, o, h, lo, c, v, a = BAR.unpack(raw)
+        if months and months[-1][1] // 100 == date // 100:
+            m = months[-1]
+            months[-1] = [0, date, m[2], m[3], max(m[4], h), min(m[5], lo), c, m[7] + v, m[8] + a]
+        else:
+            months.append([0, date, pre, o, h, lo, c, v, a])
+    return [BAR.pack(*m) for m in months[-count:]] if count > 0 else []
 
 
 async def _kline(conn, msg):
@@ -311,7 +423,8 @@ async def _kline(conn, msg):
         if spec is None or spec.get("base") == "market":
             await _model_kline(conn, msg, model)
             return
-    sid, spec, days = _scripted_days(conn, msg)
+    month = msg.sub_code == _MONTH_SUB_CODE
+    sid, spec, days = _scripted_days(conn, msg, 31 if month else 1)
     bars = []
     count = None
     if spec is not None:
@@ -322,7 +435,10 @@ async def _kline(conn, msg):
         else:
             wave = int(spec.get("wave", 0))
             base = int(spec.get("base", 100000))
-            bars = [_bar(first, i, wave, base) for i in days]
+            make = _walk_bar if spec.get("walk") and wave > 0 else _bar
+            bars = [make(first, i, wave, base, _spec_day(spec, first, i)) for i in days]
+        if month:
+            bars = _month_bars(bars, int(msg.text.partition(",")[2] or 0))
         # Faults by the ordinal of the security's K-line query (from 1, over
         # all connections): lost queries get no reply, claimed ones a count
         # beyond their body.
@@ -393,6 +509,9 @@ async def _ticks(conn, msg):
         if security_id == ALERT_SECURITY_ID and left not in ticks:
             last = min(int(last_text), ALERT_TICKS - 1)
             records = [_alert_tick(i) for i in range(first, last + 1)]
+        elif (security_id // 100000000 == 8 and left not in ticks and
+              model_of(conn) is not None):
+            records = _block_ticks(model_of(conn), security_id, first, int(last_text))
         else:
             total = int(ticks.get(left, 0))
             last = min(int(last_text), total - 1)
@@ -409,7 +528,18 @@ async def _trades(conn, msg):
     left, _, right = msg.text.partition("=")
     position, count, start = (int(v) for v in right.split(","))
     security_id = int(left)
-    total, records = level2_day.trades_page(_config(conn).get("level2_day", {}),
+    config = _config(conn).get("level2_day")
+    last = conn.sim.__dict__.get("last_trades", {}).get(security_id)
+    if config is None and last is not None:
+        # A server without level-2 pushes: its day goes on with the trade
+        # of each pushed tick (at the tick's price and time), so that the
+        # newest trades asked for are those of the newest tick.
+        day = level2_day.day_of({}, security_id, model_of(conn))
+        price, hhmmss, tick, volume, side = last
+        if day.__dict__.get("last_tick") != tick:
+            day.last_tick = tick
+            day.add_live_trades(price, 1, hhmmss, volume, side)
+    total, records = level2_day.trades_page(config or {},
                                             security_id, position, count, start,
                                             model_of(conn))
     conn.sim.event("TPAGE2", conn.index, msg.req_id, total - len(records),
@@ -471,8 +601,64 @@ async def _chip(conn, msg):
     await _reply(conn, msg.req_id, 501, zlib.compress(chip_record(sid, date)))
 
 
-_BY_SUB_CODE = {61: _ticks, 62: _trades, 77: _file_info, 76: _file_piece, 99: _mflow_days,
-                380: _mflow_days, 501: _chip}
+# The market state of the CSI 300 ("<id>=NXM;0,1"): security id, 1 and the
+# state (1 bull, 0 range, -1 bear) x 10000, from the simulated market (the
+# 20-day average of its closes) or the script's "market_state" (the
+# answer_pages config); 0 without either. NXM <conn> <security id> <state>
+NXM_SECURITY_ID = 100000300
+
+
+async def _nxm(conn, msg):
+    left = msg.text.partition("=")[0]
+    sid = int(left or 0)
+    config = _config(conn)
+    model = model_of(conn)
+    if "market_state" in config:
+        state = int(config["market_state"])
+    elif model is not None and sid == NXM_SECURITY_ID:
+        state = model.market_state(sid)
+    else:
+        state = 0
+    conn.sim.event("NXM", conn.index, sid, state, conn=conn.index, security_id=sid, state=state)
+    await _reply(conn, msg.req_id, 98, struct.pack("<iii", sid, 1, state * 10000))
+
+
+# The ranking ranges the simulated market answers: (market prefix, blocks).
+RANK_RANGES = {5: (100000000, False), 6: (200000000, False), 132: (800000000, True)}
+RANK_ITEM_LEN = 112
+
+
+async def _zh_rank(conn, msg):
+    left, _, right = msg.text.partition("=")
+    rank = int(left or 0)
+    parts = right.split(";")
+    field = abs(int(parts[0] or 0))
+    count = int(parts[1].split("-")[1]) if len(parts) > 1 and "-" in parts[1] else 0
+    model = model_of(conn)
+    rows = []
+    if model is not None and rank in RANK_RANGES:
+        prefix, blocks = RANK_RANGES[rank]
+        for sid in model.ids_of_prefix(prefix):
+            q = model.quote(sid)
+            if q is None or not q.get("pre") or (sid // 100000000 == 8) != blocks:
+                continue
+            rows.append((float(q["last"]) / float(q["pre"]) - 1.0, sid, float(q["last"])))
+        rows.sort(key=lambda r: (-r[0], r[1]))
+        rows = rows[:count + 1]
+    items = b""
+    for change, sid, last in rows:
+        item = bytearray(RANK_ITEM_LEN)
+        struct.pack_into("<i", item, 0, sid)
+        struct.pack_into("<I", item, 24, int(round(last * 10000)))
+        struct.pack_into("<i", item, 60 if field == 2007 else 108, int(round(change * 10000)))
+        items += bytes(item)
+    conn.sim.event("RANK", conn.index, rank, len(rows), conn=conn.index, range=rank, n=len(rows))
+    await _reply(conn, msg.req_id, 71, struct.pack("<ii12xii", rank, field, len(rows),
+                                                    RANK_ITEM_LEN) + items)
+
+
+_BY_SUB_CODE = {61: _ticks, 71: _zh_rank, 62: _trades, 77: _file_info, 76: _file_piece, 99: _mflow_days,
+                380: _mflow_days, 501: _chip, 98: _nxm}
 for _code in (90, 91, 92, 93, 94, 300, 301, 302, 303, 304):
     _BY_SUB_CODE[_code] = _kline
 

@@ -150,17 +150,18 @@ class Day:
         t, serial, price, volume, kind = self.ticks[i]
         return TICK.pack(self.security_id, t, serial, 0, price, volume, kind, 0)
 
-    def add_live_trades(self, price, count, now_hhmmss):
+    def add_live_trades(self, price, count, now_hhmmss, volume=None, side=None):
         """|count| new trades at |price| stamped |now_hhmmss| (never before
-        the day's last trade: the day stays in time order); the records."""
+        the day's last trade: the day stays in time order), of |volume|
+        shares and on |side| each when given; the records."""
         out = []
         if self.trades:
             now_hhmmss = max(now_hhmmss, self.trades[-1][0])
         for j in range(count):
             k = len(self.trades)
             shares = 100 * (1 + (k * 7) % 30) + (56 if k % 4 == 0 else 0)
-            rec = (now_hhmmss, 1 + k % 2, price + 100 * (j % 2), k, shares,
-                   7000000 + k // 2, 5000000 + k // 3)
+            rec = (now_hhmmss, side or 1 + k % 2, price + 100 * (j % 2), k,
+                   volume or shares, 7000000 + k // 2, 5000000 + k // 3)
             self.trades.append(rec)
             out.append(rec)
         return out

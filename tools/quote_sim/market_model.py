@@ -87,6 +87,15 @@ KNOWN = (
     (SZ + 300059, "东方财富", 15.62, 15786e6),
 )
 
+# Their industries and regions, by name, as a newcomer knows them.
+KNOWN_PLACES = {
+    "浦发银行": ("银行", "上海"), "招商银行": ("银行", "广东"), "贵州茅台": ("食品饮料", "贵州"),
+    "中国平安": ("非银金融", "广东"), "工商银行": ("银行", "北京"), "中国石油": ("石油石化", "北京"),
+    "中芯国际": ("电子", "上海"), "平安银行": ("银行", "广东"), "万科A": ("房地产", "广东"),
+    "五粮液": ("食品饮料", "四川"), "海康威视": ("计算机", "浙江"), "比亚迪": ("汽车", "广东"),
+    "宁德时代": ("电力设备", "福建"), "东方财富": ("非银金融", "上海"),
+}
+
 _HEADS = ("华", "中", "国", "东方", "天", "金", "海", "长", "新", "宏", "恒", "兴", "盛", "光",
           "永", "安", "大", "鑫", "联", "宝", "泰", "瑞", "通", "富", "嘉", "信", "荣", "鼎",
           "万", "正", "诚", "德", "科", "弘", "汇", "康", "南", "北", "西", "凯", "博", "远",
@@ -281,6 +290,10 @@ class Market:
             e.row = i
             e.industry = int(industry[i])
             e.region = int(region[i])
+            if e.sid in known and known[e.sid][0] in KNOWN_PLACES:
+                ind, reg = KNOWN_PLACES[known[e.sid][0]]
+                e.industry = next(j for j, row in enumerate(INDUSTRIES) if row[0] == ind)
+                e.region = REGIONS.index(reg)
             ind_name, suffixes, pe_median, sigma = INDUSTRIES[e.industry]
             k = int(rng.integers(1, 4))
             e.concepts = tuple(sorted(set(int(c) for c in rng.integers(0, len(CONCEPTS), size=k))))
@@ -395,6 +408,13 @@ class Market:
             ("概念板块", CLASS_CONCEPT, 885301, list(CONCEPTS), lambda e: e.concepts),
             ("地区板块", CLASS_REGION, 880201, list(REGIONS), lambda e: (e.region,)),
             ("风格板块", CLASS_CONCEPT, 885901, list(STYLES), self._styles_of),
+            # The Shenwan industries of the money-flow page: the first level
+            # (as the service numbers them from 801010) and the second level
+            # a share's page links to.
+            ("申万一级行业", CLASS_INDUSTRY, 801010, list(n for n, _, _, _ in INDUSTRIES),
+             lambda e: (e.industry,)),
+            ("申万二级行业", CLASS_INDUSTRY, 881101, [n + "Ⅱ" for n, _, _, _ in INDUSTRIES],
+             lambda e: (e.industry,)),
             ("Corvel一级行业", CLASS_INDUSTRY, 886101, list(CHAINS),
              lambda e: (CHAIN_OF_INDUSTRY[e.industry],) if e.industry in CHAIN_OF_INDUSTRY else ()),
         )
@@ -450,6 +470,15 @@ class Market:
             ids[prefix] = sorted(e.sid for e in self.shares + self.blocks
                                  if e.sid // 100000000 == prefix // 100000000)
         return ids[prefix]
+
+    def ids_of_block(self, data_type, prefix):
+        """The securities of the whole-market block of |data_type| (a class
+        code's top byte) and market prefix |prefix|, in id order: for the
+        index type (CLASS_INDEX) the indices of that market, else
+        ids_of_prefix(prefix)."""
+        if data_type != CLASS_INDEX:
+            return self.ids_of_prefix(prefix)
+        return sorted(e.sid for e in self.indices if e.sid // 100000000 == prefix // 100000000)
 
     # -- the clock -----------------------------------------------------------
 
@@ -605,14 +634,89 @@ class Market:
         pre = self.pre[e.members]
         return (int((last > pre).sum()), int((last < pre).sum()), int((last == pre).sum()))
 
+    def market_breadth(self, now=None):
+        """(rising, falling, unchanged) A shares of the whole market at
+        |now|: the counts of the market-sentiment index 888002 (a suspended
+        share counts as unchanged)."""
+        last = self._share_live(now)["last"]
+        pre = self.pre
+        return (int((last > pre).sum()), int((last < pre).sum()), int((last == pre).sum()))
+
+    def rise_fall_distribution(self, now=None):
+        """The A shares of the whole market by their change at |now|, as
+        the distribution pseudo-security 888201 reports them: {key: count}
+        with key k (1 to 10) for a rise of k - 1 % up to k %, -k for such a
+        fall, 0 for unchanged and 11 / -11 beyond 10 %."""
+        last = self._share_live(now)["last"]
+        pre = self.pre
+        out = {}
+        for lp, pp in zip(last, pre):
+            if pp <= 0:
+                continue
+            pct = (float(lp) - float(pp)) * 100.0 / float(pp)
+            if lp == pp:
+                key = 0
+            elif pct > 0:
+                key = min(11, max(1, int(-(-pct // 1))))
+            else:
+                key = -min(11, max(1, int(-(pct // 1))))
+            out[key] = out.get(key, 0) + 1
+        return out
+
+    def market_limits(self, now=None):
+        """(limit-up, limit-down) A shares at |now|: the shares within half a
+        percent of their price limits (the second statistic item of 888002)."""
+        last = self._share_live(now)["last"]
+        near = self.pre * 0.005
+        return (int((last >= self.limit_up - near).sum()),
+                int((last <= self.limit_down + near).sum()))
+
+    def market_strength(self, now=None):
+        """The counts of the statistic index 888003 at |now|: (new highs, new
+        lows, crossing above the 5-day average, crossing below it), read as
+        the shares up or down more than 3 % and those between 1 % and 3 %."""
+        last = self._share_live(now)["last"]
+        change = (last - self.pre) / self.pre
+        return (int((change > 0.03).sum()), int((change < -0.03).sum()),
+                int(((change > 0.01) & (change <= 0.03)).sum()),
+                int(((change < -0.01) & (change >= -0.03)).sum()))
+
+    def market_state(self, sid=SH + 300, now=None):
+        """The market state of index |sid| as the quote server reports it:
+        1 (bull) when the index stands more than 2 % above its 20-day
+        average close, -1 (bear) more than 2 % below it, else 0 (range)."""
+        bars = self.day_bars(sid, count=20)
+        quote = self.quote(sid, now)
+        if not bars or quote is None:
+            return 0
+        average = sum(b[5] for b in bars) / len(bars)
+        last = quote["last"]
+        if last > average * 1.02:
+            return 1
+        if last < average * 0.98:
+            return -1
+        return 0
+
     def wire_extras(self, sid, now=None):
         """The whole-market record's fields beyond the snapshot and calc
         ones (wire units): "aux3" the rise speed, the change over the last
-        five minutes in percent x 10,000, and "ratio7" the price-book
-        ratio (price / net assets per share) x 100. Empty for what is not a
-        trading share."""
+        five minutes in percent x 10,000, "ratio7" the price-book ratio
+        (price / net assets per share) x 100 and "rise" the consecutive
+        limit-up days (today at the limit up: 1 + the history days before
+        that closed at it; 0 otherwise), the count the theme lists show as
+        首板 or N连板. An index or block with members carries its "rise",
+        "fall" and "flat" member counts instead. Empty for anything else
+        and for a suspended share."""
         e = self.by_id.get(sid)
-        if e is None or e.kind != "share" or self.suspended[e.row]:
+        if e is not None and e.kind != "share":
+            counts = self.member_counts(sid, now)
+            if counts is None:
+                return {}
+            extras = {"rise": counts[0], "fall": counts[1], "flat": counts[2]}
+            if e.type_name in self.FLOW_BLOCK_TYPES:
+                extras.update(self.block_flow_words(e, now))
+            return extras
+        if e is None or self.suspended[e.row]:
             return {}
         live = self._share_live(now)
         i = e.row
@@ -622,8 +726,48 @@ class Market:
         speed = (last - before) / before * 100 if before > 0 else 0.0
         pb = last / e.nav if e.nav > 0 else 0.0
         extras = {"aux3": int(round(speed * 10000)), "ratio7": int(round(pb * 100))}
+        sealed = last >= float(self.limit_up[i]) - 0.005
+        extras["rise"] = int(self.limit_up_streaks()[i]) + 1 if sealed else 0
         extras.update(self.flow_words(i, last, float(live["amount"][i])))
         return extras
+
+    # The blocks whose records carry their members' money flow (the
+    # money-flow page's Shenwan industries).
+    FLOW_BLOCK_TYPES = ("申万一级行业", "申万二级行业")
+
+    def _flow_table(self, now):
+        """The flow words of every share at |now| as one array (shares x
+        11, flow_words' order; suspended shares 0), made once per moment."""
+        live = self._share_live(now)
+        cache = getattr(self, "_flow_cache", (None, None))
+        if cache[0] is live:
+            return cache[1]
+        last = live["last"].astype(float)
+        amount = live["amount"].astype(float)
+        pre = self.pre.astype(float)
+        change = np.where(pre > 0, (last - pre) / np.where(pre > 0, pre, 1), 0.0)
+        sids = np.array([e.sid for e in self.shares], dtype=np.int64)
+        bias = ((sids * 7919) % 1000) / 1000.0 - 0.5
+        table = np.zeros((len(self.shares), 11))
+        main_net = np.zeros(len(self.shares))
+        for k, part in enumerate(self.FLOW_SIZES):
+            lean = np.clip((change * 4 + bias * 0.3) * (1.0 - 0.3 * k), -0.4, 0.4)
+            inflow = amount * part * (0.5 + lean / 2)
+            outflow = amount * part * (0.5 - lean / 2)
+            table[:, 2 * k] = np.round(inflow * 100)
+            table[:, 2 * k + 1] = np.round(outflow * 100)
+            if k < 2:
+                main_net += inflow - outflow
+        table[:, 9] = np.round(main_net * 100)
+        table[np.asarray(self.suspended, dtype=bool)] = 0
+        self._flow_cache = (live, table)
+        return table
+
+    def block_flow_words(self, e, now=None):
+        """Today's money flow of block |e|: the sums of its trading members'
+        flow words (flow_words), so a block's net follows its shares."""
+        sums = self._flow_table(now)[np.asarray(e.members, dtype=np.int64)].sum(axis=0)
+        return {"flow%d" % k: int(sums[k]) for k in (0, 1, 2, 3, 4, 5, 6, 7, 9, 10)}
 
     # Shares of the day's turnover by order size: super-large, large,
     # medium, small.
@@ -696,6 +840,13 @@ class Market:
         n, d = len(self.shares), len(self.days)
         r = rng.normal(0.0003, 1, size=(n, d)) * self.vol_day[:, None]
         r = np.clip(r, -self.limit[:, None], self.limit[:, None])
+        # Some of the shares at the limit up today were there the days
+        # before as well (a run of limit-ups: 2连板, 3连板, ...).
+        sealed = np.flatnonzero(self.path[:, -1] >= self.limit_up - 0.005)
+        runs = np.random.default_rng([self.seed, 9]).choice([0, 0, 0, 1, 1, 2, 3], size=len(sealed))
+        for i, run in zip(sealed, runs):
+            if run:
+                r[i, d - run:] = self.limit[i]
         # Closes backwards from the previous close, pulled gently toward it
         # so that a long history stays within reach of today's price.
         closes = np.zeros((n, d))
@@ -712,6 +863,23 @@ class Market:
             np.exp(rng.normal(0, 0.35, size=(n, d))) * (1 + 8 * np.abs(r))
         vol = np.floor(vol / 100.0) * 100.0
         self._history = (closes, vol, r)
+
+    def limit_up_streaks(self):
+        """Per share, the history days up to yesterday that closed at the
+        limit up one after another (0 when yesterday did not)."""
+        streaks = self.__dict__.get("_limit_streaks")
+        if streaks is None:
+            _, _, r = self.history()
+            at = r >= self.limit[:, None] - 1e-9
+            streaks = np.zeros(len(self.shares), dtype=np.int64)
+            going = np.ones(len(self.shares), dtype=bool)
+            for k in range(r.shape[1] - 1, -1, -1):
+                going &= at[:, k]
+                if not going.any():
+                    break
+                streaks += going
+            self._limit_streaks = streaks
+        return streaks
 
     def history(self):
         if self._history is None:
@@ -816,7 +984,8 @@ class Market:
         """The minutes of the |count| history days before |until|
         (YYYYMMDD; days dated before it), oldest first: (date, closes,
         volumes, open, pre close)."""
-        if sid not in self.by_id:
+        # A request of no day gets none: the slice [-0:] would be every day.
+        if sid not in self.by_id or int(count) <= 0:
             return []
         dates = [yyyymmdd(d) for d in self.days]
         idx = [k for k, d in enumerate(dates) if until is None or d < until][-int(count):]

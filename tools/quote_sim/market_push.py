@@ -32,7 +32,9 @@ Step ops:
       100 frame per security subscribed to 100 and one type 102 frame per
       security subscribed to 102, until "rounds" rounds (0: until the
       connection ends).  Each security walks from its own previous close
-      (5.00 to 40.00, from its id) by up to +-1.5 % a round within +-10 %,
+      (5.00 to 40.00, from its id; a security of foreign_markets.py from
+      its own previous close by its market's step and band) by up to
+      +-1.5 % a round within +-10 %,
       so that lists show rises, falls and changing sort orders; volume and
       amount grow.  Event: QUOTES <conn> <round> <frames>
       With "minutes_start": k (default 150) and "minute_every": n (default
@@ -55,11 +57,18 @@ Step ops:
       130, one tick a round, and type 132, the day's money flow so far, when
       subscribed to them; a subscriber of the alert pseudo-security
       900888001 gets one market alert a round about a scripted A share
-      instead: event ALERT <conn> <round> <kind> <security id>), minute
+      instead: event ALERT <conn> <round> <kind> <security id>; a
+      subscriber of the market-sentiment index 900888002 to 170 gets the
+      simulated market's rising, falling and unchanged A shares as one
+      statistic item of kind 1; a subscriber of a block to 136 gets one
+      big order a round about a member share, kind 1 or -1), minute
       lines as in push_quotes ("minutes_start",
       "minute_every"), and each whole-market subscription (data type,
-      prefix) gets the securities of its prefix as one block: a full
-      block the first time, deltas after.  Event per round:
+      prefix) gets the securities of its prefix as one block (for the
+      index type 0x10000000 the indices of that market; for the gold
+      markets' prefixes 1490000000 and 1090000000 their contracts with the
+      previous settlement, the open interest and its day change of
+      foreign_markets.py): a full block the first time, deltas after.  Event per round:
       QUOTES <conn> <round> <frames> and LIVE <conn> <round> <blocks>
       Pushed ticks take the kinds 1, 0, 2 in turn.  With "level2": true
       (the level-2 server) the subscribers of type 160 get the round's new
@@ -98,6 +107,7 @@ import time
 import zlib
 
 import answer_pages
+import foreign_markets
 import frame_codec
 import level2_day
 import quote_messages
@@ -236,6 +246,20 @@ async def step_push_records(conn, step):
                    conn=conn.index, type=quote_type, frames=len(payloads))
 
 
+async def _send_rows(conn, data_type, prefix, rows, width, sent):
+    """Sends a whole-market block of |rows|: whole the first time or when its
+    row count changed, else only the changed fields since the last round."""
+    key = (data_type, prefix)
+    block_step = {"prefix": prefix, "group": 1, "data_type": data_type}
+    old = sent.get(key)
+    if old is None or len(old) != len(rows):
+        await _send_block(conn, block_step, "full", len(rows), b"".join(rows), True, width)
+    else:
+        await _send_block(conn, block_step, "delta", len(rows),
+                          delta_bytes(old, rows, width), False, width)
+    sent[key] = rows
+
+
 async def _send_block(conn, step, kind, count, raw, full, width):
     body, zlen = _block(step, full, count, width, raw)
     data_type = int(step.get("data_type", 0x10000000))
@@ -287,9 +311,16 @@ def _quote_state(conn, security_id, seed):
     if walk is None:
         rng = random.Random(security_id * 7919 + seed)
         pre_close = answer_pages.pre_close_of(security_id)
-        walk = {"rng": rng, "pre_close": pre_close,
-                "last": int(pre_close * (1 + rng.uniform(-0.04, 0.04))),
-                "open": int(pre_close * (1 + rng.uniform(-0.01, 0.01))),
+        # The global lists' securities walk from their own price level by
+        # their market's step (an exchange rate moves far less than a share).
+        step, band = 0.015, 0.1
+        foreign = foreign_markets.BY_ID.get(security_id)
+        if foreign is not None:
+            pre_close = foreign_markets.wire_price(foreign.pre_close)
+            step, band = foreign.step, foreign.band
+        walk = {"rng": rng, "pre_close": pre_close, "step": step, "band": band,
+                "last": int(pre_close * (1 + rng.uniform(-band * 0.4, band * 0.4))),
+                "open": int(pre_close * (1 + rng.uniform(-band * 0.1, band * 0.1))),
                 "volume": rng.randint(10000, 900000) * 100,
                 "high": 0, "low": 0}
         walk["high"] = max(walk["open"], walk["last"])
@@ -308,17 +339,30 @@ def _records_of(conn, security_id, seed):
     return _quote_records(_quote_state(conn, security_id, seed), security_id)
 
 
+_WALK_START = time.monotonic()
+
+
+def _walk_stamp():
+    """HHMMSSmmm of a walk's snapshot. A walk has no market clock of its
+    own, and a snapshot that trades must be of a trading minute whatever
+    the hour the simulator runs at (a wall clock before 09:30 makes every
+    quote one from before the open): 10:00:00 when the simulator starts,
+    running with the wall clock through the morning session."""
+    t = 10 * 3600 + int(time.monotonic() - _WALK_START) % 5400
+    return ((t // 3600) * 10000 + t % 3600 // 60 * 100 + t % 60) * 1000
+
+
 def _quote_records(walk, security_id):
     rng = walk["rng"]
     pre = walk["pre_close"]
-    last = int(walk["last"] * (1 + rng.uniform(-0.015, 0.015)))
-    last = max(int(pre * 0.9), min(int(pre * 1.1), last))
+    step, band = walk.get("step", 0.015), walk.get("band", 0.1)
+    last = int(walk["last"] * (1 + rng.uniform(-step, step)))
+    last = max(int(pre * (1 - band)), min(int(pre * (1 + band)), last))
     walk["last"] = last
     walk["high"] = max(walk["high"], last)
     walk["low"] = min(walk["low"], last)
     walk["volume"] += rng.randint(100, 5000) * 100
-    now = time.localtime()
-    stamp = ((now.tm_hour * 100 + now.tm_min) * 100 + now.tm_sec) * 1000
+    stamp = _walk_stamp()
     amount = walk["volume"] * last // 10000  # raw volume x price, in 0.01
     snapshot = {"security_id": security_id, "time": stamp, "pre_close": pre,
                 "open": walk["open"], "high": walk["high"], "low": walk["low"],
@@ -459,21 +503,52 @@ async def step_push_quotes(conn, step):
 # alert kind (word 36) and the security concerned (word 40); the value
 # fields are the alert's own (price in 0.01 %, volume in hands).
 ALERT_SECURITY_ID = 900888001
+# The market-sentiment index 888002 (market 9).
+BREADTH_SECURITY_ID = 900888002
+# The rise/fall distribution 888201 (market 9): one statistic item of kind 2
+# per change class (the count in a for a rise, b for a fall, c unchanged).
+DISTRIBUTION_SECURITY_ID = 900888201
+# A class the server marks as having no count (a count beyond 87654321).
+NO_COUNT = 90000000
+# The market-strength index 888003 (market 9).
+STRENGTH_SECURITY_ID = 900888003
 ALERT_KINDS = (10300, 10400, 10301, 10500, 12002)
+# The kinds whose value is a price and a volume (主力买入, 主力卖出, 封涨停板).
+PRICED_ALERT_KINDS = (10300, 10301, 12002)
 
 
 async def _alert_push(conn, scripted, done):
     stocks = [i for i in scripted if i // 100000000 in (0, 1)] or [100600000]
-    now = time.localtime()
-    stamp = (now.tm_hour * 10000 + now.tm_min * 100 + now.tm_sec) * 1000
+    # Stamped on the simulated market's clock when there is one, so a new
+    # alert follows the day's earlier ones; else the local time.
+    model = answer_pages.model_of(conn)
+    if model is not None:
+        stamp = model.stamp()
+    else:
+        now = time.localtime()
+        stamp = (now.tm_hour * 10000 + now.tm_min * 100 + now.tm_sec) * 1000
     kind = ALERT_KINDS[done % len(ALERT_KINDS)]
-    tick = struct.pack("<iiiiIq8xii4x", ALERT_SECURITY_ID, stamp, done, 0,
-                       150 + 37 * (done % 7), 100 * (50 + done % 17), kind,
-                       stocks[done % len(stocks)])
+    security = stocks[done % len(stocks)]
+    if kind in PRICED_ALERT_KINDS:
+        # A big order at the stock's price or a seal at its limit (0.0001
+        # yuan), and the lots (in 0.01 lot).
+        quote = model.quote(security) if model is not None else None
+        level = 12.5
+        if quote:
+            level = quote["limit_up"] if kind == 12002 and quote["limit_up"] else quote["last"]
+        price = int(round(level * 10000))
+        volume = 100 * (500 + 37 * (done % 23))
+    else:
+        # A fast move: the change in 0.01 %.
+        price, volume = 150 + 37 * (done % 7), 0
+    # Numbered after the day's alerts (answer_pages), so a pushed one adds
+    # to the list instead of replacing one of them.
+    serial = answer_pages.ALERT_TICKS + done
+    tick = struct.pack("<iiiiIq8xii4x", ALERT_SECURITY_ID, stamp, serial, 0,
+                       price, volume, kind, security)
     await conn.send_frame(130, tick)
-    conn.sim.event("ALERT", conn.index, done, kind, stocks[done % len(stocks)],
-                   conn=conn.index, round=done, kind=kind,
-                   security=stocks[done % len(stocks)])
+    conn.sim.event("ALERT", conn.index, done, kind, security,
+                   conn=conn.index, round=done, kind=kind, security=security)
     return 1
 
 
@@ -502,10 +577,11 @@ async def _level2_round(conn, security_id, types, snapshot, config, done):
 
 
 async def _model_block(conn, model, data_type, prefix, width, sent):
-    """The whole-market block of a prefix from the simulated market: every
-    security of the market with that prefix (a full block first, then
-    deltas). Returns the blocks sent."""
-    ids = model.ids_of_prefix(prefix)
+    """The whole-market block of a data type and prefix from the simulated
+    market: the indices of that market for the index type, else every
+    security with that prefix (a full block first, then deltas). Returns
+    the blocks sent."""
+    ids = model.ids_of_block(data_type, prefix)
     if not ids:
         return 0
     rows = []
@@ -515,15 +591,29 @@ async def _model_block(conn, model, data_type, prefix, width, sent):
         fields.update({k: v for k, v in calc.items() if k != "security_id"})
         fields.update(model.wire_extras(i))
         rows.append(bytes(market_record(width, fields)))
-    key = (data_type, prefix)
-    block_step = {"prefix": prefix, "group": 1, "data_type": data_type}
-    old = sent.get(key)
-    if old is None or len(old) != len(rows):
-        await _send_block(conn, block_step, "full", len(rows), b"".join(rows), True, width)
-    else:
-        await _send_block(conn, block_step, "delta", len(rows), delta_bytes(old, rows, width),
-                          False, width)
-    sent[key] = rows
+    await _send_rows(conn, data_type, prefix, rows, width, sent)
+    return 1
+
+
+async def _big_order_push(conn, model, security_id, done):
+    """One big order (push type 136) of block |security_id|: a member share
+    picked by the round, its walked price, 800 to 5,000 hands, kind 1 (a
+    big buy) when the share's main-force net is positive, else -1."""
+    block = model.by_id.get(security_id)
+    if block is None or block.members is None or len(block.members) == 0:
+        return 0
+    row = int(block.members[(done * 7) % len(block.members)])
+    live = model._share_live(None)
+    last = float(live["last"][row])
+    words = model.flow_words(row, last, float(live["amount"][row]))
+    kind = 1 if words["flow9"] >= 0 else -1
+    hands = 800 + (done * 613 + row * 37) % 4200
+    stamp = model.stamp()
+    serial = done + 1
+    record = struct.pack("<iiiiiIqqh10x", security_id, model.shares[row].sid, stamp, serial, 0,
+                         int(round(last * 10000)), hands * 100,
+                         int(round(hands * 100 * last * 100)), kind)
+    await conn.send_frame(136, record)
     return 1
 
 
@@ -549,6 +639,49 @@ async def step_live(conn, step):
         if model is not None:
             model.freeze()
         for security_id in sorted(set(scripted) | set(state.subs)):
+            if security_id == BREADTH_SECURITY_ID:
+                # The market-sentiment index: the whole market's rising,
+                # falling and unchanged A shares (statistic item kind 1).
+                if model is not None and 170 in state.subs.get(security_id, ()):
+                    rising, falling, flat = model.market_breadth()
+                    item = {"security_id": security_id, "a": rising, "b": falling, "c": flat,
+                            "selector": 0, "kind": 1}
+                    # The limit counts (kind 3) in the same frame: one snapshot.
+                    up, down = model.market_limits()
+                    limits = {"security_id": security_id, "a": up, "b": down, "c": 0,
+                              "selector": 0, "kind": 3}
+                    await conn.send_frame(170, push_payload(170, item) + push_payload(170, limits))
+                    frames += 1
+                continue
+            if security_id == STRENGTH_SECURITY_ID:
+                # The strength index: new highs and lows (item kind 7) and
+                # the crossings of the 5-day average (kind 8).
+                if model is not None and 170 in state.subs.get(security_id, ()):
+                    high, low, above, below = model.market_strength()
+                    body = b"".join(
+                        push_payload(170, {"security_id": security_id, "a": a, "b": b, "c": 0,
+                                           "selector": 0, "kind": kind})
+                        for kind, a, b in ((7, high, low), (8, above, below)))
+                    await conn.send_frame(170, body)
+                    frames += 1
+                continue
+            if security_id == DISTRIBUTION_SECURITY_ID:
+                if model is not None and 170 in state.subs.get(security_id, ()):
+                    classes = model.rise_fall_distribution()
+                    body = b""
+                    for key in range(-11, 12):
+                        count = classes.get(key, 0)
+                        slot = "a" if key > 0 else ("b" if key < 0 else "c")
+                        item = {"security_id": security_id, "a": 0, "b": 0, "c": 0,
+                                "selector": key, "kind": 2}
+                        item[slot] = count
+                        body += push_payload(170, item)
+                    # One class without a count, which the client must not add.
+                    body += push_payload(170, {"security_id": security_id, "a": NO_COUNT,
+                                               "b": 0, "c": 0, "selector": 5, "kind": 2})
+                    await conn.send_frame(170, body)
+                    frames += 1
+                continue
             snapshot, calc = _records_of(conn, security_id, seed)
             if snapshot is None:
                 continue
@@ -570,13 +703,17 @@ async def step_live(conn, step):
                 await conn.send_frame(170, push_payload(170, item))
                 frames += 1
             if 110 in types:
-                # Ten levels a cent apart around the last price; the volumes
+                # Ten levels a cent apart around the last price (a global
+                # list's security: one unit of its last price decimal, so an
+                # exchange rate's bid and ask are a pip apart); the volumes
                 # (in 0.01 hands) change from round to round.
-                last = snapshot["last"] // 100 * 100
+                foreign = foreign_markets.BY_ID.get(security_id)
+                tick = 10 ** (4 - min(4, foreign.decimals)) if foreign is not None else 100
+                last = snapshot["last"] // tick * tick
                 vol = lambda k, side: 100 * (10 * (k + 1) + (done * (k + side + 3)) % 17)
                 book = {"security_id": security_id,
-                        "bids": [[last - 100 * k, vol(k, 0)] for k in range(10)],
-                        "asks": [[last + 100 * (k + 1), vol(k, 1)] for k in range(10)]}
+                        "bids": [[last - tick * k, vol(k, 0)] for k in range(10)],
+                        "asks": [[last + tick * (k + 1), vol(k, 1)] for k in range(10)]}
                 await conn.send_frame(110, push_payload(110, book))
                 frames += 1
             if 130 in types and security_id == ALERT_SECURITY_ID:
@@ -589,11 +726,25 @@ async def step_live(conn, step):
                 stamp = (now.tm_hour * 10000 + now.tm_min * 100 + now.tm_sec) * 1000
                 if model is not None:
                     stamp = model.stamp()
-                tick = struct.pack("<iiiiIq8xii4x", security_id, stamp, done, 0,
+                serial = done
+                if model is not None and security_id // 100000000 == 8:
+                    # A block's ticks are keyed by minute (the day's ticks of
+                    # answer_pages): this one after those of its minute.
+                    serial = model.completed_slots() * 1000 + 1 + done % 999
+                tick = struct.pack("<iiiiIq8xii4x", security_id, stamp, serial, 0,
                                    snapshot["last"], 100 * (5 + done % 23),
                                    (1, 0, 2)[done % 3], 0)
                 await conn.send_frame(130, tick)
                 frames += 1
+                # The trade the tick reports: a trades query of a server
+                # without level-2 pushes answers up to it.
+                conn.sim.__dict__.setdefault("last_trades", {})[security_id] = (
+                    snapshot["last"], stamp // 1000, (conn.index, done),
+                    100 * (5 + done % 23), {1: 2, 2: 1}.get((1, 0, 2)[done % 3]))
+            if 136 in types and model is not None and security_id // 100000000 == 8:
+                # The block's big orders: one a round about a member share,
+                # bought or sold with the share's lean.
+                frames += await _big_order_push(conn, model, security_id, done)
             if level2 and security_id not in suspended:
                 frames += await _level2_round(conn, security_id, types, snapshot, l2_config,
                                               done)
@@ -609,6 +760,23 @@ async def step_live(conn, step):
                     prefix = int(prefix_text)
                 except ValueError:
                     continue
+                foreign = foreign_markets.market_of_block(prefix)
+                if foreign is not None:
+                    # A gold market's contracts, walking as their pushes do,
+                    # with their settlement and open interest.
+                    rows = []
+                    for s in foreign_markets.SECURITIES:
+                        if s.market != foreign or s.sid < foreign_markets.FOREIGN_BASE:
+                            continue
+                        snap, calc = records.get(s.sid) or _records_of(conn, s.sid, seed)
+                        fields = {k: v for k, v in snap.items() if k not in ("time", "state")}
+                        fields.update({k: v for k, v in calc.items() if k != "security_id"})
+                        fields.update(foreign_markets.contract_fields(s, done))
+                        rows.append(bytes(market_record(width, fields)))
+                    await _send_rows(conn, data_type, prefix, rows, width, sent)
+                    blocks += 1
+                    frames += 1
+                    continue
                 if model is not None:
                     blocks += await _model_block(conn, model, data_type, prefix, width, sent)
                     frames += 1
@@ -623,16 +791,7 @@ async def step_live(conn, step):
                     fields = {k: v for k, v in snap.items() if k not in ("time", "state")}
                     fields.update({k: v for k, v in calc.items() if k != "security_id"})
                     rows.append(market_record(width, fields))
-                key = (data_type, prefix)
-                block_step = {"prefix": prefix, "group": 1, "data_type": data_type}
-                old = sent.get(key)
-                if old is None or len(old) != len(rows):
-                    await _send_block(conn, block_step, "full", len(rows), b"".join(rows),
-                                      True, width)
-                else:
-                    await _send_block(conn, block_step, "delta", len(rows),
-                                      delta_bytes(old, rows, width), False, width)
-                sent[key] = rows
+                await _send_rows(conn, data_type, prefix, rows, width, sent)
                 blocks += 1
                 frames += 1
         done += 1

@@ -6,13 +6,21 @@ codes; --codes N writes about N codes (N / 2 stocks in each of Shanghai and
 Shenzhen, at most 2 x 399,000); --market SEED,SHARES[,YYYYMMDD] writes the
 simulated market of tools/quote_sim/market_model.py (the one the quote
 simulator serves with the same "market" section): its shares, indices and
-blocks with their members, previous closes and finance figures. Every file is the gzip download as it lands in data/TEMP/, plus the
+blocks with their members, previous closes and finance figures, the
+hot-sector groups and change history, and today's change file
+static/HotSector_PxChgRatio.dat. Every file is the gzip download as it lands in data/TEMP/, plus the
 install-folder files vercontrol.ini (per market) and md5config.ini.
+--market, and --foreign in the other modes, add the global lists'
+securities of tools/quote_sim/foreign_markets.py (Hong Kong, US, forex,
+gold, international gold, the funds) to SecurityInfo.dat and their blocks as
+global_block_list.txt.
 
 Usage: make_store_fixtures.py OUT_DIR [--large | --codes N | --market SEED,SHARES[,DATE]]
+                              [--foreign]
 """
 import gzip
 import hashlib
+import math
 import os
 import struct
 import sys
@@ -20,6 +28,9 @@ import xml.etree.ElementTree as ET
 
 SH, SZ = 100000000, 200000000
 BLOCK = 800000000
+# Today's hot-sector change file among the market files: written to
+# static/, not to TEMP/.
+STATIC_DAY_FILE = "static/HotSector_PxChgRatio.dat"
 # Fixed gzip header time so the output is reproducible.
 MTIME = 0
 
@@ -77,6 +88,39 @@ def security_info(rows):
         struct.pack_into("<i", row, 244, 15000)
         out += row
     return bytes(out)
+
+
+def foreign_module():
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "quote_sim"))
+    import foreign_markets  # noqa: E402
+    return foreign_markets
+
+
+def foreign_rows():
+    """(id, SecurityInfo row) of the global lists' securities: the funds of
+    both exchanges and the foreign markets' securities, whose rows also
+    name their code (offset 4), lot (248) and price decimals (252)."""
+    out = []
+    for s in foreign_module().SECURITIES:
+        row = bytearray(300)
+        struct.pack_into("<i", row, 0, s.sid)
+        row[4:4 + 19] = gbk(s.code)[:19].ljust(19, b"\0")
+        row[24:24 + 23] = gbk(s.name)[:23].ljust(23, b"\0")
+        struct.pack_into("<i", row, 248, s.lot)
+        struct.pack_into("<i", row, 252, s.decimals)
+        out.append((s.sid, bytes(row)))
+    return out
+
+
+def with_foreign(files, info):
+    """|files| with the global lists' securities merged into SecurityInfo.dat
+    (in id order) and their block list."""
+    rows = [(struct.unpack_from("<i", info, off)[0], bytes(info[off:off + 300]))
+            for off in range(0, len(info), 300)]
+    merged = sorted(rows + foreign_rows(), key=lambda r: r[0])
+    files["SecurityInfo.dat.gz"] = b"".join(row for _, row in merged)
+    files["global_block_list.txt.gz"] = gbk(foreign_module().block_list_text())
+    return files
 
 
 def history_names(rows):
@@ -333,7 +377,117 @@ def market_files(spec):
                     out += struct.pack("<iiiq", e.sid, date, period, amount)
         return bytes(out)
 
+    def breadth_history():
+        """The market statistics of the last 250 trading days: of 888002
+        the rising/falling/flat counts (type 1) and the limit counts (type
+        3), of 888003 the new highs and lows (type 7) and the crossings of
+        the 5-day average (type 8), and the change-grade counts of the 1-,
+        5- and 20-day changes (grades -10 .. 10, one record each), from a
+        market mood that swings over the weeks."""
+        n = len(model.shares)
+        day002, day003, grades = bytearray(), bytearray(), [bytearray() for _ in range(3)]
+        for k, d in enumerate(model.days[-250:]):
+            date = market_model.yyyymmdd(d)
+            h = (date * 2654435761) % 1000003
+            mood = (0.5 + 0.16 * math.sin(k / 9.0) + 0.08 * math.sin(k / 2.7) +
+                    ((h % 200) - 100) / 1500.0)
+            flat = n // 30 + h % 40
+            rising = int((n - flat) * mood)
+            falling = n - flat - rising
+            day002 += struct.pack("<5ii", date, rising, falling, flat, 0, 1)
+            day002 += struct.pack("<5ii", date, int(rising * 0.02) + h % 9, int(falling * 0.01) + h % 5,
+                                  0, 0, 3)
+            day003 += struct.pack("<5ii", date, int(rising * 0.03) + h % 11, int(falling * 0.02) + h % 7,
+                                  0, 0, 7)
+            day003 += struct.pack("<5ii", date, int(rising * 0.2), int(falling * 0.2), 0, 0, 8)
+            for c in range(3):
+                for g in range(-10, 11):
+                    if g > 0:
+                        part = rising * (11 - g) * 2 // 110
+                        out = (date, part, 0, 0, g, 0)
+                    elif g < 0:
+                        part = falling * (11 + g) * 2 // 110
+                        out = (date, 0, part, 0, g, 0)
+                    else:
+                        out = (date, 0, 0, flat, 0, 0)
+                    grades[c] += struct.pack("<5ii", *out)
+        files = {"ude_day_900888002.dat.gz": bytes(day002), "ude_day_900888003.dat.gz": bytes(day003)}
+        for c in range(3):
+            files["ude_percent_day_90088820%d.dat.gz" % (c + 1)] = bytes(grades[c])
+        return files
+
+    # The hot-sector groups of the sector-positioning page: the seven
+    # groups with their sub-groups (the 46 of the page among them), each
+    # over an industry or concept block.
+    layers = ("核心层", "支撑层", "外延层")
+    hot_groups = [
+        ("五大战区", ["京津冀", "长三角", "粤港澳", "成渝", "长江中游"]),
+        ("外来和尚会念经", ["QFII", "MSCI", "深港通", "沪港通"]),
+        ("金融开放全球化", ["金融开放-" + l for l in layers]),
+        ("经济内循环", [t + "-" + l for t in ("出口转内销", "消费内在化", "进口替代化") for l in layers]),
+        ("一带一路红旗下", [t + "-" + l for t in ("基建", "海洋", "贸易", "原材料", "专用设备")
+                          for l in layers]),
+        ("自力更生创新层", [t + "-" + l for t in ("互联网", "工业", "人工智能") for l in layers]),
+        ("青山绿水保护中", [t + "-" + l for t in ("钢铁", "水泥", "煤炭") for l in layers[1:]]),
+    ]
+    picks = [b for b in model.blocks if b.type_name in ("行业板块", "概念板块") and len(b.members)]
+    hot_blocks = []
+
+    def hot_sector_groups():
+        root = ET.Element("HotSectorGroups")
+        k = 0
+        for name, subs in hot_groups:
+            g = ET.SubElement(root, "HotSectorGroup", name=name)
+            for sub in subs:
+                el = ET.SubElement(g, "SubGroup", name=sub)
+                b = picks[(5 * k) % len(picks)]
+                ET.SubElement(el, "HotSector").text = str(b.sid)
+                if b not in hot_blocks:
+                    hot_blocks.append(b)
+                k += 1
+        return b'<?xml version="1.0" encoding="utf-8"?>\n' + ET.tostring(root, encoding="unicode").encode()
+
+    groups_xml = hot_sector_groups()
+    # The composite, the board indices the page shows and the hot blocks.
+    hot_ids = [SH + 1] + [sid for sid in (SZ + 399006, SZ + 399005, SZ + 399008, SH + 9, SZ + 399007)
+                          if sid in model.by_id] + [b.sid for b in hot_blocks]
+    # The four windows end at 10:30, 11:30, 14:00 and 15:00 (slots 60, 120,
+    # 180 and 240).
+    window_slots = (60, 120, 180, 240)
+
+    def ratio(level, pre):
+        return int(round((float(level) / pre - 1.0) * 100 * 10000)) if pre else 0
+
+    def hot_sector_history():
+        """The change ratios of the last five trading days, by window."""
+        out = bytearray()
+        for k in range(len(model.days) - 5, len(model.days)):
+            date = market_model.yyyymmdd(model.days[k])
+            for sid in hot_ids:
+                path, _, _, prev = model.day_minutes(sid, k)
+                out += struct.pack("<6i", sid, date, *[ratio(path[s], prev) for s in window_slots])
+        return bytes(out)
+
+    def hot_sector_today():
+        """Today's change ratios as the day file holds them at the session's
+        start (slot |model.minutes_start|): the windows not reached yet hold
+        0, the day window the change so far."""
+        done = model.minutes_start
+        date = market_model.yyyymmdd(model.today)
+        out = bytearray()
+        for sid in hot_ids:
+            e = model.by_id[sid]
+            path = model._composite_path(e)
+            values = [ratio(path[s], e.base) if s <= done else 0 for s in window_slots[:3]]
+            values.append(ratio(path[min(done, len(path) - 1)], e.base))
+            out += struct.pack("<6i", sid, date, *values)
+        return bytes(out)
+
     return {
+        **breadth_history(),
+        "HotSectorGroup.xml.gz": groups_xml,
+        "HotSector_PxChgRatio_His.dat.gz": hot_sector_history(),
+        STATIC_DAY_FILE: hot_sector_today(),
         "security_history_name.txt.gz": history_names(rows),
         "SecurityInfo.dat.gz": bytes(info),
         "harbor_right_factor.dat.gz": harbor(rows),
@@ -349,7 +503,6 @@ def market_files(spec):
         "sh_index_sample.xml.gz": index_file(SH),
         "sz_index_sample.xml.gz": index_file(SZ),
         "sector_star_chart_his_data.txt.gz": star_chart(rows),
-        "ude_day_900888002.dat.gz": day_stats(),
     }, shares
 
 
@@ -377,7 +530,13 @@ def main():
             print("--market needs SEED,SHARES", file=sys.stderr)
             return 2
         files, _ = market_files(args[at + 1])
-        return write_files(out_dir, temp, files)
+        # Today's hot-sector change file, which the web API's static
+        # address serves as it is (not one of the announced downloads).
+        static = os.path.join(out_dir, "static")
+        os.makedirs(static, exist_ok=True)
+        with open(os.path.join(static, "HotSector_PxChgRatio.dat"), "wb") as f:
+            f.write(files.pop(STATIC_DAY_FILE))
+        return write_files(out_dir, temp, with_foreign(files, files["SecurityInfo.dat.gz"]))
     rows = securities(n_each)
     files = {
         "security_history_name.txt.gz": history_names(rows),
@@ -397,6 +556,8 @@ def main():
         "sector_star_chart_his_data.txt.gz": star_chart(rows),
         "ude_day_900888002.dat.gz": day_stats(),
     }
+    if "--foreign" in args:
+        files = with_foreign(files, files["SecurityInfo.dat.gz"])
     return write_files(out_dir, temp, files)
 
 
@@ -411,7 +572,7 @@ def write_files(out_dir, temp, files):
     os.makedirs(block_dir, exist_ok=True)
     with open(os.path.join(block_dir, "md5config.ini"), "w", newline="") as f:
         f.write("".join(md5_lines))
-    for market in ("SZ", "SH", "BLOCK"):
+    for market in ("SZ", "SH", "BLOCK", "HK", "US", "FX", "GOLD", "WGOLD"):
         d = os.path.join(out_dir, "DB", market)
         os.makedirs(d, exist_ok=True)
         with open(os.path.join(d, "vercontrol.ini"), "w", newline="") as f:

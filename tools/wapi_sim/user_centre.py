@@ -22,6 +22,7 @@ groups of the quote simulator's securities.
 Control ({"zxg": {...}} on /__control):
   {"reset": true}            every token's state back to the start
   {"seed": {"token": T, "groups": [{"name": N, "stocks": ["600000.XSHG"]}]}}
+                             (a stock may carry its add price: "600000.XSHG@7.35")
   {"script": [ORDER, ...]}   served in turn by the next watchlist requests
                              (any path, or only "path" when an order names
                              one); ORDER is {"status": "400009"} (a refusal,
@@ -77,8 +78,10 @@ def _seed(state, groups):
             group = {"id": _new_id(), "groupName": spec["name"],
                      "sortNum": len(state["groups"]), "defaultGroup": 1, "stocks": []}
             state["groups"].append(group)
-        for code in spec.get("stocks", []):
-            group["stocks"].append({"stockCode": code, "submitPrice": 10.0,
+        for entry in spec.get("stocks", []):
+            # "600000.XSHG", or "600000.XSHG@7.35" with the price it was added at.
+            code, _, price = entry.partition("@")
+            group["stocks"].append({"stockCode": code, "submitPrice": float(price or 10.0),
                                     "createdDate": "2024-01-02"})
 
 

@@ -41,10 +41,41 @@ Fixtures: FIXTURES/<Operation>/<case>.json, an object with
                "huge", "bytes": N} is {"status":1,"data":"xxx..."} of N bytes
 Local pages: a GET of "/pages/<name>" (no route, no file) is answered with
 a plain page of the program's web tags: "home" (首页), "community" (社区),
-"messages" (消息), "f10" (F10) and "news", "notice", "report" (新闻, 公告,
+"messages" (消息), "f10" (F10), "chain_report" (产业专题报告) and "news", "notice", "report" (新闻, 公告,
 研报), and the account and service windows' "user_info", "points",
 "account", "wechat", "open_account", "service", "feedback" and "kefu",
-and the 沪深港通 page's "hsgt_info" and "hsgt_list".
+the 沪深港通 page's "hsgt_info" and "hsgt_list", the block page's
+"hangye_news", "diyu_news" and "ticai_news", 题材星空's "tcxk_news" (its
+getInit(id) calls logged as GETs of "/pages/tcxk_news_call"), and 私募总览's "pe_overview";
+the 自选 page's "mine_monitor" and its article lists "zx_news",
+"zx_notice", "zx_report", whose rows open their article (the plain "news",
+"notice" or "report" page) with the "open.zx-info-list" command;
+"pioneer_shape" is the pioneer strategy's form page, whose remoteFunc calls
+are logged as GETs of "/pages/pioneer_shape_call"; "jhqf" (集合竞价) and
+"yqjk" (板块情绪) ask the client for live figures every 3 s and log each
+answer as a GET of "/pages/<name>_call"; "rzrq" (融资融券), "gqzy"
+(股权质押), "jgwj" (机构挖掘), "offering" (公募地图) and "public_test"
+(测试页面) draw tables of shares, whose rows in 机构挖掘 and 公募地图 open
+their stock ("open.stock"), loads and clicks logged as GETs of
+"/pages/<name>_call"; "pick_visual" is the
+visual picking page, which lists the stocks remoteCallback hands it and
+logs their ids as GETs of "/pages/pick_visual_call".
+The stock pickers' lists (多信号共振, 战法选股, 指标选股, 形态选股; pickers.py)
+answer a dozen A-shares on the request's trade day with forms, intervals
+and signal names while no fixture is routed to them.
+四维追踪榜's trade days, sectors, resonance conditions and pools (POST;
+four_dimensions.py) answer the well-known shares in three pools per day,
+filtered as the request asks, while no fixture is routed to them.
+The risk radar (POST /IDR_URL_STOCK_RADAR) answers 401 stocks a query,
+the watchlist's scope 20, a page of "pageSize" at a time; "pick_dynamic"
+is 动态选股's conditions page, whose button sends {"type":"dynamicStock",
+...} with "user.info", and POST /IDR_URL_GET_DYNAMIC_STOCK answers 450
+stocks a page at a time.
+"kestrix" is the Kestrix strategy's article page: it reports article
+101 with "user.info" and, a link away, article 102; GET
+/IDR_URL_KESTRIXCL_GETTAGDATA answers the tags of those two articles
+(101: 低估值 with five stocks, one moved out, 高股息 with none; 102:
+景气成长 with three).
 Each says what it is, shows the security of its CODE (or code)
 parameter, and greets the program through the page bridge (the
 "user.info" command), so a program run shows pages instead of an error;
@@ -59,10 +90,21 @@ other bytes. A ".html" file is sent as a page (text/html), so the embedded
 browser's tests and stages can serve hosted pages; "--pages" copies the
 simulator's own pages (tools/wapi_sim/pages: bridge.html, the page bridge's
 test page with a button per command, and frame.html, its frame from the
-other origin) to "<files>/http/web/" and "<files>/https_a/web/". A file
+other origin, and shareholders.html, the shareholder-monitoring page,
+whose attention() reports itself as a GET of "/web/attention") to
+"<files>/http/web/" and "<files>/https_a/web/". A file
 request with "__delay_ms=N" in its query is answered after N ms (a slow
 page). {"throttle_bps": N} (control) sends such files at N bytes per
-second at most (0: at once).
+second at most (0: at once). The valuation files of a security
+("/zb/<id>/gztd_<id>_0.dat.gz", "/zb/<id>/gzfw_<id>_0.dat.gz") and the
+market's "/zb/pe_daily.dat.gz" that the folder lacks are made on first use
+while made answers are on (valuation_files.py: ten years of the
+valuation-space page's indices, two years, one day and a newest P/E below 0
+among them). So are the day's fund-ranking files of the quote server's HTTP
+service, "/qs/<host>/KData/stat_ranking/inst_percent_ranking_<yyyymmdd>.txt"
+(ranking_files.py: every weekday before today; the file CDN has none, so
+the program falls back to the quote server, and from today to the day
+before); {"file_fault": ...} cuts one or answers a page in its place.
 
 A path is answered with the fixture its route names (a route with the
 query, "/IDR_URL_X?A=1", before the path's): FIXTURES/routes.json
@@ -83,7 +125,29 @@ Control: POST /__control with a JSON object of any of
   {"file": {"listener": "http", "path": "/DataFile/x.txt", "base64": "..."}}
    (a data file written or rewritten whole under FILES/<listener>: the
    live lists a stage changes while the program runs)
+  {"file_fault": {"path": "/manage/x.gz", "fault": "html"}} a file answered
+   wrongly: "status" (with "status"), "redirects" ("count"), "cut"
+   ("bytes"), "stall", "oversize" or "html" (a 200 page in its place); no
+   "fault" clears it
   {"crm": {...}}  the user centre's login servant (crm_login.py)
+  {"pe": {...}}   the private-fund module (pe_funds.py): its delay, faults
+                  and follows
+  (the dragon-tiger seat statistics, /IDR_URL_GET_LHB_HERO_BRANCH_STAT, are
+   400 seats of hero_seats.py, paged, sorted and searched as the service
+   does, unless a route names the path)
+  {"made_answers": true}  the stock-diagnosis operations and the quote
+   server's support and resistance ("/10021/562/<id>") are answered for the
+   requested stock (diagnosis.py), the industrial-chain list, reports and
+   a chain's articles for the request (chains.py), unless a route names
+   the path itself; the articles' pictures "/chainpics/<w>x<h>.png" are
+   served on any listener while no route or file names them;
+   without it only paths no route serves get such answers (as the leader
+   models' pools and pool-entry days always are: leader_pools.py)
+  {"screens": {...}}  三星高照's screen, details, trade days and saved
+                  condition sets, and the holder pools' report seasons
+                  (holder_screens.py): today, the late detail, seeded sets
+  {"alerts": {...}}  the price-alert service's stored alerts and scripted
+                     answers (alerts.py)
   {"reset": true}   (routes, log, mode, throttle and expectations back to the
                      start)
 POST /__control/confirm: the user confirms the QR login in the phone's
@@ -127,8 +191,19 @@ import threading
 import time
 import urllib.parse
 
+import alerts
+import chains
 import crm_login
+import diagnosis
+import four_dimensions
+import leader_pools
+import hero_seats
+import holder_screens
+import pe_funds
+import pickers
+import ranking_files
 import user_centre
+import valuation_files
 
 STATE_LOCK = threading.Lock()
 STATE = {}
@@ -139,10 +214,13 @@ FILES = ""
 # The local pages: name -> (title, what the page holds).
 LOCAL_PAGES = {
     "home": ("首页", "今日市场概览、热门板块与要闻"),
+    "trend_analysis": ("大势研判", "市场情绪、资金动向与后市展望"),
     "community": ("社区", "投资者交流、观点与问答"),
+    "swxg_trigger": ("四维追踪榜", "四维共振的触发条件与三个股票池的说明"),
     "messages": ("消息", "系统通知、自选股提醒与互动消息"),
     "f10": ("F10", "公司概况、股本结构、财务摘要与分红送转"),
     "news": ("新闻", "个股相关新闻"),
+    "chain_report": ("产业专题报告", "专题报告全文，文末的关联产业链可直接打开产业链详情"),
     "notice": ("公告", "个股公告"),
     "report": ("研报", "机构研究报告"),
     "user_info": ("我的信息", "账号、昵称、手机号与会员等级"),
@@ -155,7 +233,55 @@ LOCAL_PAGES = {
     "kefu": ("在线客服", "您好，请问有什么可以帮您"),
     "hsgt_info": ("沪深港通", "每日额度、交易日历与北向资金动态"),
     "hsgt_list": ("标的股票", "沪深港通标的股票名单"),
+    # The block page's theme news by block kind.
+    "hangye_news": ("行业新闻", "行业板块的题材新闻"),
+    # The dragon-tiger stock statistics page beside the statistics grid.
+    "lhb_ggts": ("个股统计", "龙虎榜个股上榜统计与席位动向"),
+    "lhb_xwjj": ("席位统计", "龙虎榜营业部席位上榜统计与成功率"),
+    "diyu_news": ("地域新闻", "地域板块的题材新闻"),
+    "ticai_news": ("题材新闻", "概念板块的题材新闻"),
+    # The 自选 page's monitor page beside the watchlist grid.
+    "mine_monitor": ("自选监控", "自选股的涨跌停、大单与公告提醒"),
 }
+
+# The 自选 page's analysis pages: the current stock's articles, each of
+# which opens in the client's pop-up ("open.zx-info-list") at the plain
+# news, notice or report page.
+ZX_LISTS = {
+    "zx_news": ("news", "新闻", ["%s：主力资金连续三日净流入", "%s：机构调研纪要摘要",
+                                 "%s：行业景气度回升，订单饱满", "%s：盘中异动，成交放大"]),
+    "zx_notice": ("notice", "公告", ["%s：关于召开年度股东大会的通知", "%s：董事会决议公告",
+                                     "%s：关于回购股份进展的公告", "%s：季度报告"]),
+    "zx_report": ("report", "研报", ["%s：首次覆盖，给予增持评级", "%s：业绩符合预期，维持买入",
+                                     "%s：新品放量，盈利能力改善", "%s：估值具备吸引力"]),
+}
+
+
+def zx_list_page(name, query):
+    """A list of the stock's articles; a click hands the article's address to
+    the client with "open.zx-info-list"."""
+    page, title, items = ZX_LISTS[name]
+    params = {k.lower(): v[-1] for k, v in urllib.parse.parse_qs(query).items()}
+    code = params.get("code", "")
+    code = code if code.isdigit() else ""
+    rows = []
+    for i, item in enumerate(items):
+        text = _html_text(item % (code or "个股"))
+        rows.append('<div class="row" id="a%d" onclick="openArticle(%d)"><span>%s</span>'
+                    '<span class="date">12-%02d</span></div>' % (i, i, text, 29 - i))
+    return ("""<!doctype html><html><head><meta charset="utf-8"><title>%(title)s</title>
+<style>body{margin:0;background:#1c1d21;color:#bcbfc4;font:14px sans-serif}
+.row{display:flex;justify-content:space-between;padding:0 16px;height:30px;line-height:30px;
+border-bottom:1px solid #2a2d33;cursor:pointer}.row:hover{background:#2f3a4a;color:#fff}
+.date{color:#808389}</style></head><body>%(rows)s
+<script>
+function openArticle(i) {
+  var url = location.origin + '/pages/%(page)s?code=%(code)s&id=' + i;
+  var cmd = 'vk://["open.zx-info-list",0,' + JSON.stringify({url: url}) + ']';
+  try { window.webkit.messageHandlers.vkbridge.postMessage(cmd); } catch (e) {}
+}
+</script></body></html>""" % {"title": title, "rows": "\n".join(rows), "page": page,
+                               "code": code}).encode("utf-8")
 
 
 def _html_text(text):
@@ -184,6 +310,67 @@ def juece_command(name):
     return {"type": JUECE_PAGES[name],
             "params": {"cId": 3, "productColumnId": 9, "articleType": 2},
             "data": {"hotspotName": "算力", "blockCode": "885301", "stock": stocks}}
+
+
+# The Kestrix strategy's two articles: tag id -> (name, stocks of
+# (code, name, entry price, status, exit date, realised return)).
+KESTRIX_ARTICLES = {
+    101: {3: ("低估值", [("600000.SH", "浦发银行", 7.45, 1, -1, 0),
+                         ("600036.SH", "招商银行", 34.1, 1, -1, 0),
+                         ("601398.SH", "工商银行", 5.62, 1, -1, 0),
+                         ("000001.SZ", "平安银行", 11.6, 2, 20261222, 4.31),
+                         ("601318.SH", "中国平安", 0, 1, -1, 0)]),
+          4: ("高股息", [])},
+    102: {7: ("景气成长", [("300750.SZ", "宁德时代", 188.5, 1, -1, 0),
+                           ("002594.SZ", "比亚迪", 240.2, 1, -1, 0),
+                           ("600519.SH", "贵州茅台", 1650.0, 2, 20261218, -2.75)])},
+}
+
+
+def kestrix_tags(query):
+    """The answer of a Kestrix article's tag query (ARTICLEID)."""
+    params = {k: v[-1] for k, v in urllib.parse.parse_qs(query, keep_blank_values=True).items()}
+    article = params.get("ARTICLEID", "")
+    tags = KESTRIX_ARTICLES.get(int(article) if article.isdigit() else 0, {})
+    data = []
+    for tag_id, (name, stocks) in sorted(tags.items()):
+        items = []
+        for n, (code, stock, price, status, out_date, rate) in enumerate(stocks):
+            item = {"id": tag_id * 100 + n, "stockCode": code, "stockName": stock,
+                    "status": status, "sortno": len(stocks) - n}
+            if price:
+                item["price"] = price
+            if status == 2:
+                item.update({"outDate": out_date, "yieldRate": rate,
+                             "outPrice": round(price * (1 + rate / 100), 2)})
+            items.append(item)
+        data.append({"tagId": tag_id, "tagName": name, "stockVOList": items})
+    return {"status": "1", "message": "ok", "data": data}
+
+
+def kestrix_page():
+    """The Kestrix strategy's article page: article 101, and 102 a link away."""
+    def command(article, when):
+        return 'vk://["user.info",0,%s]' % json.dumps(
+            {"type": "kestrix", "params": {"articleId": article, "createTimeLong": when}},
+            ensure_ascii=False)
+    body = """<!doctype html><html><head><meta charset="utf-8"><title>Kestrix策略</title>
+<style>body{margin:0;background:#1c1d21;color:#bcbfc4;font:15px sans-serif}
+.head{padding:18px 28px;border-bottom:1px solid #33363d;color:#fff;font-size:20px}
+.body{padding:18px 28px;line-height:1.9}a{color:#63cae7;cursor:pointer}</style></head><body>
+<div class="head">Kestrix策略 · 低估值蓝筹轮动</div><div class="body">
+<p>本页为本地模拟服务器提供的策略文章：银行与保险板块估值处于历史低位，策略按季度轮动持仓。</p>
+<p>发布时间 2026-12-22 09:30 · 右侧为本文的标签股票池。</p>
+<p><a id="next" onclick="send(%(second)s)">下一篇：景气成长组合</a></p></div>
+<script>
+function send(cmd) {
+  try { window.webkit.messageHandlers.vkbridge.postMessage(cmd); } catch (e) {}
+}
+setTimeout(function(){ send(%(first)s); }, 300);
+</script></body></html>""" % {
+        "first": json.dumps(command(101, "2026-12-22"), ensure_ascii=False),
+        "second": json.dumps(command(102, "2026-12-15"), ensure_ascii=False)}
+    return body.encode("utf-8")
 
 
 JUECE_SEARCH_ROUTES = ("/IDR_URL_GET_JC_STOCK_POOL_SEARCH_RESULT",
@@ -223,12 +410,469 @@ setTimeout(function(){
     return body.encode("utf-8")
 
 
+# The strategy page 集合竞价 ("jhqf") and the block-sentiment page 板块情绪
+# ("yqjk"): each asks the client for live figures ("user.info" of type
+# "get_data") once loaded and every 3 s, and draws the answer; each answer
+# is also a GET of "/pages/<name>_call" with the number of rows it filled
+# (and, for 板块情绪, one with the number of blocks that had a figure), so
+# the request log shows that the page was answered.
+CELUE_STOCKS = [("sh.600000", "浦发银行"), ("sh.600036", "招商银行"), ("sh.600519", "贵州茅台"),
+                ("sz.000001", "平安银行"), ("sz.000002", "万科A")]
+YQJK_BLOCKS = [(800880301, "银行", [100600000, 100600036, 200000001, 100601398]),
+               (800880302, "非银金融", [100601318, 200300059]),
+               (800880303, "房地产", [200000002]), (800880304, "建筑装饰", []),
+               (800880305, "建筑材料", [])]
+# The names of the blocks' stocks, shown beside their change ratios.
+YQJK_NAMES = {100600000: "浦发银行", 100600036: "招商银行", 200000001: "平安银行",
+              100601398: "工商银行", 100601318: "中国平安", 200300059: "东方财富",
+              200000002: "万科A"}
+
+_ASK_PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>%(title)s</title>
+<style>body{margin:0;background:#1c1d21;color:#bcbfc4;font:15px sans-serif}
+.head{padding:16px 28px;border-bottom:1px solid #33363d;color:#fff;font-size:20px}
+table{margin:12px 28px;border-collapse:collapse}th{color:#808389;font-weight:normal;text-align:right;
+padding:6px 22px 6px 0}td{padding:6px 22px 6px 0;text-align:right}td:first-child,th:first-child,.l{text-align:left}
+.up{color:#ea2827}.down{color:#27ea8c}.note{padding:0 28px;color:#808389;font-size:13px}</style>
+</head><body><div class="head">%(title)s</div><table><tr>%(head)s</tr>%(rows)s</table>
+<div class="note" id="note">正在获取实时行情…</div>
+<script>
+var seq = 0;
+function post(cmd) {
+  try { window.webkit.messageHandlers.vkbridge.postMessage(cmd); } catch (e) {}
+}
+function cell(id, text, cls) {
+  var c = document.getElementById(id);
+  if (c) { c.textContent = text; c.className = cls || ''; }
+}
+function tone(v) { return v > 0 ? 'up' : (v < 0 ? 'down' : ''); }
+function told(n) {
+  document.getElementById('note').textContent = '实时行情 · 第' + seq + '次更新';
+  try { fetch('/pages/%(name)s_call?rows=' + n); } catch (e) {}
+}
+%(script)s
+function ask() {
+  seq++;
+  post('vk://["user.info",0,' + JSON.stringify({type: 'get_data', data: request()}) + ']');
+}
+setTimeout(ask, 300);
+setInterval(ask, 3000);
+</script></body></html>"""
+
+_CELUE_SCRIPT = """var page = {
+  onQuotes: function (text) {
+    var n = 0;
+    text.split(';').forEach(function (piece) {
+      var f = piece.split(',');
+      if (f.length < 6) return;
+      var k = f[0].replace('.', '_'), price = parseFloat(f[1]), vol = parseFloat(f[2]);
+      var amount = parseFloat(f[3]), net = parseFloat(f[4]);
+      cell(k + '_p', price.toFixed(2));
+      cell(k + '_v', (vol / 1e4).toFixed(2) + '万手');
+      cell(k + '_a', (amount / 1e8).toFixed(2) + '亿');
+      cell(k + '_n', net >= 7654321 ? '--' : (net / 1e4).toFixed(0) + '万',
+           net >= 7654321 ? '' : tone(net));
+      n++;
+    });
+    told(n);
+  }
+};
+function request() {
+  return {reqid: String(seq), callback: 'page.onQuotes', stock: %(stocks)s};
+}"""
+
+_YQJK_SCRIPT = """var NAMES = %(names)s;
+var page = {
+  onBlocks: function (b64) {
+    var bytes = atob(b64), arr = new Uint8Array(bytes.length);
+    for (var i = 0; i < bytes.length; i++) arr[i] = bytes.charCodeAt(i);
+    var doc = JSON.parse(new TextDecoder('utf-8').decode(arr)), n = 0;
+    (doc.block || []).forEach(function (b) {
+      var r = b.chgRatio >= 7654321 ? '--' : (b.chgRatio > 0 ? '+' : '') + b.chgRatio.toFixed(2) + '%%';
+      cell(b.blockId + '_r', r, tone(b.chgRatio >= 7654321 ? 0 : b.chgRatio));
+      cell(b.blockId + '_u', String(b.upNum), 'up');
+      cell(b.blockId + '_d', String(b.downNum), 'down');
+      cell(b.blockId + '_c', String(b.constituentStockNum));
+      var c = document.getElementById(b.blockId + '_s');
+      if (c) {
+        c.textContent = '';
+        (b.stock || []).forEach(function (st) {
+          var v = st.chgRatio >= 7654321 ? null : st.chgRatio, span = document.createElement('span');
+          span.textContent = (NAMES[st.stockId] || st.stockId) + ' ' +
+              (v === null ? '--' : (v > 0 ? '+' : '') + v.toFixed(2) + '%%') + '\u3000';
+          span.className = v === null ? '' : tone(v);
+          c.appendChild(span);
+        });
+        if (!c.textContent) c.textContent = '--';
+      }
+      n++;
+    });
+    told(n);
+    // How many blocks came with a figure (none before the block quotes).
+    var priced = (doc.block || []).filter(function (b) { return b.chgRatio < 7654321; }).length;
+    try { fetch('/pages/yqjk_call?priced=' + priced); } catch (e) {}
+  }
+};
+function request() {
+  return {reqid: String(seq), callback: 'page.onBlocks', block: %(blocks)s};
+}"""
+
+
+def ask_page(name):
+    """The strategy or block-sentiment page |name|, None for another."""
+    if name == "jhqf":
+        head = "".join('<th%s>%s</th>' % (' class="l"' if h == "名称" else "", h)
+                       for h in ("代码", "名称", "最新", "成交量", "成交额", "主力净买"))
+        rows = "".join('<tr><td>%s</td><td class="l">%s</td>%s</tr>' % (e.split(".")[1], label, "".join(
+            '<td id="%s_%s">--</td>' % (e.replace(".", "_"), k) for k in "pvan"))
+            for e, label in CELUE_STOCKS)
+        script = _CELUE_SCRIPT % {"stocks": json.dumps([e for e, _ in CELUE_STOCKS])}
+        title = "集合竞价"
+    elif name == "yqjk":
+        head = "".join("<th%s>%s</th>" % (' class="l"' if h == "关注个股" else "", h)
+                       for h in ("板块", "涨跌幅", "上涨家数", "下跌家数", "成分股", "关注个股"))
+        rows = "".join('<tr><td>%s</td>%s</tr>' % (label, "".join(
+            '<td id="%d_%s"%s>--</td>' % (bid, k, ' class="l"' if k == "s" else "") for k in "rudcs"))
+            for bid, label, _ in YQJK_BLOCKS)
+        script = _YQJK_SCRIPT % {"blocks": json.dumps(
+            [{"blockId": bid, "stock": stocks} for bid, _, stocks in YQJK_BLOCKS]),
+            "names": json.dumps({str(k): v for k, v in YQJK_NAMES.items()}, ensure_ascii=False)}
+        title = "板块情绪"
+    else:
+        return None
+    return (_ASK_PAGE % {"title": title, "head": head, "rows": rows, "name": name,
+                         "script": script}).encode("utf-8")
+
+
+# The data and decision pages shown whole in the client's browser control:
+# 融资融券 ("rzrq"), 股权质押 ("gqzy"), 机构挖掘 ("jgwj"), 公募地图
+# ("offering") and the test page ("public_test"). Each draws a table of
+# the well-known shares; a row of 机构挖掘 or 公募地图 opens its stock in
+# the client ("open.stock" with the page's rows as "stockList"), and the
+# pages given a token say that the user is signed in (never the token).
+# Each load and each row click is also a GET of "/pages/<name>_call", so
+# the request log shows what the page did.
+DATA_PAGE_ROWS = [("600000", "SH", "浦发银行"), ("600036", "SH", "招商银行"),
+                  ("600519", "SH", "贵州茅台"), ("601318", "SH", "中国平安"),
+                  ("000001", "SZ", "平安银行"), ("000002", "SZ", "万科A"),
+                  ("000858", "SZ", "五粮液"), ("300750", "SZ", "宁德时代")]
+DATA_PAGE_PRICES = [7.62, 33.85, 1688.0, 48.27, 11.38, 7.05, 132.6, 198.5]
+
+
+def _data_page_cells(name, i):
+    """The figures of row |i| of page |name| (texts, already formatted)."""
+    k = i + 1
+    if name == "rzrq":
+        buy = 3.12 + (k * 37 % 19) * 0.41
+        balance = 58.6 + k * 23.7 + (k * 13 % 7) * 4.9
+        short = 120 + k * 41 % 300
+        return ["%.2f" % balance, "%.2f" % buy, "%.2f" % (buy * (0.92 + k % 3 * 0.05)),
+                "%d" % short, "%.2f" % (balance + short * 0.0012)]
+    if name == "gqzy":
+        # The lines lie well under the share's price, as pledges are made.
+        price = DATA_PAGE_PRICES[i]
+        ratio = 1.8 + (k * 29 % 23) * 0.73
+        shares = 1200 + k * 977 % 9000
+        return ["%.2f%%" % ratio, "%d" % shares, "%.2f" % (shares * price / 1e4),
+                "%d" % (3 + k % 5), "%.2f" % (price * 0.56), "%.2f" % (price * 0.48)]
+    if name == "jgwj":
+        return ["%d" % (4 + k * 7 % 23), "%d" % (12 + k * 11 % 60),
+                "%+.2f%%" % ((k * 17 % 11 - 5) * 0.37), ["买入", "增持", "中性"][k % 3]]
+    if name == "offering":
+        funds = 180 + k * 131 % 900
+        return ["%d" % funds, "%.2f" % (funds * (1.7 + k % 4 * 0.9)),
+                "%.2f%%" % (2.4 + (k * 23 % 17) * 0.61)]
+    return ["%d" % k, "正常"]
+
+
+DATA_PAGES = {
+    "rzrq": ("融资融券", ["融资余额(亿)", "融资买入额(亿)", "融资偿还额(亿)", "融券余量(万股)",
+                           "融资融券余额(亿)"], "两市融资融券余额 18,426.35 亿元，较上一交易日增加 36.72 亿元"),
+    "gqzy": ("股权质押", ["质押比例", "质押股数(万股)", "质押市值(亿)", "质押笔数", "预警线",
+                           "平仓线"], "A 股质押总股数 3,865.12 亿股，占总股本 4.62%"),
+    "jgwj": ("机构挖掘", ["近30日调研", "机构家数", "持仓变动", "评级"],
+             "近 30 日机构调研与持仓变动，点击个股查看详情"),
+    "offering": ("公募地图", ["持有基金数", "持股市值(亿)", "占流通股比"],
+                 "公募基金最新季报重仓股分布，点击个股查看详情"),
+    "public_test": ("测试页面", ["序号", "状态"], "客户端网页能力测试"),
+}
+DATA_PAGE_OPENS = ("jgwj", "offering")
+
+
+def data_page(name, query):
+    """The bytes of data page |name| (None for another)."""
+    if name not in DATA_PAGES:
+        return None
+    title, columns, note = DATA_PAGES[name]
+    params = {k.lower(): v[-1] for k, v in urllib.parse.parse_qs(query).items()}
+    signed = "已登录" if params.get("token") else ("" if name not in ("jgwj", "offering")
+                                                  else "未登录")
+    head = '<th>代码</th><th class="l">名称</th>' + "".join(
+        "<th>%s</th>" % _html_text(c) for c in columns)
+    rows = "".join('<tr data-i="%d"><td>%s</td><td class="l">%s</td>%s</tr>' % (
+        i, code, _html_text(label), "".join("<td>%s</td>" % _html_text(v)
+                                            for v in _data_page_cells(name, i)))
+        for i, (code, _, label) in enumerate(DATA_PAGE_ROWS))
+    stock_list = ",".join("%s.%s" % (m, c) for c, m, _ in DATA_PAGE_ROWS)
+    opens = json.dumps([{"setcode": "1" if m == "SH" else "0", "code": c, "type": "0",
+                         "stockList": stock_list} for c, m, _ in DATA_PAGE_ROWS])
+    return ("""<!doctype html><html><head><meta charset="utf-8"><title>%(title)s</title>
+<style>body{margin:0;background:#1c1d21;color:#bcbfc4;font:15px sans-serif}
+.head{padding:16px 28px;border-bottom:1px solid #33363d;color:#fff;font-size:20px}
+.who{float:right;color:#808389;font-size:13px;padding-top:6px}
+.note{padding:10px 28px 0;color:#808389;font-size:13px}
+table{margin:8px 28px;border-collapse:collapse}th{color:#808389;font-weight:normal;text-align:right;
+padding:0 22px 0 0;height:34px}td{padding:0 22px 0 0;height:34px;text-align:right}
+td:first-child,th:first-child,.l{text-align:left}tr[data-i]:hover td{background:#2a2c32}
+.open tr[data-i]{cursor:pointer}</style></head><body>
+<div class="head">%(title)s<span class="who">%(who)s</span></div><div class="note">%(note)s</div>
+<table class="%(cls)s"><tr>%(head)s</tr>%(rows)s</table>
+<script>
+var OPENS = %(opens)s, CAN_OPEN = %(can)s;
+function told(what) { try { fetch('/pages/%(name)s_call?' + what); } catch (e) {} }
+document.querySelectorAll('tr[data-i]').forEach(function (tr) {
+  tr.addEventListener('click', function () {
+    var i = parseInt(tr.getAttribute('data-i'), 10);
+    told('row=' + OPENS[i].code);
+    if (!CAN_OPEN) return;
+    var cmd = 'vk://["open.stock",0,' + JSON.stringify(OPENS[i]) + ']';
+    try { window.webkit.messageHandlers.vkbridge.postMessage(cmd); } catch (e) {}
+  });
+});
+told('loaded=1');
+</script></body></html>""" % {"title": _html_text(title), "who": signed, "note": _html_text(note),
+                              "cls": "open" if name in DATA_PAGE_OPENS else "", "head": head,
+                              "rows": rows, "opens": opens, "name": name,
+                              "can": "true" if name in DATA_PAGE_OPENS else "false"}).encode("utf-8")
+
+
+# The pioneer strategy's form page: the K-line form counts of the block the
+# client names with remoteFunc(block id, trade date, name percent-encoded in
+# UTF-8); each call is also a GET of "/pages/pioneer_shape_call" with the
+# three values, so the request log shows what the page was told.
+PIONEER_FORMS = [("锤头", 12), ("红三兵", 9), ("多头排列", 7), ("早晨之星", 5), ("突破", 4),
+                 ("阳吞阴", 3), ("曙光初现", 2), ("老鸭头", 1)]
+
+
+def pioneer_shape_page():
+    rows = "".join('<tr><td>%s</td><td class="n" data-base="%d">%d</td></tr>' % (n, c, c)
+                   for n, c in PIONEER_FORMS)
+    return ("""<!doctype html><html><head><meta charset="utf-8"><title>形态统计</title>
+<style>body{margin:0;background:#1c1d21;color:#bcbfc4;font:14px sans-serif}
+.head{padding:10px 16px;border-bottom:1px solid #33363d;color:#fff;font-size:16px}
+table{margin:8px 16px;border-collapse:collapse}td{padding:3px 18px 3px 0}.n{color:#ea2827}
+.note{padding:0 16px;color:#808389;font-size:12px}</style></head><body>
+<div class="head">板块形态统计 <span id="block">请选择板块</span></div>
+<table>%s</table><div class="note" id="day"></div>
+<script>
+function remoteFunc(id, date, name) {
+  var block = decodeURIComponent(name || '');
+  document.getElementById('block').textContent = block || id;
+  document.getElementById('day').textContent = '交易日 ' + date;
+  var k = (parseInt(id, 10) || 0) %% 5;
+  var cells = document.querySelectorAll('td.n');
+  for (var i = 0; i < cells.length; i++)
+    cells[i].textContent = parseInt(cells[i].getAttribute('data-base'), 10) + (k + i) %% 4;
+  try {
+    fetch('/pages/pioneer_shape_call?block=' + encodeURIComponent(id) + '&date=' +
+          encodeURIComponent(date) + '&name=' + name);
+  } catch (e) {}
+}
+</script></body></html>""" % rows).encode("utf-8")
+
+
+# The visual picking page: remoteCallback(Base64 of {"data":{"stockIds":
+# "<id>,..."},"type":""}) lists the handed-over stocks (security ids: 1xx
+# Shanghai, 2xx Shenzhen, the code in the last six digits); each call is
+# also a GET of "/pages/pick_visual_call" with the decoded ids, so the
+# request log shows what the page was given.
+def pick_visual_page():
+    return """<!doctype html><html><head><meta charset="utf-8"><title>可视化选股</title>
+<style>body{margin:0;background:#1c1d21;color:#bcbfc4;font:14px sans-serif}
+.head{padding:10px 16px;border-bottom:1px solid #33363d;color:#fff;font-size:16px}
+.note{padding:8px 16px;color:#808389;font-size:13px}
+table{margin:4px 16px;border-collapse:collapse}td,th{padding:4px 22px 4px 0;text-align:left}
+th{color:#808389;font-weight:normal}.c{color:#e8b23b}</style></head><body>
+<div class="head">可视化选股</div>
+<div class="note" id="note">等待导入股票：在各选股页面点“导入可视化选股”</div>
+<table><thead><tr><th>序号</th><th>代码</th><th>市场</th></tr></thead><tbody id="rows"></tbody></table>
+<script>
+function remoteCallback(text) {
+  var msg = {};
+  try { msg = JSON.parse(decodeURIComponent(escape(atob(text)))); } catch (e) {}
+  var ids = ((msg.data || {}).stockIds || '').split(',').filter(function(v) { return /^[0-9]+$/.test(v); });
+  var rows = '';
+  for (var i = 0; i < ids.length; i++) {
+    var id = parseInt(ids[i], 10), code = ('00000' + (id %% 1000000)).slice(-6);
+    var market = Math.floor(id / 100000000) == 1 ? '上海' : '深圳';
+    rows += '<tr><td>' + (i + 1) + '</td><td class="c">' + code + '</td><td>' + market + '</td></tr>';
+  }
+  document.getElementById('rows').innerHTML = rows;
+  document.getElementById('note').textContent = '已导入 ' + ids.length + ' 只股票';
+  try { fetch('/pages/pick_visual_call?ids=' + ids.join(',')); } catch (e) {}
+}
+</script></body></html>""".replace("%%", "%").encode("utf-8")
+
+
+# 股票雷达: 401 stocks of the whole market (1xx Shanghai, 2xx Shenzhen):
+# the well-known shares first, showing every asked risk key, then others
+# showing one each. The watchlist's scope (a body with "token") answers
+# the first 20 only; "searchItem" (percent-encoded UTF-8) keeps the stocks
+# whose code or known name holds it. One page of "pageSize" from "pageNum".
+RADAR_TOTAL = 401
+
+
+def radar_answer(body):
+    try:
+        req = json.loads(body.decode("utf-8") or "{}")
+    except ValueError:
+        req = None
+    if not isinstance(req, dict):
+        return {"status": 0, "message": "bad body", "data": None}
+    keys = [k for k in str(req.get("riskItem", "")).split(",") if k]
+    names = {sid: name for sid, _, name in pe_funds.STOCKS}
+    ids = list(names)
+    code = 600001
+    while len(ids) < RADAR_TOTAL:
+        if pe_funds.SH + code not in names:
+            ids.append(pe_funds.SH + code)
+        code += 1
+    if req.get("token"):
+        ids = ids[:20]
+    search = urllib.parse.unquote(str(req.get("searchItem", "")))
+    if search:
+        ids = [i for i in ids if search in "%06d" % (i % 1000000) or search in names.get(i, "")]
+    try:
+        page = max(1, int(req.get("pageNum", 1)))
+        size = max(1, min(int(req.get("pageSize", 200)), 500))
+    except (TypeError, ValueError):
+        return {"status": 0, "message": "bad page", "data": None}
+    rows = []
+    for n, sid in enumerate(ids[(page - 1) * size:page * size]):
+        mine = keys if sid in names else keys[n % len(keys):n % len(keys) + 1] if keys else []
+        rows.append({"stockId": sid, "riskItemCount": len(mine), "riskItemList": ",".join(mine)})
+    return {"status": 1, "message": "ok", "data": {"totalCount": len(ids), "pageList": rows}}
+
+
+# 动态选股: the conditions page sends {"type":"dynamicStock","data":{...}}
+# with "user.info" when its button is clicked; the query answers 450
+# stocks (the well-known shares first), one page of "pageSize" from "page".
+DYNAMIC_TOTAL = 450
+
+
+def pick_dynamic_page():
+    command = {"type": "dynamicStock",
+               "data": {"showField": "zdf,zxj,hsl", "page": 1, "pageSize": 50,
+                        "conditions": [{"key": "pe", "min": 0, "max": 30},
+                                       {"key": "zdf", "min": 0, "max": 10}]}}
+    text = 'vk://["user.info",0,%s]' % json.dumps(command, ensure_ascii=False)
+    return ("""<!doctype html><html><head><meta charset="utf-8"><title>动态选股</title>
+<style>body{margin:0;background:#1c1d21;color:#bcbfc4;font:14px sans-serif}
+.bar{height:44px;display:flex;align-items:center;padding:0 16px;border-bottom:1px solid #33363d}
+button{width:120px;height:32px;background:#ea2827;color:#fff;border:0;font-size:14px}
+.row{padding:8px 16px}.k{color:#808389;display:inline-block;width:110px}.v{color:#e8b23b}</style>
+</head><body><div class="bar"><button id="start">开始选股</button>
+<span style="margin-left:16px;color:#808389">条件：市盈率与当日涨幅</span></div>
+<div class="row"><span class="k">市盈率(TTM)</span><span class="v">0 ～ 30</span></div>
+<div class="row"><span class="k">涨幅(%%)</span><span class="v">0 ～ 10</span></div>
+<div class="row"><span class="k">显示字段</span><span class="v">涨幅、最新价、换手率</span></div>
+<script>
+document.getElementById('start').onclick = function() {
+  try { window.webkit.messageHandlers.vkbridge.postMessage(%s); } catch (e) {}
+};
+</script></body></html>""" % json.dumps(text, ensure_ascii=False).replace("</", "<\\/")).encode("utf-8")
+
+
+def dynamic_answer(body):
+    try:
+        req = json.loads(body.decode("utf-8") or "{}")
+        page = max(1, int(req.get("page", 1)))
+        size = max(1, min(int(req.get("pageSize", 200)), 500))
+    except (ValueError, TypeError, AttributeError):
+        return {"status": 0, "message": "bad body", "data": None}
+    ids = [sid for sid, _, _ in pe_funds.STOCKS]
+    code = 600001
+    while len(ids) < DYNAMIC_TOTAL:
+        if pe_funds.SH + code not in ids:
+            ids.append(pe_funds.SH + code)
+        code += 1
+    rows = [{"securityId": sid} for sid in ids[(page - 1) * size:page * size]]
+    return {"status": 1, "message": "ok",
+            "data": {"total": len(ids), "page": page, "totalPage": (len(ids) + size - 1) // size,
+                     "resultList": rows}}
+
+
+# 题材星空's theme news page: the client names the current theme with
+# getInit(security id); the page lists that theme's news and reports each
+# call as a GET of "/pages/tcxk_news_call?id=<id>".
+TCXK_NEWS = ["板块早盘快速拉升，多只成分股封住涨停", "机构调研密集，产业链上游订单饱满",
+             "政策利好陆续落地，板块主力资金净流入居前", "龙头个股连续涨停，短线资金情绪升温",
+             "行业协会发布月度数据，景气度持续回升", "板块午后震荡回落，高位个股分化加剧",
+             "多家公司披露业绩预告，净利润同比大增", "北向资金连续加仓板块权重股"]
+
+
+def tcxk_news_page():
+    body = """<!doctype html><html><head><meta charset="utf-8"><title>题材资讯</title>
+<style>body{margin:0;background:#1c1d21;color:#bcbfc4;font:14px sans-serif}
+ul{list-style:none;margin:0;padding:6px 20px}li{padding:7px 0;border-bottom:1px solid #2a2d33}
+.t{color:#e5e5e5}.d{float:right;color:#808389;font-size:12px}
+.empty{padding:40px;text-align:center;color:#808389}</style></head><body>
+<div id="list" class="empty">请选择题材</div>
+<script>
+var NEWS = %(news)s;
+function getInit(id) {
+  var list = document.getElementById('list');
+  var code = id %% 1000000, html = '', now = new Date();
+  for (var k = 0; k < 6; k++) {
+    var d = new Date(now.getTime() - k * 5400000);
+    var when = (d.getMonth() + 1) + '-' + d.getDate() + ' ' + ('0' + d.getHours()).slice(-2) +
+        ':' + ('0' + d.getMinutes()).slice(-2);
+    html += '<li><span class="t">' + NEWS[(code + k * 3) %% NEWS.length] + '</span>' +
+        '<span class="d">' + when + '</span></li>';
+  }
+  list.className = '';
+  list.innerHTML = '<ul>' + html + '</ul>';
+  var x = new XMLHttpRequest();
+  x.open('GET', '/pages/tcxk_news_call?id=' + encodeURIComponent(id));
+  x.send();
+}
+</script></body></html>""" % {"news": json.dumps(TCXK_NEWS, ensure_ascii=False)}
+    return body.encode("utf-8")
+
+
 def local_page(name, query):
     """The bytes of local page |name| (None for an unknown one)."""
     if name.endswith(".html"):
         name = name[:-5]
+    if name == "pioneer_shape":
+        return pioneer_shape_page()
+    if name == "pioneer_shape_call":
+        return b"ok"
+    if name == "pick_visual":
+        return pick_visual_page()
+    if name == "pick_dynamic":
+        return pick_dynamic_page()
+    if name == "pick_visual_call":
+        return b"ok"
     if name in JUECE_PAGES:
         return juece_page(name)
+    if name == "kestrix":
+        return kestrix_page()
+    if name == "tcxk_news":
+        return tcxk_news_page()
+    if name == "tcxk_news_call":
+        return b"ok"
+    if name in ("jhqf", "yqjk"):
+        return ask_page(name)
+    if name in DATA_PAGES:
+        return data_page(name, query)
+    if name[:-5] in DATA_PAGES and name.endswith("_call"):
+        return b"ok"
+    if name in ("jhqf_call", "yqjk_call"):
+        return b"ok"
+    if name == "pe_overview":
+        return pe_funds.overview_page()
+    if name in ZX_LISTS:
+        return zx_list_page(name, query)
     if name not in LOCAL_PAGES:
         return None
     title, what = LOCAL_PAGES[name]
@@ -306,7 +950,7 @@ def fresh_state():
                 routes[(None, route)] = {"fixtures": [fixture], "next": 0}
     return {"routes": routes, "log": [], "mode": "loose", "token": "", "plain": {},
             "confirmed": False, "polls": 0, "throttle_bps": 0, "inlines": {},
-            "file_faults": {}}
+            "file_faults": {}, "made_answers": False}
 
 
 def read_ini(path):
@@ -507,6 +1151,13 @@ def find_route(listener, path):
     return None
 
 
+def find_exact_route(listener, path):
+    """The route named for |path| itself (no "/prefix/*" one). Call with
+    STATE_LOCK held."""
+    routes = STATE["routes"]
+    return routes.get((listener, path)) or routes.get((None, path))
+
+
 def pick_fixture(listener, path):
     with STATE_LOCK:
         route = find_route(listener, path)
@@ -521,6 +1172,9 @@ def pick_fixture(listener, path):
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     listener = "http"
+    # An answer's header and body leave at once: with Nagle's wait a TLS
+    # answer sat about 40 ms for the client's delayed acknowledgement.
+    disable_nagle_algorithm = True
 
     def log_message(self, fmt, *args):
         pass
@@ -555,6 +1209,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if order.get("reset"):
                 STATE = fresh_state()
                 crm_login.control({"reset": True})
+                pe_funds.control({"reset": True})
+                alerts.control({"reset": True})
+                holder_screens.control({"reset": True})
+            if isinstance(order.get("screens"), dict):
+                holder_screens.control(order["screens"])
+            if isinstance(order.get("pe"), dict):
+                pe_funds.control(order["pe"])
+            if isinstance(order.get("alerts"), dict):
+                alerts.control(order["alerts"])
             if "route" in order and "inline" in order:
                 # A fixture given in the order itself (a reply the test
                 # computes, such as the md5 of a file it made).
@@ -572,6 +1235,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     fixtures = [fixtures]
                 STATE["routes"][(order.get("listener"), order["route"])] = {
                     "fixtures": fixtures, "next": 0}
+            if "made_answers" in order:
+                STATE["made_answers"] = bool(order["made_answers"])
             if "mode" in order:
                 STATE["mode"] = order["mode"]
             if "token" in order:
@@ -666,7 +1331,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return None
         folder = "http" if self.listener == "other" else self.listener
         full = os.path.join(FILES, folder, *parts)
-        return full if os.path.isfile(full) else None
+        if not os.path.isfile(full):
+            # The valuation files of any security are made on first use,
+            # once made answers are on: a test that serves its own files
+            # only from the source listener still sees the CDN miss.
+            with STATE_LOCK:
+                made_on = STATE["made_answers"]
+            if not made_on:
+                return None
+            made = valuation_files.answer(parts)
+            if made is None:
+                made = ranking_files.answer(parts)
+            if made is None:
+                return None
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full + ".part", "wb") as f:
+                f.write(made)
+            os.replace(full + ".part", full)
+        return full
 
     def file_fault(self, path, query, body):
         """Answers a file request as its fault says; False when it has none
@@ -691,6 +1373,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Location", "%s?__hop=%d" % (path, hop + 1))
             self.send_header("Content-Length", "0")
             self.end_headers()
+            return True
+        if kind == "html":
+            # A portal's page with status 200 in place of the file.
+            page = b"<html><body>\xe7\xbd\x91\xe7\xbb\x9c\xe7\xbb\xb4\xe6\x8a\xa4</body></html>"
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html;charset=utf-8")
+            self.send_header("Content-Length", str(len(page)))
+            self.end_headers()
+            self.wfile.write(page)
             return True
         if kind == "cut":
             # The length of the whole file, then only its first bytes.
@@ -806,6 +1497,29 @@ class Handler(http.server.BaseHTTPRequestHandler):
         fixture = pick_fixture(self.listener, path + "?" + url.query) if url.query else None
         if fixture is None:
             fixture = pick_fixture(self.listener, path)
+        for maker, name in ((diagnosis, "(diagnosis)"), (chains, "(chains)"),
+                            (leader_pools, "(leader pools)")):
+            if not maker.handles(path):
+                continue
+            with STATE_LOCK:
+                made = STATE["made_answers"] and find_exact_route(self.listener, path) is None
+            if (maker in (diagnosis, leader_pools) and fixture is None) or made:
+                # The answers of the requested stock or chain, made on the spot.
+                entry["fixture"] = name
+                try:
+                    status, value = maker.answer(path, body)
+                except Exception as e:  # a made answer that fails says why
+                    print("made answer of %s failed: %r (body %r)" % (path, e, body[:200]),
+                          file=sys.stderr, flush=True)
+                    status, value = 500, {"status": 500, "message": "no made answer"}
+                self.send_json(status, value)
+                return
+        if fixture is None and self.command in ("GET", "HEAD") and path.startswith(chains.PICTURES):
+            png = chains.picture(path)
+            if png is not None:
+                entry["fixture"] = "(chain picture)"
+                self.send_bytes(200, png, [("Content-Type", "image/png")])
+                return
         if fixture is None and path == EXCHANGE_ROUTE:
             entry["fixture"] = "(exchange)"
             self.send_json(200, self.exchange())
@@ -828,6 +1542,44 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if fixture is None and path in user_centre.ROUTES:
             entry["fixture"] = "(user centre)"
             user_centre.handle(self, self.command, path, url.query, body.decode("utf-8", "replace"))
+            return
+        if fixture is None and path in alerts.ROUTES:
+            entry["fixture"] = "(alerts)"
+            alerts.handle(self, self.command, path, url.query, body.decode("utf-8", "replace"))
+            return
+        if fixture is None and path == "/IDR_URL_GET_DYNAMIC_STOCK" and self.command == "POST":
+            entry["fixture"] = "(dynamic selection)"
+            self.send_json(200, dynamic_answer(body))
+            return
+        if fixture is None and four_dimensions.handles(path) and self.command == "POST":
+            # 四维追踪榜: the trade days, sectors, conditions and pools.
+            entry["fixture"] = "(four dimensions)"
+            self.send_json(*four_dimensions.answer(path, body))
+            return
+        if fixture is None and path in pickers.ROUTES:
+            entry["fixture"] = "(stock pickers)"
+            self.send_json(200, pickers.answer(path, url.query, body.decode("utf-8", "replace")))
+            return
+        if fixture is None and path == "/IDR_URL_STOCK_RADAR" and self.command == "POST":
+            entry["fixture"] = "(risk radar)"
+            self.send_json(200, radar_answer(body))
+            return
+        if fixture is None and path in pe_funds.ROUTES:
+            entry["fixture"] = "(private funds)"
+            pe_funds.handle(self, path, url.query)
+            return
+        if fixture is None and path in holder_screens.ROUTES:
+            entry["fixture"] = "(holder screens)"
+            holder_screens.handle(self, self.command, path, url.query,
+                                  body.decode("utf-8", "replace"))
+            return
+        if fixture is None and path in hero_seats.ROUTES:
+            entry["fixture"] = "(dragon-tiger seats)"
+            hero_seats.handle(self, path, url.query)
+            return
+        if fixture is None and self.command == "GET" and path == "/IDR_URL_KESTRIXCL_GETTAGDATA":
+            entry["fixture"] = "(kestrix tags)"
+            self.send_json(200, kestrix_tags(url.query))
             return
         if fixture is None and self.command == "GET" and path in JUECE_SEARCH_ROUTES:
             entry["fixture"] = "(pool search)"
@@ -962,6 +1714,7 @@ def main():
     for name in ("https_a", "https_b", "http", "other", "source"):
         if name in BASES:
             print("%s %s" % (name.upper(), BASES[name].rsplit(":", 1)[1]))
+    chains.PICTURE_BASE = BASES["http"]
     print("PORT %s" % BASES["http"].rsplit(":", 1)[1], flush=True)
     sys.stdin.read()
     for server in servers:

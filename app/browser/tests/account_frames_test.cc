@@ -13,6 +13,7 @@
 
 #include "app/browser/common_pop_web_frm_registry.h"
 #include "app/browser/online_service_frame.h"
+#include "app/browser/public_offering_frame.h"
 #include "app/browser/setting_dialogs.h"
 #include "app/browser/tests/browser_test_util.h"
 #include "app/webapi/data_wapi.h"
@@ -440,6 +441,22 @@ TEST_F(FramesTest, AnAgentsMessageFlashesUntilActivation) {
   ::SendMessageW(frame.GetHWND(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(::IsWindow(frame.GetHWND()));
   EXPECT_FALSE(::IsWindowVisible(frame.GetHWND()));
+}
+
+// ---- The K-line public-fund mark's page ----
+
+TEST_F(FramesTest, ThePublicFundPageShowsTheReportDateAndCodeAndClosesWithTwo) {
+  PublicOfferingFrame frame(owner_.GetHWND());
+  ASSERT_TRUE(frame.has_window());
+  frame.Prepare(L"2026-09-30", L"600519");
+  ASSERT_NE(nullptr, frame.page());
+  EXPECT_TRUE(frame.js_registered());
+  const std::wstring& load = Fake(frame.page())->loads.back();
+  EXPECT_EQ(0u, load.find(L"https://www.svc.vska.test/kline/public_offering?"
+                          L"REPORTDATE=2026-09-30&CODE=600519"));
+  EXPECT_NE(std::wstring::npos, load.find(L"date=")) << "with the date";
+  Click(frame.paint_manager(), L"close_btn");
+  EXPECT_EQ(2, frame.close_result());
 }
 
 }  // namespace

@@ -298,6 +298,33 @@ TEST_F(EditSearchFrameTest, UpAndDownStopAtTheEndsAndEscHides) {
   EXPECT_EQ(-1, Selected());
 }
 
+// The keys go to the window with the focus, as the window system sends
+// them: the pop-up showing (or switching its page) must leave that focus
+// in the panel, else every key after the first suggestion is lost.
+TEST_F(EditSearchFrameTest, KeysTypedWhileThePopUpShowsReachTheBox) {
+  // The user clicks into the box and types 600000, then clears it.
+  panel_->GetPaintManager()->SetFocus(edit());
+  ASSERT_EQ(panel_->GetHWND(), ::GetFocus());
+  const std::wstring typed = L"600000";
+  for (size_t i = 0; i < typed.size(); ++i) {
+    SCOPED_TRACE(i);
+    ::SendMessageW(::GetFocus(), WM_CHAR, typed[i], 1);
+    EXPECT_EQ(panel_->GetHWND(), ::GetFocus());
+    EXPECT_TRUE(Shown());
+    EXPECT_TRUE(edit()->IsFocused());
+  }
+  EXPECT_EQ(typed, edit()->GetText().str());
+  EXPECT_EQ(typed, search_.queries.back());
+  for (size_t i = 0; i < typed.size(); ++i)
+    ::SendMessageW(::GetFocus(), WM_CHAR, L'\b', 1);
+  EXPECT_EQ(L"", edit()->GetText().str());
+  EXPECT_EQ(panel_->GetHWND(), ::GetFocus());
+  // Back on the history page, typing goes on into the box.
+  ::SendMessageW(::GetFocus(), WM_CHAR, L'y', 1);
+  EXPECT_EQ(L"y", edit()->GetText().str());
+  EXPECT_TRUE(Shown());
+}
+
 TEST_F(EditSearchFrameTest, ThePopUpSitsUnderTheBoxScaledByThePanel) {
   struct Case {
     int scale;

@@ -413,7 +413,7 @@ TEST_F(MarketStockWatchingFrameTest, ActivatingARowOpensItsStockAndTheButtonsHid
     DuiLib::TNotifyUI msg;
     msg.sType = DUI_MSGTYPE_ITEMACTIVATE;
     msg.pSender = &row;
-    EXPECT_EQ(c.opened != nullptr, OpenStockFromListItem(msg)) << c.data;
+    EXPECT_EQ(c.opened != nullptr, WatchingListItemHandler(msg)) << c.data;
     EXPECT_EQ(c.opened ? std::vector<std::wstring>{c.opened} : std::vector<std::wstring>{},
               handler_.opened);
   }
@@ -433,7 +433,7 @@ TEST_F(MarketStockWatchingFrameTest, ActivatingARowOpensItsStockAndTheButtonsHid
   DuiLib::TNotifyUI msg;
   msg.pSender = &row;
   row.SetUserData(L"100600000");
-  EXPECT_FALSE(OpenStockFromListItem(msg)) << "no main panel yet";
+  EXPECT_FALSE(WatchingListItemHandler(msg)) << "no main panel yet";
 }
 
 TEST_F(MarketStockWatchingFrameTest, LooksLikeTheFeed) {

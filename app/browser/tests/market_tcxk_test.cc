@@ -1,3 +1,6 @@
+#include <cairo.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -142,6 +145,41 @@ const gfx::DcOp* FindText(const std::vector<gfx::DcOp>& ops, const std::wstring&
   return nullptr;
 }
 
+// The pixels of |bmp| that differ from the picture at |golden| by more
+// than 64 in a channel (a few edge pixels of smoothed text may vary);
+// every pixel when the picture is missing or of another size.
+int DifferingPixels(HBITMAP bmp, const std::string& golden) {
+  cairo_surface_t* have = gfx::GetBitmapSurface(bmp);
+  HBITMAP want_bmp = gfx::LoadBitmapFromFile(golden);
+  cairo_surface_t* want = want_bmp ? gfx::GetBitmapSurface(want_bmp) : nullptr;
+  const int w = have ? cairo_image_surface_get_width(have) : 0;
+  const int h = have ? cairo_image_surface_get_height(have) : 0;
+  int differing = w * h;
+  if (want && w == cairo_image_surface_get_width(want) &&
+      h == cairo_image_surface_get_height(want)) {
+    cairo_surface_flush(have);
+    cairo_surface_flush(want);
+    differing = 0;
+    for (int y = 0; y < h; ++y) {
+      const unsigned char* a =
+          cairo_image_surface_get_data(have) + y * cairo_image_surface_get_stride(have);
+      const unsigned char* b =
+          cairo_image_surface_get_data(want) + y * cairo_image_surface_get_stride(want);
+      for (int x = 0; x < w * 4; x += 4) {
+        for (int c = 0; c < 4; ++c) {
+          if (std::abs(a[x + c] - b[x + c]) > 64) {
+            ++differing;
+            break;
+          }
+        }
+      }
+    }
+  }
+  if (want_bmp)
+    ::DeleteObject(want_bmp);
+  return differing;
+}
+
 TEST(TcxkFloatingFrameTest, AllCountsZeroStillGiveAnAxisAndNoMarkers) {
   MarketTcxkFloatingFrame frame;
   ThemeStarRecord star;
@@ -191,8 +229,8 @@ TEST(TcxkFloatingFrameTest, HistoryAndTheLiveDayPlaceTheMarkers) {
   EXPECT_EQ(frame.count_points().at(days.back()).label, L"17");
   EXPECT_EQ(frame.count_points().at(days[0]).y, 288 - static_cast<int>(4 * (22.0f / 3)));
 
-  // The frame painted into a bitmap writes as a picture (the gallery stage
-  // shows the same painting over its own sample).
+  // The frame painted into a bitmap matches the picture kept with the
+  // tests (the gallery stage shows the same painting over its own sample).
   HDC screen = ::CreateCompatibleDC(nullptr);
   HBITMAP bmp = ::CreateCompatibleBitmap(screen, MarketTcxkFloatingFrame::kWidth,
                                          MarketTcxkFloatingFrame::kHeight);
@@ -202,6 +240,12 @@ TEST(TcxkFloatingFrameTest, HistoryAndTheLiveDayPlaceTheMarkers) {
   const std::string out = std::string(VSKA_BINARY_DIR) + "/test_output";
   std::filesystem::create_directories(out);
   EXPECT_TRUE(gfx::WritePng(bmp, out + "/tcxk_frame.png"));
+  const std::string golden =
+      std::string(VSKA_SOURCE_DIR) + "/app/browser/tests/data/tcxk_frame.png";
+  if (std::getenv("VSKA_UPDATE_GOLDEN"))
+    EXPECT_TRUE(gfx::WritePng(bmp, golden));
+  EXPECT_LE(DifferingPixels(bmp, golden), 8)
+      << "compare " << out << "/tcxk_frame.png with " << golden;
   ::DeleteObject(bmp);
   ::DeleteDC(screen);
 }

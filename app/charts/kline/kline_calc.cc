@@ -219,11 +219,21 @@ KLineBar AdjustedBar(const KLineBar& bar, int32_t mode, const QXList& events) {
 
 namespace {
 
+// The load-time resolver that picks a function's build for the processor
+// runs while the program's relocations are applied; under ThreadSanitizer it
+// is instrumented and the sanitizer's runtime is not up yet, so that tree
+// keeps the plain build.
+#if defined(__SANITIZE_THREAD__)
+#define VSKA_VECTOR_CLONES
+#else
+#define VSKA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 // One event applied to |count| prices from |p|, in the formula's own order
 // of operations. Built twice, for the wide vector units and the plain ones
 // (picked at load time): division and the other operations round the same
 // in both, and nothing is contracted, so the results are the same bits.
-__attribute__((target_clones("avx2", "default"))) void
+VSKA_VECTOR_CLONES void
 ApplyEvent(double* p, size_t count, bool front, double k, double cash, double rp, double sum) {
   if (front) {
     if (k != 0) {

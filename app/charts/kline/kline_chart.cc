@@ -198,7 +198,8 @@ void CKLineChartPanelUI::SetStock(int market,
   const bool reset = market == -1 && code.empty();
   std::string gbk = sysapi::WideToGbk(code);
   if (!reset) {
-    if (code.empty() || (m_series.IsShownStock(market, gbk) && nTLineDate == INT_MAX)) {
+    if (code.empty() ||
+        (m_series.IsShownStock(market, gbk) && nTLineDate == INT_MAX && !m_bStockRefused)) {
       fw::log::LogInfo(L"CKLineChartPanelUI::SetStock,同一股票，过滤 market:%d shareCode:%S",
                        market, gbk.c_str());
       return;
@@ -229,8 +230,10 @@ void CKLineChartPanelUI::SetStock(int market,
     m_nPriceDecimal = m_nPriceDecimal2 = 2;
   }
   ResetCycleData();
+  m_bStockRefused = false;
   if (!reset) {
     if (!KLineServices().IsCodeExist(static_cast<int16_t>(m_nMarket), m_strCodeA)) {
+      m_bStockRefused = true;
       fw::log::LogInfo(L"CKLineChartPanelUI::SetStock,非法的 market:%d shareCode:%S", market,
                        m_strCodeA.c_str());
       return;
@@ -239,6 +242,10 @@ void CKLineChartPanelUI::SetStock(int market,
         KLineServices().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA);
     if (!kind.block && !kind.index)
       GetCurShareInfo();
+    // A chart given its period before its stock shows the stock's buttons
+    // now.
+    UpdateHeaderButtonFlags();
+    AdjustZB();
   }
   if (!reset && m_fsChart != nullptr)
     m_fsChart->SetStock(static_cast<int16_t>(m_nMarket), code, nTLineDate, false);
@@ -651,6 +658,10 @@ void CKLineChartPanelUI::InitHeaderButtons() {
     if (spec.tip)
       b.SetTipText(KText(spec.tip, L"").c_str());
   }
+  UpdateHeaderButtonFlags();
+}
+
+void CKLineChartPanelUI::UpdateHeaderButtonFlags() {
   const auto kind = m_strCodeA.empty()
                         ? IKLineServices::Kind{}
                         : KLineServices().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA);

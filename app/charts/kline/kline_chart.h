@@ -166,6 +166,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool OnConnect() override;
   void OnDisConnect() override;
   void OnVisibleChanged(bool visible) override;
+  // Stores the listener and passes it on to the embedded time-sharing chart
+  // (now, or when that chart is made).
+  void SetChartInfoListener(IChartInfoChangedInterface* listener) override;
   void Invalidate() override;
   void ClearAll();
   void ClearStockData();
@@ -279,6 +282,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
   // Header buttons.
   void InitHeaderButtons();
+  // Which header buttons the period and the stock show (the mark label only
+  // on an A share's day K-line).
+  void UpdateHeaderButtonFlags();
   void AdjustMFButtons(const RECT& header);
   void OnHeaderButtonClick(int id);
   void SetButtonsVisible(const std::vector<int>& ids, bool visible, bool panes);
@@ -367,7 +373,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int m_nGapMode = 0;
   int64_t m_llCompareBaseKey = 0;
   bool m_bCompactTitle = true;
+  // When set, Insert and Delete add the shown stock to the watchlist or
+  // remove it while the chart holds the focus.
   bool m_bZxgShortcut = false;
+  bool& watchlistKeysEnabled = m_bZxgShortcut;  // The name the watchlist pages use.
   bool m_bPeriodStripOn = false;
   // The security type of the market code list and the share-change history
   // (date, shares in 10,000) that the turnover row reads.
@@ -405,6 +414,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void RegisterShortcuts(bool shown);
   bool m_bShortcutsRegistered = false;
   // ---- end of the interaction block ----
+
+  // The last SetStock found the security missing from the code tables
+  // (they had not arrived): the same security given again is taken anew.
+  bool m_bStockRefused = false;
 
   // Identity, bars and the display window: the fields of m_series under
   // the names the chart's features use.
@@ -730,6 +743,15 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // manager's holder-change records, the chart is recomputed and the
   // indicator "私募变动" is added when no pane shows it.
   void OnCirHolderChangeZbDataRsp(int ok, const data_wapi_signal::GetCirHolderChangeZbDataRsp& rsp);
+  // A fund's change series asked for by a page beside the chart: it
+  // replaces the indicator manager's holder-change records (the data of
+  // "私募变动"); an empty series keeps the records there are.
+  static bool StoreHolderChange(
+      const std::map<int, data_wapi_signal::CirHolderChangeZbPoint>& points);
+  // Shows |name| on a pane of its own below the others (the pane showing
+  // it already when there is one); the pane's index, -1 when the kernel
+  // has no such indicator.
+  int AddZBPane(const std::wstring& name);
   // Rebuilds m_vecPrivateFundSpans from the holder-change records when the
   // shown range, the holder or the stock changed.
   void BuildPrivateFundSpans();

@@ -8,6 +8,7 @@
 #define APP_CHARTS_KLINE_KLINE_DATA_FEATURES_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ struct SmHoverItem {
   RECT rc{};
 };
 
+class CKLineChartPanelUI;
+
 // The windows and pages a click on a mark opens.
 class IKLineMarkFrames {
  public:
@@ -53,12 +56,35 @@ class IKLineMarkFrames {
                                 const std::wstring& title,
                                 const std::wstring& subtitle,
                                 const std::wstring& date_text) = 0;
+  // ShowManagerFrame for a mark of |chart|, the window's owner; by default
+  // ShowManagerFrame.
+  virtual void ShowManagerFrameFor(CKLineChartPanelUI* chart,
+                                   int mode,
+                                   int32_t date,
+                                   const std::wstring& code,
+                                   const std::wstring& title,
+                                   const std::wstring& subtitle,
+                                   const std::wstring& date_text) {
+    (void)chart;
+    ShowManagerFrame(mode, date, code, title, subtitle, date_text);
+  }
   // SiMuFrame: kind 1 private funds, 2 big investors.
   virtual void ShowSiMuFrame(int kind,
                              int32_t date,
                              int32_t count,
                              const std::wstring& code,
                              int market) = 0;
+  // ShowSiMuFrame for a mark of |chart|, the chart the window writes the
+  // chosen fund into; by default ShowSiMuFrame.
+  virtual void ShowSiMuFrameFor(CKLineChartPanelUI* chart,
+                                int kind,
+                                int32_t date,
+                                int32_t count,
+                                const std::wstring& code,
+                                int market) {
+    (void)chart;
+    ShowSiMuFrame(kind, date, count, code, market);
+  }
   // The main panel's page opener; false when it is not available.
   virtual bool OpenWebPage(int kind,
                            int sub_kind,
@@ -69,9 +95,44 @@ class IKLineMarkFrames {
 };
 
 // The program's: the research pages open in the main panel's web tags (the
-// address logged with its secrets masked); the windows not built yet go
-// through fw::NotAvailableNotice.
+// address logged with its secrets masked); the windows go to the openers
+// the program installed.
 IKLineMarkFrames& ProgramMarkFramesOf();
+
+// The program's private-fund change window (the browser module's
+// SiMuFrame), installed by the program: kind 1 the funds that entered and
+// added, 2 those that reduced and left; the mark's date shown and the date
+// asked. Without one a click only logs.
+using SiMuFrameOpener = std::function<void(CKLineChartPanelUI* chart,
+                                           int kind,
+                                           int32_t show_date,
+                                           int32_t query_date,
+                                           const std::wstring& code,
+                                           int market)>;
+void SetSiMuFrameOpener(SiMuFrameOpener opener);
+// The program's pop-up over a private-fund holding span (the browser
+// module's SiMuPopFrame), installed by the program: called with the span
+// under the mouse when it changes, null when the mouse leaves the spans.
+// It takes the place of the mark frames' ShowSmHover for charts without
+// frames of their own.
+using SmHoverOpener = std::function<void(CKLineChartPanelUI* chart, const SmHoverItem* item)>;
+void SetSmHoverOpener(SmHoverOpener opener);
+// The opener of the dragon-tiger details the program's mark frames use
+// (the program installs LongHuBangFrame's); an empty one puts back the
+// notice that the window is not available.
+using LhbDetailsOpener =
+    std::function<void(const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp)>;
+void SetLhbDetailsOpener(LhbDetailsOpener opener);
+// The program's executive holding-change window (mode 2 increases, 3
+// decreases, the mark's date and the chart's code) and its public-fund
+// report window (the main window's answer to
+// "dui_msgtype_kline_public_offering": code and report date), installed
+// by the program. Without one a click only logs.
+using ManagerFrameOpener = std::function<
+    void(CKLineChartPanelUI* chart, int mode, int32_t date, const std::wstring& code)>;
+void SetManagerFrameOpener(ManagerFrameOpener opener);
+using PublicOfferingOpener = std::function<void(const std::wstring& code, int32_t date)>;
+void SetPublicOfferingOpener(PublicOfferingOpener opener);
 
 // A chip view: what the chart writes (the record, the price pane's rows,
 // the cursor's level) and the picture the owning panel asks for in its

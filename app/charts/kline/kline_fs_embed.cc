@@ -33,6 +33,7 @@ void CKLineChartPanelUI::CreateChart() {
     // pass over it to this chart.
     m_fsChart = new fsline::CFSLineChartPanelUI;
     m_fsChart->pOwnerKLine = this;
+    m_fsChart->SetChartInfoListener(m_pPeriodListener);
     m_fsChart->SetFloat(true);
     m_fsChart->SetMouseEnabled(false);
     m_fsChart->SetVisible(IsTimeSharing(m_nPeriod));
@@ -42,6 +43,12 @@ void CKLineChartPanelUI::CreateChart() {
     pm->InitControls(m_fsChart, this);
   }
   InitFsChartPanes();
+}
+
+void CKLineChartPanelUI::SetChartInfoListener(IChartInfoChangedInterface* listener) {
+  CBaseLine::SetChartInfoListener(listener);
+  if (m_fsChart != nullptr)
+    m_fsChart->SetChartInfoListener(listener);
 }
 
 void CKLineChartPanelUI::InitFsChartPanes() {

@@ -36,35 +36,87 @@ std::wstring SkinText(const wchar_t* key) {
   return DuiLib::CResourceManager::GetInstance()->GetText(key).GetData();
 }
 
-// The windows a mark opens: the web pages go to the main panel's web tags;
-// the dragon-tiger, public-fund, executive and private-fund windows are not
-// built and say so.
+// The installed private-fund change window (SetSiMuFrameOpener).
+SiMuFrameOpener& SiMuOpener() {
+  static SiMuFrameOpener opener;
+  return opener;
+}
+
+SmHoverOpener& HoverOpener() {
+  static SmHoverOpener opener;
+  return opener;
+}
+
+LhbDetailsOpener& LhbOpener() {
+  static LhbDetailsOpener opener;
+  return opener;
+}
+
+ManagerFrameOpener& ManagerOpener() {
+  static ManagerFrameOpener opener;
+  return opener;
+}
+
+PublicOfferingOpener& PublicOpener() {
+  static PublicOfferingOpener opener;
+  return opener;
+}
+
+// The windows a mark opens: the web pages go to the main panel's web tags,
+// the dragon-tiger details, the private-fund change, executive
+// holding-change and public-fund report windows to the openers the program
+// installed.
 class ProgramMarkFrames : public IKLineMarkFrames {
  public:
-  void ShowLongHuBang(const data_wapi_signal::GetLhbLastestOnListStockInfoRsp&) override {
-    fw::NotAvailable("the dragon-tiger details");
+  void ShowLongHuBang(const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp) override {
+    if (LhbOpener()) {
+      LhbOpener()(rsp);
+      return;
+    }
+    // Only a program that installed no opener (a tool, a test) gets here.
+    fw::log::LogWarning(L"[KLineMarkClick] dragon-tiger details: no window installed");
   }
   void NotifyPublicOffering(const std::wstring& code, int32_t date) override {
     fw::log::LogInfo(L"[KLineMarkClick] public offering %s %d", code.c_str(), date);
-    fw::NotAvailableNotice("the public-fund change window");
+    if (PublicOpener())
+      PublicOpener()(code, date);
   }
   void ShowManagerFrame(int mode,
                         int32_t date,
                         const std::wstring& code,
-                        const std::wstring&,
-                        const std::wstring&,
-                        const std::wstring&) override {
+                        const std::wstring& title,
+                        const std::wstring& subtitle,
+                        const std::wstring& date_text) override {
+    ShowManagerFrameFor(nullptr, mode, date, code, title, subtitle, date_text);
+  }
+  void ShowManagerFrameFor(CKLineChartPanelUI* chart,
+                           int mode,
+                           int32_t date,
+                           const std::wstring& code,
+                           const std::wstring&,
+                           const std::wstring&,
+                           const std::wstring&) override {
     fw::log::LogInfo(L"[KLineMarkClick] ManagerFrame mode %d %s %d", mode, code.c_str(), date);
-    fw::NotAvailableNotice("the executive holdings window");
+    if (ManagerOpener())
+      ManagerOpener()(chart, mode, date, code);
   }
   void ShowSiMuFrame(int kind,
                      int32_t date,
                      int32_t count,
                      const std::wstring& code,
                      int market) override {
+    ShowSiMuFrameFor(nullptr, kind, date, count, code, market);
+  }
+  void ShowSiMuFrameFor(CKLineChartPanelUI* chart,
+                        int kind,
+                        int32_t date,
+                        int32_t count,
+                        const std::wstring& code,
+                        int market) override {
     fw::log::LogInfo(L"[KLineMarkClick] SiMuFrame kind %d %d/%s %d %d", kind, market, code.c_str(),
                      date, count);
-    fw::NotAvailableNotice("the private-fund holdings window");
+    if (SiMuOpener())
+      SiMuOpener()(chart, kind, date, count, code, market);
   }
   bool OpenWebPage(int kind,
                    int sub_kind,
@@ -77,16 +129,32 @@ class ProgramMarkFrames : public IKLineMarkFrames {
            pages->ShowWebTagPanel(static_cast<global::MainWeblayoutType>(kind),
                                   static_cast<global::WebLayoutType>(sub_kind), title, url);
   }
-  void ShowSmHover(const SmHoverItem* item) override {
-    static bool said = false;
-    if (item != nullptr && !said) {
-      said = true;
-      fw::NotAvailable("the private-fund hover pop-up");
-    }
-  }
+  // The program installs its pop-up (SetSmHoverOpener); without one a
+  // hover shows nothing.
+  void ShowSmHover(const SmHoverItem*) override {}
 };
 
 }  // namespace
+
+void SetSiMuFrameOpener(SiMuFrameOpener opener) {
+  SiMuOpener() = std::move(opener);
+}
+
+void SetSmHoverOpener(SmHoverOpener opener) {
+  HoverOpener() = std::move(opener);
+}
+
+void SetLhbDetailsOpener(LhbDetailsOpener opener) {
+  LhbOpener() = std::move(opener);
+}
+
+void SetManagerFrameOpener(ManagerFrameOpener opener) {
+  ManagerOpener() = std::move(opener);
+}
+
+void SetPublicOfferingOpener(PublicOfferingOpener opener) {
+  PublicOpener() = std::move(opener);
+}
 
 IKLineMarkFrames& ProgramMarkFramesOf() {
   static ProgramMarkFrames frames;
@@ -505,15 +573,15 @@ bool CKLineChartPanelUI::OnMarkClick(POINT pt) {
       for (const DateMark& m : it->second.increases) {
         if (Holds(m.rc, pt)) {
           log_click("exec_incr", m.date);
-          frames.ShowManagerFrame(2, m.date, m_strCode, L"", L"", L"");
+          frames.ShowManagerFrameFor(this, 2, m.date, m_strCode, L"", L"", L"");
           break;
         }
       }
       for (const DateMark& m : it->second.decreases) {
         if (Holds(m.rc, pt)) {
           log_click("exec_decr", m.date);
-          frames.ShowManagerFrame(3, m.date, m_strCode, L"高管减仓", L"历年高管减仓变动表",
-                                  miscutil::FormatDateYmd(m.date));
+          frames.ShowManagerFrameFor(this, 3, m.date, m_strCode, L"高管减仓", L"历年高管减仓变动表",
+                                     miscutil::FormatDateYmd(m.date));
           break;
         }
       }
@@ -524,12 +592,12 @@ bool CKLineChartPanelUI::OnMarkClick(POINT pt) {
     for (const auto& [date, m] : m_mapPrivateFundMarks) {
       if (Holds(m.rcAdd, pt)) {
         log_click("simu", date);
-        frames.ShowSiMuFrame(1, date, m.addValue, m_strCode, m_nMarket);
+        frames.ShowSiMuFrameFor(this, 1, date, m.addValue, m_strCode, m_nMarket);
         break;
       }
       if (Holds(m.rcDecr, pt)) {
         log_click("bull", date);
-        frames.ShowSiMuFrame(2, date, m.decrValue, m_strCode, m_nMarket);
+        frames.ShowSiMuFrameFor(this, 2, date, m.decrValue, m_strCode, m_nMarket);
         break;
       }
     }
@@ -590,7 +658,12 @@ void CKLineChartPanelUI::UpdateSmHover(POINT pt) {
   if (index == m_nSmHoverShown)
     return;
   m_nSmHoverShown = index;
-  (m_pMarkFrames ? *m_pMarkFrames : ProgramMarkFramesOf()).ShowSmHover(item);
+  if (m_pMarkFrames)
+    m_pMarkFrames->ShowSmHover(item);
+  else if (HoverOpener())
+    HoverOpener()(this, item);
+  else
+    ProgramMarkFramesOf().ShowSmHover(item);
 }
 
 void CKLineChartPanelUI::RefreshMarks(bool activation) {

@@ -206,10 +206,21 @@ int CKLineChartPanelUI::GetFirstRightBtnPosX(int index) const {
     return INT_MAX;
   }
   if (index == 0) {
-    RECT r{0, 0, 0, 0};
-    const_cast<EvntButton&>(m_btnHeader[1]).GetRect(&r);
-    if (r.right > r.left)
-      return r.left - m_rcClient.left - 8;
+    // The leftmost placed button right of the title (the menu button and
+    // the trend-line switches are left of it): the header places its
+    // buttons from the right by the period and the stock, so which one
+    // comes first varies.
+    int leftmost = INT_MAX;
+    for (size_t k = 1; k < m_btnHeader.size(); ++k) {
+      if (k >= 5 && k <= 7)
+        continue;
+      RECT r{0, 0, 0, 0};
+      const_cast<EvntButton&>(m_btnHeader[k]).GetRect(&r);
+      if (m_btnHeader[k].visible && r.right > r.left && r.left > pane->rc.left + 20)
+        leftmost = std::min(leftmost, static_cast<int>(r.left));
+    }
+    if (leftmost != INT_MAX)
+      return leftmost - m_rcClient.left - 8;
   }
   if (index > 0 && static_cast<size_t>(index - 1) < m_vecZBButtons.size()) {
     // The leftmost placed button right of the title (the menu button is

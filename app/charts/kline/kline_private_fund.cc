@@ -4,6 +4,7 @@
 // manager's holder-change records, which the indicator "私募变动" reads, and
 // the fund's holding spans are drawn over the candles from them.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -133,6 +134,32 @@ void CKLineChartPanelUI::OnCirHolderChangeZbDataRsp(
   ResetCurShowData(true);
   if (FindShownZB(kHolderChangeIndicator) < 0)
     ToggleZB(kHolderChangeIndicator);
+}
+
+bool CKLineChartPanelUI::StoreHolderChange(const std::map<int, CirHolderChangeZbPoint>& points) {
+  if (points.empty())
+    return false;
+  ZBDatedMap& records = ZBMgr::GetInstance()->HolderChange();
+  records.clear();
+  for (const auto& [date, point] : points)
+    records[date] = ChangeRecord(point);
+  return true;
+}
+
+int CKLineChartPanelUI::AddZBPane(const std::wstring& name) {
+  if (!m_pZBRegionMgr || name.empty())
+    return -1;
+  const int shown = m_pZBRegionMgr->FindRegionByZB(name);
+  if (shown >= 0)
+    return shown;
+  m_strPrivateFundSpanKey.clear();
+  ResetCurShowData(true);
+  const int pane = m_pZBRegionMgr->region_count();
+  if (!m_pZBRegionMgr->AddObjectToRegion(pane, name))
+    return -1;
+  OnZBChanged(INT_MAX);
+  fw::log::LogInfo(L"CKLineChartPanelUI::AddZBPane | [%s] on pane %d", name.c_str(), pane);
+  return pane;
 }
 
 void CKLineChartPanelUI::BuildPrivateFundSpans() {

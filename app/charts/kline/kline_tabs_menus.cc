@@ -472,6 +472,8 @@ void CKLineChartPanelUI::ShowLabelSelectWnd() {
   }
   m_pLabelWnd = window;
   window->ShowWindow(true, false);
+  fw::log::LogInfo("[CKLineChartPanelUI] label window at [%ld,%ld] size [%d,%d]", pt.x, pt.y,
+                   CKLineLabelSelectWnd::kWidth, CKLineLabelSelectWnd::kHeight);
 }
 
 void CKLineChartPanelUI::OnLabelSelectWndClose(CKLineLabelSelectWnd* window) {
@@ -489,6 +491,8 @@ void CKLineChartPanelUI::OnLabelSelectWndClose(CKLineLabelSelectWnd* window) {
   if (valid && !before[7] && now[7])
     RequestKLineMarkDate(m_nMarket, m_strCode);
   m_bMarkSwitch = now;
+  fw::log::LogInfo("[CKLineChartPanelUI] mark switches[%d%d%d%d%d%d%d%d] from the label window",
+                   now[0], now[1], now[2], now[3], now[4], now[5], now[6], now[7]);
   CalcOneZB(0, false);
   ResetMainPaneGeometry();
   m_bRedrawAll = true;

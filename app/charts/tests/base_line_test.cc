@@ -70,6 +70,22 @@ TEST(BaseLineTest, VisibleFlagAloneDoesNotConnect) {
   EXPECT_FALSE(chart.IsDblClickCross());
 }
 
+// The listener under either name lands in one place; the option flag
+// starts on and keeps what it is given.
+TEST(BaseLineTest, ListenerAndOptionFlag) {
+  IChartInfoChangedInterface a, b;
+  FakeChart chart;
+  EXPECT_TRUE(chart.GetOptionFlag());
+  chart.SetOptionFlag(false);
+  EXPECT_FALSE(chart.GetOptionFlag());
+  chart.SetChartInfoListener(&a);
+  EXPECT_EQ(&a, chart.m_pPeriodListener);
+  chart.SetPeriodListener(&b);
+  EXPECT_EQ(&b, chart.m_pPeriodListener);
+  chart.SetChartInfoListener(nullptr);
+  EXPECT_EQ(nullptr, chart.m_pPeriodListener);
+}
+
 TEST(BaseLineTest, CrossHairModeIsOneFlag) {
   const bool saved = g_bShowCross;
   g_bShowCross = true;

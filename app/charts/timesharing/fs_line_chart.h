@@ -452,6 +452,7 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool bRefIndex = false;
   uint32_t crSelBorder = 0xff99a9c8, crSelLine = 0xff6d96ff, crSelFill = 0xffb2cdff;
   bool bShowHighLow = false;
+  bool& showHighLow = bShowHighLow;  // The name the watchlist pages use.
   IFsOwnerKLine* pOwnerKLine = nullptr;
   int nPanelKind = 0;
   int nCompactMode = 1;

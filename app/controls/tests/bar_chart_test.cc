@@ -159,6 +159,30 @@ TEST_F(BarPictureTest, DoubleClickTogglesTheCrosshairAndTheTipStaysInsideThePlot
   EXPECT_EQ(0, scene_->Count(359, 20, 360, 200, 0xCCCCCC));
 }
 
+TEST(FitBarValueTextTest, AmountsLoseDecimalsUntilTheyFit) {
+  // Six pixels a character.
+  auto width = [](const std::wstring& t) { return static_cast<int>(t.size()) * 6; };
+  struct Case {
+    const wchar_t* text;
+    int max_width;
+    const wchar_t* fitted;
+  };
+  const Case kCases[] = {
+      {L"32.12万", 60, L"32.12万"},     // Fits: unchanged.
+      {L"1023.81万", 42, L"1023.8万"},  // One decimal less.
+      {L"1023.81万", 30, L"1024万"},    // Rounded, no decimals left.
+      {L"-2608.55万", 40, L"-2609万"},  // Still wider: as short as it gets.
+      {L"1.96亿", 24, L"2.0亿"},
+      {L"1.96亿", 18, L"2亿"},
+      {L"---", 6, L"---"},    // Not an amount.
+      {L"12万", 6, L"12万"},  // No decimals to drop.
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.max_width);
+    EXPECT_EQ(c.fitted, FitBarValueText(c.text, c.max_width, width));
+  }
+}
+
 // A 120-pixel money-flow chart: its content area is 100 pixels wide from
 // x = 10; the single baseline sits at y = 154.
 class MoneyFlowTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "app/controls/chart_tip_frames.h"
@@ -411,6 +412,106 @@ TEST_F(SeasonalChartTest, WithoutAnOwnerOrAFactoryNoFrameOpens) {
   // A marker slot beyond the marker values draws no ring and reads nothing.
   chart_->marker_slot = 40;
   DeleteObject(Render());
+}
+
+// |slots| values per curve, a walk of steep daily steps.
+std::map<DWORD, std::vector<double>> SeasonalWalks(int slots, double shift) {
+  std::map<DWORD, std::vector<double>> out;
+  for (DWORD color : {kRed, kBlue}) {
+    double v = color == kRed ? 300 : 200;
+    for (int i = 0; i < slots; ++i) {
+      v += 25 * std::sin(i * 0.7 + color % 7 + shift);
+      out[color].push_back(v);
+    }
+  }
+  return out;
+}
+
+// A seasonality chart (plot (50, 10) - (950, 370) at 1000 x 400) of
+// |values| with the red curve |red_width| wide; a colour's alpha 0 hides
+// its curve and keeps the range.
+std::unique_ptr<Scene> SeasonalScene(const std::map<DWORD, std::vector<double>>& values,
+                                     int red_width,
+                                     bool hidden) {
+  auto s =
+      std::make_unique<Scene>(1000, 400,
+                              L"<LineChartEx name=\"c\" yscalewidth=\"50\" xscaleheight=\"30\" "
+                              L"bordercolor=\"#FF2A2E35\" linewidth=\"1\"/>");
+  auto* chart = s->Get<CLineChartExUI>(L"c");
+  LineChartLineMap lines;
+  for (const auto& [color, v] : values)
+    lines[hidden ? color & 0x00FFFFFF : color] = Points(v);
+  chart->line_widths[hidden ? kRed & 0x00FFFFFF : kRed] = red_width;
+  chart->SetData(Header(static_cast<int>(values.begin()->second.size())), lines, {});
+  s->Render();
+  return s;
+}
+
+// Pixels of two pictures further apart than |tolerance| (largest channel).
+int PixelsApart(const Scene& a, const Scene& b, int tolerance) {
+  int n = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 1000; ++x)
+      n += ColorDistance(a.Color(x, y), b.Color(x, y)) > tolerance;
+  return n;
+}
+
+TEST(SeasonalChartPictureTest, RepaintsShowTheCurvesAsStrokedInPlace) {
+  // Splines of 12 slots and polylines of 365 (2.5 px a slot); the red
+  // curve 2 px wide, the blue one 1 px.
+  for (int slots : {12, 365}) {
+    SCOPED_TRACE(slots);
+    const auto values = SeasonalWalks(slots, 0);
+    auto shown = SeasonalScene(values, 2, false);
+    auto* chart = shown->Get<CLineChartExUI>(L"c");
+    // The reference: the same chart with its curves hidden, and the curves
+    // stroked straight onto it at the chart's points.
+    auto reference = SeasonalScene(values, 2, true);
+    {
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(dc, reference->bmp);
+      Gdiplus::Graphics g(dc);
+      g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+      const RECT plot = chart->inner_plot_rect();
+      for (const auto& [color, v] : values) {
+        std::vector<Gdiplus::PointF> points;
+        for (size_t j = 0; j < v.size(); ++j)
+          points.emplace_back(
+              std::trunc(plot.left + j * chart->x_step()),
+              std::trunc(plot.bottom - (v[j] - chart->range_minimum()) / chart->value_step() *
+                                           chart->pixel_step()));
+        Gdiplus::Pen pen(Gdiplus::Color{color}, color == kRed ? 2.0f : 1.0f);
+        if (slots == 12)
+          g.DrawCurve(&pen, points.data(), static_cast<INT>(points.size()), 0.1f);
+        else
+          g.DrawLines(&pen, points.data(), static_cast<INT>(points.size()));
+      }
+      SelectObject(dc, old);
+      DeleteDC(dc);
+    }
+    ASSERT_GT(shown->Count(50, 10, 950, 370, 0xEA2827, 40), slots == 12 ? 800 : 3000);
+    // Blending the kept picture rounds twice where stroking in place rounds
+    // once: a step or two of a channel at the edges.
+    EXPECT_EQ(0, PixelsApart(*shown, *reference, 3));
+    shown->Render();
+    EXPECT_EQ(0, PixelsApart(*shown, *reference, 3));
+
+    // New values, a new pen width or a new size show at once.
+    const auto moved = SeasonalWalks(slots, 1.5);
+    LineChartLineMap lines;
+    for (const auto& [color, v] : moved)
+      lines[color] = Points(v);
+    chart->SetData(Header(slots), lines, {});
+    chart->line_widths[kRed] = 1;
+    shown->Render();
+    EXPECT_EQ(0, PixelsApart(*shown, *SeasonalScene(moved, 1, false), 0));
+    chart->SetFixedWidth(800);
+    shown->pm.UpdateLayout();
+    shown->Render();
+    ASSERT_EQ(800, chart->GetPos().right - chart->GetPos().left);
+    EXPECT_GT(shown->Count(50, 10, 750, 370, 0xEA2827, 40), 200);
+    EXPECT_EQ(0, shown->Count(760, 0, 1000, 400, 0xEA2827, 40));
+  }
 }
 
 // A valuation chart of |slots| dates; plot (50, 10) - (950, 370).

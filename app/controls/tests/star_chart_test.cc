@@ -1,6 +1,10 @@
 // The theme star chart: axes and colours as tables, the nearest bubble on
-// hover, selection, and items replaced under a hover.
+// hover, selection, items replaced under a hover and stars moved apart.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "app/controls/subject_star_panel_ui.h"
 #include "app/controls/tests/test_util.h"
@@ -155,6 +159,100 @@ TEST_F(StarChartTest, ItemsReplacedUnderAHoverThenAClickReadsNoReleasedItem) {
   EXPECT_TRUE(scene_->recorder.log.empty());
   EXPECT_EQ(-1, chart_->selected_index());
   scene_->Render();
+}
+
+TEST_F(StarChartTest, SeparatedStarsNeverOverlapAndStayNearTheirPlaces) {
+  using C = CSubjectStarPanelUI;
+  struct Case {
+    const char* what;
+    int x_mode, y_mode;
+    // Half the room a star may move on x and y (the heat axis: the plot).
+    int hx, hy;
+    std::vector<StarItem> items;
+  };
+  // Eight hot themes with 2 limit-ups and four with 5, all at 10:00; six
+  // themes each at 10:00 and 10:30; pairs of themes at the same minute and
+  // limit-up count.
+  std::vector<StarItem> columns, times, pairs;
+  for (int i = 0; i < 12; ++i) {
+    columns.push_back(Theme(std::to_wstring(i).c_str(), 45, i + 1, 100, i < 8 ? 2 : 5));
+    times.push_back(Theme(std::to_wstring(i).c_str(), i % 2 ? 45 : 75, i + 1, 100, 2));
+    pairs.push_back(
+        Theme(std::to_wstring(i).c_str(), 15 + i / 2 * 20, i + 1, 100, i / 2 % 2 ? 2 : 5));
+  }
+  const Case cases[] = {
+      {"limit-up columns, heat rows", C::kXRank, C::kYCount, 122 / 2 - 1, 333, columns},
+      {"time columns, heat rows", C::kXTime, C::kYCount, 68 / 2 - 1, 333, times},
+      {"time columns, limit-up rows", C::kXTime, C::kYRank, 68 / 2 - 1, 66 / 2 - 1, pairs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    chart_->SetItems(c.items);
+    chart_->SetModes(c.x_mode, c.y_mode, C::kSizeByAmount);
+    const std::vector<StarItem> where = chart_->items;  // Where the values put them.
+    chart_->SetSeparateOverlaps(true);
+    const std::vector<StarItem> moved = chart_->items;
+    ASSERT_EQ(where.size(), moved.size());
+    // The hottest keeps its place; the others keep their column (or row).
+    EXPECT_EQ(where[0].x, moved[0].x);
+    EXPECT_EQ(where[0].y, moved[0].y);
+    bool overlapped_before = false;
+    for (size_t i = 0; i < moved.size(); ++i) {
+      EXPECT_LE(std::abs(moved[i].x - where[i].x), c.hx) << i;
+      EXPECT_LE(std::abs(moved[i].y - where[i].y), c.hy) << i;
+      EXPECT_EQ(where[i].radius, moved[i].radius) << i;  // Room enough: no star shrinks.
+      for (size_t j = 0; j < i; ++j) {
+        const auto apart = [](const StarItem& a, const StarItem& b) {
+          return std::hypot(a.x - b.x, a.y - b.y) >= a.radius + b.radius;
+        };
+        overlapped_before |= !apart(where[i], where[j]);
+        EXPECT_TRUE(apart(moved[i], moved[j])) << i << " and " << j;
+      }
+    }
+    EXPECT_TRUE(overlapped_before);
+    // A hover enlarges a star but moves none.
+    Move(POINT{moved[3].x, moved[3].y});
+    EXPECT_EQ(3, chart_->hovered_index());
+    for (size_t i = 0; i < moved.size(); ++i)
+      EXPECT_EQ(moved[i].x, chart_->items[i].x);
+    chart_->SetSeparateOverlaps(false);
+  }
+  scene_->Render();
+}
+
+// Nine large stars in one limit-up column (the column 121 pixels wide, the
+// plot 333 high) have no free places at their sizes: all shrink, the larger
+// staying at least as large, until none overlaps and each keeps its column.
+TEST_F(StarChartTest, ACrowdedColumnShrinksItsStarsUntilTheyFit) {
+  using C = CSubjectStarPanelUI;
+  std::vector<StarItem> crowded;
+  for (int i = 0; i < 9; ++i) {
+    crowded.push_back(Theme(std::to_wstring(i).c_str(), 45, 3, 100, 2));
+    crowded.back().amount = (50 - 2 * i) * 1'000'000'000LL;  // Radii 50, 48, ... 34.
+  }
+  crowded.push_back(Theme(L"9", 45, 3, 100, 5));
+  chart_->SetItems(crowded);
+  chart_->SetModes(C::kXRank, C::kYCount, C::kSizeByAmount);
+  const std::vector<StarItem> where = chart_->items;
+  chart_->SetSeparateOverlaps(true);
+  const std::vector<StarItem>& moved = chart_->items;
+  ASSERT_EQ(where.size(), moved.size());
+  const RECT& plot = chart_->plot_rect();
+  EXPECT_LT(moved[0].radius, where[0].radius);
+  for (size_t i = 0; i < moved.size(); ++i) {
+    EXPECT_LE(std::abs(moved[i].x - where[i].x), 122 / 2 - 1) << i;
+    EXPECT_GE(moved[i].y, plot.top) << i;
+    EXPECT_LE(moved[i].y, plot.bottom) << i;
+    for (size_t j = 0; j < i; ++j) {
+      EXPECT_GE(std::hypot(moved[i].x - moved[j].x, moved[i].y - moved[j].y),
+                moved[i].radius + moved[j].radius)
+          << i << " and " << j;
+      if (where[j].radius > where[i].radius)
+        EXPECT_GE(moved[j].radius, moved[i].radius) << i << " and " << j;
+    }
+  }
+  scene_->Render();
+  scene_->Save("star_crowded");
 }
 
 TEST_F(StarChartTest, EnterIsSwallowed) {

@@ -3,14 +3,21 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/data_center_adapter/data_center_adapter.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
+#include "base/logic_thread.h"
 #include "base/tests/async_test_util.h"
+#include "datacenter/data_center_signals.h"
 #include "datacenter/data_center_threads.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/market_store_iface.h"
 #include "platform/sysapi/paths.h"
+#include "qnet/frame_check.h"
 #include "qnet/qnet_factory.h"
+#include "qnet/tests/net_test_util.h"
+
+#include <gtest/gtest.h>
 
 namespace backbone_test {
 
@@ -75,6 +82,57 @@ bool RunUntil(async_task::MessageLoop* loop,
     RunFor(loop, slice_ms);
     if (each)
       each();
+  }
+  return true;
+}
+
+int NetWatcher::Count(int state) const {
+  int n = 0;
+  for (int s : states)
+    n += s == state;
+  return n;
+}
+
+bool StartDataCenter(async_task::MessageLoop* ui_loop,
+                     CLogicThread* logic,
+                     const std::vector<std::string>& names) {
+  if (!logic->Start()) {
+    ADD_FAILURE() << "the logic thread did not start";
+    return false;
+  }
+  data_center::AppLoops::Publish(ui_loop, logic->message_loop_proxy());
+  data_center::DataCenterAdapter* adapter = data_center::DataCenterAdapter::GetInstance();
+  adapter->SetStarterForTesting(nullptr);
+  if (!adapter->Init()) {
+    ADD_FAILURE() << "the data center adapter did not start";
+    return false;
+  }
+  data_center::CPTDBEngine* engine = data_center::CPTDBEngine::GetInstance();
+  engine->ImportDownloadedFiles(names);
+  if (!engine->Reload(names)) {
+    ADD_FAILURE() << "the store fixture did not load";
+    return false;
+  }
+  return true;
+}
+
+bool ConnectQuoteSim(async_task::MessageLoop* ui_loop,
+                     qnet::test::QuoteSim* sim,
+                     const char* script,
+                     NetWatcher* net) {
+  data_center::DataCenterSignals::GetInstance()->netStatus.connect(net, &NetWatcher::On);
+  if (!sim->Start(script, qnet::kFrameCheckMask))
+    return false;
+  if (!data_center::net::HqConnection::GetInstance()->Start(sim->addr(), "S", {})) {
+    ADD_FAILURE() << "the quote line did not start";
+    return false;
+  }
+  if (!sim->WaitFor("LOGIN", nullptr, {"0"}))
+    return false;
+  if (!RunUntil(ui_loop,
+                [&] { return net->Count(data_center::structs::NET_STATE_CONNECTED) == 1; })) {
+    ADD_FAILURE() << "the data center announced no connection";
+    return false;
   }
   return true;
 }

@@ -12,10 +12,17 @@
 #include <vector>
 
 #include "base/message_loop.h"
+#include "base/sigslot.h"
+#include "datacenter/structs.h"
+
+class CLogicThread;
 
 namespace qnet {
 class WindowsQnetFactory;
+namespace test {
+class QuoteSim;
 }
+}  // namespace qnet
 
 namespace backbone_test {
 
@@ -49,6 +56,30 @@ bool RunUntil(async_task::MessageLoop* loop,
 
 // Runs |loop| for |ms| milliseconds.
 void RunFor(async_task::MessageLoop* loop, int ms);
+
+// The connection states the data center announces, in order.
+class NetWatcher : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  void On(const data_center::structs::NetStatus& s) { states.push_back(s.state); }
+  int Count(int state) const;
+  std::vector<int> states;
+};
+
+// Publishes |ui_loop| and |logic|'s loop as the program's loops, starts the
+// data center adapter (without its starter) and imports and loads the store
+// fixture's |names|; false, with a test failure, when a step fails.
+bool StartDataCenter(async_task::MessageLoop* ui_loop,
+                     CLogicThread* logic,
+                     const std::vector<std::string>& names);
+
+// Connects |net| to the hub, starts |sim| with |script| and the quote line
+// on it, and runs |ui_loop| until the simulator saw the login and the data
+// center announced the first connection; false, with a test failure, when
+// a step fails.
+bool ConnectQuoteSim(async_task::MessageLoop* ui_loop,
+                     qnet::test::QuoteSim* sim,
+                     const char* script,
+                     NetWatcher* net);
 
 }  // namespace backbone_test
 

@@ -29,6 +29,18 @@ TEST(DateListCacheTest, OffsetDateTable) {
   EXPECT_EQ(20240101, empty.OffsetDate(20240101, 3));
 }
 
+TEST(DateListCacheTest, StepDateWalksTheListItIsGiven) {
+  DateListCache cache;
+  cache.panel_dates() = {20240102, 20240103};
+  cache.SetTradeDates({20240110, 20240111, 20240112});
+  EXPECT_EQ(20240111, cache.StepDate(3, 20240112, -1));
+  EXPECT_EQ(20240110, cache.StepDate(3, 20240111, -9));
+  EXPECT_EQ(20240103, cache.StepDate(0, 20240102, 1));
+  EXPECT_EQ(20240112, cache.StepDate(0, 20240112, -1)) << "not in list 0";
+  EXPECT_EQ(20240111, cache.StepDate(4, 20240111, 1)) << "no such list";
+  EXPECT_EQ(20240111, cache.StepDate(-1, 20240111, 1));
+}
+
 TEST(DateListCacheTest, MergesKeepAscendingWithoutRepeats) {
   DateListCache cache;
   cache.SetTradeDates({20240103, 20240105});

@@ -13,6 +13,7 @@
 #include "platform/duikit/label_ui.h"
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/duikit/render_engine.h"
+#include "platform/gfx/paint.h"
 #include "platform/gfx/recording_dc.h"
 #include "platform/gfx/surface.h"
 
@@ -329,6 +330,26 @@ TEST_F(GridCtrlTest, AModelChangePaintsOnce) {
   EXPECT_EQ(3, counter.paints);
 }
 
+// The first refresh selects row 0 only while the user has not picked a row:
+// a quote answer that comes after a click or a key keeps the user's row.
+TEST_F(GridCtrlTest, TheFirstRefreshKeepsTheRowTheUserPicked) {
+  LogModel* model = Attach(30, 4);
+  grid_.OnKeyDown(VK_DOWN, 1, 0);
+  grid_.OnKeyUp(VK_DOWN, 1, 0);
+  model->Take();
+  model->NotifyViews(1, 0);
+  EXPECT_EQ(std::vector<std::string>{}, model->Take());
+  EXPECT_EQ(1, grid_.current_row);
+  // A new model is a new list: its first refresh selects row 0 again.
+  model = new LogModel(30, 4, 80);
+  grid_.setDataModel(model, true, -1);
+  grid_.Layout();
+  grid_.OnKeyDown(VK_DOWN, 1, 0);
+  model->Take();
+  model->NotifyViews(1, 0);
+  EXPECT_EQ(std::vector<std::string>{"OnRowSelected(0,-1)"}, model->Take());
+}
+
 TEST_F(GridCtrlTest, SteadyStatePaintsMakeNoFontsPensOrImages) {
   Attach(100, 20);
   grid_.ascending_arrow = DuiLib::CRenderEngine::GetSkinImage(L"common\\grid_arrow.png");
@@ -504,6 +525,36 @@ TEST_F(GridCtrlTest, DragsAndAnEmptyGridPaintEverything) {
   grid_.PaintToDC(dc);
   EXPECT_EQ(0, grid_.repainted_cells());
   DeleteDC(dc);
+}
+
+// A host window without a back buffer (the headless backend's) shows no
+// picture: a repaint request still brings the grid's own picture up to
+// date, so the next paint into a DC copies it without drawing a changed
+// cell again, and the picture is the one a whole paint gives.
+TEST_F(GridCtrlTest, ARepaintRequestWithoutAWindowBufferKeepsThePictureCurrent) {
+  ASSERT_FALSE(WindowHasBackBuffer(host_.hwnd()));
+  grid_.Create(0, 0, 700, 400, host_.hwnd(), 1);
+  auto* model = new EditableModel(100, 12, 80);
+  grid_.setDataModel(model, true, 0);
+  grid_.Layout();
+  Picture out(700, 400);
+  grid_.PaintToDC(out.dc);
+  grid_.PaintToDC(out.dc);
+  const int every_frame = grid_.repainted_cells();
+  model->texts[{4, 1}] = L"9.99";
+  grid_.Invalidate();
+  EXPECT_EQ(every_frame + 1, grid_.repainted_cells());
+  grid_.PaintToDC(out.dc);
+  EXPECT_EQ(every_frame, grid_.repainted_cells());
+  Picture whole(700, 400);
+  GridCtrl fresh;
+  fresh.Create(0, 0, 700, 400, host_.hwnd(), 1);
+  auto* same = new EditableModel(100, 12, 80);
+  same->texts = model->texts;
+  fresh.setDataModel(same, true, 0);
+  fresh.Layout();
+  fresh.PaintToDC(whole.dc);
+  EXPECT_TRUE(out.SameAs(whole));
 }
 
 }  // namespace

@@ -34,17 +34,7 @@ namespace {
 using qnet::test::SimEvent;
 
 // The connection states the UI loop saw.
-class NetWatcher : public sigslot::has_slots<sigslot::multi_threaded_local> {
- public:
-  void On(const structs::NetStatus& s) { states.push_back(s.state); }
-  int Count(int state) const {
-    int n = 0;
-    for (int s : states)
-      n += s == state;
-    return n;
-  }
-  std::vector<int> states;
-};
+using backbone_test::NetWatcher;
 
 constexpr char kScript[] = R"({"lifetime_s": 120,
   "login": {"user": "sim_only_user", "password": "sim_only_secret"},
@@ -123,14 +113,7 @@ class GridEndToEndTest : public ::testing::Test {
 TEST_F(GridEndToEndTest, ListSubscribesWhileShownAndActiveAndShowsThePushedPrices) {
   async_task::MessageLoop ui_loop;
   CLogicThread logic;
-  ASSERT_TRUE(logic.Start());
-  AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
-  DataCenterAdapter* adapter = DataCenterAdapter::GetInstance();
-  adapter->SetStarterForTesting(nullptr);
-  ASSERT_TRUE(adapter->Init());
-  CPTDBEngine* engine = CPTDBEngine::GetInstance();
-  engine->ImportDownloadedFiles(names_);
-  ASSERT_TRUE(engine->Reload(names_));
+  ASSERT_TRUE(backbone_test::StartDataCenter(&ui_loop, &logic, names_));
 
   NetWatcher net;
   DataCenterSignals::GetInstance()->netStatus.connect(&net, &NetWatcher::On);

@@ -2,6 +2,7 @@
 // reply slots and the subscription switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -337,6 +338,115 @@ TEST(GridModelHQBaseTest, NaNKeysSortLastAndTheNumbersStayInOrder) {
       EXPECT_EQ(i >= numbers, std::isnan(sorted[i])) << i;
     for (size_t i = 1; i < numbers; ++i)
       EXPECT_TRUE(ascending ? sorted[i - 1] < sorted[i] : sorted[i - 1] > sorted[i]) << i;
+  }
+}
+
+// Rows whose sort keys come straight from a table (one key a row).
+class KeyedModel : public GridModelHQBase {
+ public:
+  explicit KeyedModel(std::vector<GridSortKey> keys) : keys_(std::move(keys)) {
+    columns.push_back(GridColumnDef(500, 80, DT_RIGHT, L"k"));
+    for (size_t i = 0; i < keys_.size(); ++i) {
+      QuoteRow r;
+      r.code = std::to_string(600000 + i);
+      r.user = static_cast<int>(i);
+      rows.push_back(r);
+    }
+  }
+  GridSortKey GetSortValue(int row, int) override {
+    return keys_[static_cast<size_t>(rows[static_cast<size_t>(row)].user)];
+  }
+  void StartGetData() override {}
+  void StopGetData() override {}
+
+ private:
+  std::vector<GridSortKey> keys_;
+};
+
+// Every kind of number key across its whole range (signs, extremes, equal
+// zeros, infinities, ties, no value) and a column mixing kinds sort as the
+// key order says: the valued rows stable by GridSortKeyBefore, the
+// valueless after them in their order, in both directions.
+TEST(GridModelHQBaseTest, NumberKeysOfEveryKindSortInTheKeyOrder) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const int32_t imin = std::numeric_limits<int32_t>::min();
+  const int32_t imax = std::numeric_limits<int32_t>::max();
+  const int64_t lmin = std::numeric_limits<int64_t>::min();
+  const int64_t lmax = std::numeric_limits<int64_t>::max();
+  auto ints = [](std::vector<int64_t> v, int kind) {
+    std::vector<GridSortKey> keys;
+    for (int64_t x : v) {
+      GridSortKey k;
+      k.kind = kind;
+      k.intValue = static_cast<int>(x);
+      k.int64Value = x;
+      keys.push_back(k);
+    }
+    return keys;
+  };
+  auto doubles = [](std::vector<double> v) {
+    std::vector<GridSortKey> keys;
+    for (double x : v) {
+      GridSortKey k;
+      k.kind = GridSortKey::kDouble;
+      k.doubleValue = x;
+      keys.push_back(k);
+    }
+    return keys;
+  };
+  auto valueless = [](std::vector<GridSortKey> keys, std::vector<size_t> at) {
+    for (size_t i : at)
+      keys[i].hasValue = false;
+    return keys;
+  };
+  std::vector<GridSortKey> mixed = ints({3, 1, 2, 5}, GridSortKey::kInt);
+  mixed[1].kind = GridSortKey::kInt64;
+  mixed[1].int64Value = 9;
+  struct Case {
+    const char* label;
+    std::vector<GridSortKey> keys;
+  };
+  const Case kCases[] = {
+      {"int", ints({5, -1, imax, 0, imin, -1, 5, 7, imin + 1, imax - 1, 0}, GridSortKey::kInt)},
+      {"int with valueless", valueless(ints({2, 9, -3, 9, 0, -3}, GridSortKey::kInt), {1, 4})},
+      {"int64",
+       ints({lmax, -1, lmin, 0, 1LL << 40, -(1LL << 40), lmin, 3, lmax - 1}, GridSortKey::kInt64)},
+      {"double", doubles({0.0, -0.0, 1.5, -2.25, inf, -inf, 1e300, -1e-300, 1.5, 0.0, -inf})},
+      {"double with NaN", doubles({nan, 2, -1, nan, 2, 0})},
+      {"mixed kinds", mixed},
+  };
+  for (const Case& c : kCases) {
+    for (bool ascending : {true, false}) {
+      SCOPED_TRACE(std::string(c.label) + (ascending ? " up" : " down"));
+      std::vector<GridSortKey> keys = c.keys;
+      for (GridSortKey& k : keys)
+        GridSortKeyMarkNaN(&k);
+      std::vector<int> want, last;
+      for (size_t i = 0; i < keys.size(); ++i)
+        (keys[i].hasValue ? want : last).push_back(static_cast<int>(i));
+      std::stable_sort(want.begin(), want.end(), [&](int a, int b) {
+        return GridSortKeyBefore(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)],
+                                 ascending);
+      });
+      want.insert(want.end(), last.begin(), last.end());
+      KeyedModel m(c.keys);
+      int current = 2;
+      std::vector<int> multi = {0, 3};
+      ASSERT_EQ(0, m.SortRows(0, ascending, &current, &multi));
+      std::vector<int> got;
+      for (const QuoteRow& r : m.rows)
+        got.push_back(r.user);
+      EXPECT_EQ(want, got);
+      // The current row and the selection stay on their rows.
+      ASSERT_GE(current, 0);
+      EXPECT_EQ(2, m.rows[static_cast<size_t>(current)].user);
+      ASSERT_EQ(2u, multi.size());
+      std::vector<int> selected = {m.rows[static_cast<size_t>(multi[0])].user,
+                                   m.rows[static_cast<size_t>(multi[1])].user};
+      std::sort(selected.begin(), selected.end());
+      EXPECT_EQ((std::vector<int>{0, 3}), selected);
+    }
   }
 }
 

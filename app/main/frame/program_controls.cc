@@ -1,7 +1,9 @@
 #include "app/main/frame/program_controls.h"
 
 #include "app/browser/edit_search_frame.h"
+#include "app/browser/kline_chart_gzkj_frame.h"
 #include "app/controls/chart_controls.h"
+#include "app/controls/chart_tip_frames.h"
 #include "app/controls/date_time_ex_ui.h"
 #include "app/controls/dialog_controls.h"
 #include "app/controls/layout_controls.h"
@@ -19,6 +21,8 @@ int SupplyProgramControls() {
   // The search edits drop their results down in the browser module's
   // pop-up.
   CSearchEditUI::SetPopupFactory(&EditSearchFrame::Make);
+  // The valuation charts show their tip in the browser module's frame.
+  app_controls::SetValuationTipFrameFactory(&KLineChartGZKJFrame::Make);
   int supplied = 0;
   for (const std::vector<app_controls::ControlClass>* table :
        {&app_controls::ChartControlClasses(), &app_controls::DialogControlClasses(),

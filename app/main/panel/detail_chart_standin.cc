@@ -9,11 +9,14 @@
 #include "app/charts/indicators/zb_modul.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_marks.h"
 #include "app/charts/timesharing/fs_info_box.h"
 #include "app/charts/timesharing/fs_interval_dlg.h"
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/option_controls.h"
+#include "app/main/panel/block_detail_host.h"
+#include "app/panels/detail/index_stock_panel.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "base/log.h"
 #include "base/not_available.h"
@@ -266,6 +269,7 @@ class StandInKLine : public kline::CKLineChartPanelUI {
     // The drawing tool bar: shown, its line tool and close buttons on
     // the screen, and the shapes drawn on this chart.
     line += DrawToolBarText();
+    line += MarksText(pm->GetPaintWindow());
     LogMenuItems(OpenRightMenuList(), m_hRightMenu, &right_menu_logged_, L"right");
     LogMenuItems(m_hCompareMenu != nullptr && ::IsWindow(m_hCompareMenu)
                      ? m_pCompareMenu->GetMenuUI()
@@ -280,6 +284,36 @@ class StandInKLine : public kline::CKLineChartPanelUI {
   }
 
  private:
+  // " marklabel[l,t,r,b] execmark[incr|decr date l,t,r,b]": the event-mark
+  // label button and the first executive mark drawn, on the screen
+  // ("execmark[none]" while the executive switch is off or no mark of the
+  // stock lies on the shown bars).
+  std::wstring MarksText(HWND window) {
+    auto screen = [window](const RECT& r) {
+      POINT tl{r.left, r.top}, br{r.right, r.bottom};
+      ClientToScreen(window, &tl);
+      ClientToScreen(window, &br);
+      return sysapi::FormatW(L"%d,%d,%d,%d", static_cast<int>(tl.x), static_cast<int>(tl.y),
+                             static_cast<int>(br.x), static_cast<int>(br.y));
+    };
+    RECT label{0, 0, 0, 0};
+    m_btnMarkLabel.GetRect(&label);
+    std::wstring text = L" marklabel[" + screen(label) + L"]";
+    constexpr int kExecSwitch = 5;
+    auto it = m_bMarkSwitch[kExecSwitch] ? m_mapExecMarks.find(kline::ReadLeadingNumber(m_strCodeA))
+                                         : m_mapExecMarks.end();
+    if (it != m_mapExecMarks.end()) {
+      for (const auto& [kind, list] :
+           {std::pair{L"incr", &it->second.increases}, std::pair{L"decr", &it->second.decreases}}) {
+        for (const kline::DateMark& m : *list) {
+          if (m.rc.right > m.rc.left)
+            return text + sysapi::FormatW(L" execmark[%ls %d ", kind, m.date) + screen(m.rc) + L"]";
+        }
+      }
+    }
+    return text + L" execmark[none]";
+  }
+
   // " drawbar[shown] linebtn[l,t,r,b] drawclose[l,t,r,b] shapes[n]": the
   // line tool (the default button of its group).
   std::wstring DrawToolBarText() {
@@ -498,10 +532,52 @@ void DetailChartStandInPanel::Show(int market, const std::wstring& code, const s
   chart_->ReConnect();
 }
 
-DetailPanelMaker ChartStandInMaker() {
-  return [](int kind, DuiLib::CPaintManagerUI* pm) -> DetailPlaceholderPanel* {
+IndexStockHostPanel::IndexStockHostPanel(DuiLib::CPaintManagerUI* pm)
+    : DetailPlaceholderPanel(pm, 3) {}
+
+bool IndexStockHostPanel::Create(DuiLib::CContainerUI* parent) {
+  // The page's notifications reach it through the window's pump.
+  if (!CreateFromXml(parent, L"<Window><VerticalLayout bkcolor=\"#FF1C1D21\"/></Window>",
+                     PumpAbove(parent)))
+    return false;
+  auto* box = static_cast<DuiLib::CContainerUI*>(root_control());
+  if (!box)
+    return false;
+  auto* page = new IndexStockPanel(GetManager());
+  page->set_holder(static_cast<single_detail_interface::ISingleDetailHolder*>(
+      parent->GetInterface(L"single_detail_holder")));
+  if (!page->CreateContent(box)) {
+    if (box->GetItemIndex(page) < 0)
+      delete page;
+    return false;
+  }
+  page_ = page;
+  return true;
+}
+
+void IndexStockHostPanel::Show(int market, const std::wstring& code, const std::wstring& name) {
+  DetailPlaceholderPanel::Show(market, code, name);
+  if (!page_)
+    return;
+  page_->BindDetail(market, code, entry_id_);
+  if (!name.empty())
+    page_->SetStockName(name);
+}
+
+LPVOID IndexStockHostPanel::GetInterface(LPCTSTR name) {
+  if (page_ && std::wstring(name) == L"single_detail_panel_base")
+    return page_->GetInterface(name);
+  return DetailPlaceholderPanel::GetInterface(name);
+}
+
+DetailPanelMaker ChartStandInMaker(bool index_page) {
+  return [index_page](int kind, DuiLib::CPaintManagerUI* pm) -> DetailPlaceholderPanel* {
+    if (kind == 3 && index_page)
+      return new IndexStockHostPanel(pm);
     if (kind == 1 || kind == 3)
       return new DetailChartStandInPanel(pm, kind);
+    if (kind == 2)
+      return new BlockDetailHostPanel(pm);
     return new DetailPlaceholderPanel(pm, kind);
   };
 }

@@ -7,16 +7,19 @@
 #include "app/browser/account_frames.h"
 #include "app/browser/pop_web_frame.h"
 #include "app/browser/setting_dialogs.h"
+#include "app/controls/chart_tip_frames.h"
 #include "app/controls/msg_box_wnd.h"
 #include "app/data_files/global_data_mgr.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/main/frame/system_setting_frame.h"
+#include "app/main/panel/embedded_detail_pages.h"
 #include "app/main/panel/main_panel.h"
 #include "app/main/panel/main_panel_entry.h"
 #include "app/main/panel/page_commands.h"
 #include "app/main/panel/panel_factory.h"
 #include "app/main/panel/web_rules.h"
 #include "app/main/services/msg_center.h"
+#include "app/panels/sector_tools/seasonal_floating_frame.h"
 #include "app/webapi/data_wapi.h"
 #include "base/app_loops.h"
 #include "base/log.h"
@@ -367,6 +370,10 @@ void InstallSharedPageCommands() {
 }
 
 void RegisterWithMainFrame() {
+  // The seasonality charts show their month pop-up in the sector tools' frame.
+  app_controls::SetSeasonalFloatingFrameFactory(&MarketSeasonalFloatingFrame::Make);
+  // The panels that embed a detail page build it through the program's maker.
+  duilib_base::SetEmbeddedDetailMaker(EmbeddedDetailPages());
   app_main_frame::SetMainPanelFactory([](FrameServices* frame_services, DuiLib::CPaintManagerUI* pm,
                                          DuiLib::CContainerUI* root,
                                          DuiLib::CNotifyPump* pump) -> IMainPanelHandle* {

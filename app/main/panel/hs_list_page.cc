@@ -5,6 +5,7 @@
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/grid/mini_grid_ctrl_ui.h"
 #include "app/main/frame/skin_resources.h"
+#include "app/panels/watchlist/zxg_group_controls.h"
 
 namespace mainpanel {
 
@@ -15,6 +16,9 @@ void SupplyGridControlCreators() {
   // The level-2 window's chart, by its class name in the control table.
   app_main_frame::SetCustomControlCreator(fsline::CSuperFSLineChartUI::kClassName,
                                           &fsline::CSuperFSLineChartUI::Create);
+  // The watchlist's group bar and its items.
+  for (const watchlist::GroupControlClass& c : watchlist::GroupControlClasses())
+    app_main_frame::SetCustomControlCreator(c.name, c.create);
 }
 
 }  // namespace mainpanel

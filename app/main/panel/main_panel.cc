@@ -1,5 +1,7 @@
 #include "app/main/panel/main_panel.h"
 #include "app/login/auth_object.h"
+#include "app/panels/decision/market_cyjy_detail_panel.h"
+#include "app/panels/decision/web_page_panels.h"
 
 #include "app/panels/detail/single_detail_tab_layout.h"
 
@@ -25,6 +27,7 @@
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "app/panels/detail/super_handicap_panel.h"
+#include "app/panels/watchlist/market_mine_warning_frame.h"
 #include "app/store/cptdb_engine.h"
 #include "app/webapi/data_wapi.h"
 #include "base/app_loops.h"
@@ -275,7 +278,7 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   // are level 1 again.
   login::GetLv2LoginStatusSignal().connect(this, &MainPanel::OnLv2RepeatLogin);
   // Single stocks and indices show their time-sharing chart.
-  controller_->SetDetailPanelMaker(ChartStandInMaker());
+  controller_->SetDetailPanelMaker(ChartStandInMaker(true));
   // Single stocks open in the single-stock page, whose time-sharing views
   // show the time-sharing chart until the K-line chart draws them.
   controller_->SetSingleStockPages(true);
@@ -382,6 +385,10 @@ void MainPanel::LogNavigationButtons() {
   log_button(FindSubControl(L"xiaoxi_btn"));
   // The title bar's 服务 button opens the branded service's menu.
   log_button(FindSubControl(L"pnwf_btn"));
+  // The title bar's minimise button (the stages minimise the window with
+  // it), on a line of its own: it switches no page.
+  if (DuiLib::CControlUI* min = FindSubControl(L"minbtn"); min && min->IsVisible())
+    fw::log::LogInfo(L"[MainPanel] title button[minbtn] %s.", screen_rect(min).c_str());
   // The signed-in user's name (the personal centre), on a line of its own.
   if (DuiLib::CControlUI* user = FindSubControl(L"login_user_Opt"); user && user->IsVisible())
     fw::log::LogInfo(L"[MainPanel] user option %s.", screen_rect(user).c_str());
@@ -1214,6 +1221,20 @@ void MainPanel::OpenStock(int16_t market,
   controller_->OpenStock(market, code, name, entry_id);
 }
 
+void MainPanel::ShowStockDeferred(int16_t market,
+                                  const std::wstring& code,
+                                  const std::wstring& name,
+                                  int entry_id) {
+  controller_->OpenStock(market, code, name, entry_id);
+}
+
+void MainPanel::ShowStockOrIndexDeferred(int16_t market,
+                                         const std::wstring& code,
+                                         const std::wstring& name,
+                                         int entry_id) {
+  controller_->OpenSecurity(market, code, name, entry_id);
+}
+
 void MainPanel::ShowBlockPanel(int list_index) {
   fw::log::LogInfo(L"[MainPanel] MainPanel::ShowBlockPanel");
   block_list_index_ = list_index;
@@ -1266,7 +1287,8 @@ void MainPanel::ShowForeignPanel() {
 
 void MainPanel::ShowStockPickVisualPanel(const std::vector<std::wstring>& codes,
                                          const std::wstring& text) {
-  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowOptionalStockPanel");
+  fw::log::LogInfo(L"[MainPanel] MainPanel::ShowStockPickVisualPanel codes[%d]",
+                   static_cast<int>(codes.size()));
   controller_->ShowVisualPickPage(codes, text, notify_pump());
 }
 
@@ -1287,8 +1309,12 @@ void MainPanel::CloseAllPageTags() {
   controller_->tags().ClearHistory();
 }
 
+// The tag is added or selected with its page shown: a selected tag over
+// another type's page would leave that page in front.
 void MainPanel::ActivatePageTag(int type) {
-  controller_->AddNavigationTag(static_cast<uint16_t>(type), 0);
+  if (!controller_->SwitchNavigateTab(static_cast<uint16_t>(type), notify_pump(), 0, nullptr,
+                                      false))
+    controller_->AddNavigationTag(static_cast<uint16_t>(type), 0);
 }
 
 namespace {
@@ -1752,7 +1778,7 @@ T* SlotOf(std::unique_ptr<T>& slot, bool existing_only, DuiLib::CPaintManagerUI*
 
 }  // namespace
 
-MarketMineWarningFrame* MainPanel::GetMineWarningFrame(bool existing_only) {
+::MarketMineWarningFrame* MainPanel::GetMineWarningFrame(bool existing_only) {
   return SlotOf(mine_warning_frame_, existing_only, paint_manager());
 }
 
@@ -1830,6 +1856,26 @@ void MainPanel::HideStockWatching() {
     ::ShowWindow(hwnd, SW_HIDE);
   SelectStockWatchingTab(0);
   action_log_.push_back(L"stock watching off");
+}
+
+void MainPanel::ShowCYZTReportPanel(const std::wstring& article_id) {
+  fw::log::LogInfo(L"MainPanel::ShowCYZTReportPanel articleId[%s].", article_id.c_str());
+  NavigateToPageType(89);
+  DuiLib::CControlUI* panel = controller_->factory().FindPanel(89);
+  void* found = panel ? panel->GetInterface(L"MarketCYJYReportPanel") : nullptr;
+  if (found)
+    static_cast<decision::MarketCYJYReportPanel*>(static_cast<decision::WebPagePanel*>(found))
+        ->LoadReport(article_id);
+}
+
+void MainPanel::ShowCYZTDetailPanel(int chain_id) {
+  fw::log::LogInfo(L"MainPanel::ShowCYZTDetailPanel chainId[%d].", chain_id);
+  NavigateToPageType(90);
+  DuiLib::CControlUI* panel = controller_->factory().FindPanel(90);
+  if (auto* detail =
+          panel ? static_cast<MarketCYJYDetailPanel*>(panel->GetInterface(L"MarketCYJYDetailPanel"))
+                : nullptr)
+    detail->ShowChain(chain_id, false);
 }
 
 void MainPanel::NavigateToPageType(int page_type) {

@@ -27,7 +27,6 @@
 #include "app/main/panel/panel_commands.h"
 #include "app/main/panel/panel_flows.h"
 #include "app/main/panel/status_bar_controller.h"
-#include "app/main/panel/window_slot_standins.h"
 #include "app/webapi/data_wapi_records.h"
 #include "datacenter/structs.h"
 
@@ -150,6 +149,14 @@ class MainPanel : public duilib_base::PanelBase,
                  const std::wstring& code,
                  const std::wstring& name,
                  int entry_id) override;
+  void ShowStockDeferred(int16_t market,
+                         const std::wstring& code,
+                         const std::wstring& name,
+                         int entry_id) override;
+  void ShowStockOrIndexDeferred(int16_t market,
+                                const std::wstring& code,
+                                const std::wstring& name,
+                                int entry_id) override;
   void ShowBlockPanel(int list_index) override;
   void ShowOptionalStockPanel() override;
   // Logs the request, then (posted when the UI loop runs) the controller's
@@ -192,7 +199,8 @@ class MainPanel : public duilib_base::PanelBase,
   void ShowExecsPanel();
   void ShowPrivateEquityConcern(int value);
   void ShowForeignPanel();
-  void ShowStockPickVisualPanel(const std::vector<std::wstring>& codes, const std::wstring& text);
+  void ShowStockPickVisualPanel(const std::vector<std::wstring>& codes,
+                                const std::wstring& text) override;
   // The message centre: message 1130 to the main window, then page 37.
   void ShowMessageCentre();
   DuiLib::CControlUI* GetMessageCentrePanel();
@@ -286,7 +294,12 @@ class MainPanel : public duilib_base::PanelBase,
   // ---- The window slots and the stock-watching window ----
   // Each slot is made on the first call with |existing_only| false and
   // then kept; with |existing_only| true a slot never made stays null.
-  MarketMineWarningFrame* GetMineWarningFrame(bool existing_only);
+  ::MarketMineWarningFrame* GetMineWarningFrame(bool existing_only);
+  // The page interface's request: the same window, made on first use.
+  ::MarketMineWarningFrame* GetMineWarningFrame(int flag) override {
+    (void)flag;
+    return GetMineWarningFrame(false);
+  }
   ::MarketTrendPopWebFrame* GetMarketTrendPopWebFrame(bool existing_only);
   ::CommonPopWebFrmRegistry* GetCommonPopWebFrames(bool existing_only);
   ::SuperHandicapStockFrame* GetSuperHandicapFrame(bool existing_only);
@@ -301,6 +314,8 @@ class MainPanel : public duilib_base::PanelBase,
   // Hides the stock-watching window and turns the toggle back to "off".
   void HideStockWatching() override;
   void NavigateToPageType(int page_type) override;
+  void ShowCYZTReportPanel(const std::wstring& article_id) override;
+  void ShowCYZTDetailPanel(int chain_id) override;
   MarketStockWatchingFrame* stock_watching_frame() { return stock_watching_frame_.get(); }
   bool stock_watching_shown() const { return stock_watching_shown_; }
 
@@ -441,7 +456,7 @@ class MainPanel : public duilib_base::PanelBase,
   std::unique_ptr<HQLineSwitchFrame> hq_line_frame_;
   std::unique_ptr<MarketStockWatchingFrame> stock_watching_frame_;
   bool stock_watching_shown_ = false;
-  std::unique_ptr<MarketMineWarningFrame> mine_warning_frame_;
+  std::unique_ptr<::MarketMineWarningFrame> mine_warning_frame_;
   std::unique_ptr<::MarketTrendPopWebFrame> trend_pop_web_frame_;
   std::unique_ptr<OnlineServiceFrame> online_service_;
   std::unique_ptr<::CommonPopWebFrmRegistry> common_pop_web_frames_;

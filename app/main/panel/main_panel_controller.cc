@@ -5,10 +5,15 @@
 #include "app/main/panel/indicator_setup.h"
 #include "app/main/panel/web_rules.h"
 
+#include "app/panels/decision/market_celue_panel.h"
 #include "app/panels/detail/single_stock_panel.h"
+#include "app/panels/holders/holder_containers.h"
 #include "app/panels/market/market_global_panels.h"
 #include "app/panels/market/market_hushen_panels.h"
 #include "app/panels/market/market_rmbk_panel.h"
+#include "app/panels/private_funds/market_private_equity_debate_panel.h"
+#include "app/panels/tools/stock_pick_visual_panel.h"
+#include "app/panels/web/shareholders_monitor_panel.h"
 #include "app/store/cptdb_engine.h"
 #include "datacenter/stock_category.h"
 #include "platform/sysapi/encoding.h"
@@ -111,13 +116,9 @@ bool MainPanelController::ShowPanel(uint16_t type,
   DuiLib::CControlUI* panel = factory_.FindPanel(type);
   if (!panel) {
     if (web) {
-      // A strategy web page on a service address.
-      PanelRow row{
-          type, L"MarketCeluePanel",
-          L"panel_layout\\market_hushenpanel\\market_hushen_juece_panel\\market_zswd_panel.xml",
-          true, false};
-      auto* celue = new PlaceholderPanel(market_tab_->GetManager(), row);
-      celue->set_page_type(type);
+      // A web tag's page on a service address: the strategy panel with no
+      // page id of its own, the main panel's commands chained.
+      auto* celue = new decision::MarketCeluePanel(market_tab_->GetManager());
       if (!celue->Create(market_tab_, pump_)) {
         if (market_tab_->GetItemIndex(celue) >= 0)
           market_tab_->Remove(celue);
@@ -125,9 +126,9 @@ bool MainPanelController::ShowPanel(uint16_t type,
           delete celue;
         return false;
       }
-      // The placeholder keeps the page, as the web panels keep theirs.
+      celue->SetJsHandler(MainPanelWebCommands());
       if (url)
-        celue->LoadPage(*url);
+        celue->LoadAddress(miscutil::AppendDateParam(*url));
       factory_.RegisterPanel(type, celue);
     } else if (!factory_.CreatePanel(type, market_tab_, pump_)) {
       return false;
@@ -313,6 +314,10 @@ void MainPanelController::OnTagActivate(const pagetag::PageTagInfo& info) {
     return;
   }
   if (info.kind == pagetag::kMarket) {
+    // 卡位 has no navigation control for the owner to click: its page is
+    // shown here first.
+    if (info.market_type == 69)
+      ShowPanel(info.market_type, pump_, info.sub_type);
     if (owner_) {
       owner_->OnNavigateTabActive(info.market_type);
     } else {
@@ -816,10 +821,11 @@ void MainPanelController::BindDetailPanel(int kind,
                                           DetailPlaceholderPanel* panel,
                                           int /*market*/,
                                           const std::wstring& /*code*/,
-                                          int /*entry_id*/) {
+                                          int entry_id) {
   if (!panel)
     return;
   details_[kind] = panel;
+  panel->BindEntry(entry_id);
   HideLastDetail(kind, panel);
   panel->SetVisible(true);
 }
@@ -929,26 +935,41 @@ bool MainPanelController::ShowMainForcePage(DuiLib::CNotifyPump* pump) {
   return ShowPanel(13, pump);
 }
 
-bool MainPanelController::ShowVisualPickPage(const std::vector<std::wstring>&,
-                                             const std::wstring&,
+bool MainPanelController::ShowVisualPickPage(const std::vector<std::wstring>& codes,
+                                             const std::wstring& text,
                                              DuiLib::CNotifyPump* pump) {
-  return ShowPageAndTell(65, 0, pump, L"MarketHuShenStockPickVisualPanel", nullptr);
+  return ShowPageAndTell(65, 0, pump, L"MarketHuShenStockPickVisualPanel", [&](void* h) {
+    static_cast<MarketHuShenStockPickVisualPanel*>(h)->ImportStocks(codes, text);
+  });
 }
 
 bool MainPanelController::ShowShareholderMonitorPage(DuiLib::CNotifyPump* pump) {
-  return ShowPageAndTell(53, 0, pump, L"IMarketHushenShareholdersMonitoringPanelHandler", nullptr);
+  // The page shows its follow list.
+  return ShowPageAndTell(
+      53, 0, pump, L"IMarketHushenShareholdersMonitoringPanelHandler", [](void* h) {
+        static_cast<IMarketHushenShareholdersMonitoringPanelHandler*>(h)->ShowAttention();
+      });
 }
 
 bool MainPanelController::ShowExecsPage(DuiLib::CNotifyPump* pump) {
-  return ShowPageAndTell(60, 0, pump, L"IMarketHushenExecPanelHandler", nullptr);
+  // The followed executive trades.
+  return ShowPageAndTell(60, 0, pump, L"IMarketHushenExecPanelHandler", [](void* h) {
+    static_cast<holders::IMarketHushenExecPanelHandler*>(h)->SelectPanelOption(4);
+  });
 }
 
-bool MainPanelController::ShowSmHeroPage(int, DuiLib::CNotifyPump* pump) {
-  return ShowPageAndTell(56, 0, pump, L"IMarketHushenSmHeroListPanelHandler", nullptr);
+bool MainPanelController::ShowSmHeroPage(int value, DuiLib::CNotifyPump* pump) {
+  // 私募论剑 shows 我的关注 (made when missing) on its new followed funds.
+  return ShowPageAndTell(56, 0, pump, L"IMarketHushenSmHeroListPanelHandler", [value](void* h) {
+    static_cast<IMarketHushenSmHeroListPanelHandler*>(h)->ShowNewFollowedFunds(value);
+  });
 }
 
 bool MainPanelController::ShowForeignPage(DuiLib::CNotifyPump* pump) {
-  return ShowPageAndTell(71, 0, pump, L"IMarketHushenForeignPanelHandler", nullptr);
+  // The followed foreign institutions.
+  return ShowPageAndTell(71, 0, pump, L"IMarketHushenForeignPanelHandler", [](void* h) {
+    static_cast<holders::IMarketHushenForeignPanelHandler*>(h)->SelectPanelOption(2);
+  });
 }
 
 // ---- Indicator setup of the detail pages ----

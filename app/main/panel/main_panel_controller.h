@@ -83,6 +83,8 @@ class DetailPlaceholderPanel : public duilib_base::PanelBase {
   DetailPlaceholderPanel(DuiLib::CPaintManagerUI* pm, int kind);
   virtual bool Create(DuiLib::CContainerUI* parent);
   virtual void Show(int market, const std::wstring& code, const std::wstring& name);
+  // The entry the next Show opens the security with (0: none).
+  virtual void BindEntry(int entry_id) {}
   int kind() const { return kind_; }
   const ShownSecurity& shown() const { return shown_; }
   LPVOID GetInterface(LPCTSTR name) override;

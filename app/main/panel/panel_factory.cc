@@ -1,14 +1,25 @@
 #include "app/main/panel/panel_factory.h"
-#include "app/main/panel/zxg_page.h"
 
 #include "app/duilib_base/page_command_registration.h"
 #include "app/main/panel/hs_list_page.h"
 #include "app/main/panel/message_panels.h"
 #include "app/main/panel/navigation_data.h"
+#include "app/main/panel/page_commands.h"
 #include "app/main/panel/web_rules.h"
+#include "app/panels/decision/block_sentiment_panel.h"
+#include "app/panels/decision/market_celue_panel.h"
+#include "app/panels/decision/market_cyjy_detail_panel.h"
+#include "app/panels/decision/market_cyjy_panel.h"
+#include "app/panels/decision/market_diagnosis_stock_panel.h"
+#include "app/panels/decision/market_gzkj_panel.h"
 #include "app/panels/decision/market_juece_pool_panel.h"
 #include "app/panels/decision/market_monitor_ceiling_panel.h"
 #include "app/panels/decision/market_stock_watching_panel.h"
+#include "app/panels/decision/web_page_panels.h"
+#include "app/panels/holders/flowers_panel.h"
+#include "app/panels/holders/holder_containers.h"
+#include "app/panels/holders/staff_stock_panel.h"
+#include "app/panels/longhubang/market_longhubang_panel.h"
 #include "app/panels/market/market_global_panels.h"
 #include "app/panels/market/market_hsgt_panel.h"
 #include "app/panels/market/market_hushen_panels.h"
@@ -16,12 +27,35 @@
 #include "app/panels/market/market_zj_panels.h"
 #include "app/panels/market/market_zjph_panel.h"
 #include "app/panels/market/market_zlzz_panel.h"
+#include "app/panels/private_funds/market_private_equity_debate_panel.h"
 #include "app/panels/sector_tools/block_heatmap_panel.h"
+#include "app/panels/sector_tools/block_money_flow_panel.h"
 #include "app/panels/sector_tools/block_trend_panel.h"
 #include "app/panels/sector_tools/block_zhishu_panel.h"
+#include "app/panels/sector_tools/kawei_panel.h"
+#include "app/panels/sector_tools/leader_stock_panel.h"
+#include "app/panels/sector_tools/seasonal_panel.h"
+#include "app/panels/sector_tools/trend_analysis_panel.h"
+#include "app/panels/tools/dynamic_select_stock_panel.h"
+#include "app/panels/tools/handicap_kill_panel.h"
+#include "app/panels/tools/kestrix_strategy_panel.h"
+#include "app/panels/tools/pioneer_platform_panel.h"
+#include "app/panels/tools/stock_pick_form_panel.h"
+#include "app/panels/tools/stock_pick_indicator_panel.h"
+#include "app/panels/tools/stock_pick_multi_signal_panel.h"
+#include "app/panels/tools/stock_pick_visual_panel.h"
+#include "app/panels/tools/stock_pick_zhanfa_panel.h"
+#include "app/panels/tools/stock_radar_panel.h"
+#include "app/panels/tools/swxg_panel.h"
+#include "app/panels/tools/tcxk_panel.h"
+#include "app/panels/watchlist/market_optional_stock_panel.h"
+#include "app/panels/watchlist/market_zonghekanpan_panel.h"
+#include "app/panels/web/shareholders_monitor_panel.h"
+#include "app/store/cptdb_engine.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
 #include "base/not_available.h"
+#include "datacenter/stock_hq_record.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 #include "qnet/signed_in_user.h"
@@ -280,6 +314,8 @@ std::wstring PlaceholderPanel::Description() const {
   std::wstring text = L"「" + title + L"」：此处将显示" + title + L"的内容";
   if (!address_.empty())
     text += L"  " + RedactForLog(address_);
+  if (!imported_.empty())
+    text += L"  导入的股票：" + imported_;
   return text;
 }
 
@@ -301,6 +337,26 @@ void PlaceholderPanel::LoadPage(const std::wstring& url) {
     page_ = MakeWebPage();
   address_ = miscutil::AppendDateParam(url);
   page_->LoadUrl(address_);
+  if (auto* label = FindSubControl(L"placeholder_text"))
+    label->SetText(Description().c_str());
+}
+
+void PlaceholderPanel::ShowImportedStocks(const std::vector<std::wstring>& ids,
+                                          const std::wstring& text) {
+  imported_.clear();
+  for (const std::wstring& id : ids) {
+    const data_center::MarketCode mc = data_center::MarketCodeFromSecurityId(
+        static_cast<int32_t>(std::wcstol(id.c_str(), nullptr, 10)));
+    data_center::KeySearchStockInfo info;
+    std::wstring entry = sysapi::GbkToWide(mc.code);
+    if (data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(mc.market, mc.code, &info))
+      entry += L" " + sysapi::GbkToWide(info.name);
+    imported_ += (imported_.empty() ? L"" : L"、") + entry;
+  }
+  if (!text.empty())
+    imported_ += L"（" + text + L"）";
+  fw::log::LogInfo(L"[PlaceholderPanel] visual picking got %u stocks: %s",
+                   static_cast<unsigned>(ids.size()), imported_.c_str());
   if (auto* label = FindSubControl(L"placeholder_text"))
     label->SetText(Description().c_str());
 }
@@ -499,6 +555,66 @@ bool CreateGlobalPage(uint16_t type,
   return page->Create(tab, pump);
 }
 
+// Hands the main panel's own commands ("open.web", "open.loginframe", ...)
+// of a web panel to the common receiver of the moment; the panel passes
+// every command to the common handling itself.
+class MainPanelCommandsOnly : public cefrel::IOnjsDialogHandler {
+ public:
+  void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* owner) override {
+    if (MainPageCommandReceiver::IsMainPanelCommand(info.name))
+      forwarder_.OnjsCallback(info, owner);
+  }
+
+ private:
+  CommonReceiverForwarder forwarder_;
+};
+
+}  // namespace
+
+cefrel::IOnjsDialogHandler* MainPanelWebCommands() {
+  static MainPanelCommandsOnly* receiver = new MainPanelCommandsOnly();
+  return receiver;
+}
+
+namespace {
+
+bool CreateWebPagePanel(uint16_t type,
+                        DuiLib::CPaintManagerUI* pm,
+                        DuiLib::CContainerUI* tab,
+                        DuiLib::CNotifyPump* pump,
+                        duilib_base::PanelBase** made) {
+  decision::WebPagePanel* web = nullptr;
+  switch (type) {
+    case 25:
+      web = new decision::MarketJueceJcfjPanel(pm);
+      break;
+    case 41:
+      web = new decision::MarketRongZiRongQuanPanel(pm);
+      break;
+    case 42:
+      web = new decision::MarketGuQuanZhiYaPanel(pm);
+      break;
+    case 44:
+      web = new decision::MarketJueceJgwjPanel(pm);
+      break;
+    case 51:
+      web = new decision::MarketHuShenToolBlockSentimentPanel(pm);
+      break;
+    case 57:
+      web = new decision::MarketPublicOfferingPanel(pm);
+      break;
+    default:
+      web = new decision::MarketPublicTestPanel(pm);
+      break;
+  }
+  *made = web;
+  if (!web->Create(tab, pump))
+    return false;
+  // 舆情监控 and the test page chain the main panel's commands.
+  if (type == 51 || type == 58)
+    web->SetJsHandler(MainPanelWebCommands());
+  return true;
+}
 }  // namespace
 
 bool PanelFactory::CreatePanel(uint16_t type,
@@ -524,6 +640,10 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* zjpm = new MarketHushenHangqingZJPMPanel(pm);
     panel = zjpm;
     built = zjpm->Create(tab, pump);
+  } else if (cls == L"MarketLongHuBangPanel") {
+    auto* lhb = new MarketLongHuBangPanel(pm);
+    panel = lhb;
+    built = lhb->Create(tab, pump);
   } else if (cls == L"MarketHushenHangqingZJPHPanel") {
     auto* zjph = new MarketHushenHangqingZJPHPanel(pm);
     panel = zjph;
@@ -571,28 +691,178 @@ bool PanelFactory::CreatePanel(uint16_t type,
     auto* ztjk = new MarketMonitorCeilingPanel(pm);
     panel = ztjk;
     built = ztjk->Create(tab, pump);
+  } else if (cls == L"MarketGZKJPanel") {
+    auto* gzkj = new MarketGZKJPanel(pm);
+    panel = gzkj;
+    built = gzkj->Create(tab, pump);
+  } else if (cls == L"MarketCYJYPanel") {
+    auto* cyjy = new MarketCYJYPanel(pm);
+    panel = cyjy;
+    built = cyjy->Create(tab, pump);
+  } else if (cls == L"MarketCYJYReportPanel") {
+    // 产业专题报告: the report page chains the main panel's commands.
+    auto* report = new decision::MarketCYJYReportPanel(pm);
+    panel = report;
+    built = report->Create(tab, pump);
+    if (built)
+      report->SetJsHandler(MainPanelWebCommands());
+  } else if (cls == L"MarketCYJYDetailPanel") {
+    auto* detail = new MarketCYJYDetailPanel(pm);
+    panel = detail;
+    built = detail->Create(tab, pump);
+  } else if (cls == L"MarketDiagnosisStockPanel") {
+    auto* diagnosis = new MarketDiagnosisStockPanel(pm);
+    panel = diagnosis;
+    built = diagnosis->Create(tab, pump);
   } else if (cls == L"MarketHushenToolBlockTrendPanel") {
     auto* trend = new MarketHushenToolBlockTrendPanel(pm);
     panel = trend;
     built = trend->Create(tab, pump);
+  } else if (cls == L"MarketHuShenToolBlockMoneyFlowPanel") {
+    // 资金流向 (page 50).
+    auto* mflow = new MarketHuShenToolBlockMoneyFlowPanel(pm);
+    panel = mflow;
+    built = mflow->Create(tab, pump);
   } else if (cls == L"MarketHuShenToolBlockHeatMapPanel") {
     auto* heat = new MarketHuShenToolBlockHeatMapPanel(pm);
     panel = heat;
     built = heat->Create(tab, pump);
+  } else if (cls == L"MarketHuShenToolSeasonalPanel") {
+    // 季节分析 (page 83).
+    auto* seasonal = new MarketHuShenToolSeasonalPanel(pm);
+    panel = seasonal;
+    built = seasonal->Create(tab, pump);
+  } else if (cls == L"MarketHuShenToolKaWeiPanel") {
+    // 卡位 (page 69).
+    auto* kawei = new MarketHuShenToolKaWeiPanel(pm);
+    panel = kawei;
+    built = kawei->Create(tab, pump);
+  } else if (cls == L"MarketLeaderStockModelPanel") {
+    // 龙头模型 (page 86).
+    auto* leader = new MarketLeaderStockModelPanel(pm);
+    panel = leader;
+    built = leader->Create(tab, pump);
+  } else if (cls == L"MarketTrendAnalysisPanel") {
+    // 大势分析 (page 46).
+    auto* trend = new MarketTrendAnalysisPanel(pm);
+    panel = trend;
+    built = trend->Create(tab, pump);
   } else if (cls == L"MarketHuShenToolBlockZhishuPanel") {
     auto* zhishu = new MarketHuShenToolBlockZhishuPanel(pm);
     panel = zhishu;
     built = zhishu->Create(tab, pump);
+  } else if (cls == L"MarketHushenToolPioneerPlatformPanel") {
+    auto* platform = new MarketHushenToolPioneerPlatformPanel(pm);
+    panel = platform;
+    built = platform->Create(tab, pump);
+  } else if (cls == L"MarketHuShenToolStockPickFormPanel") {
+    // 形态选股: the K-line form tiles and their stocks.
+    auto* form = new MarketHuShenToolStockPickFormPanel(pm);
+    panel = form;
+    built = form->Create(tab, pump);
+  } else if (cls == L"MarketHuShenToolStockPickFormMultiSignalPanel") {
+    // 多信号共振: the stocks of a signal with their K-line forms.
+    auto* multi = new MarketHuShenToolStockPickFormMultiSignalPanel(pm);
+    panel = multi;
+    built = multi->Create(tab, pump);
+  } else if (cls == L"MarketHuShenToolStockPickZhanfaPanel") {
+    // 战法选股: the tactics' stocks.
+    auto* zhanfa = new MarketHuShenToolStockPickZhanfaPanel(pm);
+    panel = zhanfa;
+    built = zhanfa->Create(tab, pump);
+  } else if (cls == L"MarketHuShenToolStockPickIndicatorPanel") {
+    // 指标选股: the server's signal pools.
+    auto* pool = new MarketHuShenToolStockPickIndicatorPanel(pm);
+    panel = pool;
+    built = pool->Create(tab, pump);
+  } else if (cls == L"MarketHuShenToolDynamicSelectStockPanel") {
+    auto* dynamic = new MarketHuShenToolDynamicSelectStockPanel(pm);
+    panel = dynamic;
+    built = dynamic->Create(tab, pump);
+  } else if (cls == L"MarketHuShenToolStockRadarPanel") {
+    auto* radar = new MarketHuShenToolStockRadarPanel(pm);
+    panel = radar;
+    built = radar->Create(tab, pump);
+  } else if (cls == L"MarketHuShenToolHandicapKillPanel") {
+    // 盘口杀 (page 55): the monitored stocks beside their chart wall.
+    auto* monitor = new MarketHuShenToolHandicapKillPanel(pm);
+    panel = monitor;
+    built = monitor->Create(tab, pump);
+  } else if (cls == L"MarketHuShenToolKestrixStrategyPanel") {
+    // Kestrix策略 (page 52): the article page beside its tags' stocks.
+    auto* kestrix = new MarketHuShenToolKestrixStrategyPanel(pm);
+    panel = kestrix;
+    built = kestrix->Create(tab, pump);
+  } else if (cls == L"MarketHuShenToolSWXGPanel") {
+    // 四维追踪榜 (page 76): the four-dimension pools beside their chart.
+    auto* swxg = new MarketHuShenToolSWXGPanel(pm);
+    panel = swxg;
+    built = swxg->Create(tab, pump);
+  } else if (cls == L"MarketHuShenToolTCXKPanel") {
+    // 题材星空 (page 75): the day's themes as stars.
+    auto* star = new MarketHuShenToolTCXKPanel(pm);
+    panel = star;
+    built = star->Create(tab, pump);
+  } else if (cls == L"MarketHuShenStockPickVisualPanel") {
+    auto* visual = new MarketHuShenStockPickVisualPanel(pm);
+    panel = visual;
+    built = visual->Create(tab, pump);
+  } else if (type == 60) {
+    auto* execs = new holders::MarketHushenToolExecsPanel(pm);
+    panel = execs;
+    built = execs->Create(tab, pump);
+  } else if (type == 71) {
+    auto* foreign = new holders::MarketHushenToolForeignPanel(pm);
+    panel = foreign;
+    built = foreign->Create(tab, pump);
+  } else if (type == 59) {
+    auto* sm = new holders::MarketHushenToolSmMapPanel(pm);
+    panel = sm;
+    built = sm->Create(tab, pump);
+  } else if (type == 68) {
+    // 三星高照: the holder-change screen.
+    auto* flowers = new holders::MarketHushenToolFlowersPanel(pm);
+    panel = flowers;
+    built = flowers->Create(tab, pump);
+  } else if (type == 70) {
+    // 员工持股: the employee stock-ownership plans.
+    auto* staff = new holders::MarketHuShenToolStaffStockPanel(pm);
+    panel = staff;
+    built = staff->Create(tab, pump);
+  } else if (type == 53) {
+    // 沪深股东监控: the web service's page.
+    auto* gdjk = new MarketHuShenShareholdersMonitoringPanel(pm);
+    panel = gdjk;
+    built = gdjk->Create(tab, pump);
   } else if (decision::JueceFamily family; decision::FamilyOfPage(type, &family)) {
     auto* pool = new decision::MarketJuecePoolPanel(pm, family);
     panel = pool;
     built = pool->Create(tab, pump);
+  } else if (cls == L"MarketCeluePanel") {
+    // The strategy pages: the page id chooses the address.
+    auto* celue = new decision::MarketCeluePanel(pm);
+    celue->SetPageId(type);
+    panel = celue;
+    built = celue->Create(tab, pump);
+  } else if (type == 25 || type == 41 || type == 42 || type == 44 || type == 51 || type == 57 ||
+             type == 58) {
+    // The web decision pages, 直播, 股权质押, 融资融券 and 舆情监控.
+    built = CreateWebPagePanel(type, pm, tab, pump, &panel);
+  } else if (cls == L"MarketPrivateEquityDebatePanel") {
+    // 私募论剑 (page 56).
+    auto* pe = new MarketPrivateEquityDebatePanel(pm);
+    panel = pe;
+    built = pe->Create(tab, pump);
   } else if (cls == L"MarketOptionalStockPanel") {
-    // The watchlist's groups and current group until its panels.
-    auto* zxg = new ZxgPlaceholderPanel(pm);
-    zxg->set_page_type(type);
+    // 自选: the watchlist container, on its list view (the my-stocks page).
+    auto* zxg = new MarketOptionalStockPanel(pm);
     panel = zxg;
     built = zxg->Create(tab, pump);
+  } else if (cls == L"MarketZongHeKanPanPanel") {
+    // 全景: the comprehensive board around the whole watchlist.
+    auto* board = new MarketZongHeKanPanPanel(pm);
+    panel = board;
+    built = board->Create(tab, pump);
   } else {
     auto* ph = new PlaceholderPanel(pm, *row);
     ph->set_page_type(type);  // every placeholder names its page

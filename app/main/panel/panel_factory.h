@@ -61,6 +61,10 @@ class PlaceholderPanel : public duilib_base::PanelBase {
   // loads |url| with the date parameter into the panel's own page control,
   // made on first use, and names the address in the label.
   void LoadPage(const std::wstring& url);
+  // The visual picking page until it is built: names the stocks handed
+  // over (security ids as decimal texts) in the label.
+  void ShowImportedStocks(const std::vector<std::wstring>& ids, const std::wstring& text);
+  const std::wstring& imported() const { return imported_; }
   // The page control; null until LoadPage. Owned by the panel.
   IWebPage* page() const { return page_.get(); }
   LPVOID GetInterface(LPCTSTR name) override;
@@ -69,7 +73,8 @@ class PlaceholderPanel : public duilib_base::PanelBase {
   std::wstring class_name_;
   std::wstring layout_;
   std::wstring item_title_;
-  std::wstring address_;  // Loaded by LoadPage, with the date parameter.
+  std::wstring address_;   // Loaded by LoadPage, with the date parameter.
+  std::wstring imported_;  // The handed-over stocks' codes and names.
   uint16_t page_type_ = 0;
   std::unique_ptr<IWebPage> page_;
 };
@@ -140,6 +145,10 @@ void SetServiceDomainsForTesting(std::vector<std::wstring> domains);
 // The addresses of the two web panels.
 std::wstring HomePageAddress();
 std::wstring CommunityAddress(bool chat_room, int teacher_id);
+
+// The chained command receiver of the web panels: the main panel's own
+// commands go to the common receiver of the moment, the rest nowhere.
+cefrel::IOnjsDialogHandler* MainPanelWebCommands();
 
 class PanelFactory {
  public:

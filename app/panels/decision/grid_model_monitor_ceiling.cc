@@ -1,5 +1,6 @@
 #include "app/panels/decision/grid_model_monitor_ceiling.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "constants/grid_column_table.h"
 #include "datacenter/data_center_signals.h"
 #include "datacenter/hq_request_api.h"
+#include "datacenter/list_request.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 
@@ -30,16 +32,6 @@ const std::vector<int>& Columns(int kind) {
 
 // The market lists the grid keeps subscribed: Shanghai and Shenzhen A.
 constexpr int32_t kSubscribedKinds[] = {0, 2};
-
-data_center::structs::RegType2StockSimple_req ListRequest(int32_t kind, int32_t flag) {
-  data_center::structs::RegType2StockSimple_req req;
-  req.market = 0;
-  req.blockType = kind;
-  req.reserved[0] = 15;
-  req.reserved[1] = 0;
-  req.ePushFlag = flag;
-  return req;
-}
 
 std::wstring TimeText(int t) {
   return sysapi::FormatW(L"%02d:%02d:%02d", t / 10000000, (t % 10000000) / 100000,
@@ -92,6 +84,7 @@ void GridModelMonitorCeiling::SetMonitorData(int kind,
   for (int id : Columns(kind))
     columns.push_back(GridColumnTable[id]);
   records_ = records;
+  industry_ranks_.clear();
   RebuildRows();
 }
 
@@ -118,6 +111,7 @@ void GridModelMonitorCeiling::UpdateMonitorData(int kind,
   kind_ = kind;
   live_ = live;
   records_ = std::move(result);
+  industry_ranks_.clear();
   RebuildRows();
   if (sorted_) {
     int current = sort_current_;
@@ -166,8 +160,9 @@ void GridModelMonitorCeiling::StartGetData() {
       this, &GridModelMonitorCeiling::OnListAnswer);
   ConnectQuoteChanges();
   for (int32_t kind : kSubscribedKinds) {
-    datacenter::net::HQ_RegType2StockSimple(ListRequest(kind, data_center::structs::E_HQ_PUSH_REG),
-                                            &req_id_);
+    datacenter::net::HQ_RegType2StockSimple(
+        data_center::structs::AllFieldsListRequest(kind, data_center::structs::E_HQ_PUSH_REG),
+        &req_id_);
     registered_[kind] = true;
   }
   started_ = true;
@@ -183,7 +178,8 @@ void GridModelMonitorCeiling::StopGetData() {
       continue;
     int32_t id = req_id_;
     datacenter::net::HQ_RegType2StockSimple(
-        ListRequest(kind, data_center::structs::E_HQ_PUSH_CANCEL), &id);
+        data_center::structs::AllFieldsListRequest(kind, data_center::structs::E_HQ_PUSH_CANCEL),
+        &id);
   }
   registered_.clear();
   started_ = false;
@@ -215,9 +211,19 @@ GridCellData GridModelMonitorCeiling::FormatCell(const QuoteRow& row,
   const MonitorCeilingRow* r = RecordOf(row);
   if (!r)
     return GridCellData();
+  // Until the code table holds the security (the first seconds after the
+  // start) its decimals are unknown and a price would lose its cents; the
+  // lists hold A shares, priced to the cent.
+  const data_center::KeySearchStockInfo* shown = &info;
+  data_center::KeySearchStockInfo cents;
+  if (info.decimals <= 0) {
+    cents = info;
+    cents.decimals = 2;
+    shown = &cents;
+  }
   GridCellData base;
   if (live_) {
-    base = GridModelHQBase::FormatCell(row, quote, finance, info, columnId);
+    base = GridModelHQBase::FormatCell(row, quote, finance, *shown, columnId);
   } else {
     // The day as the file has it: its price and volumes, no flash tint.
     data_center::StockHqRecord q = quote;
@@ -228,7 +234,7 @@ GridCellData GridModelMonitorCeiling::FormatCell(const QuoteRow& row,
     q.amount = r->amount;
     q.extPrices2[2] = r->turnoverRate;
     q.tickChange = decision::kNoValueDouble;
-    base = GridModelHQBase::FormatCell(row, q, finance, info, columnId);
+    base = GridModelHQBase::FormatCell(row, q, finance, *shown, columnId);
   }
   switch (columnId) {
     case 70:
@@ -257,12 +263,46 @@ GridCellData GridModelMonitorCeiling::FormatCell(const QuoteRow& row,
       return Cell(TimeText(t), kTimeColor, base);
     }
     case 97:
-      return Cell(GetStockIndustryText(row.market, row.code), kBlockColor, base);
+      return Cell(IndustryText(row.market, row.code), kBlockColor, base);
     case 98:
       return Cell(GetStockConceptBlocksText(row.market, row.code), kBlockColor, base);
     default:
       return base;
   }
+}
+
+std::wstring GridModelMonitorCeiling::IndustryText(int16_t market, const std::string& code) {
+  return GetStockIndustryText(market, code);
+}
+
+int GridModelMonitorCeiling::IndustryRank(size_t index) {
+  if (industry_ranks_.size() != records_.size()) {
+    // The texts of every record, then each one's place among the distinct
+    // ones: std::string orders bytes without sign, as the text keys do.
+    std::vector<const std::string*> texts(records_.size());
+    std::vector<std::string> distinct;
+    for (size_t i = 0; i < records_.size(); ++i) {
+      const MonitorCeilingRow& rec = records_[i];
+      const std::string id = std::to_string(rec.market) + rec.code;
+      auto it = industry_texts_.find(id);
+      if (it == industry_texts_.end())
+        it = industry_texts_.emplace(id, sysapi::WideToGbk(IndustryText(rec.market, rec.code)))
+                 .first;
+      texts[i] = &it->second;
+      distinct.push_back(it->second);
+    }
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    industry_ranks_.resize(records_.size());
+    for (size_t i = 0; i < records_.size(); ++i) {
+      industry_ranks_[i] =
+          texts[i]->empty()
+              ? decision::kNoValueInt
+              : static_cast<int>(std::lower_bound(distinct.begin(), distinct.end(), *texts[i]) -
+                                 distinct.begin());
+    }
+  }
+  return index < industry_ranks_.size() ? industry_ranks_[index] : decision::kNoValueInt;
 }
 
 GridSortKey GridModelMonitorCeiling::GetSortValue(int row, int columnId) {
@@ -345,7 +385,7 @@ GridSortKey GridModelMonitorCeiling::GetSortValue(int row, int columnId) {
       i32(r->lastOpenTime);
       break;
     case 97:
-      text(sysapi::WideToGbk(GetStockIndustryText(q.market, q.code)));
+      i32(IndustryRank(static_cast<size_t>(r - records_.data())));
       break;
     case 98:
       text(sysapi::WideToGbk(GetStockConceptBlocksText(q.market, q.code)));

@@ -12,7 +12,9 @@
 // without a value go last, the current row and the selection follow their
 // records); the model remembers the last sort and applies it again to every
 // new list, so a 30-second refresh keeps the order the user chose. Live rows
-// sort by the values shown.
+// sort by the values shown. The industry column sorts by each record's rank
+// among the list's industry texts in their GBK order (equal texts, equal
+// ranks), worked out once per list.
 //
 // UI thread only. The grid owns the model.
 #ifndef APP_PANELS_DECISION_GRID_MODEL_MONITOR_CEILING_H_
@@ -20,6 +22,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/grid/grid_model_hq_base.h"
@@ -73,6 +76,10 @@ class GridModelMonitorCeiling : public GridModelHQBase {
   std::vector<decision::MonitorCeilingRow> ShownRecords() const;
   const std::map<int, bool>& registered() const { return registered_; }
 
+ protected:
+  // The industry of a security as the industry column shows it.
+  virtual std::wstring IndustryText(int16_t market, const std::string& code);
+
  private:
   void RebuildRows();
   // The answers of the subscribed market lists: the base's handling.
@@ -80,6 +87,8 @@ class GridModelMonitorCeiling : public GridModelHQBase {
                     const data_center::structs::RegType2StockSimple_req& req,
                     const data_center::structs::ResultMsg& msg);
   const decision::MonitorCeilingRow* RecordOf(const QuoteRow& row) const;
+  // The industry rank of record |index| (kNoValueInt without an industry).
+  int IndustryRank(size_t index);
 
   int kind_ = 0;
   bool live_ = true;
@@ -92,6 +101,12 @@ class GridModelMonitorCeiling : public GridModelHQBase {
   int sort_current_ = -1;
   std::vector<int> sort_multi_;
   std::map<int, bool> registered_;  // Market-list kind → registered.
+  // The industry texts (GBK) the industry sort read, by market and code:
+  // a security's industry does not change within the day.
+  std::unordered_map<std::string, std::string> industry_texts_;
+  // Per record, its industry rank; empty until the first industry sort of
+  // the present records.
+  std::vector<int> industry_ranks_;
   bool started_ = false;
   int32_t req_id_ = 0;
 };

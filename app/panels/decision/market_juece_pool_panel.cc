@@ -9,6 +9,8 @@
 
 #include "app/browser/js_dialog_handler_base.h"
 #include "app/charts/kline/kline_chart.h"
+#include "app/controls/common_grid_ui.h"
+#include "app/controls/msg_box_wnd.h"
 #include "app/duilib_base/page_command_registration.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/grid/grid_services.h"
@@ -205,6 +207,39 @@ std::wstring IJuecePoolServices::PageUrl(JueceFamily family) {
   return url.empty() ? url : miscutil::AppendDateParam(url);
 }
 
+std::vector<std::pair<std::wstring, int>> IJuecePoolServices::MenuGroups() {
+  std::vector<std::pair<std::wstring, int>> groups;
+  const std::vector<ZxgPlateInfo>& plates = ZxgMgrCenter::GetInstance()->plate_list;
+  for (const ZxgPlateInfo& p : plates) {
+    if (p.userGroup == 0) {
+      groups.emplace_back(L"默认", p.id);
+      break;
+    }
+  }
+  for (const ZxgPlateInfo& p : plates) {
+    if (p.userGroup == 1)
+      groups.emplace_back(p.name, p.id);
+  }
+  return groups;
+}
+
+void IJuecePoolServices::ShowStockMenu(const common_grid::QuoteMenuRequest& request) {
+  common_grid::CommonGridServices().ShowQuoteMenu(request);
+}
+
+int IJuecePoolServices::AddToZxg(const std::vector<HQRowIndex>& stocks, int group) {
+  return common_grid::CommonGridServices().AddToZxgBatchEx(stocks, group);
+}
+
+int IJuecePoolServices::DeleteFromZxg(const std::vector<HQRowIndex>& stocks) {
+  return common_grid::CommonGridServices().DelFromZxgBatchEx(stocks);
+}
+
+void IJuecePoolServices::ShowRefusal(HWND owner, const std::wstring& body) {
+  CMsgBoxWnd::ShowMsgBox(owner, SkinText(L"IDR_MSGBOX_CATION_STR").c_str(), nullptr, body.c_str(),
+                         kMsgBoxOk, kMsgBoxIconWarning);
+}
+
 IJuecePoolServices* IJuecePoolServices::Default() {
   static IJuecePoolServices* services = new IJuecePoolServices();
   return services;
@@ -213,7 +248,8 @@ IJuecePoolServices* IJuecePoolServices::Default() {
 DUI_BEGIN_MESSAGE_MAP(MarketJuecePoolPanel, duilib_base::PanelBase)
 DUI_ON_MSGTYPE(L"click", MarketJuecePoolPanel::OnClick)
 DUI_ON_MSGTYPE(L"itemactivate", MarketJuecePoolPanel::OnItemActivate)
-DUI_ON_MSGTYPE(L"itemselect", MarketJuecePoolPanel::OnItemSelect)
+DUI_ON_MSGTYPE(L"itemselect", MarketJuecePoolPanel::OnListItemSelect)
+DUI_ON_MSGTYPE(L"itemrclick", MarketJuecePoolPanel::OnItemRightClick)
 DUI_END_MESSAGE_MAP()
 
 MarketJuecePoolPanel::MarketJuecePoolPanel(DuiLib::CPaintManagerUI* pm,
@@ -232,6 +268,8 @@ MarketJuecePoolPanel::MarketJuecePoolPanel(DuiLib::CPaintManagerUI* pm,
   else
     hub.sigGetStrategyStockPoolStockSearchResult.connect(this,
                                                          &MarketJuecePoolPanel::OnSearchResult);
+  if (IsJzcl())
+    hub.sigGetStockInstitutionDetails.connect(this, &MarketJuecePoolPanel::OnInstitutionDetails);
 }
 
 MarketJuecePoolPanel::~MarketJuecePoolPanel() {
@@ -240,6 +278,7 @@ MarketJuecePoolPanel::~MarketJuecePoolPanel() {
   data_wapi_signal::JueceSignals& hub = data_wapi_signal::GetJueceSignals();
   hub.sigGetJrfkStockSearchResult.disconnect(this);
   hub.sigGetStrategyStockPoolStockSearchResult.disconnect(this);
+  hub.sigGetStockInstitutionDetails.disconnect(this);
   GetZxgStockAddedSignal().disconnect(this);
   if (web_) {
     web_->RemoveJsCallbackHandler(this);
@@ -412,6 +451,15 @@ void MarketJuecePoolPanel::OnPanelNotify(DuiLib::TNotifyUI& msg) {
     return;
   if (msg.sType == spec_.notify) {
     ShowPool();
+  } else if (msg.sType == L"gridlist_menu") {
+    const auto* item = reinterpret_cast<const common_grid::QuoteMenuItem*>(msg.lParam);
+    const auto* stocks = reinterpret_cast<const std::vector<HQRowIndex>*>(msg.wParam);
+    if (item && stocks)
+      OnMenuCommand(*item, *stocks);
+  } else if (msg.sType == L"errorforioptionzxgzjxg") {
+    const std::wstring body = CCommonGridUI::LimitText(static_cast<int>(msg.wParam));
+    if (!body.empty())
+      services_->ShowRefusal(GetManager() ? GetManager()->GetPaintWindow() : nullptr, body);
   } else if (msg.sType == L"visibleseted") {
     const bool shown = msg.wParam != 0;
     for (kline::CKLineChartPanelUI* chart : {kchart_, fchart_}) {
@@ -421,6 +469,130 @@ void MarketJuecePoolPanel::OnPanelNotify(DuiLib::TNotifyUI& msg) {
     if (shown)
       RefreshPoolPage();
   }
+}
+
+void MarketJuecePoolPanel::OnItemRightClick(DuiLib::TNotifyUI& msg) {
+  if (!list_ || !msg.pSender || list_->GetItemIndex(msg.pSender) < 0)
+    return;
+  int16_t market = 0;
+  std::string code;
+  if (!RowStock(msg.pSender, &market, &code))
+    return;
+  std::wstring name;
+  services_->SecurityName(market, code, &name);
+  ShowStockMenu(market, code, msg.ptMouse, {HQRowIndex{market, code, sysapi::WideToGbk(name)}});
+}
+
+void MarketJuecePoolPanel::ShowStockMenu(int16_t market,
+                                         const std::string& code,
+                                         POINT point,
+                                         const std::vector<HQRowIndex>& stocks) {
+  common_grid::QuoteMenuRequest request;
+  request.market = market;
+  request.code = sysapi::GbkToWide(code);
+  request.grid = this;
+  request.not_in_zxg = !services_->IsInZxg(market, code);
+  if (request.not_in_zxg)
+    request.groups = services_->MenuGroups();
+  request.selected = stocks;
+  request.skin = L"menu_layout/menu_hq.xml";
+  if (DuiLib::CPaintManagerUI* pm = GetManager()) {
+    ::ClientToScreen(pm->GetPaintWindow(), &point);
+    request.main_manager = pm;
+  }
+  request.screen_point = point;
+  services_->ShowStockMenu(request);
+}
+
+void MarketJuecePoolPanel::OnMenuCommand(const common_grid::QuoteMenuItem& item,
+                                         const std::vector<HQRowIndex>& stocks) {
+  if (item.command == L"menu_check") {
+    services_->OpenStock(item.market, item.code);
+    return;
+  }
+  const bool add = item.command == L"menu_add";
+  if ((!add && item.command != L"menu_delete") || !list_ || !list_->IsVisible())
+    return;
+  const int result =
+      add ? services_->AddToZxg(stocks, item.group_id) : services_->DeleteFromZxg(stocks);
+  fw::log::LogInfo(L"[%s] %s of %u stocks: result[%d].", spec_.class_name,
+                   add ? L"add to the watchlist" : L"delete from the watchlist",
+                   static_cast<unsigned>(stocks.size()), result);
+  if (IsJrfk())
+    return;
+  if (result != 0) {
+    if (DuiLib::CPaintManagerUI* pm = GetManager())
+      pm->SendNotify(this, L"errorforioptionzxgzjxg", static_cast<WPARAM>(result), 0, true);
+    return;
+  }
+  RefreshPoolPage();
+}
+
+void MarketJuecePoolPanel::OnInstitutionDetails(
+    int ok,
+    const data_wapi_signal::GetStockInstitutionDetailsRsp& rsp) {
+  if (!IsJzcl() || rsp.request.requestId != institution_request_id_)
+    return;
+  DuiLib::CTabLayoutUI* summary_tab = Tab(L"summary_tab");
+  DuiLib::CTabLayoutUI* details_tab = Tab(L"details_tab");
+  if (!ok) {
+    for (DuiLib::CTabLayoutUI* t : {summary_tab, details_tab}) {
+      if (t)
+        t->SelectItem(3);
+    }
+    return;
+  }
+  auto list = [this](const wchar_t* name) {
+    DuiLib::CControlUI* c = FindSubControl(name);
+    return c ? static_cast<DuiLib::CListUI*>(c->GetInterface(L"List")) : nullptr;
+  };
+  auto row = [this](const wchar_t* file) {
+    DuiLib::CDialogBuilder builder;
+    return builder.Create((std::wstring(kJueceLayoutFolder) + file).c_str(), nullptr, nullptr,
+                          GetManager());
+  };
+  auto set = [](DuiLib::CControlUI* r, const wchar_t* name, const std::wstring& text) {
+    if (DuiLib::CLabelUI* label = RowLabel(r, name)) {
+      label->SetText(text.c_str());
+      label->SetVisible(true);
+    }
+  };
+  if (DuiLib::CListUI* summary = list(L"summary_info_list")) {
+    summary->RemoveAll();
+    for (const data_wapi_signal::InstitutionSummaryItem& e : rsp.summary) {
+      if (DuiLib::CControlUI* r = row(L"jueceSummaryListItem.xml")) {
+        set(r, L"type", e.type);
+        set(r, L"holdNum", e.holdNum);
+        set(r, L"holdTotal", e.holdTotal);
+        set(r, L"changeDirection", e.changeDirection);
+        if (!summary->Add(r))
+          delete r;
+      }
+    }
+  }
+  if (summary_tab)
+    summary_tab->SelectItem(rsp.summary.empty() ? 2 : 0);
+  if (DuiLib::CListUI* details = list(L"details_info_list")) {
+    details->RemoveAll();
+    int number = 0;
+    for (const data_wapi_signal::InstitutionDetailItem& e : rsp.details) {
+      if (DuiLib::CControlUI* r = row(L"jueceStockListItem.xml")) {
+        set(r, L"num", std::to_wstring(++number));
+        set(r, L"name", e.name);
+        if (DuiLib::CLabelUI* name = RowLabel(r, L"name"))
+          name->SetToolTip(e.name.c_str());
+        set(r, L"holdChange", e.holdChange);
+        for (const wchar_t* unused : {L"code", L"subjectName", L"subjectNature", L"date"}) {
+          if (DuiLib::CLabelUI* label = RowLabel(r, unused))
+            label->SetVisible(false);
+        }
+        if (!details->Add(r))
+          delete r;
+      }
+    }
+  }
+  if (details_tab)
+    details_tab->SelectItem(rsp.details.empty() ? 2 : 0);
 }
 
 void MarketJuecePoolPanel::ShowPool() {
@@ -724,7 +896,7 @@ void MarketJuecePoolPanel::OnItemActivate(DuiLib::TNotifyUI& msg) {
     services_->OpenStock(market, code);
 }
 
-void MarketJuecePoolPanel::OnItemSelect(DuiLib::TNotifyUI& msg) {
+void MarketJuecePoolPanel::OnListItemSelect(DuiLib::TNotifyUI& msg) {
   if (msg.sType != L"itemselect" || !list_ || msg.pSender != list_ || IsJrfk())
     return;
   int16_t market = 0;

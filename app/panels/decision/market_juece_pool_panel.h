@@ -10,7 +10,10 @@
 // clearing the search restores the page's pool.
 //
 // A page command whose "stock" member is neither an array nor null leaves
-// the pool as it was (the hot-topic page too).
+// the pool as it was (the hot-topic page too). A right click on a row opens
+// the row's stock menu (查看, 加入自选 with the groups, 删除自选); a refused
+// watchlist change is told in a box (not on the hot-topic page), a done one
+// redraws the page in the watchlist colours.
 //
 // UI thread only. The parent container owns the panel; |services| is not
 // owned and outlives it.
@@ -19,8 +22,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/controls/common_grid_services.h"
 #include "app/duilib_base/panel_base.h"
 #include "app/grid/shortcut_handler.h"
 #include "app/webapi/http_request_info.h"
@@ -80,6 +85,16 @@ class IJuecePoolServices {
   // The page's address: the template with the user's values, the token
   // only on a service domain.
   virtual std::wstring PageUrl(JueceFamily family);
+  // The watchlist groups a stock may be added to, (name, id): the default
+  // group as "默认", then the user's groups, in their stored order.
+  virtual std::vector<std::pair<std::wstring, int>> MenuGroups();
+  // Opens the quote menu |request| describes.
+  virtual void ShowStockMenu(const common_grid::QuoteMenuRequest& request);
+  // The watchlist's batch changes; 0 when done, else the refusal's code.
+  virtual int AddToZxg(const std::vector<HQRowIndex>& stocks, int group);
+  virtual int DeleteFromZxg(const std::vector<HQRowIndex>& stocks);
+  // The warning box of a refused watchlist change.
+  virtual void ShowRefusal(HWND owner, const std::wstring& body);
   static IJuecePoolServices* Default();
 };
 
@@ -123,6 +138,9 @@ class MarketJuecePoolPanel : public duilib_base::PanelBase,
   bool Search(const std::wstring& text);
   void ClearSearch();
   void OnSearchResult(int ok, const data_wapi_signal::GetJueceStockSearchResultRsp& rsp);
+  // 价值策略: the institutions of a stock, for the request the panel made
+  // (none yet: the id stays 0), into the summary and details lists.
+  void OnInstitutionDetails(int ok, const data_wapi_signal::GetStockInstitutionDetailsRsp& rsp);
   void OnZxgStockChanged(int& kind, int& arg1, int& arg2);
   // The stock of a row of the list; false for anything else.
   bool RowStock(DuiLib::CControlUI* row, int16_t* market, std::string* code) const;
@@ -153,7 +171,13 @@ class MarketJuecePoolPanel : public duilib_base::PanelBase,
   void OnPanelNotify(DuiLib::TNotifyUI& msg);
   void OnClick(DuiLib::TNotifyUI& msg);
   void OnItemActivate(DuiLib::TNotifyUI& msg);
-  void OnItemSelect(DuiLib::TNotifyUI& msg);
+  void OnListItemSelect(DuiLib::TNotifyUI& msg);
+  // A right click on a row: the menu of the row's stock at the mouse point.
+  void OnItemRightClick(DuiLib::TNotifyUI& msg);
+  void ShowStockMenu(int16_t market,
+                     const std::string& code,
+                     POINT point,
+                     const std::vector<HQRowIndex>& stocks);
 
  protected:
   DUI_DECLARE_MESSAGE_MAP()
@@ -163,6 +187,8 @@ class MarketJuecePoolPanel : public duilib_base::PanelBase,
   void FillPoolItem(DuiLib::CControlUI* row, const Item& item) const;
   void UpdatePageLabel();
   void ShowCharts(int16_t market, const std::string& code);
+  // The menu's command: 查看, 加入自选 or 删除自选.
+  void OnMenuCommand(const common_grid::QuoteMenuItem& item, const std::vector<HQRowIndex>& stocks);
   DuiLib::CTabLayoutUI* Tab(const wchar_t* name) const;
   bool IsJrfk() const { return family_ == JueceFamily::kJrfk; }
   bool IsJzcl() const { return family_ == JueceFamily::kJzcl; }
@@ -174,6 +200,7 @@ class MarketJuecePoolPanel : public duilib_base::PanelBase,
   std::vector<Item> page_pool_;
   int page_start_ = 0;
   int64_t search_request_id_ = 0;
+  int64_t institution_request_id_ = 0;
   int article_type_ = 0;
   int cid_ = 0;
   int product_column_id_ = 0;

@@ -58,6 +58,22 @@ int32_t IMonitorCeilingServices::StartupDay() {
   return StartupDate.load();
 }
 
+bool IMonitorCeilingServices::SecurityType(int16_t market, const std::string& code, int* type) {
+  data_center::KeySearchStockInfo info;
+  if (!data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(market, code, &info))
+    return false;
+  *type = info.category;
+  return true;
+}
+
+bool IMonitorCeilingServices::ListingDate(int16_t market, const std::string& code, int32_t* date) {
+  data_center::CWRecord finance;
+  if (!data_center::CPTDBEngine::GetInstance()->GetCWData(market, code, &finance))
+    return false;
+  *date = finance.listDate;
+  return true;
+}
+
 void IMonitorCeilingServices::ShowStockThemes(HWND parent,
                                               int16_t market,
                                               const std::string& code,
@@ -116,7 +132,7 @@ DUI_ON_MSGTYPE_CTRNAME(L"data_time_ex_notify_set_time",
                        L"select_datetime",
                        MarketMonitorCeilingPanel::OnDateNotify)
 DUI_ON_MSGTYPE(L"click", MarketMonitorCeilingPanel::OnClickNotify)
-DUI_ON_MSGTYPE(L"selectchanged", MarketMonitorCeilingPanel::OnFilterNotify)
+DUI_ON_MSGTYPE(L"selectchanged", MarketMonitorCeilingPanel::OnFilterChanged)
 DUI_END_MESSAGE_MAP()
 
 MarketMonitorCeilingPanel::MarketMonitorCeilingPanel(DuiLib::CPaintManagerUI* pm,
@@ -134,7 +150,7 @@ MarketMonitorCeilingPanel::~MarketMonitorCeilingPanel() {
   disconnect_all();
   OnNotify -= DuiLib::MakeDelegate(this, &MarketMonitorCeilingPanel::OnPanelNotify);
   if (timer_on_ && GetManager())
-    GetManager()->KillTimer(this, kListFileTimerId);
+    GetManager()->KillTimer(this, ListFileTimerId);
   for (kline::CKLineChartPanelUI* chart : {kchart_, fchart_}) {
     if (chart)
       chart->SetPeriodListener(nullptr);
@@ -169,7 +185,7 @@ bool MarketMonitorCeilingPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNo
   }
   InitControls();
   if (DuiLib::CPaintManagerUI* pm = GetManager())
-    timer_on_ = pm->SetTimer(this, kListFileTimerId, kListFilePeriodMs);
+    timer_on_ = pm->SetTimer(this, ListFileTimerId, kListFilePeriodMs);
   return true;
 }
 
@@ -424,7 +440,6 @@ void MarketMonitorCeilingPanel::SetTabText(int kind) {
 std::vector<MonitorCeilingRow> MarketMonitorCeilingPanel::Filtered(
     std::vector<MonitorCeilingRow> rows) const {
   auto on = [this](int i) { return filters_[i] && filters_[i]->IsSelected(); };
-  data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
   std::vector<MonitorCeilingRow> out;
   out.reserve(rows.size());
   int64_t today = 0;
@@ -435,17 +450,13 @@ std::vector<MonitorCeilingRow> MarketMonitorCeilingPanel::Filtered(
   for (MonitorCeilingRow& r : rows) {
     if (on(0) && r.name.find("ST") != std::string::npos)
       continue;
-    if (on(1)) {
-      data_center::KeySearchStockInfo info;
-      if (store->GetMarketCodeInfo(r.market, r.code, &info) && info.category == kStarMarketType)
-        continue;
-    }
-    if (on(2)) {
-      data_center::CWRecord finance;
-      if (store->GetCWData(r.market, r.code, &finance) && finance.listDate > 19000101 &&
-          today - DaysOf(finance.listDate) <= kNewShareDays)
-        continue;
-    }
+    int type = 0;
+    if (on(1) && services_->SecurityType(r.market, r.code, &type) && type == kStarMarketType)
+      continue;
+    int32_t listed = 0;
+    if (on(2) && services_->ListingDate(r.market, r.code, &listed) && listed > 19000101 &&
+        today - DaysOf(listed) <= kNewShareDays)
+      continue;
     out.push_back(std::move(r));
   }
   return out;
@@ -508,7 +519,7 @@ void MarketMonitorCeilingPanel::SetChartsStock(int16_t market, const std::string
 }
 
 void MarketMonitorCeilingPanel::OnTimer(UINT id) {
-  if (id != kListFileTimerId || !live_)
+  if (id != ListFileTimerId || !live_)
     return;
   const std::tm now = services_->LocalNow();
   const int hhmm = now.tm_hour * 100 + now.tm_min;
@@ -530,7 +541,7 @@ void MarketMonitorCeilingPanel::OnClickNotify(DuiLib::TNotifyUI& msg) {
   }
 }
 
-void MarketMonitorCeilingPanel::OnFilterNotify(DuiLib::TNotifyUI& msg) {
+void MarketMonitorCeilingPanel::OnFilterChanged(DuiLib::TNotifyUI& msg) {
   if (!msg.pSender)
     return;
   const std::wstring name = msg.pSender->GetName().GetData();

@@ -60,6 +60,10 @@ class IMonitorCeilingServices {
   // The trading days (yyyymmdd, ascending) and the program's start-up day.
   virtual std::vector<int32_t> TradeDays();
   virtual int32_t StartupDay();
+  // From the code store: a stock's security type (4: the STAR market) and
+  // its listing date (yyyymmdd); false when the store does not hold it.
+  virtual bool SecurityType(int16_t market, const std::string& code, int* type);
+  virtual bool ListingDate(int16_t market, const std::string& code, int32_t* date);
   // The modal pop-up of a stock's themes (GBK code and name).
   virtual void ShowStockThemes(HWND parent,
                                int16_t market,
@@ -74,7 +78,7 @@ class IMonitorCeilingServices {
 class MarketMonitorCeilingPanel : public duilib_base::PanelBase,
                                   public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
-  static constexpr UINT kListFileTimerId = 75218;
+  static constexpr UINT ListFileTimerId = 75218;
   static constexpr UINT kListFilePeriodMs = 30000;
   static constexpr const wchar_t* kLayout =
       L"panel_layout\\market_hushenpanel\\market_hushen_juece_panel\\"
@@ -122,7 +126,7 @@ class MarketMonitorCeilingPanel : public duilib_base::PanelBase,
   // (retry, tabs) and the filters' selection changes.
   void OnDateNotify(DuiLib::TNotifyUI& msg);
   void OnClickNotify(DuiLib::TNotifyUI& msg);
-  void OnFilterNotify(DuiLib::TNotifyUI& msg);
+  void OnFilterChanged(DuiLib::TNotifyUI& msg);
 
  protected:
   DUI_DECLARE_MESSAGE_MAP()

@@ -17,7 +17,8 @@ namespace structs = data_center::structs;
 
 DUI_BEGIN_MESSAGE_MAP(MarketStockWatchingPanel, duilib_base::PanelBase)
 DUI_ON_MSGTYPE(L"visibleseted", MarketStockWatchingPanel::OnVisibleNotify)
-DUI_ON_MSGTYPE(L"click", MarketStockWatchingPanel::OnClickNotify)
+DUI_ON_CLICK_CTRNAME(L"op_watching_hs", MarketStockWatchingPanel::OnClickAllStocks)
+DUI_ON_CLICK_CTRNAME(L"op_watching_zx", MarketStockWatchingPanel::OnClickWatchlist)
 DUI_ON_MSGTYPE(L"itemactivate", MarketStockWatchingPanel::OnItemActivate)
 DUI_END_MESSAGE_MAP()
 
@@ -123,18 +124,16 @@ void MarketStockWatchingPanel::SetMode(int mode) {
   RefreshList(-1);
 }
 
-void MarketStockWatchingPanel::OnClickNotify(DuiLib::TNotifyUI& msg) {
-  if (!msg.pSender)
-    return;
-  const std::wstring name = msg.pSender->GetName().GetData();
-  if (name == L"op_watching_hs")
-    SetMode(0);
-  else if (name == L"op_watching_zx")
-    SetMode(1);
+void MarketStockWatchingPanel::OnClickAllStocks(DuiLib::TNotifyUI&) {
+  SetMode(0);
+}
+
+void MarketStockWatchingPanel::OnClickWatchlist(DuiLib::TNotifyUI&) {
+  SetMode(1);
 }
 
 void MarketStockWatchingPanel::OnItemActivate(DuiLib::TNotifyUI& msg) {
-  OpenStockFromListItem(msg);
+  WatchingListItemHandler(msg);
 }
 
 void MarketStockWatchingPanel::OnNetStatusChanged(const structs::NetStatus& status) {
@@ -245,13 +244,15 @@ void MarketStockWatchingPanel::RefreshList(int start) {
   start = std::max(start, 0);
   window_start_ = start;
   DuiLib::CPaintManagerUI* pm = GetManager();
+  // The row layout is read once and built again for every row.
+  DuiLib::CDialogBuilder builder;
   for (int i = 0; i < page && start + i < total; ++i) {
     DuiLib::CListUI* list = rows > 0 ? ColumnList(i / rows) : nullptr;
     if (!list)
       break;
-    DuiLib::CDialogBuilder builder;
     DuiLib::CControlUI* row =
-        builder.Create(MarketStockWatchingFrame::kItemLayout, nullptr, nullptr, pm);
+        i > 0 ? builder.Create(nullptr, pm)
+              : builder.Create(MarketStockWatchingFrame::kItemLayout, nullptr, nullptr, pm);
     if (!row) {
       fw::log::LogError(L"[MarketStockWatchingPanel] the row layout %s is missing.",
                         MarketStockWatchingFrame::kItemLayout);

@@ -82,7 +82,9 @@ class MarketStockWatchingPanel : public duilib_base::PanelBase,
   std::vector<std::wstring> ColumnRows(int column) const;
 
   void OnVisibleNotify(DuiLib::TNotifyUI& msg);
-  void OnClickNotify(DuiLib::TNotifyUI& msg);
+  // 沪深 ("op_watching_hs") and 自选 ("op_watching_zx").
+  void OnClickAllStocks(DuiLib::TNotifyUI& msg);
+  void OnClickWatchlist(DuiLib::TNotifyUI& msg);
   void OnItemActivate(DuiLib::TNotifyUI& msg);
 
  protected:

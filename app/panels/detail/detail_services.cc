@@ -104,6 +104,11 @@ bool ISingleStockServices::GetRZRQInfo(int16_t market, const std::string& code, 
   return Store()->GetRZRQInfo(market, code, out);
 }
 
+size_t ISingleStockServices::GetIndexStockInfos(const std::string& index_id,
+                                                std::vector<data_center::StockDateItem>* out) {
+  return Store()->GetIndexStockInfos(index_id, out);
+}
+
 void ISingleStockServices::GetCPTMin(int16_t market,
                                      MarketMinute* previous,
                                      MarketMinute* current) {

@@ -76,6 +76,10 @@ class ISingleStockServices {
   virtual bool GetCWData(int16_t market, const std::string& code, data_center::CWRecord* out);
   virtual bool GetRZRQInfo(int16_t market, const std::string& code, std::string* out);
   virtual void GetCPTMin(int16_t market, MarketMinute* previous, MarketMinute* current);
+  // The constituents of the index whose security id is |index_id| (decimal
+  // text), appended to |*out|; their number.
+  virtual size_t GetIndexStockInfos(const std::string& index_id,
+                                    std::vector<data_center::StockDateItem>* out);
 
   // Shell: the shortcut manager (none by default: logged, nothing kept),
   // the watchlist centre and the message box.

@@ -62,6 +62,21 @@ void SingleDetailPanelBase::RegisterBaseShortcut() {
                                                                pm ? pm->GetPaintWindow() : nullptr);
 }
 
+DuiLib::CControlUI* SingleDetailPanelBase::Find(const wchar_t* name) const {
+  auto it = found_controls_.find(name);
+  if (it != found_controls_.end())
+    return it->second;
+  DuiLib::CControlUI* c = const_cast<SingleDetailPanelBase*>(this)->FindSubControl(name);
+  if (c)
+    found_controls_.emplace(name, c);
+  return c;
+}
+
+DuiLib::CLabelUI* SingleDetailPanelBase::Label(const wchar_t* name) const {
+  DuiLib::CControlUI* c = Find(name);
+  return c ? static_cast<DuiLib::CLabelUI*>(c->GetInterface(L"Label")) : nullptr;
+}
+
 LPVOID SingleDetailPanelBase::GetInterface(LPCTSTR name) {
   if (DuiLib::EqualNoCase(name, L"single_detail_panel_base"))
     return static_cast<SingleDetailPanelBase*>(this);

@@ -24,28 +24,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/controls/common_grid_services.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/duilib_base/panel_base.h"
+#include "app/duilib_base/single_detail_holder.h"
 #include "app/grid/shortcut_handler.h"
 #include "datacenter/market_store_records.h"
 #include "platform/duikit/tab_layout_ui.h"
-
-namespace single_detail_interface {
-
-class ISingleDetailHolder {
- public:
-  virtual ~ISingleDetailHolder() = default;
-  virtual bool IsSwitching() = 0;
-  virtual bool GetStateFlag() = 0;
-  virtual void SetStateFlag(bool on) = 0;
-  virtual bool GetFullScreen() = 0;
-  virtual void SetFullScreen(bool on) = 0;
-};
-
-}  // namespace single_detail_interface
 
 // The view state handed from one detail page to the next.
 struct SingleDetailRememberState {
@@ -116,6 +104,11 @@ class SingleDetailPanelBase : public duilib_base::PanelBase,
   int16_t stock_type() const { return m_nStockType; }
   int enter_id() const { return m_nEnterId; }
 
+  // A control of the page's layout by name, looked up once (the layout's
+  // controls stay for the page's life; absent ones are looked up again).
+  DuiLib::CControlUI* Find(const wchar_t* name) const;
+  DuiLib::CLabelUI* Label(const wchar_t* name) const;
+
  protected:
   // Registers the F7 shortcut for the window (once there is one).
   void RegisterBaseShortcut();
@@ -131,6 +124,7 @@ class SingleDetailPanelBase : public duilib_base::PanelBase,
 
  private:
   bool shortcut_registered_ = false;
+  mutable std::unordered_map<std::wstring, DuiLib::CControlUI*> found_controls_;
 };
 
 class CSingleDetailTabLayoutUI : public DuiLib::CTabLayoutUI,

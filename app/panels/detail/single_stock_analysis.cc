@@ -1,4 +1,4 @@
-// The single-stock page's money-flow view, its analysis area below the
+// The single-stock page's money-flow hooks, its analysis area below the
 // chart (tabs, switch, web-page addresses), the details column's pages, the
 // K-line indicator sets, the watchlist follow-up and the two period menus.
 #include <algorithm>
@@ -31,92 +31,6 @@ namespace {
 
 namespace structs = data_center::structs;
 using single_detail::SingleStockServices;
-
-// ---- Money flow ----
-
-constexpr const wchar_t* kClassNames[] = {L"超大单", L"大单", L"中单", L"小单"};
-constexpr const wchar_t* kInTotals[] = {L"superintotal", L"bigintotal", L"midintotal",
-                                        L"smallintotal"};
-constexpr const wchar_t* kInRates[] = {L"superintrate", L"bigintrate", L"midinrate",
-                                       L"smallinrate"};
-constexpr const wchar_t* kOutTotals[] = {L"superouttotal", L"bigouttotal", L"midouttotal",
-                                         L"smallouttotal"};
-constexpr const wchar_t* kOutRates[] = {L"superoutrate", L"bigoutrate", L"midoutrate",
-                                        L"smalloutrate"};
-constexpr DWORD kInSliceColours[] = {0xFF860807, 0xFFAC141B, 0xFFE42E37, 0xFFFE4D4C};
-// Outflow slices run from the small class back to the super-large one.
-constexpr DWORD kOutSliceColours[] = {0xFF008F40, 0xFF01A64B, 0xFF02C559, 0xFF34E575};
-constexpr DWORD kNetUpColours[] = {0xFFA20100, 0xFFC4171F, 0xFFFF333E, 0xFFFF7675};
-constexpr DWORD kNetDownColours[] = {0xFF017635, 0xFF009643, 0xFF01B753, 0xFF31D86E};
-constexpr int kDayCounts[] = {1, 3, 5, 10, 20};
-constexpr const wchar_t* kDayButtons[] = {L"fundflowonedayBtn", L"fundflowthreedayBtn",
-                                          L"fundflowfivedayBtn", L"fundflowtendayBtn",
-                                          L"fundflowtwentydayBtn"};
-
-bool IsEmptyFlow(const structs::MoneyFlowRecord& r) {
-  return r.market == data_center::kNoValueInt || r.code[0] == '\0';
-}
-
-// A sum over days that skips the terms holding the no-value marker (a
-// record without that field); a sum without any term is shown as "---".
-struct Sum {
-  double v = 0;
-  bool ok = false;
-  void Add(double x) {
-    // The marker may come out of the wire's cents a rounding off.
-    if (!std::isfinite(x) || std::fabs(x - data_center::kNoValueDouble) < 0.005)
-      return;
-    v += x;
-    ok = true;
-  }
-};
-
-struct FlowSums {
-  Sum in[4], out[4], net[4], main_net, main_in, main_out;
-  void Add(const structs::MoneyFlowRecord& r) {
-    for (int k = 0; k < 4; ++k) {
-      in[k].Add(r.amounts[2 * k]);
-      out[k].Add(r.amounts[2 * k + 1]);
-      net[k].Add(r.net[k]);
-    }
-    main_net.Add(r.extra[0]);
-    main_in.Add(r.extra[1]);
-    main_out.Add(r.extra[2]);
-  }
-};
-
-// The half-pie share of |part| in |total|: trunc(part * 100 / total * 0.5
-// + 0.5); 0 for a zero total.
-int HalfShare(double part, double total) {
-  if (total == 0)
-    return 0;
-  return static_cast<int>((part * 100 / total) * 0.5 + 0.5);
-}
-
-// "%0.2f" without trailing zeros and point, then "%".
-std::wstring ShareText(int share) {
-  std::wstring t = sysapi::FormatW(L"%0.2f", static_cast<double>(share));
-  while (!t.empty() && t.back() == L'0')
-    t.pop_back();
-  if (!t.empty() && t.back() == L'.')
-    t.pop_back();
-  return t + L"%";
-}
-
-std::wstring AmountText(const Sum& s) {
-  return s.ok ? FormatNumberWanYi(s.v) : std::wstring(L"---");
-}
-
-BarChartExItem Bar(double value, const std::wstring& label, DWORD up, DWORD down) {
-  BarChartExItem item;
-  item.value = std::fabs(value);
-  item.value_text = FormatNumberWanYi(value);
-  item.spare = 2;
-  item.up = value > 0;
-  item.x_label = label;
-  item.color = value > 0 ? up : down;
-  return item;
-}
 
 // ---- Analysis area ----
 
@@ -191,131 +105,23 @@ constexpr const wchar_t* kMultiPeriodEntries[] = {L"4图", L"6图", L"9图", L"1
 // ---- Money flow ----
 
 void SingleStockPanel::SetMoneyFlowDayCount(int days) {
-  if (std::find(std::begin(kDayCounts), std::end(kDayCounts), days) == std::end(kDayCounts))
-    return;
-  mflow_day_count_ = days;
-  UpdateMoneyFlowView();
+  if (detail_views::SetMoneyFlowDayCount(mflow_, days))
+    UpdateMoneyFlowView();
 }
 
 void SingleStockPanel::OnStockMFlow(const structs::GetStockMFlow_ans& flow) {
-  mflow_today_ = flow;
+  mflow_.today = flow;
   UpdateMoneyFlowView();
 }
 
 void SingleStockPanel::OnStockMFlowByDay(const structs::GetStockMFlowByDay_ans& flows) {
-  if (flows.records.empty())
-    return;
-  if (!mflow_days_.empty() && mflow_days_.front().date >= flows.records.back().date)
-    return;
-  if (&flows.records != &mflow_days_)
-    mflow_days_ = flows.records;
-  UpdateMoneyFlowView();
+  if (detail_views::TakeMoneyFlowHistory(mflow_, flows.records, true))
+    UpdateMoneyFlowView();
 }
 
 void SingleStockPanel::UpdateMoneyFlowView() {
-  FlowSums s;
-  bool data = false;
-  if (!IsEmptyFlow(mflow_today_)) {
-    if (mflow_day_count_ <= 1) {
-      s.Add(mflow_today_);
-      data = true;
-    } else if (!mflow_days_.empty()) {
-      // Today's record followed back by the history; a history record of
-      // today's date (or later) is today's record again and is left out.
-      s.Add(mflow_today_);
-      int taken = 1;
-      for (auto it = mflow_days_.rbegin(); it != mflow_days_.rend() && taken < mflow_day_count_;
-           ++it) {
-        if (it->date >= mflow_today_.date)
-          continue;
-        s.Add(*it);
-        ++taken;
-      }
-      data = true;
-    }
-  }
-  Sum total_in, total_out;
-  for (int k = 0; k < 4; ++k) {
-    total_in.Add(s.in[k].ok ? s.in[k].v : data_center::kNoValueDouble);
-    total_out.Add(s.out[k].ok ? s.out[k].v : data_center::kNoValueDouble);
-  }
-  auto* pie = static_cast<CChartPieUI*>(Find(L"ChartView_Pie"));
-  auto* classes = static_cast<CBarChartExUI*>(Find(L"mainfuncflow"));
-  auto* days = static_cast<CBarChartExUI*>(Find(L"recentfivedayposchange"));
-  if (!data || !total_in.ok || total_in.v == 0) {
-    if (pie) {
-      pie->RemoveAllItems();
-      for (int k = 0; k < 4; ++k)
-        pie->AddItem(kClassNames[k], 12.5, kInSliceColours[k]);
-      for (int k = 3; k >= 0; --k)
-        pie->AddItem(kClassNames[k], 12.5, kOutSliceColours[k]);
-      pie->Invalidate();
-    }
-    for (const auto* names : {kInTotals, kInRates, kOutTotals, kOutRates}) {
-      for (int k = 0; k < 4; ++k)
-        SetLabel(Label(names[k]), L"---", nullptr);
-    }
-    for (const wchar_t* name : {L"totalmainin", L"totalmainout", L"totalmainnetin"})
-      SetLabel(Label(name), L"---", nullptr);
-    if (classes)
-      classes->ClearData();
-    if (days)
-      days->ClearData();
-    LogMoneyFlow(L"---");
-    return;
-  }
-  const bool out_ok = total_out.ok && total_out.v != 0;
-  int in_share[4], out_share[4];
-  for (int k = 0; k < 4; ++k) {
-    in_share[k] = HalfShare(s.in[k].v, total_in.v);
-    out_share[k] = out_ok ? HalfShare(s.out[k].v, total_out.v) : 0;
-  }
-  if (pie) {
-    pie->RemoveAllItems();
-    for (int k = 0; k < 4; ++k)
-      pie->AddItem(kClassNames[k], in_share[k], kInSliceColours[k]);
-    for (int k = 3; k >= 0; --k)
-      pie->AddItem(kClassNames[k], out_ok ? out_share[k] : 12.5, kOutSliceColours[k]);
-    pie->Invalidate();
-  }
-  for (int k = 0; k < 4; ++k) {
-    SetLabel(Label(kInTotals[k]), AmountText(s.in[k]), nullptr);
-    SetLabel(Label(kOutTotals[k]), AmountText(s.out[k]), nullptr);
-    SetLabel(Label(kInRates[k]), ShareText(in_share[k]), nullptr);
-    SetLabel(Label(kOutRates[k]), ShareText(out_share[k]), nullptr);
-  }
-  SetLabel(Label(L"totalmainin"), AmountText(s.main_in), nullptr);
-  SetLabel(Label(L"totalmainout"), AmountText(s.main_out), nullptr);
-  if (DuiLib::CLabelUI* net = Label(L"totalmainnetin")) {
-    net->SetText(AmountText(s.main_net).c_str());
-    const double v = s.main_net.ok ? s.main_net.v : 0;
-    net->SetTextColor(v > 0 ? 0xFFE42E37 : v == 0 ? 0xFFBCBFC4 : 0xFF01A64B);
-    net->Invalidate();
-  }
-  if (classes) {
-    BarChartExData bars;
-    for (int k = 0; k < 4; ++k)
-      bars.items.push_back(
-          Bar(s.net[k].ok ? s.net[k].v : 0, kClassNames[k], kNetUpColours[k], kNetDownColours[k]));
-    classes->SetData(std::move(bars));
-  }
-  LogMoneyFlow(AmountText(total_in));
-  if (days) {
-    BarChartExData bars;
-    if (!mflow_days_.empty()) {
-      bars.items.resize(5);
-      int slot = 4;
-      for (auto it = mflow_days_.rbegin(); it != mflow_days_.rend() && slot >= 0; ++it, --slot) {
-        Sum net;
-        net.Add(it->extra[0]);
-        const double v = net.v;
-        const int md = it->date % 10000;
-        bars.items[static_cast<size_t>(slot)] =
-            Bar(v, sysapi::FormatW(L"%02d-%02d", md / 100, md % 100), 0xFFE42E37, 0xFF01A64B);
-      }
-    }
-    days->SetData(std::move(bars));
-  }
+  LogMoneyFlow(
+      detail_views::DrawMoneyFlowView(mflow_, [this](const wchar_t* name) { return Find(name); }));
 }
 
 std::wstring SingleStockPanel::ScreenRectText(const wchar_t* name) const {
@@ -335,7 +141,7 @@ void SingleStockPanel::LogMoneyFlow(const std::wstring& inflow) {
       sysapi::FormatW(
           L"code[%s] days[%d] history[%d] inflow[%s] switch screen rect[%d,%d,%d,%d] block trade "
           L"tab rect[%d,%d,%d,%d]",
-          m_strCode.c_str(), mflow_day_count_, static_cast<int>(mflow_days_.size()), inflow.c_str(),
+          m_strCode.c_str(), mflow_.day_count, static_cast<int>(mflow_.days.size()), inflow.c_str(),
           static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
           static_cast<int>(r.bottom), static_cast<int>(bt.left), static_cast<int>(bt.top),
           static_cast<int>(bt.right), static_cast<int>(bt.bottom)) +
@@ -842,9 +648,9 @@ bool SingleStockPanel::OnMultiPeriodMenuClick(void* param) {
 
 bool SingleStockPanel::OnAnalysisClick(const std::wstring& name) {
   auto is = [&name](const wchar_t* n) { return DuiLib::EqualNoCase(name.c_str(), n); };
-  for (size_t i = 0; i < std::size(kDayButtons); ++i) {
-    if (is(kDayButtons[i])) {
-      SetMoneyFlowDayCount(kDayCounts[i]);
+  for (size_t i = 0; i < std::size(detail_views::kMoneyFlowDayOptions); ++i) {
+    if (is(detail_views::kMoneyFlowDayOptions[i])) {
+      SetMoneyFlowDayCount(detail_views::kMoneyFlowDayCounts[i]);
       return true;
     }
   }

@@ -189,6 +189,8 @@ void CSingleStockMarketController::ResetRequests() {
   trans_allowed_ = true;
   trans_subscribed_ = queue_subscribed_ = false;
   trans_sub_req_id_ = queue_req_id_ = trans_req_id_ = 0;
+  trans_pushed_ = false;
+  trans_newest_req_id_ = 0;
   trans_ = {};
   ticks_.clear();
   watching_.clear();
@@ -229,6 +231,18 @@ void CSingleStockMarketController::OnGetTickData(const structs::GetTickData_ans&
     ticks_[TickTimeKey(t)] = t;
   if (handler_)
     handler_->OnOwnTicks(ticks_);
+  // A pushed tick is a new trade: a server that pushes no transactions
+  // (no level-2) gives them only when asked, so the newest are asked for
+  // now rather than the list standing at the subscription's first page.
+  if (req.source != 0 && !ans.ticks.empty())
+    RequestNewestTransactions();
+}
+
+void CSingleStockMarketController::RequestNewestTransactions() {
+  if (!trans_subscribed_ || trans_pushed_ || trans_newest_req_id_ != 0)
+    return;
+  if (!Services().RegTransData(TransRequest(structs::E_HQ_PUSH_GET), &trans_newest_req_id_))
+    trans_newest_req_id_ = 0;
 }
 
 void CSingleStockMarketController::OnTransData(const structs::RegTransData_ans& ans,
@@ -238,8 +252,13 @@ void CSingleStockMarketController::OnTransData(const structs::RegTransData_ans& 
     return;
   const bool subscription = trans_subscribed_ && msg.reqId == trans_sub_req_id_;
   const bool page = trans_req_id_ != 0 && msg.reqId == trans_req_id_;
-  if (!subscription && !page)
+  const bool newest = trans_newest_req_id_ != 0 && msg.reqId == trans_newest_req_id_;
+  if (!subscription && !page && !newest)
     return;
+  if (subscription && msg.ansType == 100)
+    trans_pushed_ = true;
+  if (newest)
+    trans_newest_req_id_ = 0;
   // By sequence number: newer ones at the end, older ones in front, those
   // held already dropped (a push may come before the subscription's page).
   std::vector<structs::TransRecord>& held = trans_.records;
@@ -260,7 +279,7 @@ void CSingleStockMarketController::OnTransData(const structs::RegTransData_ans& 
   if (page) {
     trans_allowed_ = true;
     trans_start_ = ans.total - count;
-  } else if (msg.ansType != 100) {
+  } else if (subscription && msg.ansType != 100) {
     trans_start_ = ans.total - count;
   }
   trans_.total = std::max(trans_.total, ans.total);

@@ -82,6 +82,9 @@ class CSingleStockMarketController : public sigslot::has_slots<sigslot::multi_th
   // the oldest held): false without sending during trading status 2 or 3,
   // after a request since the last reset, or for a start index of 0 or less.
   bool RegisterTransData();
+  // The newest transactions, asked for once at a time while the
+  // subscription's transactions are not pushed.
+  void RequestNewestTransactions();
   // The request records of the level-2 subscriptions.
   structs::RegTransData_req TransRequest(int32_t flag) const;
   structs::RegOrderQueue_req QueueRequest(int32_t flag) const;
@@ -95,6 +98,7 @@ class CSingleStockMarketController : public sigslot::has_slots<sigslot::multi_th
   bool queue_subscribed() const { return queue_subscribed_; }
   int32_t trans_start() const { return trans_start_; }
   int32_t trans_subscription_id() const { return trans_sub_req_id_; }
+  bool trans_pushed() const { return trans_pushed_; }
   int32_t queue_subscription_id() const { return queue_req_id_; }
   const structs::RegTransData_ans& transactions() const { return trans_; }
   void set_trans_start(int32_t index) { trans_start_ = index; }
@@ -153,6 +157,11 @@ class CSingleStockMarketController : public sigslot::has_slots<sigslot::multi_th
   bool trans_allowed_ = true;
   int32_t trans_sub_req_id_ = 0;
   bool trans_subscribed_ = false;
+  // Whether the subscription's transactions are pushed (a level-2 server);
+  // without pushes every pushed tick of the stock asks for the newest
+  // transactions under |trans_newest_req_id_| (0: none outstanding).
+  bool trans_pushed_ = false;
+  int32_t trans_newest_req_id_ = 0;
   int32_t queue_req_id_ = 0;
   bool queue_subscribed_ = false;
   // The transactions held, oldest first (the handler gets them whole).

@@ -11,6 +11,7 @@
 #include "app/controls/list_controls_ui.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/grid/grid_ctrl_ui.h"
+#include "app/login/user_data_mgr.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/webapi/signal_hubs.h"
 #include "app/zxg/zxg_mgr_center.h"
@@ -79,6 +80,10 @@ DuiLib::CNotifyPump* PumpAbove(DuiLib::CControlUI* c) {
 
 void SingleStockPanel::SetTimeSharingHost(TimeSharingHost host) {
   TimeSharingHostFn() = std::move(host);
+}
+
+const SingleStockPanel::TimeSharingHost& SingleStockPanel::time_sharing_host() {
+  return TimeSharingHostFn();
 }
 
 void SingleStockPanel::ShowChartOfView() {
@@ -167,21 +172,6 @@ DuiLib::CControlUI* SingleStockPanel::CreateControl(LPCTSTR pstrClass) {
   if (DuiLib::EqualNoCase(pstrClass, L"ButtonTipEx"))
     return new DuiLib::CButtonTipExUI;
   return nullptr;
-}
-
-DuiLib::CControlUI* SingleStockPanel::Find(const wchar_t* name) const {
-  auto it = controls_.find(name);
-  if (it != controls_.end())
-    return it->second;
-  DuiLib::CControlUI* c = const_cast<SingleStockPanel*>(this)->FindSubControl(name);
-  if (c)
-    controls_.emplace(name, c);
-  return c;
-}
-
-DuiLib::CLabelUI* SingleStockPanel::Label(const wchar_t* name) const {
-  DuiLib::CControlUI* c = Find(name);
-  return c ? static_cast<DuiLib::CLabelUI*>(c->GetInterface(L"Label")) : nullptr;
 }
 
 bool SingleStockPanel::CreateContent(DuiLib::CContainerUI* container, void*) {
@@ -297,8 +287,30 @@ void SingleStockPanel::InitKLine() {
   // The chart chooses the chip record and the cursor's level; the page
   // paints it beside the chart.
   kline_->m_pChipView = &chip_view_;
+  ApplyUserKMarks();
   if (paint_manager())
     paint_manager()->SendNotify(this, L"setklinefocus", 0, 0, true);
+}
+
+void SingleStockPanel::ApplyUserKMarks() {
+  UserDataMgr* store = UserDataMgr::GetInstance();
+  const UserItem* user = store ? store->GetLoginUserItem() : nullptr;
+  if (!kline_ || !user)
+    return;
+  // The user's eight mark switches, in the chart's order; a change redraws
+  // the chart with the marks the user chose.
+  bool changed = false;
+  for (size_t i = 0; i < kline_->m_bMarkSwitch.size(); ++i) {
+    const uint8_t on = user->kmark[i] != 0 ? 1 : 0;
+    if (kline_->m_bMarkSwitch[i] != on) {
+      kline_->m_bMarkSwitch[i] = on;
+      changed = true;
+    }
+  }
+  if (!changed)
+    return;
+  kline_->m_bRedrawAll = true;
+  kline_->Invalidate();
 }
 
 // ---- Binding ----
@@ -334,8 +346,7 @@ void SingleStockPanel::Unbind() {
   EnableHqRequest(false);
   ResetOrderBook();
   ResetTradeLists();
-  mflow_today_ = structs::GetStockMFlow_ans{};
-  mflow_days_.clear();
+  detail_views::ResetMoneyFlow(mflow_);
   UpdateMoneyFlowView();
   content_kept_ = false;
   SingleDetailPanelBase::UnbindDetail();

@@ -31,9 +31,11 @@
 #include <vector>
 
 #include "app/charts/kline/kline_data_features.h"
+#include "app/panels/detail/money_flow_view.h"
 #include "app/panels/detail/multi_period_panel.h"
 #include "app/panels/detail/single_detail_tab_layout.h"
 #include "app/panels/detail/single_stock_controller.h"
+#include "app/panels/detail/valuation_view.h"
 #include "app/webapi/data_wapi_records.h"
 #include "app/webapi/file_records.h"
 #include "base/sigslot.h"
@@ -80,28 +82,8 @@ class IBlockTrade {
   virtual void ShowBlockTradeTab(int market, const std::wstring& code, int date) = 0;
 };
 
-// The valuation tab's day records, values scaled by 10^4 (percentiles: whole
-// percentages); the periods in the order 3, 5, 10 years.
-struct ValuationChannelRecord {
-  int32_t date = 0;
-  int32_t close = 0;
-  int32_t lines[3][5] = {};      // the five channel lines, highest multiple first
-  int32_t multiples[3][5] = {};  // their P/E multiples
-};
-struct PeBandRecord {
-  int32_t date = 0;
-  int32_t pe = 0;            // P/E (TTM)
-  int32_t bands[3][3] = {};  // high, middle, low
-  int32_t percentiles[3] = {};
-};
-// The records as the two valuation files hold them.
-ValuationChannelRecord ChannelRecordOf(const ZbGztdItem& item);
-PeBandRecord PeBandRecordOf(const ZbGzfwItem& item);
-// The date |years| years before |today| (yyyymmdd); 29 February becomes the
-// 28th in a year without it.
-int YearsAgoDate(int today, int years);
-// 0, 1, 2 for a period of 3, 5, 10 years.
-int ValuationPeriodIndex(int years);
+// The layout names of the single-stock page's valuation controls.
+const detail_views::ValuationNames& SingleStockValuationNames();
 
 }  // namespace single_detail
 
@@ -148,6 +130,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
                                              const std::wstring& code,
                                              const std::wstring& name)>;
   static void SetTimeSharingHost(TimeSharingHost host);
+  // The host set there (empty: none); the index page fills its box with it
+  // too.
+  static const TimeSharingHost& time_sharing_host();
   // Indicators on the K-line chart by name (recorded until the chart's
   // panes take them).
   void AddZBByName(const std::wstring& name) { indicators_.push_back(name); }
@@ -335,8 +320,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // and the day count (1, 3, 5, 10 or 20).
   void UpdateMoneyFlowView();
   void SetMoneyFlowDayCount(int days);
-  int money_flow_day_count() const { return mflow_day_count_; }
-  size_t money_flow_history_size() const { return mflow_days_.size(); }
+  int money_flow_day_count() const { return mflow_.day_count; }
+  size_t money_flow_history_size() const { return mflow_.days.size(); }
 
   // Analysis area below the chart: its tabs, its switch and its web pages.
   bool InitSimpleAnalysis();
@@ -463,41 +448,30 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void UpdateValuationLabels();
   bool OnValuationChartNotify(void* param);
   CLineChartValSExUI* ValuationChart() const;
-  // What the last drawing gave the chart: the x labels by slot, the lines
-  // by colour and their drawing order.
-  struct ValuationDrawing {
-    std::map<int, std::wstring> x_labels;
-    std::map<DWORD, std::vector<double>> lines;
-    std::map<DWORD, int> order;
-  };
-  const ValuationDrawing& valuation_drawing() const { return valuation_drawing_; }
-  bool valuation_channel_mode() const { return valuation_channel_mode_; }
-  int64_t channel_request_id() const { return channel_request_id_; }
-  int64_t pe_request_id() const { return pe_request_id_; }
-  int channel_start_date() const { return channel_start_; }
-  size_t channel_filtered_size() const { return channel_filtered_.size(); }
-  size_t pe_filtered_size() const { return pe_filtered_.size(); }
+  using ValuationDrawing = detail_views::ValuationDrawing;
+  const ValuationDrawing& valuation_drawing() const { return valuation_.drawing(); }
+  bool valuation_channel_mode() const { return valuation_.channel_mode(); }
+  int64_t channel_request_id() const { return valuation_.channel_request_id(); }
+  int64_t pe_request_id() const { return valuation_.pe_request_id(); }
+  int channel_start_date() const { return valuation_.channel_start_date(); }
+  size_t channel_filtered_size() const { return valuation_.channel_filtered_size(); }
+  size_t pe_filtered_size() const { return valuation_.pe_filtered_size(); }
   // The price line and the five channel lines, then the P/E line and its
   // high, middle and low bands.
-  static constexpr std::array<DWORD, 10> kValuationColours = {
-      0xFFEF3E46, 0xFFC80AE4, 0xFFFFA5DC, 0xFFF4A114, 0xFF3E7BEC,
-      0xFF04B586, 0xFF00A1E9, 0xFFF42B2B, 0xFFFAA514, 0xFF04B888};
+  static constexpr const std::array<DWORD, 10>& kValuationColours = detail_views::kValuationColours;
 
   // For tests and the program's stages.
   single_detail::CSingleStockMarketController* controller() { return controller_.get(); }
   kline::CKLineChartPanelUI* kline() const { return kline_; }
   int first_tick_index() const { return first_tick_; }
   size_t tick_count() const { return ticks_.size(); }
+  const std::vector<single_detail::structs::TickRecord>& ticks() const { return ticks_; }
   bool suspended() const { return suspended_; }
   double reference_price() const { return ref_price_; }
   const std::wstring& view_group() const { return view_group_; }
   const std::wstring& dayflow_group() const { return dayflow_group_; }
   int more_period_index() const { return more_index_; }
   MarketHushenHangqingDuoZhouqiTongLiePanel* multi_period_panel() const { return multi_panel_; }
-  DuiLib::CLabelUI* Label(const wchar_t* name) const;
-  // A control of the page's layout by name, looked up once (the layout's
-  // controls stay for the page's life; absent ones are looked up again).
-  DuiLib::CControlUI* Find(const wchar_t* name) const;
 
  private:
   void InitControls();
@@ -507,6 +481,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // level-2 login holds; checked when the page shows.
   void ShowOrderQueues();
   void InitKLine();
+  // Copies the current user's K-line mark switches to the chart.
+  void ApplyUserKMarks();
   void ResetStockContent();
   void SelectOption(const wchar_t* name);
   // Shows the K-line chart or the time-sharing box for a chart view.
@@ -551,16 +527,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // Places the normal and the order part of a row or header cell.
   void PlaceOrderPart(DuiLib::CControlUI* row_or_cell, const wchar_t* order_part);
   void OnNotifyScroll(DuiLib::TNotifyUI& msg) { OnTradeScrollBar(msg); }
-  void SelectValuationPage(int page);
-  // The chart page drawn with its labels when the answer gave records
-  // (|any|), else the page of no data.
-  void ShowValuationAnswer(bool any);
   // The screen rectangle of the control |name| as "[l,t,r,b]" (zeros while
   // it has no size), for the log lines the program's stages read.
   std::wstring ScreenRectText(const wchar_t* name) const;
-  void FitValuationTitle(const wchar_t* name);
-  // The P/E position sentence for |r| (or the negative-P/E message).
-  void ShowPercentileSentence(const single_detail::PeBandRecord& r);
 
   std::unique_ptr<single_detail::CSingleStockMarketController> controller_;
   HWND owner_window_ = nullptr;
@@ -592,13 +561,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int trade_scroll_base_ = 0;
   float trade_scroll_ratio_ = 0;
   bool show_order_numbers_ = true;
-  bool valuation_channel_mode_ = true;
-  int channel_years_ = 3, pe_years_ = 3;
-  int channel_start_ = 0, pe_start_ = 0;
-  int64_t channel_request_id_ = 0, pe_request_id_ = 0;
-  std::map<int, single_detail::ValuationChannelRecord> channel_map_, channel_filtered_;
-  std::map<int, single_detail::PeBandRecord> pe_map_, pe_filtered_;
-  ValuationDrawing valuation_drawing_;
+  detail_views::ValuationView valuation_{single_detail::SingleStockValuationNames(),
+                                         [this](const wchar_t* name) { return Find(name); }};
   std::wstring logged_trade_details_;
   std::wstring logged_trans_list_;
   std::wstring logged_queues_;
@@ -607,9 +571,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::vector<std::wstring> indicators_;
   std::array<bool, 3> trend_flags_{};
   std::wstring view_group_, dayflow_group_;
-  single_detail::structs::GetStockMFlow_ans mflow_today_;
-  std::vector<single_detail::structs::MoneyFlowRecord> mflow_days_;
-  int mflow_day_count_ = 1;
+  detail_views::MoneyFlowData mflow_;
   std::wstring analysis_group_;
   bool analysis_ready_ = false;
   std::wstring web_current_name_;
@@ -638,7 +600,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // The stock and price pane of the last chip query.
   std::wstring chip_range_asked_;
   std::wstring logged_header_;
-  mutable std::unordered_map<std::wstring, DuiLib::CControlUI*> controls_;
+  std::wstring logged_newest_trade_;
 
   kline::CKLineChartPanelUI* kline_ = nullptr;                        // owned by the layout
   MarketHushenHangqingDuoZhouqiTongLiePanel* multi_panel_ = nullptr;  // owned by the layout

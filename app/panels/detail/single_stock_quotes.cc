@@ -608,4 +608,15 @@ void SingleStockPanel::LogHeaderRect() {
     return;
   logged_header_ = line;
   fw::log::LogInfo(L"[SingleStockPanel] header %s.", line.c_str());
+  // Where the industry button is, for the program's stages.
+  if (DuiLib::CControlUI* industry = Find(L"level1_btn_swej_hycatefory");
+      industry && industry->IsVisible() && industry->GetPos().right > industry->GetPos().left) {
+    POINT il{industry->GetPos().left, industry->GetPos().top};
+    POINT ir{industry->GetPos().right, industry->GetPos().bottom};
+    ClientToScreen(pm->GetPaintWindow(), &il);
+    ClientToScreen(pm->GetPaintWindow(), &ir);
+    fw::log::LogInfo(L"[SingleStockPanel] industry button[%s] screen rect[%d,%d,%d,%d].",
+                     industry->GetText().GetData(), static_cast<int>(il.x), static_cast<int>(il.y),
+                     static_cast<int>(ir.x), static_cast<int>(ir.y));
+  }
 }

@@ -259,8 +259,14 @@ void SingleStockPanel::AddTradeColumns(DuiLib::CHorizontalLayoutExUI* box,
         column_builder.Create(kColumn, nullptr, this, paint_manager(), nullptr);
     if (!column)
       continue;
-    if (DuiLib::CListUI* list = ColumnList(column))
+    if (DuiLib::CListUI* list = ColumnList(column)) {
       list->OnEvent += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTradeColumnWheel);
+      // The view beneath paints the column's background colour already:
+      // filling it again would write every pixel of the columns twice.
+      if (DuiLib::CControlUI* view = Find(L"tradeDetailsContainer");
+          view && view->GetBkColor() == list->GetBkColor())
+        list->SetBkColor(0);
+    }
     const int count = box->GetCount();
     const int at = old_count == 0 ? std::max(count - 1, 0)
                    : count >= 3   ? count - 3

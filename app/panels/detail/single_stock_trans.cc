@@ -99,6 +99,20 @@ void SingleStockPanel::FillTransList(int first, int count) {
     logged_trans_list_ = line;
     fw::log::LogInfo(L"[SingleStockPanel] transactions %s.", line.c_str());
   }
+  // The newest trade beside the newest tick, when the page shows it: the
+  // stages read by it that the list keeps up with the ticks.
+  if (n > 0 && first + visited >= n && !ticks_.empty()) {
+    const structs::TransRecord& t = trans_.back();
+    const structs::TickRecord& tick = ticks_.back();
+    const std::wstring newest = sysapi::FormatW(
+        L"code[%s] time[%s] price[%s] tick time[%s] tick price[%s]", m_strCode.c_str(),
+        miscutil::FormatTimeHms(static_cast<int>(t.time)).c_str(), Price(t.price).c_str(),
+        miscutil::FormatTimeHms(tick.time / 1000).c_str(), Price(tick.price).c_str());
+    if (newest != logged_newest_trade_) {
+      logged_newest_trade_ = newest;
+      fw::log::LogInfo(L"[SingleStockPanel] newest trade %s.", newest.c_str());
+    }
+  }
   if ((requested == -1 || !marked) && selected >= 0 && paint_manager())
     paint_manager()->SendNotify(tick_list_, DUI_MSGTYPE_ITEMSELECT, selected, 0, true);
 }

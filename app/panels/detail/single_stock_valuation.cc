@@ -1,133 +1,37 @@
-// The single-stock page's valuation tab: the valuation channel (the daily
-// price with the prices at five P/E multiples) or the P/E position (the
-// daily P/E (TTM) with the period's high, middle and low bands, and the
-// share of the period's days on which the P/E was lower), over the last
-// three, five or ten years, from the web API's two valuation files.
-#include <algorithm>
-#include <climits>
-#include <cstring>
-
-#include "app/controls/button_variants_ui.h"
-#include "app/controls/line_chart_val_s_ex_ui.h"
-#include "app/panels/detail/detail_services.h"
+// The single-stock page's valuation tab: page 6 of the analysis area, the
+// shared valuation page under the page's own option and title names.
 #include "app/panels/detail/single_stock_panel.h"
-#include "app/webapi/signal_hubs.h"
+
 #include "base/log.h"
-#include "base/number_format.h"
 #include "base/time_format.h"
-#include "datacenter/stock_hq_record.h"
 #include "platform/duikit/duilib.h"
-#include "platform/sysapi/encoding.h"
-#include "platform/sysapi/format.h"
 
 namespace single_detail {
 
-int YearsAgoDate(int today, int years) {
-  int y = today / 10000 - years;
-  int m = today / 100 % 100;
-  int d = today % 100;
-  // 29 February of a year that has none becomes the 28th.
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (m == 2 && d == 29 && !leap)
-    d = 28;
-  return y * 10000 + m * 100 + d;
-}
-
-ValuationChannelRecord ChannelRecordOf(const ZbGztdItem& item) {
-  ValuationChannelRecord r;
-  r.date = item.date;
-  // The file keeps the close price in the word after the date; the web
-  // API's reader carries it through unread.
-  r.close = item.unused;
-  std::memcpy(r.lines, item.lines, sizeof(r.lines));
-  std::memcpy(r.multiples, item.seconds, sizeof(r.multiples));
-  return r;
-}
-
-PeBandRecord PeBandRecordOf(const ZbGzfwItem& item) {
-  PeBandRecord r;
-  r.date = item.date;
-  r.pe = item.current;
-  std::memcpy(r.bands, item.ranges, sizeof(r.bands));
-  // The last 12 bytes, kept as received by the web API's reader: the
-  // percentiles of the three periods, little-endian int32.
-  for (int k = 0; k < 3; ++k) {
-    const uint8_t* b = item.reserved + 4 * k;
-    r.percentiles[k] =
-        static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                             static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
-  }
-  return r;
-}
-
-int ValuationPeriodIndex(int years) {
-  return years == 10 ? 2 : years == 5 ? 1 : 0;
+const detail_views::ValuationNames& SingleStockValuationNames() {
+  static const detail_views::ValuationNames kNames = {
+      L"op_single_channel",
+      L"op_single_seat",
+      {L"op_single_gztd_three_year", L"op_single_gztd_five_year", L"op_single_gztd_ten_year"},
+      {L"op_single_gzfw_three_year", L"op_single_gzfw_five_year", L"op_single_gzfw_ten_year"},
+      L"single_gztd_title",
+      L"single_gzfw_title",
+      L"btn_stock_gztd_tip",
+      L"btn_stock_gzfw_tip",
+      L"ss_gztd_periods",
+      L"ss_gzfw_periods"};
+  return kNames;
 }
 
 }  // namespace single_detail
 
-namespace {
-
-constexpr const wchar_t* kNegativePe = L"市盈率PE(TTM)为负数，本估值法不适用";
-constexpr double kScale = 10000.0;
-constexpr double kNoPercentile = 7654321;
-
-std::wstring AxisDate(int date) {
-  return sysapi::FormatW(L"%04d-%02d-%02d", date / 10000, date / 100 % 100, date % 100);
-}
-
-template <class Map>
-Map FromDate(const Map& all, int start) {
-  return Map(all.lower_bound(start), all.end());
-}
-
-}  // namespace
-
 CLineChartValSExUI* SingleStockPanel::ValuationChart() const {
-  DuiLib::CControlUI* c = Find(L"linechart_gzkj");
-  return c ? static_cast<CLineChartValSExUI*>(c) : nullptr;
-}
-
-void SingleStockPanel::SelectValuationPage(int page) {
-  if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"gzkj_tab")))
-    tab->SelectItem(page);
+  return valuation_.Chart();
 }
 
 void SingleStockPanel::InitValuationTab() {
-  const int today = miscutil::TodayYmd();
-  channel_years_ = pe_years_ = 3;
-  channel_start_ = pe_start_ = single_detail::YearsAgoDate(today, 3);
-  if (CLineChartValSExUI* chart = ValuationChart())
-    chart->OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnValuationChartNotify);
-  const std::pair<const wchar_t*, const wchar_t*> tips[] = {
-      {L"btn_stock_gztd_tip",
-       L"panel_layout\\market_hushenpanel\\market_hushen_juece_panel\\gztd_tip_frame.xml"},
-      {L"btn_stock_gzfw_tip",
-       L"panel_layout\\market_hushenpanel\\market_hushen_juece_panel\\gzfw_tip_frame.xml"}};
-  for (const auto& [name, layout] : tips) {
-    if (DuiLib::CControlUI* c = Find(name)) {
-      if (auto* b = dynamic_cast<DuiLib::CButtonTipExUI*>(c))
-        b->tip_layout = layout;
-    }
-  }
-  // Two pages in one window keep their own option groups.
-  for (const auto& group :
-       {std::vector<const wchar_t*>{L"op_single_channel", L"op_single_seat"},
-        std::vector<const wchar_t*>{L"op_single_gztd_three_year", L"op_single_gztd_five_year",
-                                    L"op_single_gztd_ten_year"},
-        std::vector<const wchar_t*>{L"op_single_gzfw_three_year", L"op_single_gzfw_five_year",
-                                    L"op_single_gzfw_ten_year"}}) {
-    auto* first = static_cast<DuiLib::COptionUI*>(Find(group[0]));
-    if (!first)
-      continue;
-    const std::wstring name =
-        sysapi::FormatW(L"%s_%llX", first->GetGroup(),
-                        static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)));
-    for (const wchar_t* option : group) {
-      if (auto* o = static_cast<DuiLib::COptionUI*>(Find(option)))
-        o->SetGroup(name.c_str());
-    }
-  }
+  valuation_.set_owner_window(owner_window_);
+  valuation_.Init(miscutil::TodayYmd(), this);
 }
 
 void SingleStockPanel::OnIndexValuationSpaceClick() {
@@ -141,329 +45,48 @@ void SingleStockPanel::OnIndexValuationSpaceClick() {
 }
 
 bool SingleStockPanel::OnValuationOption(const std::wstring& name) {
-  const int today = miscutil::TodayYmd();
-  auto show_mode_rows = [this] {
-    if (DuiLib::CControlUI* c = Find(L"ss_gztd_periods"))
-      c->SetVisible(valuation_channel_mode_);
-    if (DuiLib::CControlUI* c = Find(L"ss_gzfw_periods"))
-      c->SetVisible(!valuation_channel_mode_);
-    if (DuiLib::CControlUI* c = Find(L"single_gztd_title"))
-      c->SetVisible(valuation_channel_mode_);
-    if (DuiLib::CControlUI* c = Find(L"single_gzfw_title"))
-      c->SetVisible(!valuation_channel_mode_);
-  };
-  if (name == L"op_single_channel" || name == L"op_single_seat") {
-    valuation_channel_mode_ = name == L"op_single_channel";
-    if (CLineChartValSExUI* chart = ValuationChart())
-      chart->HideTipWnd();
-    show_mode_rows();
-    if (valuation_channel_mode_)
-      RequestValuationChannel();
-    else
-      RequestPeBand();
-    return true;
-  }
-  struct Period {
-    const wchar_t* name;
-    bool channel;
-    int years;
-  };
-  static constexpr Period kPeriods[] = {
-      {L"op_single_gztd_three_year", true, 3}, {L"op_single_gztd_five_year", true, 5},
-      {L"op_single_gztd_ten_year", true, 10},  {L"op_single_gzfw_three_year", false, 3},
-      {L"op_single_gzfw_five_year", false, 5}, {L"op_single_gzfw_ten_year", false, 10},
-  };
-  for (const Period& p : kPeriods) {
-    if (name != p.name)
-      continue;
-    if (p.channel) {
-      channel_years_ = p.years;
-      channel_start_ = single_detail::YearsAgoDate(today, p.years);
-    } else {
-      pe_years_ = p.years;
-      pe_start_ = single_detail::YearsAgoDate(today, p.years);
-    }
-    DrawValuationChart();
-    UpdateValuationLabels();
-    return true;
-  }
-  return false;
+  valuation_.SetSecurity(m_nSetCode, m_strCode);
+  return valuation_.OnOption(name, miscutil::TodayYmd());
 }
 
 void SingleStockPanel::RequestValuationChannel() {
-  channel_map_.clear();
-  channel_filtered_.clear();
-  SelectValuationPage(1);
-  const std::string gbk = sysapi::WideToGbk(m_strCode);
-  const int id = data_center::SecurityIdFromMarketCode(gbk, m_nSetCode);
-  channel_request_id_ = single_detail::SingleStockServices().RequestValuationFile(
-      single_detail::ISingleStockServices::ValuationFile::kChannel, id);
+  valuation_.SetSecurity(m_nSetCode, m_strCode);
+  valuation_.RequestChannel();
 }
 
 void SingleStockPanel::RequestPeBand() {
-  pe_map_.clear();
-  pe_filtered_.clear();
-  SelectValuationPage(1);
-  const std::string gbk = sysapi::WideToGbk(m_strCode);
-  const int id = data_center::SecurityIdFromMarketCode(gbk, m_nSetCode);
-  pe_request_id_ = single_detail::SingleStockServices().RequestValuationFile(
-      single_detail::ISingleStockServices::ValuationFile::kPeBand, id);
+  valuation_.SetSecurity(m_nSetCode, m_strCode);
+  valuation_.RequestPeBand();
 }
 
 void SingleStockPanel::OnGetZbDataGztdRsp(int ok, const data_wapi_signal::GetZbDataGztdRsp& rsp) {
-  if (rsp.request.requestId != channel_request_id_ || !valuation_channel_mode_)
+  if (!valuation_.OnChannelAnswer(ok, rsp))
     return;
-  channel_map_.clear();
-  if (ok) {
-    for (const auto& [date, item] : rsp.items)
-      channel_map_[date] = single_detail::ChannelRecordOf(item);
-  }
-  ShowValuationAnswer(!channel_map_.empty());
   fw::log::LogInfo(
       L"[SingleStockPanel] valuation channel code[%s] records[%d] shown[%d] ok[%d] seat option "
       L"rect%s.",
-      m_strCode.c_str(), static_cast<int>(channel_map_.size()),
-      static_cast<int>(channel_filtered_.size()), ok, ScreenRectText(L"op_single_seat").c_str());
+      m_strCode.c_str(), static_cast<int>(valuation_.channel_size()),
+      static_cast<int>(valuation_.channel_filtered_size()), ok,
+      ScreenRectText(L"op_single_seat").c_str());
 }
 
 void SingleStockPanel::OnGetDataGzfwRsp(int ok, const data_wapi_signal::GetDataGzfwRsp& rsp) {
-  if (rsp.request.requestId != pe_request_id_ || valuation_channel_mode_)
+  if (!valuation_.OnPeBandAnswer(ok, rsp))
     return;
-  pe_map_.clear();
-  if (ok) {
-    for (const auto& [date, item] : rsp.items)
-      pe_map_[date] = single_detail::PeBandRecordOf(item);
-  }
-  ShowValuationAnswer(!pe_map_.empty());
   fw::log::LogInfo(L"[SingleStockPanel] valuation pe code[%s] records[%d] shown[%d] ok[%d].",
-                   m_strCode.c_str(), static_cast<int>(pe_map_.size()),
-                   static_cast<int>(pe_filtered_.size()), ok);
-}
-
-void SingleStockPanel::ShowValuationAnswer(bool any) {
-  if (!any) {
-    SelectValuationPage(2);
-    return;
-  }
-  SelectValuationPage(0);
-  DrawValuationChart();
-  UpdateValuationLabels();
+                   m_strCode.c_str(), static_cast<int>(valuation_.pe_size()),
+                   static_cast<int>(valuation_.pe_filtered_size()), ok);
 }
 
 void SingleStockPanel::DrawValuationChart() {
-  CLineChartValSExUI* chart = ValuationChart();
-  if (!chart)
-    return;
-  const std::array<DWORD, 10>& colours = kValuationColours;
-  LineChartKeyedHeader header;
-  header.title = L"时间";
-  LineChartLineMap lines;
-  std::map<DWORD, CLineChartValSExUI::SeriesValues> tips;
-  std::map<DWORD, int> styles, order;
-  auto axis_label = [&header](int i, int n, int date) {
-    if ((i == 0 || i + 1 == n || i == n / 2) && date > 10000000)
-      header.x_labels[i] = AxisDate(date);
-  };
-  if (valuation_channel_mode_) {
-    chart->positive_maximum = true;
-    chart->positive_minimum = true;
-    chart->SetCaption(L"股价");
-    channel_filtered_ = FromDate(channel_map_, channel_start_);
-    if (channel_filtered_.empty()) {
-      valuation_drawing_ = ValuationDrawing{};
-      return;
-    }
-    const int p = single_detail::ValuationPeriodIndex(channel_years_);
-    const int n = static_cast<int>(channel_filtered_.size());
-    int i = 0;
-    for (const auto& [date, r] : channel_filtered_) {
-      LineChartPoint price;
-      price.value = r.close / kScale;
-      lines[colours[0]].push_back(price);
-      tips[colours[0]][date] = {0, r.close / kScale};
-      for (int k = 0; k < 5; ++k) {
-        LineChartPoint line;
-        line.value = r.lines[p][k] / kScale;
-        lines[colours[1 + k]].push_back(line);
-        tips[colours[1 + k]][date] = {r.multiples[p][k] / kScale, r.lines[p][k] / kScale};
-      }
-      axis_label(i, n, date);
-      ++i;
-    }
-    styles[colours[0]] = 3;
-    order[colours[0]] = 0;
-    for (int k = 1; k <= 5; ++k) {
-      styles[colours[k]] = 1;
-      order[colours[k]] = k;
-    }
-  } else {
-    chart->positive_maximum = false;
-    chart->positive_minimum = false;
-    chart->SetCaption(L"市盈率");
-    pe_filtered_ = FromDate(pe_map_, pe_start_);
-    if (pe_filtered_.empty()) {
-      valuation_drawing_ = ValuationDrawing{};
-      return;
-    }
-    const int p = single_detail::ValuationPeriodIndex(pe_years_);
-    const single_detail::PeBandRecord& newest = pe_filtered_.rbegin()->second;
-    const double bands[3] = {newest.bands[p][0] / kScale, newest.bands[p][1] / kScale,
-                             newest.bands[p][2] / kScale};
-    const int n = static_cast<int>(pe_filtered_.size());
-    int not_positive = 0, i = 0;
-    std::vector<LineChartPoint> pe_line, band_lines[3];
-    for (const auto& [date, r] : pe_filtered_) {
-      LineChartPoint pe;
-      pe.value = r.pe / kScale;
-      pe_line.push_back(pe);
-      tips[colours[6]][date] = {0, r.pe / kScale};
-      for (int k = 0; k < 3; ++k) {
-        LineChartPoint band;
-        band.value = bands[k];
-        band_lines[k].push_back(band);
-      }
-      not_positive += r.pe <= 0;
-      axis_label(i, n, date);
-      ++i;
-    }
-    if (not_positive != n) {
-      for (LineChartPoint& pt : pe_line)
-        pt.value = std::max(pt.value, 0.0);
-      int drawn = 0;
-      for (int k = 0; k < 3; ++k) {
-        if (!(bands[k] > 0))
-          continue;
-        lines[colours[7 + k]] = band_lines[k];
-        styles[colours[7 + k]] = 1;
-        order[colours[7 + k]] = ++drawn;
-      }
-    }
-    lines[colours[6]] = pe_line;
-    styles[colours[6]] = 3;
-    order[colours[6]] = 0;
-  }
-  valuation_drawing_ = ValuationDrawing{header.x_labels, {}, order};
-  for (const auto& [colour, points] : lines) {
-    std::vector<double>& values = valuation_drawing_.lines[colour];
-    for (const LineChartPoint& pt : points)
-      values.push_back(pt.value);
-  }
-  chart->SetSeriesMap(tips, owner_window_);
-  chart->SetDataEx(header, lines, {});
-  chart->SetLineWidthMap(styles);
-  chart->SetSeriesOrderMap(order);
-}
-
-void SingleStockPanel::FitValuationTitle(const wchar_t* name) {
-  auto* title = static_cast<DuiLib::CContainerUI*>(Find(name));
-  if (!title)
-    return;
-  int width = 0;
-  for (int k = 0; k < title->GetCount(); ++k) {
-    DuiLib::CControlUI* c = title->GetItemAt(k);
-    if (!c->IsOwnVisible())
-      continue;
-    const SIZE sz = c->EstimateSize(SIZE{9999, 20});
-    const RECT pad = c->GetPadding();
-    width += std::max<LONG>(sz.cx, c->GetFixedWidth()) + pad.left + pad.right;
-  }
-  const int scale = paint_manager() ? paint_manager()->GetScale() : 100;
-  title->SetFixedWidth(width * scale / 100);
-}
-
-void SingleStockPanel::ShowPercentileSentence(const single_detail::PeBandRecord& r) {
-  DuiLib::CControlUI* start = Find(L"lbl_gzfw_msg_start");
-  DuiLib::CControlUI* year = Find(L"lbl_gzfw_year");
-  DuiLib::CControlUI* value = Find(L"lbl_gzfw_value");
-  DuiLib::CControlUI* end = Find(L"lbl_gzfw_msg_end");
-  if (!start || !year || !value || !end)
-    return;
-  if (r.pe <= 0) {
-    start->SetText(kNegativePe);
-    year->SetVisible(false);
-    value->SetVisible(false);
-    end->SetVisible(false);
-    return;
-  }
-  year->SetVisible(true);
-  value->SetVisible(true);
-  end->SetVisible(true);
-  year->SetText(pe_years_ == 10 ? L"十年" : pe_years_ == 5 ? L"五年" : L"三年");
-  start->SetText(L"高于近");
-  const int percentile = r.percentiles[single_detail::ValuationPeriodIndex(pe_years_)];
-  if (percentile != kNoPercentile)
-    value->SetText(sysapi::FormatW(L"%.2lf%%", static_cast<double>(percentile)).c_str());
-  end->SetText(L"的时间");
+  valuation_.set_owner_window(owner_window_);
+  valuation_.DrawChart();
 }
 
 void SingleStockPanel::UpdateValuationLabels() {
-  if (valuation_channel_mode_) {
-    if (channel_filtered_.empty())
-      return;
-    const int p = single_detail::ValuationPeriodIndex(channel_years_);
-    int found[5] = {0, 0, 0, 0, 0};
-    int left = 5;
-    for (auto it = channel_filtered_.rbegin(); it != channel_filtered_.rend() && left > 0; ++it) {
-      for (int k = 0; k < 5; ++k) {
-        if (found[k] <= 0 && it->second.multiples[p][k] > 0) {
-          found[k] = it->second.multiples[p][k];
-          --left;
-        }
-      }
-    }
-    DuiLib::CControlUI* title = Find(L"single_gztd_title");
-    if (!title)
-      return;
-    if (left > 0) {
-      title->SetVisible(false);
-      return;
-    }
-    title->SetVisible(true);
-    const wchar_t* labels[5] = {L"lbl_max", L"lbl_three", L"lbl_two", L"lbl_one", L"lbl_min"};
-    for (int k = 0; k < 5; ++k) {
-      if (DuiLib::CControlUI* l = Find(labels[k]))
-        l->SetText(sysapi::FormatW(L"%.2lfx", miscutil::Round2(found[k] / kScale)).c_str());
-    }
-    FitValuationTitle(L"single_gztd_title");
-    return;
-  }
-  if (pe_filtered_.empty())
-    return;
-  const bool any_positive = std::any_of(pe_filtered_.begin(), pe_filtered_.end(),
-                                        [](const auto& e) { return e.second.pe > 0; });
-  DuiLib::CControlUI* title = Find(L"single_gzfw_title");
-  if (title && any_positive)
-    title->SetVisible(true);
-  if (any_positive) {
-    const single_detail::PeBandRecord& newest = pe_filtered_.rbegin()->second;
-    ShowPercentileSentence(newest);
-    const int p = single_detail::ValuationPeriodIndex(pe_years_);
-    const wchar_t* labels[3] = {L"lbl_height", L"lbl_middle", L"lbl_low"};
-    for (int k = 0; k < 3; ++k) {
-      if (DuiLib::CControlUI* l = Find(labels[k]))
-        l->SetText(sysapi::FormatW(L"%.2lf", newest.bands[p][k] / kScale).c_str());
-    }
-  }
-  FitValuationTitle(L"single_gzfw_title");
+  valuation_.UpdateLabels();
 }
 
 bool SingleStockPanel::OnValuationChartNotify(void* param) {
-  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (!msg)
-    return false;
-  if (msg->sType != L"mousemove_when_drawcross" || msg->lParam == 0 || valuation_channel_mode_)
-    return true;
-  const int64_t k = static_cast<int64_t>(msg->wParam);
-  const int n = static_cast<int>(pe_filtered_.size());
-  if (k == INT_MAX || k < 0 || k > n)
-    return true;
-  if (std::none_of(pe_filtered_.begin(), pe_filtered_.end(),
-                   [](const auto& e) { return e.second.pe > 0; }))
-    return true;
-  if (k >= n)
-    return true;
-  auto it = pe_filtered_.begin();
-  std::advance(it, k);
-  ShowPercentileSentence(it->second);
-  return true;
+  return valuation_.OnChartNotify(param);
 }

@@ -1,6 +1,7 @@
 #include "app/panels/market/grid_model_ggzj.h"
 
 #include <cmath>
+#include <map>
 
 #include "app/store/cptdb_engine.h"
 #include "app/store/market.h"
@@ -170,12 +171,22 @@ void GridModelGGZJ::UpdateRows() {
     rows = candidates_;
     return;
   }
+  // Each market's trading date is read once, and a quote only for a stock
+  // selected on that date: older selections always stay.
+  std::map<int16_t, int32_t> trading;
   std::vector<QuoteRow> kept;
+  kept.reserve(candidates_.size());
   for (const QuoteRow& c : candidates_) {
-    StockHqRecord q;
-    ReadRecords(c, &q, nullptr, nullptr);
-    const double net = TodayNetBuy(q);
-    if (c.user != TradingDateOf(c.market) || (net != kNoValue && net > 0))
+    auto day = trading.find(c.market);
+    if (day == trading.end())
+      day = trading.emplace(c.market, TradingDateOf(c.market)).first;
+    if (c.user != day->second) {
+      kept.push_back(c);
+      continue;
+    }
+    double net = kNoValue;
+    VisitQuote(c, [&net](const StockHqRecord& q) { net = TodayNetBuy(q); });
+    if (net != kNoValue && net > 0)
       kept.push_back(c);
   }
   rows = std::move(kept);

@@ -247,6 +247,10 @@ void GridModelGlobalBase::RegCodesHandleData(const data_center::structs::RegCode
   if (msg.code != 0 || ans.fullFlag != 1 || !spec_)
     return;
   rows = market::RowsOfBlock(spec_);
+  if (m_bGettingData && rowsRefused_) {
+    CancelRows();
+    SubscribeRows();
+  }
   RefreshData();
 }
 
@@ -275,6 +279,60 @@ bool GridModelGlobalBase::Post(const data_center::structs::RegBlock2Stock_req& r
   return datacenter::net::HQ_RegBlock2Stock(req, id);
 }
 
+bool GridModelGlobalBase::Post(const data_center::structs::RegStockHq_req& req, int32_t* id) {
+  return datacenter::net::HQ_RegStockHq(req, id);
+}
+
+int32_t GridModelGlobalBase::RowsLevel() const {
+  return spec_ && spec_->hqData == 15 ? 15 : 1;
+}
+
+void GridModelGlobalBase::SubscribeRows() {
+  data_center::structs::RegStockHq_req req;
+  for (const QuoteRow& r : rows)
+    req.stocks.push_back(data_center::structs::StkInfo{r.market, r.code});
+  if (req.stocks.empty())
+    return;
+  // With kind 0, level 1 asks the quote kinds 100 and 102; a block that
+  // asks the full quote (forex: its bid and ask) takes level 15, which adds
+  // the order book (110).
+  req.level = RowsLevel();
+  req.kind = 0;
+  req.ePushFlag = data_center::structs::E_HQ_PUSH_REG;
+  if (Post(req, &rowsReqId_))
+    subscribedRows_ = std::move(req.stocks);
+  fw::log::LogInfo("%s::StartGetData|block %d: %d rows subscribed", className_, blockType_,
+                   static_cast<int>(subscribedRows_.size()));
+}
+
+void GridModelGlobalBase::CancelRows() {
+  if (subscribedRows_.empty())
+    return;
+  data_center::structs::RegStockHq_req req;
+  req.stocks = std::move(subscribedRows_);
+  subscribedRows_.clear();
+  req.level = RowsLevel();
+  req.kind = 0;
+  req.ePushFlag = data_center::structs::E_HQ_PUSH_CANCEL;
+  int32_t id = rowsReqId_;
+  Post(req, &id);
+}
+
+void GridModelGlobalBase::RegStockHqHandleData(const data_center::structs::RegStockHq_ans& ans,
+                                               const data_center::structs::RegStockHq_req& req,
+                                               const data_center::structs::ResultMsg& msg) {
+  if (msg.code != 0 || subscribedRows_.empty())
+    return;
+  for (const StockHqRecord& rec : ans.stocks) {
+    for (const data_center::structs::StkInfo& s : subscribedRows_) {
+      if (s.market == rec.market && s.code == rec.code) {
+        GridModelHQBase::RegStockHqHandleData(ans, req, msg);
+        return;
+      }
+    }
+  }
+}
+
 void GridModelGlobalBase::Send(int32_t pushFlag) {
   if (!spec_)
     return;
@@ -283,6 +341,8 @@ void GridModelGlobalBase::Send(int32_t pushFlag) {
                                     : Post(market::BlockRequest(*spec_, pushFlag), &id);
   if (pushFlag != data_center::structs::E_HQ_PUSH_CANCEL)
     reqId_ = id;
+  if (pushFlag == data_center::structs::E_HQ_PUSH_REG)
+    rowsRefused_ = !sent;
   if (!sent && pushFlag == data_center::structs::E_HQ_PUSH_REG && !refusalLogged_) {
     // The data center does not serve these lists: the rows keep the
     // store's cached quotes.
@@ -305,6 +365,10 @@ void GridModelGlobalBase::StartGetData() {
       hub->block2Stock.connect(this, &GridModelGlobalBase::RegType2Block2StockeHandleData);
     ConnectQuoteChanges();
     Send(data_center::structs::E_HQ_PUSH_REG);
+    if (rowsRefused_) {
+      hub->stockHq.connect(this, &GridModelGlobalBase::RegStockHqHandleData);
+      SubscribeRows();
+    }
   }
   m_bGettingData = true;
 }
@@ -321,6 +385,8 @@ void GridModelGlobalBase::StopGetData() {
       hub->block2Stock.disconnect(this);
     DisconnectQuoteChanges();
     Send(data_center::structs::E_HQ_PUSH_CANCEL);
+    hub->stockHq.disconnect(this);
+    CancelRows();
   }
   m_bGettingData = false;
 }
@@ -329,7 +395,9 @@ void GridModelGlobalBase::RegType2StockSimpleHandleData(
     const data_center::structs::RegType2StockSimple_ans&,
     const data_center::structs::RegType2StockSimple_req& req,
     const data_center::structs::ResultMsg& msg) {
-  if (!spec_ || req.market != spec_->market || req.blockType != spec_->listType)
+  // A whole-market block's notice names its market alone (list type 0).
+  if (!spec_ || req.market != spec_->market ||
+      (req.blockType != spec_->listType && req.blockType != 0))
     return;
   if (msg.code == 0)
     RefreshData();

@@ -8,9 +8,11 @@
 // reads its rows from the market store (a block of a block group, or a
 // whole market for gold). While the grid shows it, the model keeps one
 // subscription: the market's list type or the block's members, as each
-// block asks. The data center serves few of these list types; a refused
-// subscription is logged once per model and the rows show the store's
-// cached quotes. The futures list has neither columns nor rows.
+// block asks. The data center serves few of these list types (the gold
+// lists' come as their markets' whole-market blocks, which alone carry the
+// settlement and the open interest); a refused subscription is logged once
+// per model and the rows show the store's cached quotes. The futures list
+// has neither columns nor rows.
 //
 // The index model lists 22 Shanghai and Shenzhen indices with their quote
 // snapshots subscribed, the N-day change columns, "---" in the change and
@@ -98,6 +100,7 @@ class GridModelGlobalBase : public GridModelHQBase {
   // Send the subscription records to the data center (tests watch them).
   virtual bool Post(const data_center::structs::RegType2StockSimple_req& req, int32_t* id);
   virtual bool Post(const data_center::structs::RegBlock2Stock_req& req, int32_t* id);
+  virtual bool Post(const data_center::structs::RegStockHq_req& req, int32_t* id);
   // |cellColumns|: the column ids this model formats itself.
   GridModelGlobalBase(const char* className, int list, std::vector<int> cellColumns);
   // Stores the block, lays out |columns| (id, width or 0 for the table's)
@@ -113,6 +116,17 @@ class GridModelGlobalBase : public GridModelHQBase {
 
  private:
   void Send(int32_t pushFlag);
+  // The quote server serves no block or list type of these markets: the
+  // block's rows are subscribed one by one instead (quote kinds 100 and
+  // 102), and given back with the same list.
+  void SubscribeRows();
+  void CancelRows();
+  // The quote level of the row subscription (1, or 15 for a block asking
+  // the full quote).
+  int32_t RowsLevel() const;
+  void RegStockHqHandleData(const data_center::structs::RegStockHq_ans& ans,
+                            const data_center::structs::RegStockHq_req& req,
+                            const data_center::structs::ResultMsg& msg) override;
 
   const char* className_;
   int list_;
@@ -121,6 +135,9 @@ class GridModelGlobalBase : public GridModelHQBase {
   bool m_bGettingData = false;
   bool refusalLogged_ = false;
   int32_t reqId_ = 0;
+  bool rowsRefused_ = false;
+  std::vector<data_center::structs::StkInfo> subscribedRows_;
+  int32_t rowsReqId_ = 0;
 };
 
 class GridModelGanggu : public GridModelGlobalBase {

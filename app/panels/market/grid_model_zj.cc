@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <string_view>
 
 #include "app/store/cptdb_engine.h"
 #include "base/log.h"
@@ -12,6 +13,7 @@
 #include "datacenter/data_center_signals.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/hq_request_api.h"
+#include "datacenter/list_request.h"
 #include "datacenter/quote_changes.h"
 #include "platform/sysapi/format.h"
 
@@ -62,17 +64,6 @@ void Share(double v, GridCellData* cell) {
   cell->textColor = SignColor(v);
 }
 
-// The market-list request of |kind|; the two further words are 15 and 0.
-data_center::structs::RegType2StockSimple_req ListRequest(int32_t kind, int32_t flag) {
-  data_center::structs::RegType2StockSimple_req req;
-  req.market = 0;
-  req.blockType = kind;
-  req.reserved[0] = 15;
-  req.reserved[1] = 0;
-  req.ePushFlag = flag;
-  return req;
-}
-
 GridColumnDef TableColumn(int id, const wchar_t* key) {
   GridColumnDef def = GridColumnTable[id];
   if (key)
@@ -107,25 +98,33 @@ int ParseZjphRanking(const std::string& text, ZjphDayRanking* out) {
     return 0;
   int taken = 0;
   size_t at = header_end + 1;
+  std::string cleaned;
   while (at < text.size()) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos)
       end = text.size();
-    std::string line = text.substr(at, end - at);
+    std::string_view line(text.data() + at, end - at);
     at = end + 1;
-    std::erase_if(line, [](char c) { return c == ' ' || c == '\r'; });
-    std::vector<std::string> fields;
-    for (size_t from = 0;;) {
+    // Blanks and carriage returns are not part of the fields; a line that
+    // has any is read from a copy without them.
+    if (line.find_first_of(" \r") != std::string_view::npos) {
+      cleaned.assign(line);
+      std::erase_if(cleaned, [](char c) { return c == ' ' || c == '\r'; });
+      line = cleaned;
+    }
+    std::string_view fields[6];
+    size_t count = 0;
+    for (size_t from = 0; count < 6;) {
       const size_t comma = line.find(',', from);
-      fields.push_back(
-          line.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-      if (comma == std::string::npos)
+      fields[count++] = line.substr(
+          from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
+      if (comma == std::string_view::npos)
         break;
       from = comma + 1;
     }
-    if (fields.size() < 6)
+    if (count < 6)
       continue;
-    auto number = [](const std::string& f, int64_t* v) {
+    auto number = [](std::string_view f, int64_t* v) {
       if (f.empty())
         return false;
       const char* end = f.data() + f.size();
@@ -245,7 +244,8 @@ void GridModelZJLiveBase::StartGetData() {
   subscribedKinds_[data_center::net::EBT_SZ_A] = true;
   for (const auto& [kind, on] : subscribedKinds_)
     datacenter::net::HQ_RegType2StockSimple(
-        market::ListRequest(kind, data_center::structs::E_HQ_PUSH_REG), &reqId_);
+        ::data_center::structs::AllFieldsListRequest(kind, data_center::structs::E_HQ_PUSH_REG),
+        &reqId_);
   started_ = true;
 }
 
@@ -260,7 +260,8 @@ void GridModelZJLiveBase::StopGetData() {
       continue;
     int32_t id = reqId_;
     datacenter::net::HQ_RegType2StockSimple(
-        market::ListRequest(kind, data_center::structs::E_HQ_PUSH_CANCEL), &id);
+        ::data_center::structs::AllFieldsListRequest(kind, data_center::structs::E_HQ_PUSH_CANCEL),
+        &id);
   }
   subscribedKinds_.clear();
   started_ = false;
@@ -408,9 +409,13 @@ void GridModelZJXG::BuildColumns() {
   columns.push_back(market::TableColumn(0, nullptr));
   columns.push_back(market::TableColumn(1, nullptr));
   columns.push_back(market::TableColumn(7, L"HS03-ZLJM"));
+  // The two share titles get the widths 资金排名 gives them: at the column
+  // table's 85 pixels they are cut.
   columns.push_back(market::TableColumn(12, L"HS03-ZLZB"));
+  columns.back().width = 130;
   columns.push_back(market::TableColumn(9, L"HS03-ZLJM3D"));
   columns.push_back(market::TableColumn(13, L"HS03-ZLZB3D"));
+  columns.back().width = 150;
   columns.push_back(market::TableColumn(2, L"HS03-ZAF"));
   columns.push_back(market::TableColumn(3, L"HS03-ZXJ"));
   columns.push_back(market::TableColumn(4, L"HS03-ZD"));

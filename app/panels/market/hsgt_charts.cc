@@ -22,16 +22,16 @@ LineChartPoint Point(double value) {
 
 }  // namespace
 
-bool BuildNorthChart(std::vector<data_wapi_signal::NorthFundHistoryItem>* days,
+bool BuildNorthChart(std::vector<SnNorthFundHistoryItem>* days,
                      LineChartKeyedHeader* header,
                      LineChartLineMap* lines,
                      std::vector<std::wstring>* tips) {
   if (!days || days->empty())
     return false;
-  std::stable_sort(
-      days->begin(), days->end(),
-      [](const data_wapi_signal::NorthFundHistoryItem& a,
-         const data_wapi_signal::NorthFundHistoryItem& b) { return a.tradeDate < b.tradeDate; });
+  std::stable_sort(days->begin(), days->end(),
+                   [](const SnNorthFundHistoryItem& a, const SnNorthFundHistoryItem& b) {
+                     return a.tradeDate < b.tradeDate;
+                   });
   header->title = L"时间";
   header->x_labels.clear();
   const int n = static_cast<int>(days->size());
@@ -52,7 +52,7 @@ bool BuildNorthChart(std::vector<data_wapi_signal::NorthFundHistoryItem>* days,
   std::vector<LineChartPoint>& sh = (*lines)[kLineShanghai];
   std::vector<LineChartPoint>& sz = (*lines)[kLineShenzhen];
   std::vector<LineChartPoint>& sum = (*lines)[kLineNorthSum];
-  for (const data_wapi_signal::NorthFundHistoryItem& d : *days) {
+  for (const SnNorthFundHistoryItem& d : *days) {
     sh.push_back(Point(d.netValSh / 1e8f));
     sz.push_back(Point(d.netValSz / 1e8f));
     sum.push_back(Point(d.netValSum / 1e8f));

@@ -13,6 +13,9 @@
 #include "app/controls/line_chart_ui.h"
 #include "app/webapi/fund_records.h"
 
+// One day of northbound net buying as the connect page keeps it.
+using SnNorthFundHistoryItem = data_wapi_signal::NorthFundHistoryItem;
+
 namespace market {
 
 inline constexpr DWORD kLineShanghai = 0xFF2C7EFF;
@@ -22,7 +25,7 @@ inline constexpr int kSouthChartPositions = 360;
 
 // Sorts |days| by date and builds the northbound chart (values in 亿);
 // false when there is no day.
-bool BuildNorthChart(std::vector<data_wapi_signal::NorthFundHistoryItem>* days,
+bool BuildNorthChart(std::vector<SnNorthFundHistoryItem>* days,
                      LineChartKeyedHeader* header,
                      LineChartLineMap* lines,
                      std::vector<std::wstring>* tips);

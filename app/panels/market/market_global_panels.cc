@@ -1,7 +1,9 @@
 #include "app/panels/market/market_global_panels.h"
 
 #include <climits>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "app/charts/kline/kline_chart.h"
 #include "app/controls/common_grid_ui.h"
@@ -388,6 +390,22 @@ void MarketZhishuPanel::OnIndexSelected(int16_t market, const std::string& code)
     kchartStock_->SetStock(-1, std::wstring(), true, INT_MAX, 0);
 }
 
+bool MarketZhishuPanel::IsIndexGridSelection(int32_t id) {
+  // The grid that reports a selection names itself in the panel's user data.
+  GridCtrl* g = grid_ ? grid_->grid() : nullptr;
+  if (!g || std::wstring(GetUserData().GetData()) != grid_->GetName().GetData())
+    return false;
+  std::vector<int> rows;
+  g->GetSelectRows(&rows);
+  for (int row : rows) {
+    std::shared_ptr<HQRowIndex> key = grid_->GetRowUserData(row);
+    if (key &&
+        data_center::SecurityIdFromCodeString(static_cast<int16_t>(key->market), key->code) == id)
+      return true;
+  }
+  return false;
+}
+
 bool MarketZhishuPanel::OnNotifySelf(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (!msg)
@@ -401,13 +419,16 @@ bool MarketZhishuPanel::OnNotifySelf(void* param) {
       if (chart)
         chart->OnVisible(shown);
     }
-  } else if (type == L"indexitemselected") {
+  } else if (type == L"indexitemselected" &&
+             IsIndexGridSelection(static_cast<int32_t>(msg->wParam))) {
     const data_center::MarketCode mc =
         data_center::MarketCodeFromSecurityId(static_cast<int32_t>(msg->wParam));
     if (kchartBlock_)
       kchartBlock_->SetStock(mc.market, sysapi::GbkToWide(mc.code), true, INT_MAX, 0);
     OnIndexSelected(mc.market, mc.code);
-  } else if (type == L"stockitemselected") {
+  } else if (type == L"stockitemselected" || type == L"indexitemselected") {
+    // A constituent, also one that is an index itself: the stock chart
+    // shows it and the constituents stay.
     const data_center::MarketCode mc =
         data_center::MarketCodeFromSecurityId(static_cast<int32_t>(msg->wParam));
     if (kchartStock_) {

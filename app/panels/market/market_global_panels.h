@@ -32,6 +32,7 @@
 #ifndef APP_PANELS_MARKET_MARKET_GLOBAL_PANELS_H_
 #define APP_PANELS_MARKET_MARKET_GLOBAL_PANELS_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,10 @@ class MarketZhishuPanel : public MarketGlobalPageBase {
 
  private:
   bool OnNotifySelf(void* param);
+  // Whether the selection of index |id| comes from the index grid (it
+  // reported last and has |id| selected): an index chosen in the
+  // constituents grid is one of them, not a new index.
+  bool IsIndexGridSelection(int32_t id);
   void OnGridPainted(WPARAM, LPARAM);
 
   CCommonGridUI* grid_ = nullptr;                     // Owned by the layout.

@@ -1,16 +1,22 @@
 #include "app/panels/market/market_hsgt_panel.h"
 
+#include <json/reader.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
+#include "app/charts/indicators/zb_comm_mgr.h"
 #include "app/controls/common_grid_ui.h"
 #include "app/controls/date_time_ex_ui.h"
 #include "app/controls/line_chart_ui.h"
 #include "app/controls/polygon_label_ui.h"
+#include "app/duilib_base/page_tag_handler.h"
 #include "app/panels/market/chart_values.h"
 #include "app/panels/market/grid_model_hsgt.h"
 #include "app/panels/market/hsgt_charts.h"
+#include "app/panels/market/internal/hsgt_names.h"
 #include "app/store/cptdb_engine.h"
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/signal_hubs.h"
@@ -22,6 +28,8 @@
 #include "datacenter/hq_connection.h"
 #include "datacenter/hq_request_api.h"
 #include "platform/duikit/option_ui.h"
+#include "platform/duikit/resource_manager.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 
 namespace {
@@ -175,7 +183,8 @@ bool MarketHushenHangqingHSGTPanel::DoPaint(HDC hDC,
     return done;
   // Where the stages find the buttons of the page.
   std::wstring places;
-  for (const wchar_t* name : {L"op_bxzj", L"op_nxzj", L"checkmore_btn", L"return_btn"}) {
+  for (const wchar_t* name : {hsgt_names::op_bxzj, hsgt_names::op_nxzj, hsgt_names::checkmore_btn,
+                              hsgt_names::return_btn}) {
     DuiLib::CControlUI* c = Find(name);
     if (!c || !c->IsVisible())
       continue;
@@ -238,18 +247,18 @@ void MarketHushenHangqingHSGTPanel::InitControls() {
     DuiLib::CControlUI* c = Find(name);
     return c ? static_cast<CCefWebUI*>(c->GetInterface(L"CCefWebUI")) : nullptr;
   };
-  tab_hsgt_ = tab(L"tab_hsgt");
-  tab_tj_ = tab(L"tab_tj");
-  tab_sdcjg_sh_ = tab(L"tab_sdcjg_sh");
-  tab_sdcjg_sz_ = tab(L"tab_sdcjg_sz");
-  grid_sdcj_stock_ = BindGrid(L"grid_sdcj_stock");
-  grid_hs_stock_ = BindGrid(L"grid_HS_stock");
-  linechart_ = chart(L"linechart");
-  linechart_ggt_ = chart(L"linechart_GGT");
-  if (DuiLib::CControlUI* c = Find(L"select_datetime"))
+  tab_hsgt_ = tab(hsgt_names::tab_hsgt);
+  tab_tj_ = tab(hsgt_names::tab_tj);
+  tab_sdcjg_sh_ = tab(hsgt_names::tab_sdcjg_sh);
+  tab_sdcjg_sz_ = tab(hsgt_names::tab_sdcjg_sz);
+  grid_sdcj_stock_ = BindGrid(hsgt_names::grid_sdcj_stock);
+  grid_hs_stock_ = BindGrid(hsgt_names::grid_HS_stock);
+  linechart_ = chart(hsgt_names::linechart);
+  linechart_ggt_ = chart(hsgt_names::linechart_GGT);
+  if (DuiLib::CControlUI* c = Find(hsgt_names::select_datetime))
     select_datetime_ = static_cast<DuiLib::CDateTimeExUI*>(c->GetInterface(L"DateTimeEx"));
-  hsgtweb_ = web(L"hsgtweb");
-  stockweb_ = web(L"stockweb");
+  hsgtweb_ = web(hsgt_names::hsgtweb);
+  stockweb_ = web(hsgt_names::stockweb);
   Refresh();
   InitWebPages();
   id_time_ = services_->RequestServerTime();
@@ -262,7 +271,7 @@ void MarketHushenHangqingHSGTPanel::InitWebPages() {
           L"[MarketHushenHangqingHSGTPanel] JSONCMD_TYPE_OPENSTOCK OnjsCallback 注册失败");
     hsgtweb_->SetPopupHandler(this);
     hsgtweb_->SetFrameHandler(this);
-    hsgtweb_->LoadUrl(services_->PageAddress(L"IDR_URL_HSGT_INFO", nullptr));
+    hsgtweb_->LoadUrl(services_->PageAddress(hsgt_names::IDR_URL_HSGT_INFO, nullptr));
   }
   if (stockweb_) {
     if (!stockweb_->AddJsCallbackHandler("user.info", this))
@@ -278,12 +287,12 @@ void MarketHushenHangqingHSGTPanel::Refresh() {
       option->Selected(true);
   };
   if (view_ == 0) {
-    select(L"op_cjg_hu");
+    select(hsgt_names::op_cjg_hu);
     id_minute_ = services_->RequestNetValMinute();
     id_north_ = services_->RequestNorthFund();
   } else {
-    select(L"op_AmtRemain");
-    select(L"op_tj_hu");
+    select(hsgt_names::op_AmtRemain);
+    select(hsgt_names::op_tj_hu);
     id_south_ = services_->RequestSouthFund();
   }
 }
@@ -316,7 +325,7 @@ bool MarketHushenHangqingHSGTPanel::OnSelf(void* param) {
     return true;
   }
   const std::wstring name = msg->pSender->GetName().GetData();
-  if (type == DuiLib::kDateTimeExNotifySetTime && name == L"select_datetime") {
+  if (type == DuiLib::kDateTimeExNotifySetTime && name == hsgt_names::select_datetime) {
     ChooseDate(true);
     return true;
   }
@@ -326,9 +335,9 @@ bool MarketHushenHangqingHSGTPanel::OnSelf(void* param) {
 }
 
 void MarketHushenHangqingHSGTPanel::OnClick(const std::wstring& name) {
-  if (name == L"op_cjg_hu" || name == L"op_cjg_shen") {
-    ShowNorthTop(name == L"op_cjg_hu");
-  } else if (name == L"checkmore_btn") {
+  if (name == hsgt_names::op_cjg_hu || name == hsgt_names::op_cjg_shen) {
+    ShowNorthTop(name == hsgt_names::op_cjg_hu);
+  } else if (name == hsgt_names::checkmore_btn) {
     if (!top_sh_.empty() && select_datetime_) {
       std::string parts[3];
       DateParts(top_sh_.front().tradeDate, parts);
@@ -342,30 +351,30 @@ void MarketHushenHangqingHSGTPanel::OnClick(const std::wstring& name) {
     id_top_ = services_->RequestTopStocks(chosen_date_);
     fw::log::LogInfo("[MarketHushenHangqingHSGTPanel] top traded stocks of %d asked.",
                      chosen_date_);
-  } else if (name == L"return_btn") {
+  } else if (name == hsgt_names::return_btn) {
     if (tab_hsgt_)
       tab_hsgt_->SelectItem(0);
-  } else if (name == L"op_bxzj" || name == L"op_nxzj") {
-    view_ = name == L"op_bxzj" ? 0 : 1;
+  } else if (name == hsgt_names::op_bxzj || name == hsgt_names::op_nxzj) {
+    view_ = name == hsgt_names::op_bxzj ? 0 : 1;
     if (tab_tj_)
       tab_tj_->SelectItem(view_);
     Refresh();
-  } else if (name == L"op_tj_hu" || name == L"op_tj_shen") {
-    ShowSouthList(name == L"op_tj_hu");
-  } else if (name == L"refresh") {
+  } else if (name == hsgt_names::op_tj_hu || name == hsgt_names::op_tj_shen) {
+    ShowSouthList(name == hsgt_names::op_tj_hu);
+  } else if (name == hsgt_names::refresh) {
     Refresh();
-  } else if (name == L"op_AmtRemain" || name == L"op_AmtIn") {
-    OnSouthChartOption(name == L"op_AmtIn");
-  } else if (name == L"componentStock_hu") {
+  } else if (name == hsgt_names::op_AmtRemain || name == hsgt_names::op_AmtIn) {
+    OnSouthChartOption(name == hsgt_names::op_AmtIn);
+  } else if (name == hsgt_names::componentStock_hu) {
     OpenListPage("hk2sh");
-  } else if (name == L"componentStock_shen") {
+  } else if (name == hsgt_names::componentStock_shen) {
     OpenListPage("hk2sz");
-  } else if (name == L"componentStock_GGT_hu") {
+  } else if (name == hsgt_names::componentStock_GGT_hu) {
     OpenListPage("sh2hk");
-  } else if (name == L"componentStock_GGT_shen") {
+  } else if (name == hsgt_names::componentStock_GGT_shen) {
     OpenListPage("sz2hk");
-  } else if (name == L"checkmore_GGT") {
-    auto* hu = dynamic_cast<DuiLib::COptionUI*>(Find(L"op_tj_hu"));
+  } else if (name == hsgt_names::checkmore_GGT) {
+    auto* hu = dynamic_cast<DuiLib::COptionUI*>(Find(hsgt_names::op_tj_hu));
     OpenListPage(hu && hu->IsSelected() ? "sh2hk" : "sz2hk");
   }
 }
@@ -374,13 +383,58 @@ void MarketHushenHangqingHSGTPanel::OpenListPage(const char* type) {
   if (tab_hsgt_)
     tab_hsgt_->SelectItem(2);
   if (stockweb_)
-    stockweb_->LoadUrl(services_->PageAddress(L"IDR_URL_HSGT_LIST", type));
+    stockweb_->LoadUrl(services_->PageAddress(hsgt_names::IDR_URL_HSGT_LIST, type));
 }
 
 void MarketHushenHangqingHSGTPanel::OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* owner) {
+  if (info.name == "open.stock") {
+    // The page's stock opens here, with its indicator; the common handling
+    // would open it a second time without.
+    OpenStockFromPage(info.json);
+    return;
+  }
   if (info.name == "user.info" && info.json.find("\"closeWeb\"") != std::string::npos && tab_hsgt_)
     tab_hsgt_->SelectItem(0);
   CJsDialogHandlerBase::OnjsCallback(info, owner);
+}
+
+bool MarketHushenHangqingHSGTPanel::OpenStockFromPage(const std::string& json) {
+  Json::Value root;
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  if (!reader->parse(json.data(), json.data() + json.size(), &root, nullptr) || !root.isObject() ||
+      !root.isMember("setcode") || !root.isMember("code") || !root.isMember("type") ||
+      !root["code"].isString()) {
+    fw::log::LogWarning(
+        "[MarketHushenHangqingHSGTPanel] open.stock without setcode, code and type.");
+    return false;
+  }
+  const Json::Value& setcode = root["setcode"];
+  int market = 0;
+  if (setcode.isIntegral())
+    market = setcode.asInt();
+  else if (setcode.isString())
+    market = std::atoi(setcode.asCString());
+  const std::wstring code = sysapi::Utf8ToWide(root["code"].asString());
+  // Every indicator of the catalogue, only the employee-holding one shown.
+  DuiLib::CResourceManager* resources = DuiLib::CResourceManager::GetInstance();
+  const std::wstring shown =
+      resources && resources->HasText(hsgt_names::IDR_TEXT_KLINE_ZBCOMM_20)
+          ? resources->GetText(hsgt_names::IDR_TEXT_KLINE_ZBCOMM_20).GetData()
+          : std::wstring();
+  global::ZBConfigs indicators;
+  for (const auto& [name, entry] : ZBCommMgr::GetInstance()->table())
+    indicators[name] = !shown.empty() && name == shown && (entry.mask & kZBCommStock) ? 1 : 0;
+  HWND window = GetManager() ? GetManager()->GetPaintWindow() : nullptr;
+  global::IPageTagHandler* pages =
+      window ? global::PageTagHandlerOfWindow(window) : global::MainPanelPageHandler();
+  if (!pages)
+    return false;
+  const int entry = pages->UpdateShowSingleDetailEnterInfo(SingleDetailPanelJPJLEnter::Create());
+  fw::log::LogInfo(L"[MarketHushenHangqingHSGTPanel] open.stock market[%d] code[%s] entry[%d].",
+                   market, code.c_str(), entry);
+  return pages->ShowSingleStock(static_cast<int16_t>(market), code, std::wstring(), entry, 0, 2,
+                                indicators);
 }
 
 void MarketHushenHangqingHSGTPanel::ChooseDate(bool request) {
@@ -413,10 +467,10 @@ void MarketHushenHangqingHSGTPanel::OnNetValMinute(
     const wchar_t* bar;
   };
   static const Channel kChannels[] = {
-      {"hk2sh", 1, L"TradeDate_HGT", L"ED_HGT", L"StockName__HGT", L"newstPrice_HGT", L"zdRate_HGT",
-       L"up_down_HGT"},
-      {"hk2sz", 0, L"TradeDate_SGT", L"ED_SGT", L"StockName_SGT", L"newstPrice_SGT", L"zdRate_SGT",
-       L"up_down_SGT"},
+      {"hk2sh", 1, hsgt_names::TradeDate_HGT, hsgt_names::ED_HGT, hsgt_names::StockName__HGT,
+       hsgt_names::newstPrice_HGT, hsgt_names::zdRate_HGT, hsgt_names::up_down_HGT},
+      {"hk2sz", 0, hsgt_names::TradeDate_SGT, hsgt_names::ED_SGT, hsgt_names::StockName_SGT,
+       hsgt_names::newstPrice_SGT, hsgt_names::zdRate_SGT, hsgt_names::up_down_SGT},
   };
   for (const Channel& ch : kChannels) {
     auto it = rsp.byDataType.find(ch.key);
@@ -463,8 +517,10 @@ void MarketHushenHangqingHSGTPanel::OnSouthFund(
     const wchar_t* bar;
   };
   static const Channel kChannels[] = {
-      {"sh2hk", L"NetInflow_GGT_hu", L"ed_GGT_hu", L"zdRate_GGT_hu", L"up_down_GGT_hu"},
-      {"sz2hk", L"NetInflow_GGT_shen", L"ed_GGT_shen", L"zdRate_GGT_shen", L"up_down_GGT_shen"},
+      {"sh2hk", hsgt_names::NetInflow_GGT_hu, hsgt_names::ed_GGT_hu, hsgt_names::zdRate_GGT_hu,
+       hsgt_names::up_down_GGT_hu},
+      {"sz2hk", hsgt_names::NetInflow_GGT_shen, hsgt_names::ed_GGT_shen,
+       hsgt_names::zdRate_GGT_shen, hsgt_names::up_down_GGT_shen},
   };
   auto colour = [](DuiLib::CControlUI* c, double v) {
     c->SetAttribute(L"textcolor",
@@ -505,7 +561,7 @@ void MarketHushenHangqingHSGTPanel::OnNorthFund(int ok,
   top_sh_ = rsp.topSh;
   top_sz_ = rsp.topSz;
   ShowNorthTop(true);
-  if (DuiLib::CControlUI* date = Find(L"date_cjg"); date && !top_sh_.empty())
+  if (DuiLib::CControlUI* date = Find(hsgt_names::date_cjg); date && !top_sh_.empty())
     date->SetText(miscutil::AnsiToWide(top_sh_.front().tradeDate.c_str()).c_str());
   fw::log::LogInfo("[MarketHushenHangqingHSGTPanel] northbound days[%d] top sh[%d] sz[%d].",
                    static_cast<int>(north_days_.size()), static_cast<int>(top_sh_.size()),
@@ -529,8 +585,8 @@ void MarketHushenHangqingHSGTPanel::OnTopStocks(int ok, const data_wapi_signal::
     const wchar_t* grid;
     DuiLib::CTabLayoutUI* tab;
   };
-  const Side sides[] = {{&rsp.sh, L"grid_sdcjg_sh", tab_sdcjg_sh_},
-                        {&rsp.sz, L"grid_sdcjg_sz", tab_sdcjg_sz_}};
+  const Side sides[] = {{&rsp.sh, hsgt_names::grid_sdcjg_sh, tab_sdcjg_sh_},
+                        {&rsp.sz, hsgt_names::grid_sdcjg_sz, tab_sdcjg_sz_}};
   for (const Side& side : sides) {
     if (side.items->empty()) {
       if (side.tab)
@@ -611,8 +667,8 @@ void MarketHushenHangqingHSGTPanel::OnStockHq(const data_center::structs::RegSto
   if (code_hgt_.empty() || code_sgt_.empty() || msg.code != 0 || ans.stocks.empty())
     return;
   data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
-  const std::pair<int16_t, const wchar_t*> labels[] = {{1, L"newstPrice_HGT"},
-                                                       {0, L"newstPrice_SGT"}};
+  const std::pair<int16_t, const wchar_t*> labels[] = {{1, hsgt_names::newstPrice_HGT},
+                                                       {0, hsgt_names::newstPrice_SGT}};
   for (const auto& [market, name] : labels) {
     DuiLib::CControlUI* label = Find(name);
     if (!label)
@@ -691,7 +747,7 @@ void MarketHushenHangqingHSGTPanel::DrawNorthChart() {
   std::vector<std::wstring> tips;
   if (!market::BuildNorthChart(&north_days_, &header, &lines, &tips))
     return;
-  if (DuiLib::CControlUI* date = Find(L"date_jme")) {
+  if (DuiLib::CControlUI* date = Find(hsgt_names::date_jme)) {
     const int d = north_days_.back().tradeDate;
     date->SetText(sysapi::FormatW(L"%04d-%02d-%02d", d / 10000, d / 100 % 100, d % 100).c_str());
   }

@@ -26,6 +26,7 @@
 
 #include "app/browser/js_dialog_handler_base.h"
 #include "app/duilib_base/panel_base.h"
+#include "app/panels/market/hsgt_charts.h"
 #include "app/webapi/fund_records.h"
 #include "base/sigslot.h"
 #include "datacenter/structs.h"
@@ -98,6 +99,9 @@ class MarketHushenHangqingHSGTPanel : public duilib_base::PanelBase,
   void SetUpDownBar(const wchar_t* name, int rise, int flat, int fall);
   // Redraws the southbound chart from the kept list (|inflow|: net inflows).
   void OnSouthChartOption(bool inflow);
+  // A page's "open.stock" (setcode, code and type): the stock's detail page
+  // with the employee-holding indicator. False when it could not be opened.
+  bool OpenStockFromPage(const std::string& json);
 
   int view() const { return view_; }
   int chosen_date() const { return chosen_date_; }
@@ -145,7 +149,7 @@ class MarketHushenHangqingHSGTPanel : public duilib_base::PanelBase,
   CCefWebUI* hsgtweb_ = nullptr;
   CCefWebUI* stockweb_ = nullptr;
 
-  std::vector<data_wapi_signal::NorthFundHistoryItem> north_days_;
+  std::vector<SnNorthFundHistoryItem> north_days_;
   std::vector<data_wapi_signal::SnFundTopStockItem> top_sh_;
   std::vector<data_wapi_signal::SnFundTopStockItem> top_sz_;
   std::vector<data_wapi_signal::SnFundSouthTrendItem> trend_;

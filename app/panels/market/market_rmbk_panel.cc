@@ -1,5 +1,6 @@
 #include "app/panels/market/market_rmbk_panel.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -77,6 +78,7 @@ MarketHushenHangqingRMBKPanel::MarketHushenHangqingRMBKPanel(DuiLib::CPaintManag
   data_wapi_signal::CommonSignals& hub = data_wapi_signal::GetCommonSignals();
   hub.sigGetFgBlockList.connect(this, &MarketHushenHangqingRMBKPanel::OnFgBlockListRsp);
   hub.sigUpdateFgBlockList.connect(this, &MarketHushenHangqingRMBKPanel::OnUpdateFgBlockListRsp);
+  hub.sigGetFunctionExplainInfo.connect(this, &MarketHushenHangqingRMBKPanel::OnExplainRsp);
 }
 
 MarketHushenHangqingRMBKPanel::~MarketHushenHangqingRMBKPanel() {
@@ -154,8 +156,8 @@ bool MarketHushenHangqingRMBKPanel::Create(DuiLib::CContainerUI* parent,
     saveButton_->SetEnabled(false);
   resetButton_ = FindSubControl(L"btn_rmbk_reset_checked");
   checkedBar_ = FindSubControl(L"hlay_checked");
-  for (const wchar_t* name :
-       {L"btn_refresh_checked", L"btn_rmbk_save_checked", L"btn_rmbk_reset_checked"}) {
+  for (const wchar_t* name : {L"btn_refresh_checked", L"btn_rmbk_save_checked",
+                              L"btn_rmbk_reset_checked", L"fgbk_btn_jump2detail"}) {
     if (DuiLib::CControlUI* c = FindSubControl(name))
       c->OnNotify += DuiLib::MakeDelegate(this, &MarketHushenHangqingRMBKPanel::OnControlNotify);
   }
@@ -165,13 +167,24 @@ bool MarketHushenHangqingRMBKPanel::Create(DuiLib::CContainerUI* parent,
 
 void MarketHushenHangqingRMBKPanel::SwitchBlock(int kind) {
   const bool style = kind == 4;
-  if (mainGrid_ && checkedBar_)
-    checkedBar_->SetVisible(style);
+  if (DuiLib::CControlUI* explain = FindSubControl(L"fgbk_btn_jump2detail"))
+    explain->SetVisible(style);
+  if (mainGrid_) {
+    if (checkedBar_)
+      checkedBar_->SetVisible(style);
+    fitRows_ = style;
+  }
   if (!style) {
     if (filterLabel_)
       filterLabel_->SetVisible(false);
+    // Out of page mode: the list scrolls through all its rows again.
+    if (GridCtrl* g = mainGrid_ ? mainGrid_->grid() : nullptr)
+      g->fixed_page_rows = 0;
+    rowsShown_ = -1;
     RefreshMainGrid();
   }
+  if (IsVisible())
+    NeedUpdate();
   if (!mainGrid_)
     return;
   GridModelRMBK* current = main_model();
@@ -253,6 +266,34 @@ void MarketHushenHangqingRMBKPanel::SaveChecked() {
     return;
   }
   updateRequest_ = DataWapi::GetInstance()->UpdateFgBlockList(market::FilterIds(model->checked()));
+}
+
+void MarketHushenHangqingRMBKPanel::SetPos(RECT rc, bool bNeedInvalidate) {
+  PanelBase::SetPos(rc, bNeedInvalidate);
+  GridCtrl* g = mainGrid_ ? mainGrid_->grid() : nullptr;
+  if (!fitRows_ || !g || !GetManager() || !GetManager()->GetPaintWindow())
+    return;
+  const RECT& pos = mainGrid_->GetPos();
+  const int height = pos.bottom - pos.top;
+  const int body = height - Scale(8) - Scale(28);
+  const int row = Scale(28);
+  if (height <= 0 || body <= 0 || row <= 0)
+    return;
+  const int rows = std::max(1, body / row);
+  if (rows == rowsShown_)
+    return;
+  rowsShown_ = rows;
+  g->fixed_page_rows = 1;
+  g->rows_per_page = rows;
+  fw::log::LogInfo(L"[MarketHushenHangqingRMBKPanel] rows per page[%d].", rows);
+  mainGrid_->NeedUpdate();
+}
+
+void MarketHushenHangqingRMBKPanel::OnExplainRsp(
+    int ok,
+    const data_wapi_signal::GetFunctionExplainInfoRsp& rsp) {
+  // Only an http or https link reaches the browser.
+  mainpanel::OpenExplainLink(ok, explainRequest_, rsp, spawn_);
 }
 
 void MarketHushenHangqingRMBKPanel::OnZxgChanged() {
@@ -345,6 +386,8 @@ bool MarketHushenHangqingRMBKPanel::OnControlNotify(void* param) {
     SaveChecked();
   } else if (name == L"btn_rmbk_reset_checked") {
     updateRequest_ = DataWapi::GetInstance()->UpdateFgBlockList(L"");
+  } else if (name == L"fgbk_btn_jump2detail") {
+    explainRequest_ = DataWapi::GetInstance()->GetFunctionExplainInfo(L"PCFGBK");
   }
   return true;
 }

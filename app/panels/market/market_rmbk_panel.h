@@ -11,7 +11,10 @@
 // saves an empty filter, "btn_refresh_checked" reads it again; a saved
 // filter limits the list to its blocks and shows "lbl_open_filter_msg".
 // Answers of the web API are taken only for the request the page sent
-// last; failed ones change nothing.
+// last; failed ones change nothing. For style blocks the list shows as
+// many whole rows as its height holds (a page of them), and
+// "fgbk_btn_jump2detail" opens the function's explanation page (an http or
+// https link only).
 //
 // UI thread only. The layout owns the controls, the grids their models.
 #ifndef APP_PANELS_MARKET_MARKET_RMBK_PANEL_H_
@@ -20,11 +23,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "app/charts/base_line.h"
 #include "app/duilib_base/panel_base.h"
 #include "app/panels/market/internal/grid_place_log.h"
 #include "app/webapi/block_list_records.h"
+#include "app/webapi/web_rules.h"
 #include "base/sigslot.h"
 
 class CCommonGridUI;
@@ -53,9 +58,15 @@ class MarketHushenHangqingRMBKPanel : public duilib_base::PanelBase,
   void SwitchBlock(int kind);
   void OnZxgChanged() override;
   void OnChartPageTurn(int direction) override;
+  // After the base layout: for style blocks the rows per page of the list
+  // follow its height.
+  void SetPos(RECT rc, bool bNeedInvalidate = true) override;
 
   void OnFgBlockListRsp(int ok, const data_wapi_signal::GetFgBlockListRsp& rsp);
   void OnUpdateFgBlockListRsp(int ok, const data_wapi_signal::UpdateFgBlockListRsp& rsp);
+  void OnExplainRsp(int ok, const data_wapi_signal::GetFunctionExplainInfoRsp& rsp);
+  // How the explanation link reaches the browser (tests record it).
+  void set_browser_spawn(mainpanel::SpawnFn spawn) { spawn_ = std::move(spawn); }
 
   CCommonGridUI* main_grid() const { return mainGrid_; }
   CCommonGridUI* sub_grid() const { return subGrid_; }
@@ -66,6 +77,9 @@ class MarketHushenHangqingRMBKPanel : public duilib_base::PanelBase,
   DuiLib::CControlUI* filter_label() const { return filterLabel_; }
   int64_t list_request() const { return listRequest_; }
   int64_t update_request() const { return updateRequest_; }
+  int64_t explain_request() const { return explainRequest_; }
+  // The rows per page last set for style blocks; -1 while not fitted.
+  int rows_shown() const { return rowsShown_; }
   // The block the constituents show (GBK; empty for none).
   const std::string& shown_block() const { return shownBlock_; }
 
@@ -93,6 +107,10 @@ class MarketHushenHangqingRMBKPanel : public duilib_base::PanelBase,
   DuiLib::CControlUI* checkedBar_ = nullptr;
   int64_t listRequest_ = -1;
   int64_t updateRequest_ = -1;
+  int64_t explainRequest_ = 0x7FFFFFFF;
+  bool fitRows_ = false;
+  int rowsShown_ = -1;
+  mainpanel::SpawnFn spawn_;
   std::string shownBlock_;
   std::wstring logged_save_;
   market_panels::GridPlaceLog place_log_;

@@ -187,7 +187,7 @@ void MarketHuShenToolBlockHeatMapPanel::LoadBlockList() {
   if (block_type_ == 0 && !children_loaded_) {
     for (const data_center::BlockItem& block : block_list_) {
       std::vector<data_center::BlockItem>& children = child_blocks_[block.code];
-      services.GetSubSectors(block.code, &children);
+      services.GetRelatedBlocks(block.code, &children);
     }
     children_loaded_ = true;
   }

@@ -123,8 +123,25 @@ void WriteLegend(DuiLib::CPaintManagerUI* pm,
   }
 }
 
+DuiLib::CControlUI* BoardTiles::Get(DuiLib::CPaintManagerUI* pm,
+                                    DuiLib::CControlUI* root,
+                                    bool is_concept,
+                                    int i) {
+  if (i < 1 || i > kBoardTiles)
+    return nullptr;
+  if (!looked_up_) {
+    for (int k = 1; k <= kBoardTiles; ++k) {
+      tiles_[0][k - 1] = Tile(pm, root, kIndustryTile, k);
+      tiles_[1][k - 1] = Tile(pm, root, kConceptTile, k);
+    }
+    looked_up_ = true;
+  }
+  return tiles_[is_concept ? 1 : 0][i - 1];
+}
+
 TileHit FindHoveredTile(DuiLib::CPaintManagerUI* pm,
                         DuiLib::CControlUI* root,
+                        BoardTiles* tiles,
                         POINT pt,
                         size_t industry,
                         size_t concepts,
@@ -133,12 +150,12 @@ TileHit FindHoveredTile(DuiLib::CPaintManagerUI* pm,
   if (!pm || !root)
     return TileHit::kNone;
   const struct {
-    const wchar_t* format;
+    bool is_concept;
     size_t count;
-  } kBoards[] = {{kIndustryTile, industry}, {kConceptTile, concepts}};
+  } kBoards[] = {{false, industry}, {true, concepts}};
   for (const auto& board : kBoards) {
     for (int i = 1; i <= kBoardTiles && static_cast<size_t>(i) <= board.count; ++i) {
-      DuiLib::CControlUI* slot = Tile(pm, root, board.format, i);
+      DuiLib::CControlUI* slot = tiles->Get(pm, root, board.is_concept, i);
       if (!slot || slot->GetUserData().IsEmpty())
         continue;
       const RECT rc = slot->GetPos();

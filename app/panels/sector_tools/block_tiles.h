@@ -60,6 +60,13 @@ void WriteLegend(DuiLib::CPaintManagerUI* pm,
 // one error line naming |page|.
 template <class Item>
 std::vector<Item> UsableItems(const std::vector<Item>& items, const char* page);
+// The board's blocks from an answer: the usable items replace |*blocks|,
+// except when the answer had items and none was usable (a broken reply):
+// then the board keeps what it shows and false comes back. An answer
+// without items empties the board.
+template <class Item>
+bool TakeBoardItems(const std::vector<Item>& items, const char* page, std::vector<Item>* blocks);
+
 bool IsSixDigitCode(const std::string& code);
 void LogSkippedItems(const char* page, size_t skipped, size_t total);
 
@@ -76,6 +83,32 @@ std::vector<Item> UsableItems(const std::vector<Item>& items, const char* page) 
   return kept;
 }
 
+template <class Item>
+bool TakeBoardItems(const std::vector<Item>& items, const char* page, std::vector<Item>* blocks) {
+  std::vector<Item> kept = UsableItems(items, page);
+  if (kept.empty() && !items.empty())
+    return false;
+  *blocks = std::move(kept);
+  return true;
+}
+
+// The forty tiles of a page, looked up by name on first use: the layout
+// builds them with the page and they live as long as it, so a mouse move
+// does not search the page's controls forty times.
+class BoardTiles {
+ public:
+  // Tile |i| (1 ... 20) of the industry or the concept board; null when
+  // the layout lacks it.
+  DuiLib::CControlUI* Get(DuiLib::CPaintManagerUI* pm,
+                          DuiLib::CControlUI* root,
+                          bool is_concept,
+                          int i);
+
+ private:
+  bool looked_up_ = false;
+  DuiLib::CControlUI* tiles_[2][kBoardTiles] = {};
+};
+
 enum class TileHit { kNone, kSame, kNew };
 
 // Finds the tile under |pt| among the first |industry| industry tiles and
@@ -84,6 +117,7 @@ enum class TileHit { kNone, kSame, kNew };
 // "value" text).
 TileHit FindHoveredTile(DuiLib::CPaintManagerUI* pm,
                         DuiLib::CControlUI* root,
+                        BoardTiles* tiles,
                         POINT pt,
                         size_t industry,
                         size_t concepts,

@@ -16,6 +16,12 @@
 namespace {
 
 constexpr uint32_t kMissingGrey = 0xFFBCBFC4;
+// The skin text ids of the five style indices' names.
+constexpr wchar_t IDR_TEXT_BIZ_ZHISHU_SZ50[] = L"IDR_TEXT_BIZ_ZHISHU_SZ50";
+constexpr wchar_t IDR_TEXT_BIZ_ZHISHU_HS300[] = L"IDR_TEXT_BIZ_ZHISHU_HS300";
+constexpr wchar_t IDR_TEXT_BIZ_ZHISHU_ZZ500[] = L"IDR_TEXT_BIZ_ZHISHU_ZZ500";
+constexpr wchar_t IDR_TEXT_BIZ_ZHISHU_CYBZ[] = L"IDR_TEXT_BIZ_ZHISHU_CYBZ";
+constexpr wchar_t IDR_TEXT_BIZ_ZHISHU_SCXG[] = L"IDR_TEXT_BIZ_ZHISHU_SCXG";
 // The GBK texts of the two leading-block kinds.
 const std::string& IndustryType() {
   static const std::string kText = sysapi::WideToGbk(L"行业板块");
@@ -163,11 +169,11 @@ void MarketHushenToolBlockTrendPanel::BuildIndexRows() {
     const wchar_t* style;
   };
   static const Raw kTable[] = {
-      {"000016", 1, L"IDR_TEXT_BIZ_ZHISHU_SZ50", L"大盘股"},
-      {"000300", 1, L"IDR_TEXT_BIZ_ZHISHU_HS300", L"蓝筹股"},
-      {"000905", 1, L"IDR_TEXT_BIZ_ZHISHU_ZZ500", L"中小盘"},
-      {"399006", 0, L"IDR_TEXT_BIZ_ZHISHU_CYBZ", L"创业板"},
-      {"399678", 0, L"IDR_TEXT_BIZ_ZHISHU_SCXG", L"次新股"},
+      {"000016", 1, IDR_TEXT_BIZ_ZHISHU_SZ50, L"大盘股"},
+      {"000300", 1, IDR_TEXT_BIZ_ZHISHU_HS300, L"蓝筹股"},
+      {"000905", 1, IDR_TEXT_BIZ_ZHISHU_ZZ500, L"中小盘"},
+      {"399006", 0, IDR_TEXT_BIZ_ZHISHU_CYBZ, L"创业板"},
+      {"399678", 0, IDR_TEXT_BIZ_ZHISHU_SCXG, L"次新股"},
   };
   index_table_.clear();
   for (const Raw& r : kTable)
@@ -283,15 +289,15 @@ void MarketHushenToolBlockTrendPanel::OnLeadingBlockRsp(
   if (ok != 1)
     return;
   const int64_t id = rsp.request.requestId;
+  // After the first drawing every good answer is drawn at once, not only
+  // when the indicator changes; a broken one leaves the board as shown.
   if (id == industry_request_id_) {
-    industry_blocks_ = sector_tools::UsableItems(rsp.blocks, "MarketBlockTrendPanel");
-    // After the first drawing every good answer is drawn at once, not only
-    // when the indicator changes.
-    if (!first_load_pending_)
+    if (sector_tools::TakeBoardItems(rsp.blocks, "MarketBlockTrendPanel", &industry_blocks_) &&
+        !first_load_pending_)
       RenderIndustryBlocks();
   } else if (id == concept_request_id_) {
-    concept_blocks_ = sector_tools::UsableItems(rsp.blocks, "MarketBlockTrendPanel");
-    if (!first_load_pending_)
+    if (sector_tools::TakeBoardItems(rsp.blocks, "MarketBlockTrendPanel", &concept_blocks_) &&
+        !first_load_pending_)
       RenderConceptBlocks();
   }
 }
@@ -332,7 +338,7 @@ void MarketHushenToolBlockTrendPanel::DoEvent(DuiLib::TEventUI& event) {
 
 void MarketHushenToolBlockTrendPanel::TrackHoveredBlock(POINT pt) {
   BlockHoverInfo info;
-  switch (sector_tools::FindHoveredTile(paint_manager(), this, pt, industry_blocks_.size(),
+  switch (sector_tools::FindHoveredTile(paint_manager(), this, &tiles_, pt, industry_blocks_.size(),
                                         concept_blocks_.size(), hovered_block_, &info)) {
     case sector_tools::TileHit::kSame:
       return;  // Still on the same tile: nothing to do.

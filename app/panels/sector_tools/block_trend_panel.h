@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/duilib_base/panel_base.h"
+#include "app/panels/sector_tools/block_tiles.h"
 #include "app/panels/sector_tools/block_trend_controller.h"
 #include "app/panels/sector_tools/constituent_ranking_frame.h"
 #include "app/webapi/block_list_records.h"
@@ -147,6 +148,7 @@ class MarketHushenToolBlockTrendPanel : public duilib_base::PanelBase,
   std::string comment_;  // GBK
   int countdown_ = kCountdown;
   std::wstring hovered_block_;
+  sector_tools::BoardTiles tiles_;
   int indicator_ = 0;
   std::map<std::string, BlockTrendIndexEntry> index_table_;
   std::map<std::string, DuiLib::CControlUI*> index_rows_;

@@ -112,8 +112,11 @@ void MarketBlockZhishuController::OnType2StockSimpleHQInfoCallback(
 // MarketHuShenToolBlockZhishuPanel
 
 DUI_BEGIN_MESSAGE_MAP(MarketHuShenToolBlockZhishuPanel, duilib_base::PanelBase)
+DUI_ON_MSGTYPE(L"visibleseted", MarketHuShenToolBlockZhishuPanel::OnVisibleSetNotify)
 DUI_ON_MSGTYPE(L"itemactivate", MarketHuShenToolBlockZhishuPanel::OnItemActivate)
-DUI_ON_MSGTYPE(L"itemselect", MarketHuShenToolBlockZhishuPanel::OnItemSelect)
+DUI_ON_MSGTYPE_CTRNAME(L"itemselect",
+                       L"zhishu_browse_indicators_combo",
+                       MarketHuShenToolBlockZhishuPanel::OnIndicatorSelectNotify)
 DUI_END_MESSAGE_MAP()
 
 MarketHuShenToolBlockZhishuPanel::MarketHuShenToolBlockZhishuPanel(DuiLib::CPaintManagerUI* pm)
@@ -128,7 +131,6 @@ MarketHuShenToolBlockZhishuPanel::MarketHuShenToolBlockZhishuPanel(DuiLib::CPain
 MarketHuShenToolBlockZhishuPanel::~MarketHuShenToolBlockZhishuPanel() {
   delete popup_;
   popup_ = nullptr;
-  OnNotify -= DuiLib::MakeDelegate(this, &MarketHuShenToolBlockZhishuPanel::OnSelfNotify);
   data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
   wapi.sigGetLeadingBlock.disconnect(this);
   wapi.sigGetBullStockStyle.disconnect(this);
@@ -150,7 +152,6 @@ bool MarketHuShenToolBlockZhishuPanel::Create(DuiLib::CContainerUI* parent,
     fw::log::LogError(L"[MarketBlockZhishuPanel] 创建“板块指数”窗格失败！！！");
     return false;
   }
-  OnNotify += DuiLib::MakeDelegate(this, &MarketHuShenToolBlockZhishuPanel::OnSelfNotify);
   DuiLib::CPaintManagerUI* pm = paint_manager();
   auto list = [&](const wchar_t* name) -> DuiLib::CListUI* {
     DuiLib::CControlUI* c = pm ? pm->FindSubControlByName(this, name) : nullptr;
@@ -183,12 +184,15 @@ void MarketHuShenToolBlockZhishuPanel::OnGetLeadingBlockRsp(
   if (ok != 1)
     return;
   const int64_t id = rsp.request.requestId;
+  // A broken answer (items, none usable) leaves the board and list as shown.
   if (id == industry_request_id_) {
-    industry_blocks_ = sector_tools::UsableItems(rsp.blocks, "MarketBlockZhishuPanel");
+    if (!sector_tools::TakeBoardItems(rsp.blocks, "MarketBlockZhishuPanel", &industry_blocks_))
+      return;
     RefreshIndustryTiles();
     RefreshIndustryBlockList();
   } else if (id == concept_request_id_) {
-    concept_blocks_ = sector_tools::UsableItems(rsp.blocks, "MarketBlockZhishuPanel");
+    if (!sector_tools::TakeBoardItems(rsp.blocks, "MarketBlockZhishuPanel", &concept_blocks_))
+      return;
     RefreshConceptTiles();
     RefreshConceptBlockList();
   }
@@ -280,7 +284,7 @@ void MarketHuShenToolBlockZhishuPanel::RefreshBullStockStyleList() {
   for (size_t i = 0; i < n; ++i)
     maximum = std::max(maximum, bull_styles_[i].styleValue);
   for (size_t i = 0; i < n; ++i) {
-    const data_wapi_signal::BlockTrendItem& item = bull_styles_[i];
+    const BullStockStyleItem& item = bull_styles_[i];
     DuiLib::CDialogBuilder builder;
     DuiLib::CControlUI* row = builder.Create(kStyleItemLayout, nullptr, nullptr, pm, nullptr);
     if (!row)
@@ -325,21 +329,21 @@ void MarketHuShenToolBlockZhishuPanel::DoEvent(DuiLib::TEventUI& event) {
 void MarketHuShenToolBlockZhishuPanel::OnMouseMoveOverTiles(POINT pt) {
   BlockHoverInfo info;
   const sector_tools::TileHit hit =
-      sector_tools::FindHoveredTile(paint_manager(), this, pt, industry_blocks_.size(),
+      sector_tools::FindHoveredTile(paint_manager(), this, &tiles_, pt, industry_blocks_.size(),
                                     concept_blocks_.size(), hovered_block_, &info);
   if (hit == sector_tools::TileHit::kSame)
     return;
   if (hit == sector_tools::TileHit::kNone) {
     hovered_block_.clear();
     if (popup_)
-      popup_->Hide();
+      popup_->HideFrame();
     return;
   }
   hovered_block_ = info.code;
   if (!popup_ && paint_manager() && paint_manager()->GetPaintWindow())
     popup_ = new MarketBlockConstituentStockRankingFrame(paint_manager()->GetPaintWindow());
   if (popup_)
-    popup_->Show(info);
+    popup_->ShowForBlock(info);
 }
 
 bool MarketHuShenToolBlockZhishuPanel::OnTileNotify(void* param) {
@@ -363,18 +367,14 @@ void MarketHuShenToolBlockZhishuPanel::OnItemActivate(DuiLib::TNotifyUI& msg) {
   }
 }
 
-void MarketHuShenToolBlockZhishuPanel::OnItemSelect(DuiLib::TNotifyUI& msg) {
-  if (msg.pSender && msg.pSender->GetName() == L"zhishu_browse_indicators_combo")
-    OnIndicatorSelect(static_cast<int>(msg.wParam));
+void MarketHuShenToolBlockZhishuPanel::OnIndicatorSelectNotify(DuiLib::TNotifyUI& msg) {
+  OnIndicatorSelect(static_cast<int>(msg.wParam));
 }
 
-bool MarketHuShenToolBlockZhishuPanel::OnSelfNotify(void* param) {
-  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (!msg || msg->pSender != this)
-    return true;
-  if (msg->sType == DUI_MSGTYPE_VISIBLESETED)
-    OnVisibleSet(msg->wParam != 0);
-  return true;
+void MarketHuShenToolBlockZhishuPanel::OnVisibleSetNotify(DuiLib::TNotifyUI& msg) {
+  // Only the page's own visibility; its children report theirs too.
+  if (msg.pSender == this)
+    OnVisibleSet(msg.wParam != 0);
 }
 
 void MarketHuShenToolBlockZhishuPanel::OnVisibleSet(bool visible) {
@@ -383,7 +383,7 @@ void MarketHuShenToolBlockZhishuPanel::OnVisibleSet(bool visible) {
   } else {
     controller_->StopRequest();
     if (popup_)
-      popup_->Hide();
+      popup_->HideFrame();
   }
   fw::log::LogInfo(L"[MarketBlockZhishuPanel] visible[%d]", visible ? 1 : 0);
 }
@@ -401,5 +401,5 @@ void MarketHuShenToolBlockZhishuPanel::OnHqDataUpdate() {
   RefreshConceptBlockList();
   RefreshIndustryBlockList();
   if (popup_ && popup_->IsShown())
-    popup_->RefreshList();
+    popup_->RefreshRows();
 }

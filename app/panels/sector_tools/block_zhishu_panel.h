@@ -18,10 +18,15 @@
 #include <vector>
 
 #include "app/duilib_base/panel_base.h"
+#include "app/panels/sector_tools/block_tiles.h"
 #include "app/panels/sector_tools/constituent_ranking_frame.h"
 #include "app/webapi/juece_records.h"
 #include "base/sigslot.h"
 #include "datacenter/structs.h"
+
+// One bull-stock style of the styles answer: style name, stock (market,
+// code, name), description, style value and calculation date.
+using BullStockStyleItem = data_wapi_signal::BlockTrendItem;
 
 class IHqBlockZhishuHanlder {
  public:
@@ -108,18 +113,19 @@ class MarketHuShenToolBlockZhishuPanel : public duilib_base::PanelBase,
   void RefreshBlockList(DuiLib::CListUI* list,
                         std::vector<data_wapi_signal::LeadingBlockItem>& blocks);
   bool OnTileNotify(void* param);
-  bool OnSelfNotify(void* param);
+  void OnVisibleSetNotify(DuiLib::TNotifyUI& msg);
   void OnItemActivate(DuiLib::TNotifyUI& msg);
-  void OnItemSelect(DuiLib::TNotifyUI& msg);
+  void OnIndicatorSelectNotify(DuiLib::TNotifyUI& msg);
 
   DuiLib::CListUI* bull_list_ = nullptr;
   DuiLib::CListUI* concept_list_ = nullptr;
   DuiLib::CListUI* industry_list_ = nullptr;
   MarketBlockConstituentStockRankingFrame* popup_ = nullptr;  // Owned.
   std::wstring hovered_block_;
+  sector_tools::BoardTiles tiles_;
   std::vector<data_wapi_signal::LeadingBlockItem> concept_blocks_;
   std::vector<data_wapi_signal::LeadingBlockItem> industry_blocks_;
-  std::vector<data_wapi_signal::BlockTrendItem> bull_styles_;
+  std::vector<BullStockStyleItem> bull_styles_;
   int64_t concept_request_id_ = 0;
   int64_t industry_request_id_ = 0;
   MarketBlockZhishuController* controller_ = nullptr;  // Owned.

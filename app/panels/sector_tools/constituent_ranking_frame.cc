@@ -130,7 +130,7 @@ void MarketBlockConstituentStockRankingFrame::RefreshList() {
   list_->RemoveAll();
   const int n = list_height_ / kRowHeight;
   int rows = 0;
-  for (const data_wapi_signal::BlockConstituentStockHotItem& item : items_) {
+  for (const ConstituentHotItem& item : items_) {
     if (rows > n)
       break;
     DuiLib::CDialogBuilder builder;
@@ -145,9 +145,8 @@ void MarketBlockConstituentStockRankingFrame::RefreshList() {
                    block_code_.c_str(), rows);
 }
 
-void MarketBlockConstituentStockRankingFrame::FillConstituentItem(
-    DuiLib::CControlUI* row,
-    const data_wapi_signal::BlockConstituentStockHotItem& item) {
+void MarketBlockConstituentStockRankingFrame::FillConstituentItem(DuiLib::CControlUI* row,
+                                                                  const ConstituentHotItem& item) {
   auto label = [&](const wchar_t* name) {
     DuiLib::CControlUI* c = m_pm.FindSubControlByName(row, name);
     return c ? static_cast<DuiLib::CLabelUI*>(c->GetInterface(_T("Label"))) : nullptr;
@@ -186,14 +185,21 @@ void MarketBlockConstituentStockRankingFrame::Notify(DuiLib::TNotifyUI& msg) {
   FrameBase::Notify(msg);
 }
 
+bool MarketBlockConstituentStockRankingFrame::OnWindowMessage(UINT msg,
+                                                              WPARAM wparam,
+                                                              LPARAM lparam) {
+  bool hide = false;
+  if (!sector_tools::PopupTakesMessage(m_hWnd, parent_, msg, wparam, lparam, &hide))
+    return false;
+  if (hide)
+    Hide();
+  return true;
+}
+
 LRESULT MarketBlockConstituentStockRankingFrame::HandleMessage(UINT msg,
                                                                WPARAM wparam,
                                                                LPARAM lparam) {
-  bool hide = false;
-  if (sector_tools::PopupTakesMessage(m_hWnd, parent_, msg, wparam, lparam, &hide)) {
-    if (hide)
-      Hide();
+  if (OnWindowMessage(msg, wparam, lparam))
     return 0;
-  }
   return FrameBase::HandleMessage(msg, wparam, lparam);
 }

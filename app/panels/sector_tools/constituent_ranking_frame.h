@@ -27,6 +27,10 @@ struct BlockHoverInfo {
   std::wstring heat;
 };
 
+// One stock of a block's constituent heat answer: market, code, name and
+// heat.
+using ConstituentHotItem = data_wapi_signal::BlockConstituentStockHotItem;
+
 class MarketBlockConstituentStockRankingFrame
     : public duilib_base::FrameBase,
       public sigslot::has_slots<sigslot::multi_threaded_local> {
@@ -53,6 +57,11 @@ class MarketBlockConstituentStockRankingFrame
   // Rebuilds the rows from the stored items with current prices.
   void RefreshList();
 
+  // The same three under the names the block index page calls them by.
+  void ShowForBlock(const BlockHoverInfo& info) { Show(info); }
+  void HideFrame() { Hide(); }
+  void RefreshRows() { RefreshList(); }
+
   void OnConstituentStockHotRsp(int ok,
                                 const data_wapi_signal::GetBlockConstituentStockHotRsp& rsp);
 
@@ -61,9 +70,7 @@ class MarketBlockConstituentStockRankingFrame
   int TabPage() const;
   const std::string& block_code() const { return block_code_; }
   int64_t request_id() const { return request_id_; }
-  const std::vector<data_wapi_signal::BlockConstituentStockHotItem>& items() const {
-    return items_;
-  }
+  const std::vector<ConstituentHotItem>& items() const { return items_; }
   DuiLib::CListUI* list() const { return list_; }
   int list_height() const { return list_height_; }
   void Notify(DuiLib::TNotifyUI& msg) override;
@@ -78,8 +85,10 @@ class MarketBlockConstituentStockRankingFrame
 
  private:
   void RequestConstituents();
-  void FillConstituentItem(DuiLib::CControlUI* row,
-                           const data_wapi_signal::BlockConstituentStockHotItem& item);
+  void FillConstituentItem(DuiLib::CControlUI* row, const ConstituentHotItem& item);
+  // The window rules before the frame's own handling; true when |msg| is
+  // taken (the window procedure then returns 0).
+  bool OnWindowMessage(UINT msg, WPARAM wparam, LPARAM lparam);
   void SelectPage(int page);
 
   HWND parent_;
@@ -91,7 +100,7 @@ class MarketBlockConstituentStockRankingFrame
   std::string block_code_;
   int64_t request_id_ = 0;
   bool listening_ = false;
-  std::vector<data_wapi_signal::BlockConstituentStockHotItem> items_;
+  std::vector<ConstituentHotItem> items_;
 };
 
 #endif  // APP_PANELS_SECTOR_TOOLS_CONSTITUENT_RANKING_FRAME_H_

@@ -11,6 +11,7 @@
 #include "base/number_format.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
+#include "platform/winc/mul_div.h"
 
 namespace sector_tools {
 
@@ -64,11 +65,7 @@ void MarketBlockFloatingStockRankingFrame::SetScalePercent(int percent) {
 }
 
 int MarketBlockFloatingStockRankingFrame::Scaled(int n) const {
-  if (scale_ == 100)
-    return n;
-  // n * scale / 100 rounded half away from zero.
-  const int64_t product = static_cast<int64_t>(n) * scale_;
-  return static_cast<int>(product >= 0 ? (product + 50) / 100 : (product - 50) / 100);
+  return scale_ == 100 ? n : MulDiv(n, scale_, 100);
 }
 
 void MarketBlockFloatingStockRankingFrame::Show(const RECT& tile, int32_t security_id) {
@@ -216,14 +213,19 @@ void MarketBlockFloatingStockRankingFrame::Notify(DuiLib::TNotifyUI& msg) {
   FrameBase::Notify(msg);
 }
 
+bool MarketBlockFloatingStockRankingFrame::OnWindowMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
+  bool hide = false;
+  if (!sector_tools::PopupTakesMessage(m_hWnd, parent_, msg, wparam, lparam, &hide))
+    return false;
+  if (hide)
+    Hide();
+  return true;
+}
+
 LRESULT MarketBlockFloatingStockRankingFrame::HandleMessage(UINT msg,
                                                             WPARAM wparam,
                                                             LPARAM lparam) {
-  bool hide = false;
-  if (sector_tools::PopupTakesMessage(m_hWnd, parent_, msg, wparam, lparam, &hide)) {
-    if (hide)
-      Hide();
+  if (OnWindowMessage(msg, wparam, lparam))
     return 0;
-  }
   return FrameBase::HandleMessage(msg, wparam, lparam);
 }

@@ -60,6 +60,9 @@ class MarketBlockFloatingStockRankingFrame
   LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
 
  private:
+  // The window rules before the frame's own handling; true when |msg| is
+  // taken (the window procedure then returns 0).
+  bool OnWindowMessage(UINT msg, WPARAM wparam, LPARAM lparam);
   int Scaled(int n) const;
   void PlaceBesideTile(const RECT& tile);
   void FillHeader(const std::wstring& name);

@@ -19,10 +19,6 @@ constexpr int16_t kBlockMarket = 8;
 constexpr COLORREF kText = RGB(0xe5, 0xe5, 0xe5);
 constexpr int kSuspended = 9;
 
-unsigned Address(const void* p) {
-  return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
-}
-
 bool Suspended(const data_center::StockHqRecord& r) {
   const int status = hq_fields::TradingStatus(r);
   return status == kSuspended && status != 87654321;
@@ -52,13 +48,13 @@ void RatioCell(const data_center::StockHqRecord& r, bool suspended, GridCellData
 
 GridModelLeadingBlock::GridModelLeadingBlock() {
   fw::log::LogInfo("GridModelLeadingBlock::GridModelLeadingBlock|***GridModelLeadingBlock():%x",
-                   Address(this));
+                   fw::log::LogAddress(this));
   data_center::DataCenterSignals::GetInstance()->type2StockSimple.connect(
       static_cast<GridModelHQBase*>(this), &GridModelHQBase::RegType2StockSimpleHandleData);
   fw::log::LogInfo(
       "GridModelLeadingBlock::GridModelLeadingBlock|***GridModelHSHQ GetType2StockSimpleSignal "
       "connect:%x",
-      Address(this));
+      fw::log::LogAddress(this));
 }
 
 GridModelLeadingBlock::~GridModelLeadingBlock() {
@@ -66,9 +62,9 @@ GridModelLeadingBlock::~GridModelLeadingBlock() {
   fw::log::LogInfo(
       "GridModelLeadingBlock::~GridModelLeadingBlock|***GridModelHSHQ GetType2StockSimpleSignal "
       "disconnect:%x",
-      Address(this));
+      fw::log::LogAddress(this));
   fw::log::LogInfo("GridModelLeadingBlock::~GridModelLeadingBlock|***~GridModelLeadingBlock():%x",
-                   Address(this));
+                   fw::log::LogAddress(this));
 }
 
 void GridModelLeadingBlock::SetLeadingBlocks(

@@ -82,8 +82,8 @@ uint32_t HeatMapStockChgRateColorScheme::GetColor(double x) const {
   return kWhite;
 }
 
-HeatLegend HeatMapStockChgRateColorScheme::GetLegend() const {
-  HeatLegend out;
+HeatMapLegend HeatMapStockChgRateColorScheme::GetLegend() const {
+  HeatMapLegend out;
   for (const auto& [label, colour] : sector_tools::ChangeBandsInOrder())
     out[label] = colour;
   return out;

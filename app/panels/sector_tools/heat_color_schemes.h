@@ -19,6 +19,8 @@
 #include <vector>
 
 using HeatLegend = std::map<std::wstring, uint32_t>;
+// The change-ratio scale's legend: label to colour, in label order.
+using HeatMapLegend = HeatLegend;
 
 class BlockTrendColorScheme {
  public:
@@ -50,13 +52,13 @@ class HeatMapColorScheme {
  public:
   virtual ~HeatMapColorScheme() = default;
   virtual uint32_t GetColor(double value) const = 0;
-  virtual HeatLegend GetLegend() const = 0;
+  virtual HeatMapLegend GetLegend() const = 0;
 };
 
 class HeatMapStockChgRateColorScheme : public HeatMapColorScheme {
  public:
   uint32_t GetColor(double change_ratio) const override;
-  HeatLegend GetLegend() const override;
+  HeatMapLegend GetLegend() const override;
 };
 
 namespace sector_tools {

@@ -1,9 +1,11 @@
 #include "app/panels/sector_tools/sector_services.h"
 
 #include "app/duilib_base/page_tag_handler.h"
+#include "app/keyboard/py_name_mgr.h"
 #include "app/store/cptdb_engine.h"
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"
+#include "base/param_builder.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/hq_request_api.h"
 #include "platform/desktop/clipboard.h"
@@ -34,6 +36,15 @@ bool ISectorToolServices::RegStockHq(const structs::RegStockHq_req& req, int32_t
   return datacenter::net::HQ_RegStockHq(req, req_id);
 }
 
+bool ISectorToolServices::RegKLine(const structs::RegKLine_req& req, int32_t* req_id) {
+  return datacenter::net::HQ_RegKLine(req, req_id);
+}
+
+std::wstring ISectorToolServices::PyInitials(const std::wstring& name) {
+  PyNameMgr* names = PyNameMgr::GetInstance();
+  return names ? names->GetPyName(name.c_str(), false) : std::wstring();
+}
+
 bool ISectorToolServices::GetMarketCodeInfo(int16_t market,
                                             const std::string& code,
                                             data_center::KeySearchStockInfo* info) {
@@ -57,8 +68,8 @@ size_t ISectorToolServices::GetBlks(const std::string& category,
   return blocks ? blocks->GetBlks(category, out) : 0;
 }
 
-size_t ISectorToolServices::GetSubSectors(const std::string& parent,
-                                          std::vector<data_center::BlockItem>* out) {
+size_t ISectorToolServices::GetRelatedBlocks(const std::string& parent,
+                                             std::vector<data_center::BlockItem>* out) {
   data_center::BlockFileData* blocks = data_center::BlockFileData::GetInstance();
   return blocks ? blocks->GetSubSectors(parent, out) : 0;
 }
@@ -88,6 +99,28 @@ int64_t ISectorToolServices::RequestConstituentHot(const std::string& block_code
   DataWapi* wapi = DataWapi::GetInstance();
   HttpRequestInfo request = wapi->MakeBlockConstituentStockHotRequest(block_code);
   wapi->PostGetBlockConstituentStockHot(request);
+  return request.requestId;
+}
+
+int64_t ISectorToolServices::RequestLtmxPool(int tech_type, int trade_date, int signal_type) {
+  return DataWapi::GetInstance()->GetLtmxStockPoolList(tech_type, trade_date, signal_type);
+}
+
+int64_t ISectorToolServices::RequestLtmxEnterDates(int stock_id, int tech_type) {
+  return DataWapi::GetInstance()->GetLtmxStockEnterPoolDateList(stock_id, tech_type);
+}
+
+int64_t ISectorToolServices::RequestStaticFile(const std::wstring& name,
+                                               const std::wstring& local_path) {
+  DataWapi* wapi = DataWapi::GetInstance();
+  miscutil::ParamBuilder params;
+  params.SetParam(L"FILENAME", name.c_str());
+  HttpRequestFileInfo request;
+  request.requestId = wapi->AllocTaskId();
+  request.url = params.Build(wapi->UrlTemplate(L"IDR_URL_DOWN_STATIC_FILE").c_str());
+  request.fileName = name;
+  request.localPath = local_path;
+  wapi->GetSingleFile(request);
   return request.requestId;
 }
 

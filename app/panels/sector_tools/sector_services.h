@@ -38,6 +38,10 @@ class ISectorToolServices {
   virtual bool IsQuoteConnected();
   virtual bool RegType2StockSimple(const structs::RegType2StockSimple_req& req);
   virtual bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id);
+  // A K-line request; with push flag 2 the cancellation of |*req_id|.
+  virtual bool RegKLine(const structs::RegKLine_req& req, int32_t* req_id);
+  // The pinyin initials of a name (empty when it has none).
+  virtual std::wstring PyInitials(const std::wstring& name);
 
   // Market store.
   virtual bool GetMarketCodeInfo(int16_t market,
@@ -51,13 +55,21 @@ class ISectorToolServices {
   // The block data: the blocks of a category, the child blocks of a
   // Shenwan level-1 industry.
   virtual size_t GetBlks(const std::string& category, std::vector<data_center::BlockItem>* out);
-  virtual size_t GetSubSectors(const std::string& parent, std::vector<data_center::BlockItem>* out);
+  virtual size_t GetRelatedBlocks(const std::string& parent,
+                                  std::vector<data_center::BlockItem>* out);
 
   // Web API: each returns the request's id.
   virtual int64_t RequestLeadingBlocks(const std::wstring& block_type);
   virtual int64_t RequestBullStockStyle();
   virtual int64_t RequestBlockTrendComment();
   virtual int64_t RequestConstituentHot(const std::string& block_code);
+  // The leader-stock models: a pool of a trading day (|signal_type| goes
+  // out with pool 1 only) and the days a stock entered a pool.
+  virtual int64_t RequestLtmxPool(int tech_type, int trade_date, int signal_type);
+  virtual int64_t RequestLtmxEnterDates(int stock_id, int tech_type);
+  // The download of a static file |name| (URL template
+  // IDR_URL_DOWN_STATIC_FILE) to |local_path|; the request's id.
+  virtual int64_t RequestStaticFile(const std::wstring& name, const std::wstring& local_path);
 
   // Shell.
   virtual void CopyText(HWND owner, const std::string& gbk);

@@ -35,7 +35,7 @@ TEST_F(FacadeLookupTest, AllMarketCodesCopyEveryMarketOfTheTable) {
   std::map<int16_t, std::vector<KeySearchStockInfo>> codes;
   codes[5] = {KeySearchStockInfo{}};  // not a store market: left alone
   dc()->GetAllMarketCodes(&codes);
-  ASSERT_EQ((std::set<int16_t>{0, 1, 5, 8}), [&] {
+  ASSERT_EQ((std::set<int16_t>{0, 1, 2, 5, 8, 9, 15, 39, 49}), [&] {
     std::set<int16_t> keys;
     for (const auto& entry : codes)
       keys.insert(entry.first);
@@ -196,7 +196,7 @@ TEST_F(FacadeLookupTest, MarketStocksExSelectTheDatesOfACode) {
 TEST_F(FacadeLookupTest, TheBridgeAnswersTheDataCenterFromTheEngine) {
   IMarketStore* store = MarketStore();
   ASSERT_EQ(&bridge_, store);
-  EXPECT_EQ((std::vector<int16_t>{0, 1, 8}), store->MarketIds());
+  EXPECT_EQ((std::vector<int16_t>{0, 1, 2, 8, 9, 15, 39, 49}), store->MarketIds());
   EXPECT_TRUE(store->IsMarketLoaded(8));
   EXPECT_FALSE(store->IsMarketLoaded(5));
   EXPECT_TRUE(store->IsCodeExist(1, "600000"));

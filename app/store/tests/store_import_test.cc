@@ -2,6 +2,7 @@
 // reload into the markets, lookups; and the faults of the import.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -271,6 +272,107 @@ TEST(StoreImportFaultTest, SecurityRowsOfAnyOrderAreGroupedByMarket) {
   EXPECT_TRUE(store.engine.IsCodeExist(0, "000012"));
   EXPECT_TRUE(store.engine.IsCodeExist(1, "600011"));
   EXPECT_EQ(2u, store.engine.GetMarket(0)->code_count());
+}
+
+// A foreign market's rows carry their code, lot and decimals; the store
+// numbers the market's securities by their rows (a row out of that order is
+// skipped, since its id would name another code), and the block file gives
+// the global blocks their members in its order.
+TEST(StoreImportFaultTest, ForeignRowsAndGlobalBlocks) {
+  StoreDirs dirs;
+  LoadedStore store(dirs, false);
+  struct Row {
+    int32_t id;
+    const char* code;
+    int32_t lot;
+    int32_t decimals;
+  };
+  const Row kRows[] = {
+      {100510300, "", 100, 3},  // a fund: its own decimals
+      {200000011, "", 0, 0},    // an A share: lot 100, two decimals
+      {1020000001, "00005", 400, 3}, {1020000002, "00700", 100, 3},
+      {1020000004, "09988", 100, 3},  // row 3 is missing: skipped
+      {1390000001, "USDJPY", 1, 3},  {1490000001, "mAu(T+D)", 1, 2},
+  };
+  std::string rows;
+  for (const Row& r : kRows) {
+    std::string row(300, '\0');
+    std::memcpy(&row[0], &r.id, 4);
+    std::memcpy(&row[4], r.code, std::strlen(r.code));
+    std::memcpy(&row[24], "NAME", 4);
+    std::memcpy(&row[248], &r.lot, 4);
+    std::memcpy(&row[252], &r.decimals, 4);
+    rows += row;
+  }
+  const std::string blocks =
+      "2\t5004210004\t2:00700,2:00005\r\n"
+      "17\t5004910004\t39:USDJPY\n"
+      "x\t5004210001\t2:00005\n"        // no group number
+      "2\t5004210002\t2:00700,00005\n"  // a member without its market
+      "2\t5004210003\n";
+  for (const auto& [name, data] :
+       {std::pair{"SecurityInfo.dat.gz", rows}, std::pair{"global_block_list.txt.gz", blocks}}) {
+    std::vector<char> gz = GzipBytes(data);
+    WriteBytes(dirs.cache_path() / "data/TEMP" / name, std::string(gz.begin(), gz.end()));
+  }
+  const std::vector<std::string> names = {"SecurityInfo.dat.gz", "global_block_list.txt.gz"};
+  for (const FileImportResult& r : store.engine.ImportDownloadedFiles(names))
+    EXPECT_TRUE(r.ok) << r.name;
+  std::vector<FileImportResult> reloaded;
+  ASSERT_TRUE(store.engine.Reload(names, &reloaded));
+  for (const FileImportResult& r : reloaded)
+    EXPECT_TRUE(r.ok) << r.name;
+
+  struct Expect {
+    int16_t market;
+    const char* code;
+    int16_t lot;
+    int8_t decimals;
+    int32_t id;
+  };
+  for (const Expect& e :
+       {Expect{1, "510300", 100, 3, 100510300}, Expect{0, "000011", 100, 2, 200000011},
+        Expect{2, "00005", 400, 3, 1020000001}, Expect{2, "00700", 100, 3, 1020000002},
+        Expect{39, "USDJPY", 1, 3, 1390000001}, Expect{49, "mAu(T+D)", 1, 2, 1490000001}}) {
+    SCOPED_TRACE(e.code);
+    KeySearchStockInfo info;
+    ASSERT_TRUE(store.engine.GetMarketCodeInfo(e.market, e.code, &info));
+    EXPECT_EQ(e.lot, info.tradeUnit);
+    EXPECT_EQ(e.decimals, info.decimals);
+    EXPECT_EQ(e.id, SecurityIdFromMarketCode(e.code, e.market));
+    EXPECT_EQ((MarketCode{e.market, e.code}), MarketCodeFromSecurityId(e.id));
+  }
+  EXPECT_FALSE(store.engine.IsCodeExist(2, "09988"));
+  EXPECT_EQ(2u, store.engine.GetMarket(2)->code_count());
+
+  std::vector<StockDateItem> items;
+  EXPECT_EQ(2u, store.engine.GetBlockStockList(2, "5004210004", &items));
+  EXPECT_EQ("00700", items[0].code);
+  EXPECT_EQ("00005", items[1].code);
+  items.clear();
+  EXPECT_EQ(1u, store.engine.GetBlockStockList(17, "5004910004", &items));
+  for (const auto& [group, block] : {std::pair{2, "5004210001"}, std::pair{2, "5004210002"},
+                                     std::pair{2, "5004210003"}, std::pair{8, "5004210004"}}) {
+    items.clear();
+    EXPECT_EQ(0u, store.engine.GetBlockStockList(group, block, &items)) << block;
+  }
+
+  // A push of a row the published table lacks merges nothing (it has no
+  // code); one of a listed row merges into that code's record.
+  auto write = [](StockQuoteData& r, const void*) { r.lastPrice = 5.5; };
+  const QuotePushItem pushes[] = {{1020000009, write, nullptr}, {1020000002, write, nullptr}};
+  StockDataUpdateInfo update;
+  update.answerName = "stockHq";
+  update.groupSelector = 15;
+  std::vector<int32_t> changed;
+  EXPECT_EQ(1, store.engine.MergeQuotePushes(pushes, 2, false, update, nullptr, &changed));
+  EXPECT_EQ(std::vector<int32_t>{1020000002}, changed);
+  StockHqRecord quote;
+  ASSERT_TRUE(store.engine.GetCurrStockData(2, "00700", &quote));
+  EXPECT_EQ("00700", quote.code);
+  SetForeignMarketCodes(2, {});
+  SetForeignMarketCodes(39, {});
+  SetForeignMarketCodes(49, {});
 }
 
 // Failures used to pass silently so that the new MD5 was recorded anyway.

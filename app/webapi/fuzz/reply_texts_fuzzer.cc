@@ -15,8 +15,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/webapi/reply_texts.h"
+#include "base/miscutil_text.h"
+#include "datacenter/stock_hq_record.h"
 
 namespace {
 
@@ -59,9 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto ids = data_wapi::ReadSecurityIds(text);
   if (text.empty() ? !ids.empty() : ids.size() != entries)
     std::abort();  // Every piece is an entry; the empty text none.
-  for (const auto& id : ids) {
-    if (id.code.size() < 6)
-      std::abort();  // "%06d" of the remainder.
+  if (!text.empty()) {
+    const std::vector<std::string> pieces = miscutil::SplitString(text, ",", false);
+    for (size_t i = 0; i < ids.size() && i < pieces.size(); ++i) {
+      // A prefixed id's code is "%06d" of its remainder; an id of the
+      // foreign range has its market table's code, or none without a row.
+      if (data_wapi::AtoiText(pieces[i]) < data_center::kForeignIdBase && ids[i].code.size() < 6)
+        std::abort();
+    }
   }
   data_wapi::AtoiText(text);
   data_wapi::Atoi64Text(text);

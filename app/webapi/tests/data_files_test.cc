@@ -605,6 +605,17 @@ TEST_F(DataFilesTest, EveryIndicatorKindReadsItsRecords) {
   for (const std::string& f : files)
     EXPECT_EQ(std::string::npos, f.find("gztd")) << f;
   EXPECT_TRUE(FileExists(UserDir() + "work/zb/shx_100600000_0.dat"));
+  EXPECT_TRUE(FileExists(UserDir() + "work/zb/gzfw_100600000_0.dat"));
+}
+
+// A P/E band file that does not read is not kept for the next fetch.
+TEST_F(DataFilesTest, AValuationBandFileThatDoesNotReadIsRemoved) {
+  ServeFixture("http", "zb/gzfw_1_0.dat.gz", "zb_cases/truncated.dat.gz");
+  auto r = RunZb(loops_, data_wapi_signal::GetCommonSignals().sigGetDataGzfw,
+                 &DataWapi::DoGetDataGzfw, Http("/zb/gzfw_1_0.dat.gz"),
+                 UserPath("work/zb/gzfw_1_0.dat.gz"), CdnDomain(), SourceDomain());
+  EXPECT_EQ(0, r.first);
+  EXPECT_TRUE(UserFiles().empty()) << UserFiles().front();
 }
 
 TEST_F(DataFilesTest, BadHeadersAndPartsFailSafely) {

@@ -154,6 +154,26 @@ TEST_F(DayListTest, TheTradeDayListAsksItsSizeAndKeepsTheRequest) {
   EXPECT_EQ(receiver_.rsps.back().request.url.find(L"SIZE=1000") != std::wstring::npos, true);
 }
 
+// The screen's sized list: "SIZE" as asked, the days in reply order.
+TEST_F(DayListTest, TheSpecifiedSizeListKeepsTheReplyOrder) {
+  data_wapi_signal::GetCommonSignals().sigGetSpecifiedSizeSearchServerDayList.connect(
+      &receiver_, &DayListReceiver::On);
+  Json::Value order;
+  order["route"] = kPath;
+  order["inline"] = Envelope(1, Days({20240103, 20240101}));
+  ASSERT_TRUE(Peers().sim->Control(order));
+  const int64_t id = DataWapi::GetInstance()->GetSpecifiedSizeSearchServerDayList(5);
+  ASSERT_TRUE(loops_.RunUntil([&] { return !receiver_.flags.empty(); }));
+  EXPECT_EQ(1, receiver_.flags.back());
+  EXPECT_EQ(id, receiver_.rsps.back().request.requestId);
+  EXPECT_EQ((std::vector<int>{20240103, 20240101}), receiver_.rsps.back().days);
+  const Json::Value log = Peers().sim->Log(kPath);
+  ASSERT_EQ(1u, log.size());
+  EXPECT_EQ("SIZE=5", log[0]["query"].asString());
+  data_wapi_signal::GetCommonSignals().sigGetSpecifiedSizeSearchServerDayList.disconnect(
+      &receiver_);
+}
+
 // Only the last of the failed exchanges logs its line.
 TEST_F(DayListTest, RetriedFailuresLogOnceAfterTheLast) {
   for (bool third_succeeds : {true, false}) {

@@ -194,7 +194,7 @@ TEST_F(JueceTasksTest, RiskRadarBodyAndPage) {
   EXPECT_EQ("application/json", Header(all.log, "Content-Type"));
   EXPECT_EQ(
       "{\"pageNum\":1,\"pageSize\":20,\"riskItem\":\"商誉\","
-      "\"searchItem\":\"%E6%B5%A6%E5%8F%91+600000\"}\n",
+      "\"searchItem\":\"%E6%B5%A6%E5%8F%91%20600000\"}\n",
       Body(all.log));
   EXPECT_EQ(2, all.rsp.totalCount);
   ASSERT_EQ(2u, all.rsp.pageList.size());

@@ -285,6 +285,7 @@ void LoadUrlBundle(const std::vector<std::wstring>& domains,
       {L"IDR_URL_GET_MONI_USER_INFO", L"TOKEN=$TOKEN$"},
       {L"IDR_URL_GET_SEARCHSERVER_DATE_LIST", L"SIZE=$SIZE$"},
       {L"IDR_URL_GET_TRADE_DATE_LIST", L"SIZE=$SIZE$"},
+      {L"IDR_URL_ALERTSETING", L"stockCode=$STOCKCODE$"},
   };
   std::wstring xml = L"<Language>";
   for (const std::wstring& key : all) {

@@ -127,6 +127,9 @@ TEST_F(CrashReportTest, AWorkerThreadsCrashIsReportedWithItsFunctionNames) {
     EXPECT_NE(std::string::npos, report.find(" crash_worker\n")) << report;
     EXPECT_NE(std::string::npos, report.find("backtrace=")) << report;
     EXPECT_NE(std::string::npos, report.find(c.function)) << report;
+    // The handler's own frames are named too, also where the crash module
+    // is a shared library of its own (the sanitizer tree).
+    EXPECT_NE(std::string::npos, report.find("HandleSignal")) << report;
 
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer's handler, installed before ours, still reports.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/duikit/duilib.h"
+#include "platform/duikit/markup_text.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/files.h"
 #include "platform/winc/clock.h"
@@ -261,6 +262,107 @@ TEST(DialogBuilderTest, UnknownTagsGoToTheCallbackAndTextIdsResolve) {
   pm2.AttachDialog(other);
 }
 
+// One builder builds its layout again and again (a list builds every row
+// so): each tree is made whole, attribute names in any letter case, the
+// callback asked each time; a layout that cannot be read leaves nothing to
+// build again.
+TEST(DialogBuilderTest, TheLoadedLayoutBuildsAgainAsTheFirstTime) {
+  struct Callback : IDialogBuilderCallback {
+    int asked = 0;
+    CControlUI* CreateControl(LPCTSTR cls) override {
+      ++asked;
+      return CDuiString(cls) == _T("Special") ? new CLabelUI : nullptr;
+    }
+  } cb;
+  auto describe = [](CControlUI* row) {
+    std::wstring out;
+    auto* box = static_cast<CContainerUI*>(row->GetInterface(_T("Container")));
+    out += std::to_wstring(row->GetFixedHeight()) + L":";
+    for (int i = 0; box && i < box->GetCount(); ++i) {
+      auto* l = static_cast<CLabelUI*>(box->GetItemAt(i));
+      out += std::wstring(l->GetName()) + L"=" + std::wstring(l->GetText()) + L"/" +
+             std::to_wstring(l->GetTextColor()) + L" ";
+    }
+    return out;
+  };
+  CPaintManagerUI pm;
+  CDialogBuilder builder;
+  std::vector<CControlUI*> rows = {
+      builder.Create(_T("<HorizontalLayout HEIGHT=\"30\"><Font id=\"9\" size=\"20\"/>")
+                     _T("<Label Name=\"code\" TextColor=\"#FF010203\" text=\"600000\"/>")
+                     _T("<Special name=\"name\" text=\"浦发银行\"/></HorizontalLayout>"),
+                     nullptr, &cb, &pm)};
+  for (int i = 0; i < 2; ++i)
+    rows.push_back(builder.Create(&cb, &pm));
+  ASSERT_EQ(3u, rows.size());
+  EXPECT_EQ(3, cb.asked);
+  for (CControlUI* row : rows) {
+    ASSERT_NE(nullptr, row);
+    EXPECT_EQ(L"30:code=600000/4278256131 name=浦发银行/0 ", describe(row));
+  }
+  EXPECT_NE(rows[0], rows[1]);
+  for (CControlUI* row : rows)
+    delete row;
+  EXPECT_EQ(nullptr, builder.Create(_T("no\\such\\layout.xml"), nullptr, nullptr, &pm));
+  EXPECT_EQ(nullptr, builder.Create(nullptr, &pm));
+}
+
+TEST(DialogBuilderTest, NamesCompareWithoutLetterCase) {
+  struct Case {
+    LPCTSTR a;
+    LPCTSTR b;
+    int order;  // The sign of CompareNoCase.
+  };
+  const Case kCases[] = {
+      {_T("TextColor"), _T("textcolor"), 0},
+      {_T("text"), _T("textcolor"), -1},
+      {_T("b"), _T("A"), 1},
+      {_T(""), nullptr, 0},
+      {_T("估值A"), _T("估值a"), 0},
+      {_T("估"), _T("值"), -1},
+      {_T("["), _T("a"), -1},  // '[' lies between the capitals and the small letters.
+  };
+  for (const Case& c : kCases) {
+    const int order = CompareNoCase(c.a, c.b);
+    EXPECT_EQ(c.order, order < 0 ? -1 : (order > 0 ? 1 : 0)) << c.a;
+    EXPECT_EQ(c.order == 0, EqualNoCase(c.a, c.b)) << c.a;
+    EXPECT_EQ(c.order == 0, CDuiString(c.a).CompareNoCase(c.b) == 0) << c.a;
+  }
+}
+
+// The paint manager's name table follows renames and deletes, also of a
+// control renamed while it was out of the tree and put back.
+TEST(PaintManagerTest, NamesFollowRenamesAndDeletedControls) {
+  CPaintManagerUI pm;
+  auto* root = new CVerticalLayoutUI;
+  pm.AttachDialog(root);
+  std::vector<CLabelUI*> rows;
+  for (int i = 0; i < 300; ++i) {
+    auto* row = new CLabelUI;
+    row->SetName(i == 0 ? _T("first") : _T("row"));
+    ASSERT_TRUE(root->Add(row));
+    rows.push_back(row);
+  }
+  EXPECT_EQ(rows[1], pm.FindControl(_T("row")));  // The first of a name keeps it.
+  rows[0]->SetName(_T("renamed"));
+  EXPECT_EQ(nullptr, pm.FindControl(_T("first")));
+  EXPECT_EQ(rows[0], pm.FindControl(_T("renamed")));
+  ASSERT_TRUE(root->RemoveAt(1));
+  pm.ProcessAsyncNotify();  // The removed control is deleted here.
+  EXPECT_EQ(nullptr, pm.FindControl(_T("row")));
+  // Out of the tree, renamed without the manager, put back: both names.
+  ASSERT_TRUE(root->RemoveAt(0, true));
+  rows[0]->SetManager(nullptr, nullptr, false);
+  rows[0]->SetName(_T("again"));
+  ASSERT_TRUE(root->Add(rows[0]));
+  EXPECT_EQ(rows[0], pm.FindControl(_T("renamed")));
+  EXPECT_EQ(rows[0], pm.FindControl(_T("again")));
+  ASSERT_TRUE(root->Remove(rows[0]));
+  pm.ProcessAsyncNotify();
+  EXPECT_EQ(nullptr, pm.FindControl(_T("renamed")));
+  EXPECT_EQ(nullptr, pm.FindControl(_T("again")));
+}
+
 TEST(PaintManagerTest, VisibleSetedFollowsOwnAndAncestorVisibility) {
   Tree t(_T("IDR_TEST_LAYOUT_XML"));
   std::vector<std::pair<CDuiString, WPARAM>> seen;
@@ -304,6 +406,16 @@ TEST(PaintManagerTest, OptionGroupsKeepOneSelected) {
   EXPECT_FALSE(opt(_T("check"))->IsSelected());
   opt(_T("opt3"))->SetGroup(_T("h"));
   EXPECT_EQ(2u, t.pm.GetOptionGroup(_T("g"))->size());
+  // A grouped control that never leaves its group by itself is taken out
+  // of it when it is deleted.
+  auto* plain = new CControlUI;
+  plain->SetManager(&t.pm, nullptr, false);
+  ASSERT_TRUE(t.pm.AddOptionGroup(_T("g"), plain));
+  ASSERT_TRUE(t.pm.AddOptionGroup(_T("h"), plain));
+  EXPECT_EQ(3u, t.pm.GetOptionGroup(_T("g"))->size());
+  delete plain;
+  EXPECT_EQ(2u, t.pm.GetOptionGroup(_T("g"))->size());
+  EXPECT_EQ(1u, t.pm.GetOptionGroup(_T("h"))->size());
 }
 
 // A pump with a named entry and a fallback for clicks.
@@ -407,6 +519,42 @@ TEST(WindowImplBaseTest, InjectedClickAndAsynchronousNotifyOrder) {
   // The hover followed the mouse.
   EXPECT_EQ(a, w.pm().GetHotControl());
   DestroyWindow(w.GetHWND());
+}
+
+// Handles queued messages up to and including the first |message|.
+void PumpThrough(UINT message) {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    DispatchMessageW(&m);
+    if (m.message == message)
+      return;
+  }
+}
+
+TEST(WindowImplBaseTest, FocusLostAfterTheReleaseKeepsTheClick) {
+  // The pointer moving on right after a click takes the focus away where it
+  // follows the pointer; a release that came first still ends the click. A
+  // focus lost while the button is still down cancels the press.
+  for (bool released : {true, false}) {
+    SCOPED_TRACE(released ? "released first" : "still down");
+    TestWindow w(_T("IDR_TEST_LAYOUT_XML"));
+    ASSERT_NE(nullptr, w.Create(nullptr, _T("t"), WS_POPUP | WS_VISIBLE, 0, 0, 300, 200));
+    Pump();
+    CControlUI* a = w.pm().FindControl(_T("btn_a"));
+    ASSERT_NE(nullptr, a);
+    winc::headless::InjectMouse(w.GetHWND(), WM_MOUSEMOVE, Center(a));
+    winc::headless::InjectMouse(w.GetHWND(), WM_LBUTTONDOWN, Center(a), MK_LBUTTON);
+    if (released)
+      winc::headless::InjectMouse(w.GetHWND(), WM_LBUTTONUP, Center(a));
+    PumpThrough(WM_LBUTTONDOWN);
+    SendMessageW(w.GetHWND(), WM_KILLFOCUS, 0, 0);
+    if (!released)
+      winc::headless::InjectMouse(w.GetHWND(), WM_LBUTTONUP, Center(a));
+    Pump();
+    const bool clicked = std::count(w.log.begin(), w.log.end(), L"click:btn_a:0") == 1;
+    EXPECT_EQ(released, clicked);
+    DestroyWindow(w.GetHWND());
+  }
 }
 
 TEST(WindowImplBaseTest, ControlTimersRunOnTheWindowClock) {
@@ -556,8 +704,49 @@ TEST(RenderTest, MarkupTextMeasuresAndFindsLinks) {
   EXPECT_GT(rc.bottom, 0);
 }
 
+// An escaped outside text opens no tag: no colour, no link, no image,
+// and every character of it is drawn.
+TEST(RenderTest, EscapedMarkupIsDrawnAsItStands) {
+  CPaintManagerUI pm;
+  EXPECT_EQ(L"a}{{}c #fff}{<}b>", EscapeMarkup(L"a}{c #fff}<b>"));
+  const wchar_t* raw = L"{c #FFFF0000}XX{/c}{a http://x}y{/a}<b>z</b>";
+  auto width = [&](const std::wstring& text, int* links) {
+    RECT rc{0, 0, 600, 40};
+    RECT link_rects[4];
+    CDuiString targets[4];
+    int n = 4;
+    CRenderEngine::DrawHtmlText(nullptr, &pm, rc, text.c_str(), 0xFF000000, link_rects, targets, n,
+                                -1, DT_CALCRECT | DT_SINGLELINE);
+    *links = n;
+    return rc.right - rc.left;
+  };
+  int raw_links = 0;
+  int escaped_links = 0;
+  const int raw_width = width(raw, &raw_links);
+  const int escaped_width = width(EscapeMarkup(raw), &escaped_links);
+  EXPECT_EQ(1, raw_links);
+  EXPECT_EQ(0, escaped_links);
+  EXPECT_GT(escaped_width, raw_width * 2);
+  // Drawn in black: nothing of it is red.
+  HBITMAP target = gfx::CreateArgbBitmap(600, 40);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, target);
+  RECT draw{0, 0, 600, 40};
+  int n = 0;
+  CRenderEngine::DrawHtmlText(dc, &pm, draw, EscapeMarkup(raw).c_str(), 0xFF000000, nullptr,
+                              nullptr, n, -1, DT_SINGLELINE);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  int red = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 600; ++x)
+      red += ((Pixel(target, x, y) >> 16) & 0xFF) > 0x80 ? 1 : 0;
+  EXPECT_EQ(0, red);
+  DeleteObject(target);
+}
+
 // "{i name n m}" shows part m of the image cut into n parts side by side;
-// the plain "{i name}" the whole image.
+// the plain "{i name}" (blanks after the name allowed) the whole image.
 TEST(RenderTest, MarkupImagePartsShowOnePartOfTheImage) {
   CPaintManagerUI pm;
   void* bits = nullptr;
@@ -573,6 +762,7 @@ TEST(RenderTest, MarkupImagePartsShowOnePartOfTheImage) {
     uint32_t first;
   };
   const Case kCases[] = {{_T("{i strip.png}"), 20, 0xFFFF0000u},
+                         {_T("{i strip.png }"), 20, 0xFFFF0000u},  // a blank after the name
                          {_T("{i strip.png 2 0}"), 10, 0xFFFF0000u},
                          {_T("<i strip.png 2 1>"), 10, 0xFF0000FFu},
                          {_T("{i strip.png 2 2}"), 0, 0}};  // Out of range: no such image.
@@ -1147,6 +1337,41 @@ TEST(ListTextElementTest, ColumnTextsAttributeSplitsAtBars) {
   EXPECT_EQ(UILIST_MAX_COLUMNS, row.GetColumnTextCount());
   EXPECT_EQ(std::to_wstring(UILIST_MAX_COLUMNS - 1), row.GetText(UILIST_MAX_COLUMNS - 1).str());
   EXPECT_EQ(L"", row.GetText(UILIST_MAX_COLUMNS).str());
+}
+
+// A worked-out order puts the rows in place at once: their indices, the
+// selection, the current row and the expanded row follow them; an order
+// that is no permutation moves nothing.
+TEST(ListArrangeTest, RowsTakeTheirPlacesAndTheSelectionFollows) {
+  CListUI list;
+  list.SetMultiSelect(true);
+  for (const wchar_t* name : {L"r0", L"r1", L"r2", L"r3", L"r4"}) {
+    auto* row = new CListContainerElementUI;
+    row->SetName(name);
+    list.Add(row);
+  }
+  ASSERT_TRUE(list.SelectMultiItem(1));
+  ASSERT_TRUE(list.SelectMultiItem(3));  // The current row.
+  ASSERT_TRUE(list.ExpandItem(4));
+  auto names = [&list] {
+    std::wstring out;
+    for (int i = 0; i < list.GetCount(); ++i)
+      out += list.GetItemAt(i)->GetName().str() + L" ";
+    return out;
+  };
+  for (const std::vector<int>& refused :
+       {std::vector<int>{0, 1, 2, 3}, {0, 1, 2, 3, 3}, {0, 1, 2, 3, 5}, {-1, 1, 2, 3, 4}})
+    EXPECT_FALSE(list.ArrangeItems(refused));
+  EXPECT_EQ(L"r0 r1 r2 r3 r4 ", names());
+
+  ASSERT_TRUE(list.ArrangeItems({3, 4, 0, 2, 1}));
+  EXPECT_EQ(L"r3 r4 r0 r2 r1 ", names());
+  for (int i = 0; i < list.GetCount(); ++i)
+    EXPECT_EQ(
+        i, static_cast<IListItemUI*>(list.GetItemAt(i)->GetInterface(_T("IListItem")))->GetIndex());
+  EXPECT_EQ((std::vector<int>{4, 0}), list.GetSelectedItems());
+  EXPECT_EQ(0, list.GetCurSel());
+  EXPECT_EQ(1, list.GetExpandedItem());
 }
 
 // Rows of a layout draw their column texts inside their header items' columns,

@@ -41,6 +41,8 @@ TEST_F(PaintFallbackTest, PaintCallsGiveClientSizedDcs) {
   DeleteObject(brush);
   EXPECT_TRUE(EndPaint(hwnd_, &ps));
 
+  // No back buffer: what GetDC gives is thrown away at ReleaseDC.
+  EXPECT_FALSE(WindowHasBackBuffer(hwnd_));
   HDC window_dc = GetDC(hwnd_);
   ASSERT_NE(window_dc, nullptr);
   EXPECT_EQ(ReleaseDC(hwnd_, window_dc), 1);
@@ -54,6 +56,7 @@ TEST_F(PaintFallbackTest, PaintCallsGiveClientSizedDcs) {
   EXPECT_FALSE(InvalidateRect(gone, nullptr, FALSE));
   EXPECT_EQ(BeginPaint(gone, &ps), nullptr);
   EXPECT_EQ(GetDC(gone), nullptr);
+  EXPECT_FALSE(WindowHasBackBuffer(gone));
 }
 
 }  // namespace

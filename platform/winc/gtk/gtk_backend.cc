@@ -188,6 +188,7 @@ class GtkBackend : public Backend {
   bool BeginWindowPaint(HWND hwnd, PAINTSTRUCT* ps) override;
   bool EndWindowPaint(HWND hwnd, const PAINTSTRUCT& ps) override;
   bool WindowDc(HWND hwnd, HDC* dc) override;
+  bool HasWindowBuffer(HWND hwnd) override { return Find(hwnd) != nullptr; }
   bool ReleaseWindowDc(HWND hwnd) override;
   bool ShapeWindow(HWND hwnd, const std::vector<RECT>* rects, bool redraw) override;
   bool SetWindowCursor(HCURSOR cursor, HCURSOR* previous) override;

@@ -2,6 +2,7 @@
 // the headless backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +143,52 @@ TEST(WindowTest, DestructionReachesOwnedAndChildWindowsAndForgetsTheHandle) {
   EXPECT_FALSE(DestroyWindow(parent));
 }
 
+TEST(WindowTest, ThreadWindowsAreTheThreadsTopLevelWindowsInCreationOrder) {
+  Recorder rec;
+  HWND first = MakeWindow(&rec);
+  HWND child = MakeWindow(&rec, first, WS_CHILD);
+  HWND owned = MakeWindow(&rec, first, WS_POPUP);
+  HWND elsewhere = nullptr;
+  std::thread other([&] {
+    Recorder other_rec;
+    elsewhere = MakeWindow(&other_rec);
+    std::vector<HWND> seen;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM list) {
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&seen));
+    EXPECT_EQ(std::vector<HWND>{elsewhere}, seen);  // The thread has no other window.
+    DestroyWindow(elsewhere);
+  });
+  other.join();
+  std::vector<HWND> seen;
+  EXPECT_TRUE(EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM list) {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&seen)));
+  // Windows other tests of this thread left stay out of the comparison.
+  std::erase_if(seen,
+                [&](HWND h) { return h != first && h != owned && h != child && h != elsewhere; });
+  EXPECT_EQ((std::vector<HWND>{first, owned}), seen);
+  // A FALSE from the callback ends the walk.
+  int calls = 0;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND, LPARAM count) {
+        ++*reinterpret_cast<int*>(count);
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&calls));
+  EXPECT_EQ(1, calls);
+  DestroyWindow(first);
+}
+
 // A thread without a queue of its own used to make its queue inside
 // DestroyWindow while holding the window table's lock, and hung there.
 TEST(WindowTest, DestroyFromAThreadWithoutAQueueIsRefused) {
@@ -236,6 +283,27 @@ TEST(WindowTest, TheSystemCloseCommandClosesThroughTheDefaultProcedure) {
   SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE | 0x2, 0);
   EXPECT_EQ(1u, rec.Count(WM_CLOSE));
   EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST(WindowTest, AltF4ClosesThroughTheDefaultProcedure) {
+  Recorder rec;
+  HWND hwnd = MakeWindow(&rec);
+  SendMessageW(hwnd, WM_SYSKEYDOWN, 'A', 0);
+  EXPECT_TRUE(IsWindow(hwnd));
+  SendMessageW(hwnd, WM_SYSKEYDOWN, VK_F4, 0);
+  EXPECT_EQ(1u, rec.Count(WM_CLOSE));
+  EXPECT_FALSE(IsWindow(hwnd));
+  // The F4 release of that Alt+F4 reaches no other window as an F4.
+  Recorder next;
+  HWND other = MakeWindow(&next);
+  PostMessageW(other, WM_KEYUP, VK_F4, 0);
+  PostMessageW(other, WM_KEYUP, VK_F4, 0);
+  MSG msg;
+  std::vector<UINT> got;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    got.push_back(msg.message);
+  EXPECT_EQ((std::vector<UINT>{WM_NULL, WM_KEYUP}), got);
+  DestroyWindow(other);
 }
 
 TEST(WindowTest, MinimisedFromTheMinimisingCommandsUntilRestored) {

@@ -20,6 +20,7 @@ import tempfile
 import time
 import unittest
 import xml.etree.ElementTree as ET
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SIM = os.path.dirname(HERE)
@@ -27,6 +28,7 @@ ROOT = os.path.dirname(os.path.dirname(SIM))
 sys.path.insert(0, SIM)
 
 import frame_codec  # noqa: E402
+import foreign_markets  # noqa: E402
 import market_model  # noqa: E402
 
 SHARES = 1500
@@ -66,7 +68,56 @@ class ModelRules(unittest.TestCase):
         self.assertTrue(all(i // 100000000 == 1 for i in self.m.ids_of_prefix(100000000)))
         rise, fall, flat = self.m.member_counts(ids[0])
         self.assertEqual(rise + fall + flat, len(self.m.by_id[ids[0]].members))
+        # The block's whole-market record carries the same counts, and a
+        # Shenwan industry's record its trading members' money flow summed.
+        now = time.time()
+        extras = self.m.wire_extras(ids[0], now)
+        self.assertEqual({k: extras[k] for k in ("rise", "fall", "flat")},
+                         {"rise": rise, "fall": fall, "flat": flat})
+        block = self.m.by_id[ids[0]]
+        self.assertEqual(block.type_name, "申万一级行业")
+        live = self.m._share_live(now)
+        net = sum(self.m.flow_words(int(i), float(live["last"][int(i)]),
+                                    float(live["amount"][int(i)]))["flow9"]
+                  for i in block.members if not self.m.suspended[int(i)])
+        self.assertAlmostEqual(extras["flow9"], net, delta=len(block.members))
+        concept = next(b for b in self.m.blocks if b.type_name == "概念板块")
+        self.assertNotIn("flow9", self.m.wire_extras(concept.sid, now))
         self.assertIsNone(self.m.member_counts(self.m.shares[0].sid))
+
+    def test_the_index_market_block_holds_that_markets_indices(self):
+        sh, sz = market_model.SH, market_model.SZ
+        index_type = market_model.CLASS_INDEX
+        self.assertEqual(self.m.ids_of_block(index_type, sh),
+                         sorted(e.sid for e in self.m.indices if e.sid // sh == 1))
+        self.assertIn(sh + 16, self.m.ids_of_block(index_type, sh))
+        self.assertIn(sz + 399550, self.m.ids_of_block(index_type, sz))
+        self.assertNotIn(sh + 1, self.m.ids_of_block(index_type, sz))
+        self.assertEqual(self.m.ids_of_block(0x20000000, sh), self.m.ids_of_prefix(sh))
+
+    def test_breadth_counts_every_share_and_the_state_follows_the_average(self):
+        m = model()
+        rising, falling, flat = m.market_breadth()
+        self.assertEqual(rising + falling + flat, len(m.pre))
+        self.assertGreater(rising, 0)
+        self.assertGreater(falling, 0)
+        bars = m.day_bars(market_model.SH + 300, count=20)
+        average = sum(b[5] for b in bars) / len(bars)
+        last = m.quote(market_model.SH + 300)["last"]
+        state = m.market_state()
+        self.assertIn(state, (1, 0, -1))
+        self.assertEqual(state, 1 if last > average * 1.02 else -1 if last < average * 0.98 else 0)
+
+    def test_limit_and_strength_counts_stay_within_the_market(self):
+        m = model()
+        up, down = m.market_limits()
+        high, low, above, below = m.market_strength()
+        rising, falling, _ = m.market_breadth()
+        self.assertLessEqual(up, rising)
+        self.assertLessEqual(down, falling)
+        self.assertLessEqual(high + above, rising)
+        self.assertLessEqual(low + below, falling)
+        self.assertGreater(above + below, 0)
 
     def test_same_seed_same_market(self):
         other = model(anchor=self.m.anchor)
@@ -130,6 +181,28 @@ class ModelRules(unittest.TestCase):
                   if not e.suspended and self.m.path[e.row, -1] == self.m.limit_up[e.row]]
         self.assertTrue(sealed, "no share closes at its limit up")
 
+    def test_limit_up_runs_follow_the_day_history(self):
+        m = model(minutes_start=240)  # The close: the day's last slot stands.
+        runs = {}
+        for e in m.shares:
+            extras = m.wire_extras(e.sid)
+            if not extras:
+                continue
+            at_limit = m.quote(e.sid)["last"] >= m.limit_up[e.row] - 0.005
+            if not at_limit:
+                self.assertEqual(0, extras["rise"], e.code)
+                continue
+            # Each day of the run before today closed some 10 % up (the
+            # share's limit), the day before the run did not.
+            days = extras["rise"]
+            runs[days] = runs.get(days, 0) + 1
+            o, hi, lo, c, v, a, pre = m._day_row(e)
+            for k in range(1, days):
+                self.assertGreater(c[-k] / pre[-k] - 1, e.limit * 0.9, (e.code, k))
+            self.assertLess(c[-days] / pre[-days] - 1, e.limit * 0.999, e.code)
+        self.assertGreater(runs.get(1, 0), 0, "no 首板")
+        self.assertGreater(sum(n for d, n in runs.items() if d >= 2), 0, "no 连板")
+
     def test_rise_speed_and_price_book_ratio_follow_the_price(self):
         m = self.m
         slot = m.completed_slots()
@@ -173,7 +246,7 @@ class ModelRules(unittest.TestCase):
     def test_minute_klines_cover_the_asked_days(self):
         sid = self.m.shares[3].sid
         done = self.m.completed_slots()
-        for period, days in ((1, 2), (5, 6), (15, 19), (30, 38), (60, 75)):
+        for period, days in ((1, 1), (1, 2), (5, 6), (15, 19), (30, 38), (60, 75)):
             bars = self.m.minute_bars(sid, period, days)
             per_day = 240 // period
             self.assertGreaterEqual(len(bars), (days - 1) * per_day, period)
@@ -183,6 +256,7 @@ class ModelRules(unittest.TestCase):
             # The last bar is today's, the one before yesterday's close
             # continues into today's open.
             self.assertEqual(bars[-1][5], self.m.minutes(sid, 0, 241)[done - 1][5])
+        self.assertEqual(self.m.his_minute_days(sid, None, 0), [])
         one = self.m.minute_bars(sid, 1, 2)
         day_close = self.m.day_bars(sid, count=1)[0][5]
         yesterday = [b for b in one if b[0] < one[-1][0] - 6 * 3600]
@@ -251,7 +325,14 @@ class ServedMarket(unittest.TestCase):
             finally:
                 proc.stdin.close()
                 proc.wait(timeout=20)
-        index_snap, minutes, pages, his = got
+        index_snap, minutes, pages, his, index_block = got
+        # The Shanghai index block: every Shanghai index, levels near the
+        # model's.
+        self.assertEqual(sorted(index_block), m.ids_of_block(market_model.CLASS_INDEX,
+                                                             market_model.SH))
+        for i, level in index_block.items():
+            expected = m.wire_snapshot(i)[0]["last"]
+            self.assertLess(abs(level - expected), 0.05 * expected, i)
         self.assertTrue(index_snap)
         sid, last, vol = index_snap
         self.assertGreater(last, 2000 * 1e4)
@@ -280,14 +361,17 @@ class ServedMarket(unittest.TestCase):
         # Four days before today: the chart asks that many when it holds
         # today alone and shows five days.
         send(10020, 7, 3, 300, "%d=0,4" % share)
+        send(10010, 0, 0, 1, "100000000=+%d" % market_model.CLASS_INDEX)
         await writer.drain()
         buf = b""
         index_snap = None
         minutes = []
         pages = {}
         his = 0
+        index_block = {}
         deadline = time.time() + 15
-        while time.time() < deadline and not (index_snap and minutes and len(pages) >= 3 and his):
+        while time.time() < deadline and not (index_snap and minutes and len(pages) >= 3 and his
+                                               and index_block):
             try:
                 chunk = await asyncio.wait_for(reader.read(1 << 20), 1)
             except asyncio.TimeoutError:
@@ -311,8 +395,15 @@ class ServedMarket(unittest.TestCase):
                         his = n
                     else:
                         pages[sub] = n
+                elif ftype == market_model.CLASS_INDEX:
+                    prefix, _, delta, count, width, zlen = struct.unpack_from("<iiiiii", body)
+                    if prefix == 100000000 and delta == 0:
+                        raw = zlib.decompress(body[24:24 + zlen])
+                        for k in range(count):
+                            sid, last = struct.unpack_from("<i16xI", raw, 4 * width * k)
+                            index_block[sid] = last
         writer.close()
-        return index_snap, minutes, pages, his
+        return index_snap, minutes, pages, his, index_block
 
 
 class DataFiles(unittest.TestCase):
@@ -331,7 +422,11 @@ class DataFiles(unittest.TestCase):
             total, = struct.unpack_from("<q", info, 300 * k + 124)
             eps, = struct.unpack_from("<i", info, 300 * k + 204)
             rows[sid] = (info[300 * k + 24:300 * k + 48].split(b"\0")[0].decode("gbk"), total, eps)
-        self.assertEqual(set(rows), set(m.by_id))
+        # The global lists' securities (Hong Kong, US, forex, gold and the
+        # funds) are in the table beside the market's.
+        foreign = set(foreign_markets.BY_ID)
+        self.assertTrue(foreign <= set(rows))
+        self.assertEqual(set(rows) - foreign, set(m.by_id))
         ids = [struct.unpack_from("<i", info, 300 * k)[0] for k in range(len(info) // 300)]
         self.assertEqual(ids, sorted(ids))
         for e in m.shares[::50]:

@@ -356,11 +356,13 @@ TEST_F(KLineChartTest, HeaderButtonsDispatchOnceAfterManyPeriodChanges) {
   EXPECT_EQ(10, index);
   EXPECT_FALSE(ButtonIdToIndex(999, &index));
   EXPECT_EQ(999, index);
-  // The day period's layout places settings and marks; a compact chart
-  // places nothing.
+  // The day period's layout places settings and marks (the mark label
+  // as soon as the stock, set after the period, is an A share); a compact
+  // chart places nothing.
   chart.SetCompact(false);
+  chart.AdjustMFButtons({0, 0, 1200, 24});
+  EXPECT_EQ(0, chart.m_btnHeader[14].Width());
   chart.SetStock(1, L"600000", false, INT_MAX, 0);
-  chart.InitHeaderButtons();
   chart.AdjustMFButtons({0, 0, 1200, 24});
   EXPECT_GT(chart.m_btnHeader[16].Width(), 0);
   EXPECT_GT(chart.m_btnHeader[14].Width(), 0);

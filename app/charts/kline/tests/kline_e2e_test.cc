@@ -36,17 +36,7 @@
 namespace data_center {
 namespace {
 
-class NetWatcher : public sigslot::has_slots<sigslot::multi_threaded_local> {
- public:
-  void On(const structs::NetStatus& s) { states.push_back(s.state); }
-  int Count(int state) const {
-    int n = 0;
-    for (int s : states)
-      n += s == state;
-    return n;
-  }
-  std::vector<int> states;
-};
+using backbone_test::NetWatcher;
 
 constexpr char kScript[] = R"({"lifetime_s": 120,
   "login": {"user": "sim_only_user", "password": "sim_only_secret"},
@@ -87,23 +77,11 @@ class KLineEndToEndTest : public ::testing::Test {
 TEST_F(KLineEndToEndTest, DayChartTakesItsPagesFollowsPushesAndReconnects) {
   async_task::MessageLoop ui_loop;
   CLogicThread logic;
-  ASSERT_TRUE(logic.Start());
-  AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
-  DataCenterAdapter* adapter = DataCenterAdapter::GetInstance();
-  adapter->SetStarterForTesting(nullptr);
-  ASSERT_TRUE(adapter->Init());
-  CPTDBEngine* engine = CPTDBEngine::GetInstance();
-  engine->ImportDownloadedFiles(names_);
-  ASSERT_TRUE(engine->Reload(names_));
+  ASSERT_TRUE(backbone_test::StartDataCenter(&ui_loop, &logic, names_));
 
   NetWatcher net;
-  DataCenterSignals::GetInstance()->netStatus.connect(&net, &NetWatcher::On);
   qnet::test::QuoteSim sim;
-  ASSERT_TRUE(sim.Start(kScript, qnet::kFrameCheckMask));
-  ASSERT_TRUE(net::HqConnection::GetInstance()->Start(sim.addr(), "S", {}));
-  ASSERT_TRUE(sim.WaitFor("LOGIN", nullptr, {"0"}));
-  ASSERT_TRUE(backbone_test::RunUntil(
-      &ui_loop, [&] { return net.Count(structs::NET_STATE_CONNECTED) == 1; }));
+  ASSERT_TRUE(backbone_test::ConnectQuoteSim(&ui_loop, &sim, kScript, &net));
   {
     kline::CKLineChartPanelUI chart;
     chart.SetCompact(false);
@@ -120,7 +98,7 @@ TEST_F(KLineEndToEndTest, DayChartTakesItsPagesFollowsPushesAndReconnects) {
     // The daily money flow of the same 300 days reaches the indicator
     // manager's store, which the formulas' data provider reads (kind 164):
     // the newest day is scripted day 399, its extra-large inflow
-    // 1e6 * (3 + 2 sin(399 / 4)) in 1/100 yuan.
+    // 1e9 * 0.6 * (1 + 0.35 sin(399 / 4 + 100600000 % 7)) in 1/100 yuan.
     ASSERT_TRUE(sim.WaitFor("MPAGE", nullptr, {"0"}));
     const ZBDatedMap& flow = ZBMgr::GetInstance()->MFlowByDay(1, "600000");
     ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] { return flow.size() >= 300; }));
@@ -129,9 +107,10 @@ TEST_F(KLineEndToEndTest, DayChartTakesItsPagesFollowsPushesAndReconnects) {
     ASSERT_GE(newest.size(), 24u);
     double inflow = 0;
     std::memcpy(&inflow, newest.data() + 16, sizeof inflow);
-    EXPECT_DOUBLE_EQ(
-        static_cast<double>(static_cast<int64_t>(1e6 * (3 + 2 * std::sin(399 / 4.0)))) * 0.01,
-        inflow);
+    EXPECT_DOUBLE_EQ(static_cast<double>(static_cast<int64_t>(
+                         1e9 * 0.6 * (1 + 0.35 * std::sin(399 / 4.0 + 100600000 % 7)))) *
+                         0.01,
+                     inflow);
     EXPECT_GE(ZBMgr::GetInstance()->MFlowByDayEx(1, "600000").size(), 300u);
     // Today's bar follows the pushed quote (volume in the store's units).
     ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] {

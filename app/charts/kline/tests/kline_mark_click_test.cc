@@ -133,10 +133,49 @@ TEST_F(KLineMarkClickTest, EachKindByItsSwitch) {
   EXPECT_NE(nullptr, chart_.HitSmHover({510, 110}));
   On({});
   EXPECT_EQ(nullptr, chart_.HitSmHover({510, 110}));
+  // A chart without frames of its own hands the span to the program's
+  // pop-up once when it is entered, and null when it is left.
+  On({kSmbd});
+  std::vector<std::string> hovers;
+  SetSmHoverOpener([&](CKLineChartPanelUI* chart, const SmHoverItem* item) {
+    EXPECT_EQ(&chart_, chart);
+    hovers.push_back(item ? item->name : "none");
+  });
+  chart_.SetMarkFrames(nullptr);
+  for (POINT pt : {POINT{510, 110}, POINT{512, 112}, POINT{0, 0}})
+    chart_.UpdateSmHover(pt);
+  SetSmHoverOpener(nullptr);
+  chart_.SetMarkFrames(&frames_);
+  EXPECT_EQ((std::vector<std::string>{"fund", "none"}), hovers);
+  On({});
   // A week chart takes no mark click.
   On({kGmbd});
   chart_.SetPeriod(kPeriodWeek);
   EXPECT_EQ(Log{}, Click(110, 110));
+}
+
+TEST_F(KLineMarkClickTest, TheProgramsFramesGoToTheInstalledOpeners) {
+  chart_.SetMarkFrames(nullptr);  // The program's own mark frames.
+  On({kGmbd, kGgbd});
+  std::vector<std::wstring> opened;
+  SetManagerFrameOpener(
+      [&](CKLineChartPanelUI* chart, int mode, int32_t date, const std::wstring& code) {
+        opened.push_back(std::wstring(chart == &chart_ ? L"chart " : L"none ") +
+                         std::to_wstring(mode) + L" " + std::to_wstring(date) + L" " + code);
+      });
+  SetPublicOfferingOpener([&](const std::wstring& code, int32_t date) {
+    opened.push_back(L"public " + code + L" " + std::to_wstring(date));
+  });
+  Click(310, 110);
+  Click(410, 110);
+  Click(110, 110);
+  SetManagerFrameOpener(nullptr);
+  SetPublicOfferingOpener(nullptr);
+  EXPECT_EQ((std::vector<std::wstring>{L"chart 2 20230107 600000", L"chart 3 20230108 600000",
+                                       L"public 600000 20230106"}),
+            opened);
+  Click(310, 110);  // Without an opener a click only logs.
+  EXPECT_EQ(3u, opened.size());
 }
 
 TEST_F(KLineMarkClickTest, ResearchAddressCarriesTheTokenOnlyToHttpsServicePages) {

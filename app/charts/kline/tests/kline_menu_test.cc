@@ -259,7 +259,7 @@ TEST_F(KLineMenuTest, ShortcutsSayWhetherTheyActed) {
   // Insert and Delete need the host's switch.
   EXPECT_TRUE(chart_->OnShortCut(11, true, key));
   EXPECT_TRUE(watchlist_.calls.empty());
-  chart_->m_bZxgShortcut = true;
+  chart_->watchlistKeysEnabled = true;
   EXPECT_FALSE(chart_->OnShortCut(11, true, key));
   EXPECT_TRUE(chart_->OnShortCut(12, true, key));  // in no group: nothing to delete
   watchlist_.in = true;
@@ -310,6 +310,25 @@ TEST_F(KLineMenuTest, TheChartsWatchlistIsTheCentre) {
   zxg.AcknowledgeAll();
   EXPECT_EQ(0, zxg.center()->IsInZxg(1, L"600000", -1));
   chart->SetPeriodListener(nullptr);
+}
+
+// The panel's listener reaches the embedded time-sharing chart too, whether
+// it was set before that chart was made or after.
+TEST_F(KLineMenuTest, TheListenerReachesTheEmbeddedTimeSharingChart) {
+  CountingListener panel;
+  auto* early = new CKLineChartPanelUI;
+  early->SetChartInfoListener(&panel);
+  ASSERT_EQ(nullptr, early->m_fsChart);
+  host_->Add(early);
+  ASSERT_NE(nullptr, early->m_fsChart);
+  EXPECT_EQ(&panel, early->m_fsChart->m_pPeriodListener);
+  ASSERT_NE(nullptr, chart_->m_fsChart);
+  chart_->SetPeriodListener(&panel);
+  EXPECT_EQ(&panel, chart_->m_pPeriodListener);
+  EXPECT_EQ(&panel, chart_->m_fsChart->m_pPeriodListener);
+  chart_->SetChartInfoListener(nullptr);
+  EXPECT_EQ(nullptr, chart_->m_fsChart->m_pPeriodListener);
+  early->SetChartInfoListener(nullptr);
 }
 
 }  // namespace

@@ -616,6 +616,36 @@ TEST_F(PaintTest, TitlesShowNamesParametersAndValues) {
   EXPECT_TRUE(HasText(ops, L"KDJ(9) "));  // digits removed from the name
 }
 
+// In a narrow chart the main pane's title stops before the leftmost of the
+// header's buttons on the right, whichever of them the period placed.
+TEST_F(PaintTest, ANarrowTitleEndsBeforeTheHeaderButtons) {
+  for (const int width : {550, 1200}) {
+    SCOPED_TRACE(width);
+    Show(MakeDays(20261217, 100, 10, 4), width, 384);
+    int leftmost = INT_MAX;
+    for (size_t k = 1; k < chart_.m_btnHeader.size(); ++k) {
+      RECT r{0, 0, 0, 0};
+      chart_.m_btnHeader[k].GetRect(&r);
+      if (r.right > r.left)
+        leftmost = std::min(leftmost, static_cast<int>(r.left));
+    }
+    ASSERT_LT(leftmost, width);
+    RECT strip;
+    chart_.m_pZBRegionMgr->GetRegion(0)->GetHeaderRect(&strip);
+    Dc dc(width, 384);
+    chart_.m_ptMouse = {INT_MAX, INT_MAX};
+    chart_.DrawPaneTitles(dc.dc);
+    int titles = 0;
+    for (const gfx::DcOp& op : dc.Ops()) {
+      if (op.kind != gfx::DcOp::kText || op.rect.top != strip.top)
+        continue;
+      ++titles;
+      EXPECT_LE(op.rect.right, leftmost - 8) << sysapi::WideToUtf8(op.text);
+    }
+    EXPECT_GE(titles, 2);  // The name and at least one value.
+  }
+}
+
 TEST(FormatValueWithUnitTest, Cases) {
   struct Case {
     float value;

@@ -225,6 +225,26 @@ TEST_F(FsPaintTest, HistoryHeaderWithoutHighShowsADash) {
   EXPECT_TRUE(Has(texts, L"10.50"));
 }
 
+// The compact title line names the day's high and low only when asked.
+TEST_F(FsPaintTest, CompactHeaderShowsHighAndLowWhenAsked) {
+  testing::FillChart(&chart, 900, 560, 1, false);
+  chart.dHigh = 10.75;
+  chart.dLow = 9.5;
+  auto header = [this] {
+    HDC dc = gfx::CreateRecordingDc(900, 40);
+    chart.DrawCompactHeader(dc, 0, 0, 900, 40);
+    const auto texts = Texts(gfx::TakeRecordedOps(dc));
+    DeleteDC(dc);
+    return texts;
+  };
+  EXPECT_FALSE(chart.showHighLow) << "off by default";
+  EXPECT_FALSE(Has(header(), L"最高:10.75"));
+  chart.showHighLow = true;
+  const auto texts = header();
+  EXPECT_TRUE(Has(texts, L"最高:10.75"));
+  EXPECT_TRUE(Has(texts, L"最低:9.50"));
+}
+
 TEST_F(FsPaintTest, CursorMovesRepaintFromTheCache) {
   testing::FillChart(&chart, 900, 560, 1, false);
   HDC target = gfx::CreateRecordingDc(900, 560);

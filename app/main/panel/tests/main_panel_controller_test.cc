@@ -19,8 +19,11 @@
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/detail_chart_standin.h"
 #include "app/main/panel/hs_list_page.h"
+#include "app/panels/decision/market_celue_panel.h"
 #include "app/panels/detail/single_stock_panel.h"
+#include "app/panels/holders/holder_containers.h"
 #include "app/panels/market/market_hushen_panels.h"
+#include "app/panels/tools/stock_pick_visual_panel.h"
 #include "base/app_loops.h"
 #include "base/message_loop.h"
 #include "platform/sysapi/encoding.h"
@@ -109,16 +112,15 @@ TEST_F(ControllerTest, AServicePageStaysWithThePlaceholderThatShowsIt) {
   EXPECT_EQ(0, destroyed);
   DuiLib::CControlUI* panel = ctl_->factory().FindPanel(60);
   ASSERT_NE(nullptr, panel);
-  auto* placeholder = static_cast<PlaceholderPanel*>(panel->GetInterface(L"PlaceholderPanel"));
-  ASSERT_NE(nullptr, placeholder);
-  EXPECT_EQ(pages[0], placeholder->page());
+  auto* celue = static_cast<decision::MarketCeluePanel*>(panel->GetInterface(L"MarketCeluePanel"));
+  ASSERT_NE(nullptr, celue);
+  EXPECT_EQ(0, celue->page_id());
+  ASSERT_NE(nullptr, celue->web());
+  EXPECT_EQ(pages[0], celue->web()->page());
   ASSERT_EQ(1u, pages[0]->loads.size());
   // The address with the date parameter: "&date=" and eight digits.
   EXPECT_EQ(0u, pages[0]->loads[0].rfind(url + L"&date=", 0));
   EXPECT_EQ(url.size() + 14, pages[0]->loads[0].size());
-  DuiLib::CControlUI* label = panel->GetManager()->FindSubControlByName(panel, L"placeholder_text");
-  ASSERT_NE(nullptr, label);
-  EXPECT_NE(std::wstring::npos, label->GetText().str().find(L"svc.test/celue"));
   EXPECT_EQ(panel, market_->GetItemAt(market_->GetCurSel()));
 
   // Shown again, the page stays the one it has; it goes with its panel.
@@ -717,6 +719,27 @@ TEST_F(PageRequestTest, PageShortcutsOpenTheirPages) {
     EXPECT_NE(ctl_->factory().FindPanel(c.type), nullptr);
     EXPECT_EQ(area_->GetCurSel(), 0);
   }
+  // The executive page opens on the followed trades, the foreign page on
+  // the followed institutions.
+  auto* execs = dynamic_cast<holders::MarketHushenToolExecsPanel*>(ctl_->factory().FindPanel(60));
+  ASSERT_NE(nullptr, execs);
+  EXPECT_EQ(4, execs->shown_type());
+  auto* foreign =
+      dynamic_cast<holders::MarketHushenToolForeignPanel*>(ctl_->factory().FindPanel(71));
+  ASSERT_NE(nullptr, foreign);
+  EXPECT_TRUE(foreign->followed_only());
+}
+
+// The visual picking page keeps the stocks a picker hands over (security
+// ids) and the sender's text.
+TEST_F(PageRequestTest, VisualPickingPageGetsTheCodesAndText) {
+  ASSERT_TRUE(ctl_->ShowVisualPickPage({L"100600000", L"200000001"}, L"海选", &pump_));
+  auto* page = static_cast<MarketHuShenStockPickVisualPanel*>(
+      ctl_->factory().FindPanel(65)->GetInterface(L"MarketHuShenStockPickVisualPanel"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ((std::vector<int32_t>{100600000, 200000001}), page->pending());
+  EXPECT_TRUE(page->import_pending());
+  EXPECT_EQ(L"海选", page->data_text());
 }
 
 // A 沪深 page whose list switch asks for another sub page: that inner call

@@ -10,16 +10,21 @@
 #include "app/browser/market_stock_watching_frame.h"
 #include "app/browser/pop_web_frame.h"
 #include "app/controls/ccontrol_menu.h"
+#include "app/controls/common_grid_ui.h"
 #include "app/controls/picture_controls_ui.h"
 #include "app/controls/tag_tab_ui.h"
 #include "app/duilib_base/date_list_cache.h"
 #include "app/login/proxy_and_server_manager.h"
+#include "app/main/frame/skin_resources.h"
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/frame_command_services.h"
+#include "app/main/panel/hs_list_page.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "app/panels/detail/single_detail_tab_layout.h"
 #include "app/panels/detail/super_handicap_panel.h"
+#include "app/panels/market/market_zj_panels.h"
+#include "app/panels/watchlist/market_mine_warning_frame.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
 #include "app/webapi/data_wapi.h"
@@ -590,6 +595,93 @@ TEST_F(MainPanelTest, PageRequestsReachTheController) {
   EXPECT_TRUE(panel_->controller()->tags().history().empty());
 }
 
+// 卡位 has no menu item and no navigation control: the page request opens
+// it under its tag, and its tag shows the same page again.
+TEST_F(MainPanelTest, PositioningPageByItsPageRequestAndItsTag) {
+  panel_->ActivatePageTag(69);
+  pm_.ProcessAsyncNotify();
+  DuiLib::CControlUI* page = panel_->controller()->factory().FindPanel(69);
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(page->GetInterface(L"MarketHuShenToolKaWeiPanel"), nullptr);
+  EXPECT_TRUE(page->IsVisible());
+  pagetag::TagStrip* strip = panel_->tag_strip();
+  const int tags = strip->Count();
+  const int own = strip->current();
+  Click(L"home_btn");
+  pm_.ProcessAsyncNotify();
+  EXPECT_FALSE(page->IsVisible());
+  // A click on the page's tag in the bar.
+  auto* bar = static_cast<DuiLib::CContainerUI*>(panel_->FindSubControl(L"global_page_tag"));
+  DuiLib::TNotifyUI msg;
+  msg.sType = L"click";
+  msg.pSender = bar->GetItemAt(own);
+  panel_->OnClickMsg(msg);
+  pm_.ProcessAsyncNotify();
+  EXPECT_EQ(panel_->controller()->factory().FindPanel(69), page);
+  EXPECT_TRUE(page->IsVisible());
+  EXPECT_EQ(strip->Count(), tags);
+}
+
+// 资金选股 has no menu item: its page tag opens it with the 50 A shares at
+// the top of the net-buy order. The key openings of a list row: F1 opens
+// only stocks, F10 also indices.
+TEST_F(MainPanelTest, MoneyPickingPageByItsTagAndTheKeyOpenings) {
+  data_center::MarketCodesAnswer codes;
+  codes.market = 1;
+  codes.fullFlag = 1;
+  for (int i = 0; i < 120; ++i) {
+    data_center::KeySearchStockInfo stock;
+    stock.code = std::to_string(600000 + i);
+    stock.name = "N";
+    stock.category = 2;
+    codes.codes.push_back(stock);
+  }
+  data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, codes);
+  SupplyGridControlCreators();
+  app_main_frame::RegisterCustomControls();
+  pm_.SetInitSize(1280, 720);
+  panel_->tag_strip()->SetAvailableWidth(1270);
+  panel_->ActivatePageTag(39);
+  pm_.ProcessAsyncNotify();
+  pm_.ProcessAsyncNotify();
+  DuiLib::CControlUI* page = panel_->controller()->factory().FindPanel(39);
+  ASSERT_NE(page, nullptr);
+  auto* zjxg =
+      static_cast<MarketZjListPanel*>(page->GetInterface(L"MarketHushenHangqingZJXGPanel"));
+  ASSERT_NE(zjxg, nullptr);
+  CCommonGridUI* grid = zjxg->grid();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(zjxg->IsVisible());
+  ASSERT_TRUE(grid->grid() && grid->grid()->model());
+  EXPECT_TRUE(grid->IsVisible());
+  EXPECT_EQ(grid->grid()->model()->GetRowCount(), 50);
+  const std::string dir = std::string(VSKA_BINARY_DIR) + "/main_panel_shots";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  HBITMAP bmp = pm_.RenderToBitmap();
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_TRUE(gfx::WritePng(bmp, dir + "/zjxg_page_39.png"));
+  DeleteObject(bmp);
+
+  panel_->controller()->SetSecurityLookup(
+      [](int market, const std::wstring& code) -> std::optional<ListedSecurity> {
+        if (market == 1 && code == L"000001")
+          return ListedSecurity{1, L"上证指数"};
+        if (market == 1 && code == L"600000")
+          return ListedSecurity{2, L"浦发银行"};
+        return std::nullopt;
+      });
+  global::IPageTagHandler* pages = panel_;
+  pages->ShowStockDeferred(1, L"000001", L"上证指数", 0);
+  EXPECT_FALSE(panel_->controller()->ShownDetail(3));
+  pages->ShowStockOrIndexDeferred(1, L"000001", L"上证指数", 0);
+  ASSERT_TRUE(panel_->controller()->ShownDetail(3));
+  EXPECT_EQ(panel_->controller()->ShownDetail(3)->code, L"000001");
+  pages->ShowStockDeferred(1, L"600000", L"浦发银行", 0);
+  ASSERT_TRUE(panel_->controller()->ShownDetail(1));
+  EXPECT_EQ(panel_->controller()->ShownDetail(1)->code, L"600000");
+}
+
 // Records the usage events; everything else does nothing.
 class UsageServices : public ICommandServices {
  public:
@@ -1067,7 +1159,8 @@ TEST_F(MainPanelTest, StockWatchingToggleAndTheWindowSlots) {
   EXPECT_EQ(warning, panel_->GetMineWarningFrame(false));
   EXPECT_EQ(warning, panel_->GetMineWarningFrame(true));
   EXPECT_EQ(main_window.GetHWND(), warning->owner());
-  EXPECT_FALSE(warning->Show()) << "a stand-in never claims a shown window";
+  EXPECT_EQ(warning, static_cast<global::IPageTagHandler*>(panel_)->GetMineWarningFrame(0))
+      << "the page interface hands out the same window";
   EXPECT_EQ(nullptr, panel_->GetSuperHandicapFrame(true));
   ::SuperHandicapStockFrame* handicap = panel_->GetSuperHandicapFrame(false);
   ASSERT_NE(nullptr, handicap);
@@ -1332,6 +1425,88 @@ TEST(MainPanelServiceMenuTest, OnlyItsOwnAnswerOpensTheMenu) {
   EXPECT_EQ(L"直播课堂", title);
   DuiLib::CMenuWnd::GetGlobalContextMenuObserver().RBroadcast(
       DuiLib::ContextMenuParam{DuiLib::kMenuCloseAll, nullptr});
+}
+
+}  // namespace
+}  // namespace mainpanel
+
+namespace mainpanel {
+namespace {
+
+// The ARGB pixels of |bmp| row by row.
+std::vector<uint32_t> ReadPixels(HBITMAP bmp, int* width) {
+  std::vector<uint32_t> out;
+  cairo_surface_t* s = bmp ? gfx::GetBitmapSurface(bmp) : nullptr;
+  if (!s)
+    return out;
+  cairo_surface_flush(s);
+  *width = cairo_image_surface_get_width(s);
+  const int height = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+    out.insert(out.end(), row, row + *width);
+  }
+  return out;
+}
+
+// A rolling ticker page shows inside the ticker container only: at every
+// step of a roll the window outside the container looks as before the
+// roll, painted whole or, as a window paints, only the dirty rectangles of
+// the pages (old and new places, reaching above the status bar) over the
+// last frame; on the page with the quote grid.
+TEST_F(MainPanelTest, RollingTickerPagesStayInsideTheStatusBar) {
+  pm_.SetInitSize(1280, 720);
+  Click(L"nav_hq_hs_btn");
+  auto* tickers =
+      static_cast<DuiLib::CContainerUI*>(panel_->FindSubControl(L"simple_dapan_zhishu_layout"));
+  ASSERT_NE(tickers, nullptr);
+  HBITMAP buffer = pm_.RenderToBitmap();  // The window's buffer, painted in parts below.
+  int w = 0;
+  const std::vector<uint32_t> before = ReadPixels(buffer, &w);
+  ASSERT_FALSE(before.empty());
+  const RECT bar = tickers->GetPos();
+  ASSERT_GT(bar.bottom - bar.top, 0);
+  ASSERT_GE(tickers->GetCount(), 2);
+  DuiLib::TEventUI tick;
+  tick.Type = DuiLib::UIEVENT_TIMER;
+  tick.wParam = statusbar::ZhishuRoller::kSwitchTimer;
+  tickers->DoEvent(tick);
+  tick.wParam = statusbar::ZhishuRoller::kMoveTimer;
+  for (int step = 1; step <= 4; ++step) {
+    RECT dirty = tickers->GetItemAt(0)->GetPos();
+    tickers->DoEvent(tick);
+    pm_.ProcessAsyncNotify();
+    pm_.UpdateLayout();
+    ASSERT_LT(tickers->GetItemAt(0)->GetPos().top, bar.top) << step;  // Rolling out.
+    for (int i = 0; i < 2; ++i)
+      ::UnionRect(&dirty, &dirty, &tickers->GetItemAt(i)->GetPos());
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, buffer);
+    IntersectClipRect(dc, dirty.left, dirty.top, dirty.right, dirty.bottom);
+    pm_.Paint(dc, dirty);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    HBITMAP whole = pm_.RenderToBitmap();
+    const std::pair<const char*, std::vector<uint32_t>> frames[] = {
+        {"whole", ReadPixels(whole, &w)}, {"dirty", ReadPixels(buffer, &w)}};
+    DeleteObject(whole);
+    for (const auto& [how, now] : frames) {
+      ASSERT_EQ(now.size(), before.size());
+      int outside = 0, inside = 0;
+      for (size_t i = 0; i < now.size(); ++i) {
+        if (now[i] == before[i])
+          continue;
+        const int x = static_cast<int>(i % w), y = static_cast<int>(i / w);
+        const bool in = x >= bar.left && x < bar.right && y >= bar.top && y < bar.bottom;
+        ++(in ? inside : outside);
+      }
+      EXPECT_EQ(outside, 0) << how << " paint, step " << step;
+      EXPECT_GT(inside, 0) << how << " paint, step " << step;  // The pages did move.
+    }
+  }
+  DeleteObject(buffer);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "app/main/panel/panel_factory.h"
-#include "app/main/panel/zxg_page.h"
 
 #include <log4cplus/logger.h>
 
@@ -17,9 +16,12 @@
 #include "app/main/panel/message_panels.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
+#include "app/panels/decision/market_celue_panel.h"
 #include "app/panels/market/grid_model_hshq.h"
 #include "app/panels/market/market_global_panels.h"
 #include "app/panels/market/market_hushen_panels.h"
+#include "app/panels/watchlist/market_mine_panel.h"
+#include "app/panels/watchlist/market_optional_stock_panel.h"
 #include "app/panels/web/web_layout_panel.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
@@ -139,8 +141,45 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
       EXPECT_NE(f.FindPanel(t)->GetInterface(L"MarketMonitorCeilingPanel"), nullptr);
       continue;
     }
-    // The sector tools' real pages: 板块热力, 板块指数, 板块风向.
-    if (t == 47 || t == 48 || t == 49) {
+    // The holder-pool containers: 私募动态, 高管交易, 外资交易.
+    if (t == 59 || t == 60 || t == 71) {
+      static const wchar_t* const kHandlers[] = {
+          L"IMarketHushenToolPrivatePlacementListPanelHandler", L"IMarketHushenExecPanelHandler",
+          L"IMarketHushenForeignPanelHandler"};
+      EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr) << t;
+      EXPECT_NE(f.FindPanel(t)->GetInterface(kHandlers[t == 59   ? 0
+                                                       : t == 60 ? 1
+                                                                 : 2]),
+                nullptr)
+          << t;
+      continue;
+    }
+    if (t == 43 || t == 56 || t == 85 || t == 87 || t == 88 || t == 89 || t == 90) {
+      // 龙虎榜, 私募论剑, 估值空间, 智能诊股, 产业精研, a report and a chain.
+      EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr) << t;
+      EXPECT_NE(f.FindPanel(t)->GetInterface(row->class_name), nullptr) << t;
+      continue;
+    }
+    if (t == 50) {  // 资金流向: the block money-flow page.
+      EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr) << t;
+      EXPECT_NE(f.FindPanel(t)->GetInterface(row->class_name), nullptr) << t;
+      continue;
+    }
+    // The sector tools' real pages: 大势分析, 板块热力, 板块指数, 板块风向, and
+    // the strategy platform, visual picking, the risk radar, dynamic
+    // selection, form picking, 多信号共振, the signal pools and the tactics;
+    // Kestrix策略, 盘口杀, 题材星空, 季节分析, 龙头模型, 三星高照, 四维追踪榜 and 卡位.
+    if (t == 46 || t == 47 || t == 48 || t == 49 || t == 54 || t == 65 || t == 66 || t == 67 ||
+        t == 61 || t == 62 || t == 63 || t == 64 || t == 52 || t == 55 || t == 75 || t == 83 ||
+        t == 86 || t == 68 || t == 76 || t == 69) {
+      EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr) << t;
+      EXPECT_NE(f.FindPanel(t)->GetInterface(row->class_name), nullptr) << t;
+      continue;
+    }
+    // The web page panels: the strategy pages, 决策伏击, 融资融券, 股权质押,
+    // 机构挖掘, 舆情监控, the two 直播 pages; 沪深股东监控 and 员工持股.
+    if (std::wstring(row->class_name) == L"MarketCeluePanel" || t == 25 || t == 41 || t == 42 ||
+        t == 44 || t == 51 || t == 57 || t == 58 || t == 53 || t == 70) {
       EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr) << t;
       EXPECT_NE(f.FindPanel(t)->GetInterface(row->class_name), nullptr) << t;
       continue;
@@ -150,14 +189,22 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
       EXPECT_NE(f.FindPanel(t)->GetInterface(row->class_name), nullptr) << t;
       continue;
     }
+    if (std::wstring(row->class_name) == L"MarketZongHeKanPanPanel") {
+      // 全景: the comprehensive board.
+      EXPECT_EQ(f.FindPanel(t)->GetInterface(L"PlaceholderPanel"), nullptr);
+      EXPECT_NE(f.FindPanel(t)->GetInterface(L"MarketZongHeKanPanPanel"), nullptr);
+      continue;
+    }
     if (std::wstring(row->class_name) == L"MarketOptionalStockPanel") {
-      // The watchlist's page: its groups (over a grid of the current group).
-      auto* zxg = static_cast<ZxgPlaceholderPanel*>(
+      // The watchlist container on its list view, the my-stocks page
+      // (its bar and grid need the program's controls:
+      // WatchlistRowsShowTheMarketsNames).
+      auto* box = static_cast<MarketOptionalStockPanel*>(
           f.FindPanel(t)->GetInterface(L"MarketOptionalStockPanel"));
-      ASSERT_NE(zxg, nullptr);
-      auto* groups = zxg->FindSubControl(L"zxg_groups");
-      ASSERT_NE(groups, nullptr);
-      EXPECT_EQ(zxg->GroupLine(), groups->GetText().str());
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->GetInterface(L"PlaceholderPanel"), nullptr);
+      ASSERT_NE(box->FindPanel(1), nullptr);
+      EXPECT_NE(box->FindPanel(1)->GetInterface(L"MarketMinePanel"), nullptr);
       continue;  // Its grid: the navigation stage's picture of page 2.
     }
     ASSERT_NE(ph, nullptr) << t;
@@ -174,12 +221,14 @@ TEST_F(PanelFactoryTest, EveryTypeWithAClassBuildsAPanelThatSaysWhatItShows) {
   EXPECT_EQ(tab_->GetCount(), 87);
   EXPECT_EQ(f.FindPanel(34)->GetTag(), 34u);
   // Types 15 and 16 are two strategy panels, each knowing its own type.
-  auto* a = static_cast<PlaceholderPanel*>(f.FindPanel(15)->GetInterface(L"MarketCeluePanel"));
-  auto* b = static_cast<PlaceholderPanel*>(f.FindPanel(16)->GetInterface(L"MarketCeluePanel"));
+  auto* a =
+      static_cast<decision::MarketCeluePanel*>(f.FindPanel(15)->GetInterface(L"MarketCeluePanel"));
+  auto* b =
+      static_cast<decision::MarketCeluePanel*>(f.FindPanel(16)->GetInterface(L"MarketCeluePanel"));
   ASSERT_TRUE(a && b);
   EXPECT_NE(a, b);
-  EXPECT_EQ(a->page_type(), 15);
-  EXPECT_EQ(b->page_type(), 16);
+  EXPECT_EQ(a->page_id(), 15);
+  EXPECT_EQ(b->page_id(), 16);
 }
 
 TEST_F(PanelFactoryTest, HomePagesLoadOneAddressWithVersionAndEncodedToken) {
@@ -385,16 +434,23 @@ TEST_F(PanelFactoryTest, WatchlistRowsShowTheMarketsNames) {
   fill(false);
   PanelFactory f;
   ASSERT_TRUE(f.CreatePanel(2, tab_, &pump_));
-  auto* zxg =
-      static_cast<ZxgPlaceholderPanel*>(f.FindPanel(2)->GetInterface(L"MarketOptionalStockPanel"));
+  auto* box = static_cast<MarketOptionalStockPanel*>(
+      f.FindPanel(2)->GetInterface(L"MarketOptionalStockPanel"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->FindPanel(1), nullptr);
+  auto* zxg = static_cast<MarketMinePanel*>(box->FindPanel(1)->GetInterface(L"MarketMinePanel"));
   ASSERT_NE(zxg, nullptr);
-  auto* host = dynamic_cast<CGridCtrlUI*>(zxg->FindSubControl(L"zxg_grid"));
-  ASSERT_NE(host, nullptr);
-  auto names = [host] {
+  ASSERT_NE(zxg->model(), nullptr);
+  auto names = [zxg] {
     std::vector<std::wstring> out;
-    auto* model = dynamic_cast<GridModelHQBase*>(host->grid()->model());
-    for (int row = 0; model && row < model->GetRowCount(); ++row)
-      out.push_back(model->GetDataFromCache(row, 1).text.str());
+    ZiXuanGuDataModel* model = zxg->model();
+    for (int row = 0; row < model->GetRowCount(); ++row) {
+      std::wstring text;
+      COLORREF color = 0, tint = 0;
+      UINT format = 0;
+      model->GetCellData(row, 1, false, &text, &color, &tint, &format, nullptr);
+      out.push_back(text);
+    }
     return out;
   };
   EXPECT_EQ(names(), (std::vector<std::wstring>{L"浦发银行", L""}));
@@ -412,14 +468,15 @@ TEST_F(PanelFactoryTest, WatchlistRowsShowTheMarketsNames) {
   data_center::SetMarketStore(nullptr);
 }
 
-// The program supplies both grid hosts (and the level-2 window's chart) to
-// the custom control table, which registers them with the kit's control
-// factory.
+// The program supplies both grid hosts (and the level-2 window's chart and
+// the watchlist's group bar) to the custom control table, which registers
+// them with the kit's control factory.
 TEST(HsListPageTest, FactoryTableListsBothGridHosts) {
   ASSERT_TRUE(frame_test::LoadPackage());
   SupplyGridControlCreators();
-  EXPECT_EQ((std::vector<std::wstring>{L"CGridCtrlUI", L"CMiniGridCtrlUI", L"CSuperFSLineChartUI",
-                                       L"CCommonGridUI"}),
+  EXPECT_EQ((std::vector<std::wstring>{L"CGridCtrlUI", L"COptionExUI", L"CDelButtonExUI",
+                                       L"CContainerzxgExUI", L"CZXGTabLayoutUI", L"CMiniGridCtrlUI",
+                                       L"CSuperFSLineChartUI", L"CCommonGridUI"}),
             app_main_frame::RegisterCustomControls());
   DuiLib::CPaintManagerUI pm;
   DuiLib::CDialogBuilder builder;

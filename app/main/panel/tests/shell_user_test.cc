@@ -198,8 +198,8 @@ TEST(ShellUserTest, TheNoticeShowsOnceFromTheUiLoop) {
           shown.push_back({o, notice});
         },
         [owner] { return owner; });
-    fw::NotAvailableNotice("the price-alert window");
-    fw::NotAvailableNotice("the price-alert window");
+    fw::NotAvailableNotice("the simulated-trading client");
+    fw::NotAvailableNotice("the simulated-trading client");
     EXPECT_TRUE(shown.empty());  // Never inside the click.
     loops.RunPending();
     ASSERT_EQ(1u, shown.size());

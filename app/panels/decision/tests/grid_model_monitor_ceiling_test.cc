@@ -14,8 +14,15 @@ namespace {
 class QuoteModel : public GridModelMonitorCeiling {
  public:
   std::map<std::string, data_center::StockHqRecord> quotes;
+  std::map<std::string, std::wstring> industries;  // by code; else the store's
+  int decimals = 2;  // 0: the code table does not hold the security yet
 
  protected:
+  std::wstring IndustryText(int16_t market, const std::string& code) override {
+    auto it = industries.find(code);
+    return it != industries.end() ? it->second
+                                  : GridModelMonitorCeiling::IndustryText(market, code);
+  }
   bool VisitQuote(const QuoteRow& row,
                   const std::function<void(const data_center::StockHqRecord&)>& read) override {
     data_center::StockHqRecord q;
@@ -31,7 +38,7 @@ class QuoteModel : public GridModelMonitorCeiling {
     if (quote && it != quotes.end())
       *quote = it->second;
     if (info)
-      info->decimals = 2;
+      info->decimals = static_cast<int8_t>(decimals);
   }
 };
 
@@ -122,18 +129,23 @@ TEST(GridModelMonitorCeilingTest, PastDaysShowTheFileAndTheLiveDayShowsTheQuote)
   q.openPrice = 11.3;
   q.volume = 5000;
   q.tickChange = 0.5;  // A rise since the last tick tints the price cell.
-  for (bool live : {false, true}) {
-    SCOPED_TRACE(live);
-    QuoteModel m;
-    m.quotes["600000"] = q;
-    m.SetMonitorData(0, live, {Row("600000", 1, 100, 11.0)});
-    const GridCellData price = m.GetDataFromCache(0, Column(m, 3));
-    EXPECT_EQ(live ? L"12.34" : L"11.00", price.text.str());
-    EXPECT_EQ(live, price.backColor != 0) << "past days are never tinted";
-    EXPECT_EQ(live ? L"9.98%" : L"10.01%", Text(m, 0, 2));
-    // The model's own columns come from the file either way.
-    EXPECT_EQ(L"首板", Text(m, 0, 70));
-  }
+  // Before the code table holds the stock its decimals are unknown (0): the
+  // prices keep their cents all the same.
+  for (int decimals : {2, 0})
+    for (bool live : {false, true}) {
+      SCOPED_TRACE(std::to_string(decimals) + (live ? " live" : " past"));
+      QuoteModel m;
+      m.decimals = decimals;
+      m.quotes["600000"] = q;
+      m.SetMonitorData(0, live, {Row("600000", 1, 100, 11.0)});
+      const GridCellData price = m.GetDataFromCache(0, Column(m, 3));
+      EXPECT_EQ(live ? L"12.34" : L"11.00", price.text.str());
+      EXPECT_EQ(live, price.backColor != 0) << "past days are never tinted";
+      EXPECT_EQ(live ? L"9.98%" : L"10.01%", Text(m, 0, 2));
+      EXPECT_EQ(live ? L"1.12" : L"1.00", Text(m, 0, 4));
+      // The model's own columns come from the file either way.
+      EXPECT_EQ(L"首板", Text(m, 0, 70));
+    }
 }
 
 // The list of the next 30-second fetch keeps the order the user sees.
@@ -176,6 +188,31 @@ TEST(GridModelMonitorCeilingTest, TheRememberedSortIsStableAndTheCurrentRowFollo
   EXPECT_EQ(0, m.SortRows(Column(m, 97), true, &current, &multi));
   EXPECT_EQ(4, m.GetRowCount());
   EXPECT_EQ(-1, m.SortRows(99, true, &current, &multi));
+}
+
+// 行业分类 sorts by the texts' GBK order (半 B0EB < 电 B5E7 < 化 BBAF < 银
+// D2F8), equal industries keep their order, a row without one goes last,
+// and a new list with a new industry places it among the others.
+TEST(GridModelMonitorCeilingTest, TheIndustrySortFollowsTheTextOrderOfEachList) {
+  QuoteModel m;
+  m.industries = {{"600001", L"银行"}, {"600002", L"半导体"}, {"600003", L"银行"},
+                  {"600004", L"电子"}, {"600005", L""},       {"600006", L"化工"}};
+  std::vector<MonitorCeilingRow> rows;
+  for (const char* code : {"600001", "600002", "600003", "600004", "600005"})
+    rows.push_back(Row(code, 1, 1, 1));
+  m.SetMonitorData(0, false, rows);
+  int current = 0;  // 600001
+  std::vector<int> multi;
+  ASSERT_EQ(0, m.SortRows(Column(m, 97), true, &current, &multi));
+  EXPECT_EQ((std::vector<std::string>{"600002", "600004", "600001", "600003", "600005"}), Codes(m));
+  EXPECT_EQ(2, current);
+  EXPECT_EQ(L"电子", Text(m, 1, 97));
+  ASSERT_EQ(0, m.SortRows(Column(m, 97), false, &current, &multi));
+  EXPECT_EQ((std::vector<std::string>{"600001", "600003", "600004", "600002", "600005"}), Codes(m));
+  rows.push_back(Row("600006", 1, 1, 1));
+  m.UpdateMonitorData(0, false, rows);
+  EXPECT_EQ((std::vector<std::string>{"600001", "600003", "600006", "600004", "600002", "600005"}),
+            Codes(m));
 }
 
 }  // namespace

@@ -53,6 +53,25 @@ class PoolServices : public IJuecePoolServices {
   std::wstring PageUrl(JueceFamily family) override {
     return L"https://juece.svc.vska.test/" + std::to_wstring(FamilySpec(family).page_id) + L".html";
   }
+  std::vector<std::pair<std::wstring, int>> MenuGroups() override {
+    return {{L"默认", 1}, {L"科技", 7}};
+  }
+  void ShowStockMenu(const common_grid::QuoteMenuRequest& request) override {
+    menus.push_back(request);
+  }
+  int AddToZxg(const std::vector<HQRowIndex>& stocks, int group) override {
+    changes.push_back({static_cast<int>(stocks.size()), group});
+    return change_result;
+  }
+  int DeleteFromZxg(const std::vector<HQRowIndex>& stocks) override {
+    changes.push_back({static_cast<int>(stocks.size()), -1});
+    return change_result;
+  }
+  void ShowRefusal(HWND, const std::wstring& body) override { refusals.push_back(body); }
+  std::vector<common_grid::QuoteMenuRequest> menus;
+  std::vector<std::pair<int, int>> changes;  // (stocks, group; -1 a delete)
+  int change_result = 0;
+  std::vector<std::wstring> refusals;
   std::set<std::pair<int16_t, std::string>> watched;
   std::vector<std::pair<std::wstring, int>> searches;
   std::vector<std::pair<int16_t, std::string>> opened;
@@ -309,6 +328,108 @@ TEST_F(MarketJuecePoolPanelTest, WatchedStocksAreDrawnInTheWatchlistColour) {
   EXPECT_EQ(MarketJuecePoolPanel::kPlainColour, panel_->RowTextColour(1, L"code"));
 }
 
+TEST_F(MarketJuecePoolPanelTest, ARowsMenuChangesTheWatchlistAndTellsARefusal) {
+  ASSERT_TRUE(panel_->TakePageCommand(PoolCommand("财报掘金", 3)));
+  auto* list = static_cast<DuiLib::CListUI*>(
+      panel_->FindSubControl(L"stock_info_list")->GetInterface(L"List"));
+  ASSERT_NE(nullptr, list);
+  DuiLib::TNotifyUI click;
+  click.sType = L"itemrclick";
+  click.pSender = list->GetItemAt(1);
+  panel_->OnItemRightClick(click);
+  ASSERT_EQ(1u, services_.menus.size());
+  const common_grid::QuoteMenuRequest& menu = services_.menus[0];
+  EXPECT_EQ(1, menu.market);
+  EXPECT_EQ(L"600001", menu.code);
+  EXPECT_TRUE(menu.not_in_zxg);
+  EXPECT_EQ(2u, menu.groups.size());
+  EXPECT_EQ(static_cast<DuiLib::CControlUI*>(panel_), menu.grid);
+  // 加入自选 refused (more than the batch allows), then 删除自选 done.
+  common_grid::QuoteMenuItem item;
+  item.market = 1;
+  item.code = "600001";
+  item.command = L"menu_add";
+  item.group_id = 7;
+  DuiLib::TNotifyUI chosen;
+  chosen.sType = L"gridlist_menu";
+  chosen.pSender = panel_;
+  chosen.wParam = reinterpret_cast<WPARAM>(&menu.selected);
+  chosen.lParam = reinterpret_cast<LPARAM>(&item);
+  services_.change_result = common_grid::kZxgAddBatchLimit;
+  panel_->OnPanelNotify(chosen);
+  item.command = L"menu_delete";
+  services_.change_result = 0;
+  panel_->OnPanelNotify(chosen);
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 7}, {1, -1}}), services_.changes);
+  // The refusal comes back to the panel later and shows its box.
+  DuiLib::TNotifyUI refused;
+  refused.sType = L"errorforioptionzxgzjxg";
+  refused.pSender = panel_;
+  refused.wParam = common_grid::kZxgAddBatchLimit;
+  panel_->OnPanelNotify(refused);
+  ASSERT_EQ(1u, services_.refusals.size());
+  EXPECT_NE(std::wstring::npos, services_.refusals[0].find(L"10"));
+}
+
+// A watched stock's menu offers no groups; deleting it through the menu
+// redraws its row in the plain colour at once.
+TEST_F(MarketJuecePoolPanelTest, AWatchedStocksMenuHasNoGroupsAndItsDeleteRedrawsTheRow) {
+  services_.watched.insert({1, "600002"});
+  ASSERT_TRUE(panel_->TakePageCommand(PoolCommand("财报掘金", 3)));
+  ASSERT_EQ(MarketJuecePoolPanel::kWatchedColour, panel_->RowTextColour(2, L"name"));
+  auto* list = static_cast<DuiLib::CListUI*>(
+      panel_->FindSubControl(L"stock_info_list")->GetInterface(L"List"));
+  DuiLib::TNotifyUI click;
+  click.sType = L"itemrclick";
+  click.pSender = list->GetItemAt(2);
+  panel_->OnItemRightClick(click);
+  ASSERT_EQ(1u, services_.menus.size());
+  EXPECT_FALSE(services_.menus[0].not_in_zxg);
+  EXPECT_TRUE(services_.menus[0].groups.empty());
+  common_grid::QuoteMenuItem item;
+  item.market = 1;
+  item.code = "600002";
+  item.command = L"menu_delete";
+  DuiLib::TNotifyUI chosen;
+  chosen.sType = L"gridlist_menu";
+  chosen.pSender = panel_;
+  chosen.wParam = reinterpret_cast<WPARAM>(&services_.menus[0].selected);
+  chosen.lParam = reinterpret_cast<LPARAM>(&item);
+  services_.watched.clear();  // what the watchlist holds after the delete
+  panel_->OnPanelNotify(chosen);
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{1, -1}}), services_.changes);
+  EXPECT_EQ(MarketJuecePoolPanel::kPlainColour, panel_->RowTextColour(2, L"name"));
+  item.command = L"menu_check";
+  panel_->OnPanelNotify(chosen);
+  EXPECT_EQ((std::vector<std::pair<int16_t, std::string>>{{1, "600002"}}), services_.opened);
+}
+
+TEST_F(MarketJuecePoolPanelTest, ValueStrategyListsTheInstitutionsOfItsOwnRequestOnly) {
+  Make(JueceFamily::kJzcl);
+  auto tab = [this](const wchar_t* name) {
+    return static_cast<DuiLib::CTabLayoutUI*>(
+        panel_->FindSubControl(name)->GetInterface(L"TabLayout"));
+  };
+  auto count = [this](const wchar_t* name) {
+    return static_cast<DuiLib::CListUI*>(panel_->FindSubControl(name)->GetInterface(L"List"))
+        ->GetCount();
+  };
+  data_wapi_signal::GetStockInstitutionDetailsRsp rsp;
+  rsp.summary = {{L"基金", L"12", L"3.2亿", L"增持"}, {L"社保", L"2", L"0.8亿", L"减持"}};
+  rsp.details = {{0, L"某某价值混合", L"+120万股"}};
+  rsp.request.requestId = 5;  // Not the panel's: nothing changes.
+  data_wapi_signal::GetJueceSignals().sigGetStockInstitutionDetails(1, rsp);
+  EXPECT_EQ(0, count(L"summary_info_list"));
+  rsp.request.requestId = 0;
+  data_wapi_signal::GetJueceSignals().sigGetStockInstitutionDetails(1, rsp);
+  EXPECT_EQ(0, tab(L"summary_tab")->GetCurSel());
+  EXPECT_EQ(2, count(L"summary_info_list"));
+  EXPECT_EQ(1, count(L"details_info_list"));
+  data_wapi_signal::GetJueceSignals().sigGetStockInstitutionDetails(0, rsp);
+  EXPECT_EQ(3, tab(L"summary_tab")->GetCurSel());
+  EXPECT_EQ(3, tab(L"details_tab")->GetCurSel());
+}
+
 TEST_F(MarketJuecePoolPanelTest, ValueStrategyPagesFiveAndRowsCarryTheSecurityId) {
   Make(JueceFamily::kJzcl);
   const std::string text = R"({"type":"价值策略","params":{"productColumnId":4},"data":{"stock":[
@@ -321,6 +442,14 @@ TEST_F(MarketJuecePoolPanelTest, ValueStrategyPagesFiveAndRowsCarryTheSecurityId
   EXPECT_EQ(L"1/2", panel_->PageLabel());
   panel_->PageDown();
   EXPECT_EQ((std::vector<std::wstring>{L"000002"}), panel_->RowTexts(L"code"));
+  // The row's security id opens the Shenzhen stock with its leading zeros.
+  auto* list = static_cast<DuiLib::CListUI*>(
+      panel_->FindSubControl(L"stock_info_list")->GetInterface(L"List"));
+  DuiLib::TNotifyUI activate;
+  activate.sType = L"itemactivate";
+  activate.pSender = list->GetItemAt(0);
+  panel_->OnItemActivate(activate);
+  EXPECT_EQ((std::vector<std::pair<int16_t, std::string>>{{0, "000002"}}), services_.opened);
 }
 
 TEST_F(MarketJuecePoolPanelTest, HotTopicSkipsStocksWithoutBlockAndKeepsDates) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,15 @@ class FakeServices : public IMonitorCeilingServices {
   std::wstring WorkFolder() override { return folder; }
   std::vector<int32_t> TradeDays() override { return days; }
   int32_t StartupDay() override { return startup; }
+  bool SecurityType(int16_t, const std::string& code, int* type) override {
+    *type = code.compare(0, 3, "688") == 0 ? 4 : 2;  // the STAR market, else the main board
+    return true;
+  }
+  bool ListingDate(int16_t, const std::string& code, int32_t* date) override {
+    auto it = listed.find(code);
+    *date = it != listed.end() ? it->second : 19991110;
+    return true;
+  }
   void ShowStockThemes(HWND, int16_t market, const std::string& code, const std::string&) override {
     themes.push_back(std::to_string(market) + code);
   }
@@ -46,6 +56,7 @@ class FakeServices : public IMonitorCeilingServices {
   std::vector<int32_t> days = {20230309, kPast, kToday};
   int32_t startup = kToday;
   std::vector<std::string> themes;
+  std::map<std::string, int32_t> listed;  // listing dates; else 1999
 };
 
 class WindowPump : public DuiLib::CNotifyPump {};
@@ -56,7 +67,8 @@ std::string ListText(int kind, const std::vector<std::string>& codes) {
   const int fields = decision::MonitorMinFields(kind);
   std::string text = "header\r\n";
   for (const std::string& code : codes) {
-    text += "1" + code + "\t" + (code.back() == '9' ? std::string("ST") : std::string("N")) + code;
+    text +=
+        "100" + code + "\t" + (code.back() == '9' ? std::string("ST") : std::string("N")) + code;
     for (int i = 2; i < fields; ++i)
       text += "\t" + std::to_string(i * 100);
     text += "\r\n";
@@ -164,8 +176,8 @@ TEST_F(MarketMonitorCeilingPanelTest, TheTimerFetchesTheCurrentLiveListInTrading
       const size_t before = services_.downloads.size();
       services_.now.tm_hour = c.hour;
       services_.now.tm_min = c.minute;
-      panel->OnTimer(MarketMonitorCeilingPanel::kListFileTimerId);
-      panel->OnTimer(MarketMonitorCeilingPanel::kListFileTimerId + 1);
+      panel->OnTimer(MarketMonitorCeilingPanel::ListFileTimerId);
+      panel->OnTimer(MarketMonitorCeilingPanel::ListFileTimerId + 1);
       const size_t sent = services_.downloads.size() - before;
       EXPECT_EQ(live && c.fetches ? 1u : 0u, sent);
       if (sent)
@@ -231,7 +243,7 @@ TEST_F(MarketMonitorCeilingPanelTest, AFailedDownloadMarksOnlyItsKindAndKeepsIts
   Answer(panel, 2, &normal);
   // The next fetch of kind 1 fails, then one that is binary.
   panel->SwitchTab(1);
-  panel->OnTimer(MarketMonitorCeilingPanel::kListFileTimerId);
+  panel->OnTimer(MarketMonitorCeilingPanel::ListFileTimerId);
   Answer(panel, 3, nullptr);
   EXPECT_EQ(L"连续涨停(---)", panel->TabText(1));
   EXPECT_EQ(L"涨停板(1)", panel->TabText(0));
@@ -240,7 +252,7 @@ TEST_F(MarketMonitorCeilingPanelTest, AFailedDownloadMarksOnlyItsKindAndKeepsIts
   panel->SwitchTab(0);
   EXPECT_EQ(0, panel->tab_page()) << "the other kind shows its grid";
   panel->SwitchTab(1);
-  panel->OnTimer(MarketMonitorCeilingPanel::kListFileTimerId);
+  panel->OnTimer(MarketMonitorCeilingPanel::ListFileTimerId);
   const std::string binary("header\r\n\x00\x01\x02", 11);
   Answer(panel, 4, &binary);
   EXPECT_EQ(2, panel->tab_page());
@@ -271,11 +283,49 @@ TEST_F(MarketMonitorCeilingPanelTest, TheStFilterDropsItsRowsFromEveryGridWithou
   DuiLib::TNotifyUI msg;
   msg.sType = DUI_MSGTYPE_SELECTCHANGED;
   msg.pSender = st;
-  panel->OnFilterNotify(msg);
+  panel->OnFilterChanged(msg);
   EXPECT_EQ(L"涨停板(2)", panel->TabText(0));
   EXPECT_EQ(L"连续涨停(1)", panel->TabText(1));
   EXPECT_EQ(L"涨停打开(0)", panel->TabText(2));
   EXPECT_EQ(before, services_.downloads.size());
+}
+
+// 剔除科创板 drops the STAR-market shares; 剔除次新股 the shares listed 364
+// days or fewer before today (2026-12-28), not those of 365 days.
+TEST_F(MarketMonitorCeilingPanelTest, TheStarAndNewShareFiltersDropTheirRows) {
+  services_.listed = {{"600001", 20261201}, {"600002", 20251228}, {"600003", 20251229}};
+  const std::string board = ListText(0, {"600000", "688001", "600001", "600002", "600003"});
+  const std::string none = ListText(1, {});
+  const std::string opened = ListText(2, {});
+  struct Case {
+    const wchar_t* option;
+    std::vector<std::string> codes;
+  };
+  const Case kCases[] = {
+      {L"op_filter_kcb", {"600000", "600001", "600002", "600003"}},
+      {L"op_filter_cxg", {"600000", "688001", "600002"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.option);
+    services_.downloads.clear();
+    MarketMonitorCeilingPanel* panel = Make();
+    Answer(panel, 0, &none);
+    Answer(panel, 1, &opened);
+    Answer(panel, 2, &board);
+    ASSERT_EQ(L"涨停板(5)", panel->TabText(0));
+    auto* option = static_cast<DuiLib::COptionUI*>(panel->FindSubControl(c.option));
+    ASSERT_NE(nullptr, option);
+    option->Selected(true, false);
+    DuiLib::TNotifyUI msg;
+    msg.sType = DUI_MSGTYPE_SELECTCHANGED;
+    msg.pSender = option;
+    panel->OnFilterChanged(msg);
+    std::vector<std::string> codes;
+    for (const decision::MonitorCeilingRow& r : panel->model(0)->ShownRecords())
+      codes.push_back(r.code);
+    EXPECT_EQ(c.codes, codes);
+    host_->Remove(panel);
+  }
 }
 
 TEST_F(MarketMonitorCeilingPanelTest, OtherDownloadsAndTheThemesEntry) {

@@ -283,6 +283,55 @@ TEST_F(ControllerTest, TransactionsAreAskedOnceFromAPositiveStartOutsideTheAucti
   }
 }
 
+// Without pushed transactions each pushed tick asks for the newest ones,
+// one request at a time; once transactions are pushed no tick asks.
+TEST_F(ControllerTest, PushedTicksAskForTheNewestTransactionsUntilTheyArePushed) {
+  controller_.DoHQRequest();
+  ASSERT_TRUE(controller_.trans_subscribed());
+  structs::GetTickData_req push;
+  push.market = 1;
+  push.code = "600000";
+  push.source = -1;
+  structs::GetTickData_ans tick;
+  tick.ticks = {Tick(93000, 10.0)};
+  auto newest = [&] { return services_.TransRequests(structs::E_HQ_PUSH_GET); };
+  controller_.OnGetTickData(tick, push, {});
+  ASSERT_EQ(newest(), 1);
+  EXPECT_EQ(services_.trans_requests.back().startIndex, -1);
+  EXPECT_GT(services_.trans_requests.back().wantNum, 0);
+  controller_.OnGetTickData(tick, push, {});  // the first still outstanding
+  EXPECT_EQ(newest(), 1);
+  // Its answer lands after the held ones; the next tick asks again.
+  structs::RegTransData_ans page;
+  page.records.resize(1);
+  page.records[0].serialNo = 7;
+  page.records[0].price = 10.0;
+  page.total = 8;
+  structs::ResultMsg msg;
+  msg.reqId = services_.next_id;
+  controller_.OnTransData(page, {}, msg);
+  ASSERT_EQ(controller_.transactions().records.size(), 1u);
+  controller_.OnGetTickData(tick, push, {});
+  EXPECT_EQ(newest(), 2);
+  // A query answer (not a push) of the day's ticks asks for nothing.
+  structs::GetTickData_req query = push;
+  query.source = 0;
+  msg.reqId = services_.next_id;
+  controller_.OnTransData(page, {}, msg);
+  controller_.OnGetTickData(tick, query, {});
+  EXPECT_EQ(newest(), 2);
+  // Pushed transactions: the ticks ask no more.
+  structs::ResultMsg pushed;
+  pushed.reqId = controller_.trans_subscription_id();
+  pushed.ansType = 100;
+  page.records[0].serialNo = 8;
+  controller_.OnTransData(page, {}, pushed);
+  EXPECT_TRUE(controller_.trans_pushed());
+  controller_.OnGetTickData(tick, push, {});
+  EXPECT_EQ(newest(), 2);
+  EXPECT_EQ(controller_.transactions().records.size(), 2u);
+}
+
 TEST_F(ControllerTest, ACodeListUpdateTellsANewName) {
   structs::ResultMsg ok;
   controller_.OnRegCodesCallBack({}, {}, ok);

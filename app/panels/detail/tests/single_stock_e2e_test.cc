@@ -6,10 +6,12 @@
 // again, and after the server drops the connection the shown page is quoted
 // on the new one. A second time-sharing chart of a security another chart
 // already shows gets the day's minutes too. The side-by-side charts hold
-// the bars single charts of their periods get.
+// the bars single charts of their periods get. Without level-2 pushes the
+// newest transaction follows the newest tick.
 #include "app/data_center_adapter/tests/backbone_test_env.h"  // Roots first.
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,17 +38,7 @@
 namespace data_center {
 namespace {
 
-class NetWatcher : public sigslot::has_slots<sigslot::multi_threaded_local> {
- public:
-  void On(const structs::NetStatus& s) { states.push_back(s.state); }
-  int Count(int state) const {
-    int n = 0;
-    for (int s : states)
-      n += s == state;
-    return n;
-  }
-  std::vector<int> states;
-};
+using backbone_test::NetWatcher;
 
 constexpr char kScript[] = R"({"lifetime_s": 120,
   "login": {"user": "sim_only_user", "password": "sim_only_secret"},
@@ -83,27 +75,16 @@ TEST_F(SingleStockEndToEndTest, PushesPageDownMinimiseAndReconnect) {
   ASSERT_TRUE(single_detail_test::LoadSkin());
   async_task::MessageLoop ui_loop;
   CLogicThread logic;
-  ASSERT_TRUE(logic.Start());
-  AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
-  DataCenterAdapter* adapter = DataCenterAdapter::GetInstance();
-  adapter->SetStarterForTesting(nullptr);
-  ASSERT_TRUE(adapter->Init());
+  ASSERT_TRUE(backbone_test::StartDataCenter(&ui_loop, &logic, names_));
   CPTDBEngine* engine = CPTDBEngine::GetInstance();
-  engine->ImportDownloadedFiles(names_);
-  ASSERT_TRUE(engine->Reload(names_));
   // Two neighbouring Shanghai stocks of the fixture.
   KeySearchStockInfo second;
   ASSERT_TRUE(engine->GetMarketCodeNextCodeInfo(1, "600000", true, &second));
   const std::wstring second_code(second.code.begin(), second.code.end());
 
   NetWatcher net;
-  DataCenterSignals::GetInstance()->netStatus.connect(&net, &NetWatcher::On);
   qnet::test::QuoteSim sim;
-  ASSERT_TRUE(sim.Start(kScript, qnet::kFrameCheckMask));
-  ASSERT_TRUE(net::HqConnection::GetInstance()->Start(sim.addr(), "S", {}));
-  ASSERT_TRUE(sim.WaitFor("LOGIN", nullptr, {"0"}));
-  ASSERT_TRUE(backbone_test::RunUntil(
-      &ui_loop, [&] { return net.Count(structs::NET_STATE_CONNECTED) == 1; }));
+  ASSERT_TRUE(backbone_test::ConnectQuoteSim(&ui_loop, &sim, kScript, &net));
   {
     dialog_test::OwnerWindow window(
         L"<Window size=\"1200,900\"><VerticalLayout name=\"host\"/></Window>");
@@ -178,28 +159,75 @@ constexpr char kMinutesScript[] = R"({"lifetime_s": 120,
 // show the same stock: the second subscription of its minute lines adds a
 // reference in the data center, and the second chart still gets the day so
 // far (the same minutes as the first), not only the minutes after it.
+// A server without level-2 pushes: every pushed tick brings the newest
+// transactions with it, so that the newest transaction is the newest tick's
+// trade, at its price, as soon as the tick shows (not only once the page is
+// opened again).
+TEST_F(SingleStockEndToEndTest, TheNewestTransactionFollowsTheNewestTick) {
+  ASSERT_TRUE(single_detail_test::LoadSkin());
+  async_task::MessageLoop ui_loop;
+  CLogicThread logic;
+  ASSERT_TRUE(backbone_test::StartDataCenter(&ui_loop, &logic, names_));
+  NetWatcher net;
+  qnet::test::QuoteSim sim;
+  ASSERT_TRUE(backbone_test::ConnectQuoteSim(&ui_loop, &sim, kMinutesScript, &net));
+  {
+    dialog_test::OwnerWindow window(
+        L"<Window size=\"1200,900\"><VerticalLayout name=\"host\"/></Window>");
+    ASSERT_NE(window.Create(nullptr, L"e2e", WS_POPUP, 0, 0, 0, 1200, 900), nullptr);
+    ShowWindow(window.GetHWND(), SW_SHOW);
+    auto* host = static_cast<DuiLib::CContainerUI*>(window.pm().FindControl(L"host"));
+    ASSERT_NE(host, nullptr);
+    auto* page = new SingleStockPanel(&window.pm());
+    ASSERT_TRUE(page->CreateContent(host));
+    ASSERT_TRUE(page->Bind(1, L"600000", 0));
+    single_detail::CSingleStockMarketController* c = page->controller();
+    auto newest_tick = [&] { return page->ticks().empty() ? 0.0 : page->ticks().back().price; };
+    auto newest_trade = [&] {
+      const auto& held = c->transactions().records;
+      return held.empty() ? -1.0 : held.back().price;
+    };
+    auto caught_up = [&] {
+      // The tick's volume in hands, the trade's in shares.
+      return newest_tick() > 0 && std::abs(newest_trade() - newest_tick()) < 1e-6 &&
+             c->transactions().records.back().volume == page->ticks().back().volume * 100;
+    };
+    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, caught_up))
+        << "tick " << newest_tick() << " trade " << newest_trade();
+    EXPECT_FALSE(c->trans_pushed());
+    // Three more ticks at new prices: each one's trade follows.
+    for (int i = 0; i < 3; ++i) {
+      const double before = newest_tick();
+      ASSERT_TRUE(backbone_test::RunUntil(
+          &ui_loop, [&] { return newest_tick() != before && newest_tick() > 0; }));
+      ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, caught_up, std::chrono::seconds(2)))
+          << i << ": tick " << newest_tick() << " trade " << newest_trade();
+    }
+    const auto& held = c->transactions().records;
+    for (size_t i = 1; i < held.size(); ++i)
+      ASSERT_LT(held[i - 1].serialNo, held[i].serialNo) << i;
+    window.Close();
+    dialog_test::Pump();
+  }
+  DataCenterSignals::GetInstance()->netStatus.disconnect(&net);
+  ASSERT_TRUE(net::HqConnection::GetInstance()->Stop());
+  sim.Stop();
+  AppLoops::Clear();
+  logic.Stop();
+}
+
 TEST_F(SingleStockEndToEndTest, ASecondChartOfAStockGetsTheDaySoFar) {
   async_task::MessageLoop ui_loop;
   CLogicThread logic;
-  ASSERT_TRUE(logic.Start());
-  AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
-  DataCenterAdapter* adapter = DataCenterAdapter::GetInstance();
-  adapter->SetStarterForTesting(nullptr);
-  ASSERT_TRUE(adapter->Init());
+  ASSERT_TRUE(backbone_test::StartDataCenter(&ui_loop, &logic, names_));
   CPTDBEngine* engine = CPTDBEngine::GetInstance();
-  engine->ImportDownloadedFiles(names_);
-  ASSERT_TRUE(engine->Reload(names_));
   // Today's trading day, as the global data file gives it at start-up.
   TradeMinute day;
   day.dwTradeSequence = day.dwTradeDate = 20261228;
   engine->UpdateCPTMin(1, day);
   NetWatcher net;
-  DataCenterSignals::GetInstance()->netStatus.connect(&net, &NetWatcher::On);
   qnet::test::QuoteSim sim;
-  ASSERT_TRUE(sim.Start(kMinutesScript, qnet::kFrameCheckMask));
-  ASSERT_TRUE(net::HqConnection::GetInstance()->Start(sim.addr(), "S", {}));
-  ASSERT_TRUE(backbone_test::RunUntil(
-      &ui_loop, [&] { return net.Count(structs::NET_STATE_CONNECTED) == 1; }));
+  ASSERT_TRUE(backbone_test::ConnectQuoteSim(&ui_loop, &sim, kMinutesScript, &net));
   {
     auto today = [](fsline::CFSLineChartPanelUI& chart) -> std::vector<fsline::MinutePoint> {
       if (chart.cptMin.dwTradeSequence == 0)
@@ -274,21 +302,10 @@ TEST_F(SingleStockEndToEndTest, SideBySideChartsHoldTheBarsOfSingleCharts) {
   ASSERT_TRUE(single_detail_test::LoadSkin());
   async_task::MessageLoop ui_loop;
   CLogicThread logic;
-  ASSERT_TRUE(logic.Start());
-  AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
-  DataCenterAdapter* adapter = DataCenterAdapter::GetInstance();
-  adapter->SetStarterForTesting(nullptr);
-  ASSERT_TRUE(adapter->Init());
-  CPTDBEngine* engine = CPTDBEngine::GetInstance();
-  engine->ImportDownloadedFiles(names_);
-  ASSERT_TRUE(engine->Reload(names_));
+  ASSERT_TRUE(backbone_test::StartDataCenter(&ui_loop, &logic, names_));
   NetWatcher net;
-  DataCenterSignals::GetInstance()->netStatus.connect(&net, &NetWatcher::On);
   qnet::test::QuoteSim sim;
-  ASSERT_TRUE(sim.Start(kBarsScript, qnet::kFrameCheckMask));
-  ASSERT_TRUE(net::HqConnection::GetInstance()->Start(sim.addr(), "S", {}));
-  ASSERT_TRUE(backbone_test::RunUntil(
-      &ui_loop, [&] { return net.Count(structs::NET_STATE_CONNECTED) == 1; }));
+  ASSERT_TRUE(backbone_test::ConnectQuoteSim(&ui_loop, &sim, kBarsScript, &net));
   {
     dialog_test::OwnerWindow window(
         L"<Window size=\"1200,900\"><VerticalLayout name=\"host\"/></Window>");

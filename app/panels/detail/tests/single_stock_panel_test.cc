@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <array>
 #include <filesystem>
+#include <memory>
 
 #include "app/charts/kline/kline_chart.h"
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/duilib_base/main_frame_state.h"
+#include "app/login/user_data_mgr.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
 #include "app/zxg/tests/zxg_test_util.h"
 #include "platform/duikit/duilib.h"
@@ -479,6 +484,41 @@ TEST_F(PanelTest, TheKLineIsAFullChart) {
   EXPECT_EQ(k->m_nChartMode, 0);
   EXPECT_EQ(k->m_bShowSubZBHeader, 1);
   EXPECT_NE(k->m_pKLineZBTab, nullptr);
+}
+
+// The page's chart starts with the current user's K-line mark switches.
+class UserMarksPanelTest : public PanelTest {
+ protected:
+  void SetUp() override {
+    store_ = std::make_unique<UserDataMgr>(dir_.wstring());
+    store_->UpsertUserItem(0, 0, 0, L"user", L"", L"", L"u1", L"");
+    store_->currentUserId = L"u1";
+    ASSERT_NE(store_->GetLoginUserItem(), nullptr);
+    const int marks[8] = {1, 0, 1, 0, 0, 1, 1, 1};
+    for (int i = 0; i < 8; ++i)
+      store_->GetLoginUserItem()->kmark[i] = marks[i];
+    UserDataMgr::SetInstance(store_.get());
+    PanelTest::SetUp();
+  }
+  void TearDown() override {
+    PanelTest::TearDown();
+    UserDataMgr::SetInstance(nullptr);
+    store_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  const std::filesystem::path dir_ =
+      std::filesystem::temp_directory_path() / ("kmark_user_" + std::to_string(getpid()));
+  std::unique_ptr<UserDataMgr> store_;
+};
+
+TEST_F(UserMarksPanelTest, TheChartTakesTheUsersEightMarkSwitchesInOrder) {
+  ASSERT_NE(panel_->kline(), nullptr);
+  EXPECT_EQ((std::array<uint8_t, 8>{1, 0, 1, 0, 0, 1, 1, 1}), panel_->kline()->m_bMarkSwitch);
+}
+
+TEST_F(PanelTest, WithoutAUserRecordTheChartKeepsItsMarksOff) {
+  EXPECT_EQ((std::array<uint8_t, 8>{}), panel_->kline()->m_bMarkSwitch);
 }
 
 TEST_F(PanelTest, ViewKindsSetTheChartPeriod) {

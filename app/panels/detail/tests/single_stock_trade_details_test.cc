@@ -355,4 +355,30 @@ TEST_F(TradeDetailsTest, ThePictureOfTheView) {
   DeleteObject(bmp);
 }
 
+// The columns leave their background to the view beneath, which paints the
+// same colour: the view looks as it did with each column filling its own.
+TEST_F(TradeDetailsTest, TheColumnsLeaveTheirBackgroundToTheView) {
+  Feed(Trades(40));
+  FeedTicks(12);
+  Layout();
+  const DWORD view_colour = panel_->Find(L"tradeDetailsContainer")->GetBkColor();
+  ASSERT_NE(view_colour >> 24, 0u);
+  auto pixels = [&] {
+    HBITMAP bmp = window_->pm().RenderToBitmap();
+    BITMAP bm{};
+    GetObjectW(bmp, sizeof(bm), &bm);
+    const auto* p = static_cast<const uint32_t*>(bm.bmBits);
+    std::vector<uint32_t> v(p, p + bm.bmWidthBytes / 4 * bm.bmHeight);
+    DeleteObject(bmp);
+    return v;
+  };
+  const std::vector<uint32_t> shared = pixels();
+  ASSERT_FALSE(shared.empty());
+  for (int c = 0; c < panel_->trade_column_count(); ++c) {
+    EXPECT_EQ(panel_->TradeColumn(c)->GetBkColor(), 0u) << c;
+    panel_->TradeColumn(c)->SetBkColor(view_colour);
+  }
+  EXPECT_TRUE(pixels() == shared);
+}
+
 }  // namespace

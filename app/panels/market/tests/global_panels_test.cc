@@ -650,8 +650,16 @@ TEST_F(GlobalPanelsTest, IndexSelectionDrivesTheChartAndConstituents) {
   uint16_t market = 0;
   EXPECT_EQ(page->stock_chart()->GetStock(&market), L"600000");
   EXPECT_EQ(page->stock_chart()->m_nPeriod, kline::kPeriodTLine);
-  // An index without constituents: the index chart shows it, the
-  // constituents grid is empty and the stock chart is cleared.
+  // An index without constituents chosen in the index grid: the index
+  // chart shows it, the constituents grid is empty and the stock chart is
+  // cleared.
+  GridCtrl* main = page->main_grid()->grid();
+  for (int r = 0; r < model->GetRowCount(); ++r) {
+    if (std::shared_ptr<HQRowIndex> key = page->main_grid()->GetRowUserData(r);
+        key && key->code == "000300")
+      main->SelectRow(r, -1, false);
+  }
+  page->SetUserData(L"grid_hangqing");
   msg.sType = L"indexitemselected";
   msg.wParam = static_cast<WPARAM>(data_center::SecurityIdFromCodeString(1, "000300"));
   page->OnNotify(&msg);
@@ -662,6 +670,20 @@ TEST_F(GlobalPanelsTest, IndexSelectionDrivesTheChartAndConstituents) {
   EXPECT_EQ(sub->block_code(), std::to_string(data_center::SecurityIdFromCodeString(1, "000300")));
   EXPECT_EQ(sub->GetRowCount(), 0);
   EXPECT_EQ(page->stock_chart()->GetStock(&market), L"");
+  // An index among the constituents is one of them: the stock chart shows
+  // it and the constituents stay (no endless rebuild of the list).
+  page->SetUserData(L"grid_zhishu_sub");
+  msg.wParam = static_cast<WPARAM>(data_center::SecurityIdFromCodeString(1, "000001"));
+  page->OnNotify(&msg);
+  EXPECT_EQ(page->sub_grid()->grid()->model(), sub);
+  EXPECT_EQ(page->index_chart()->GetStock(&market), L"000300");
+  EXPECT_EQ(page->stock_chart()->GetStock(&market), L"000001");
+  // Also the index the index grid has selected, when the constituents
+  // grid reports it.
+  msg.wParam = static_cast<WPARAM>(data_center::SecurityIdFromCodeString(1, "000300"));
+  page->OnNotify(&msg);
+  EXPECT_EQ(page->sub_grid()->grid()->model(), sub);
+  EXPECT_EQ(page->stock_chart()->GetStock(&market), L"000300");
   // Blocks change nothing.
   msg.sType = L"blockitemselected";
   page->OnNotify(&msg);

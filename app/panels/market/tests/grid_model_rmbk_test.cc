@@ -18,6 +18,7 @@
 #include "app/panels/market/market_rmbk_panel.h"
 #include "app/store/block_file_data.h"
 #include "app/store/cptdb_engine.h"
+#include "app/webapi/signal_hubs.h"
 #include "platform/duikit/duilib.h"
 #include "platform/gfx/gdiplus.h"
 #include "platform/sysapi/encoding.h"
@@ -301,6 +302,82 @@ TEST_F(RmbkPanelTest, StyleBlocksTheirSavedFilterAndTheConstituents) {
   ASSERT_NE(panel->main_model(), nullptr);
   EXPECT_EQ(panel->main_model()->block_kind(), 1);
   EXPECT_EQ(panel->main_model()->columns.size(), 19u);
+}
+
+// Style blocks in a window: the list shows a page of as many whole rows as
+// its height holds, also after a resize, and another kind scrolls all rows
+// again; the explanation button opens only an http or https link of the
+// page's own request.
+TEST_F(GridModelRmbkTest, StyleBlocksFitTheirRowsAndExplainTheFunction) {
+  ASSERT_TRUE(dialog_test::LoadSkin());
+  DuiLib::CNotifyPump pump;  // Outlives the window, which frees the panel.
+  dialog_test::OwnerWindow owner(
+      L"<Window size=\"900,600\"><VerticalLayout name=\"host\"/></Window>");
+  ASSERT_NE(nullptr, owner.Create(nullptr, L"main", WS_POPUP, 0, 0, 0, 900, 600));
+  auto* host = static_cast<DuiLib::CContainerUI*>(owner.pm().FindControl(L"host"));
+  ASSERT_NE(host, nullptr);
+  auto* panel = new MarketHushenHangqingRMBKPanel(&owner.pm());
+  ASSERT_TRUE(panel->Create(host, &pump));
+  panel->SwitchBlock(4);
+  GridCtrl* grid = panel->main_grid()->grid();
+  DuiLib::CControlUI* explain = panel->FindSubControl(L"fgbk_btn_jump2detail");
+  ASSERT_NE(explain, nullptr);
+  EXPECT_TRUE(explain->IsVisible());
+  for (int height : {600, 820, 420}) {
+    SCOPED_TRACE(height);
+    host->SetPos(RECT{0, 0, 900, height}, false);
+    const RECT& pos = panel->main_grid()->GetPos();
+    const int h = pos.bottom - pos.top;
+    const int rows = panel->rows_shown();
+    ASSERT_GE(rows, 1);
+    EXPECT_TRUE(grid->fixed_page_rows);
+    EXPECT_EQ(grid->rows_per_page, rows);
+    // Whole rows under the header and the margin, one more would not fit.
+    EXPECT_LE(8 + 28 + rows * 28, h);
+    EXPECT_GT(8 + 28 + (rows + 1) * 28, h);
+  }
+
+  std::vector<std::vector<std::string>> spawned;
+  panel->set_browser_spawn([&](const std::vector<std::string>& argv) {
+    spawned.push_back(argv);
+    return true;
+  });
+  DuiLib::TNotifyUI click;
+  click.sType = DUI_MSGTYPE_CLICK;
+  click.pSender = explain;
+  explain->OnNotify(&click);
+  const int64_t asked = panel->explain_request();
+  ASSERT_GT(asked, 0);
+  const struct {
+    int64_t id;
+    const char* link;
+    bool opened;
+  } kCases[] = {
+      {asked, "file:///etc/passwd", false},
+      {asked + 1, "https://help.vska.test/fgbk", false},
+      {asked, "", false},
+      {asked, "https://help.vska.test/fgbk", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.link);
+    spawned.clear();
+    data_wapi_signal::GetFunctionExplainInfoRsp rsp;
+    rsp.request.requestId = c.id;
+    rsp.link = c.link;
+    data_wapi_signal::GetCommonSignals().sigGetFunctionExplainInfo(1, rsp);
+    ASSERT_EQ(spawned.size(), c.opened ? 1u : 0u);
+    if (c.opened) {
+      EXPECT_EQ(spawned[0].back(), c.link);
+    }
+  }
+
+  panel->SwitchBlock(1);
+  EXPECT_FALSE(explain->IsVisible());
+  EXPECT_FALSE(grid->fixed_page_rows);
+  EXPECT_EQ(panel->rows_shown(), -1);
+  host->SetPos(RECT{0, 0, 900, 700}, false);
+  EXPECT_EQ(panel->rows_shown(), -1);
+  ::DestroyWindow(owner.GetHWND());
 }
 
 }  // namespace

@@ -7,18 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "app/charts/indicators/zb_comm_mgr.h"
 #include "app/controls/chart_controls.h"
 #include "app/controls/common_grid_ui.h"
 #include "app/controls/date_time_ex_ui.h"
 #include "app/controls/layout_controls.h"
 #include "app/controls/line_chart_ui.h"
 #include "app/controls/tests/dialog_test_util.h"
+#include "app/duilib_base/page_tag_handler.h"
 #include "app/panels/market/grid_model_hsgt.h"
 #include "app/panels/market/market_hsgt_panel.h"
 #include "base/miscutil_text.h"
 #include "base/number_format.h"
 #include "datacenter/structs.h"
 #include "platform/duikit/option_ui.h"
+#include "platform/duikit/resource_manager.h"
 #include "platform/webview/cef_web_ui.h"
 
 namespace {
@@ -106,6 +109,52 @@ NetValMinuteItem Channel(const char* code, const char* remain, double change) {
   it.stockName = miscutil::WideToAnsi(L"贵州茅台");
   return it;
 }
+
+// The detail pages the page opens.
+class Pages : public global::IPageTagHandler {
+ public:
+  bool ShowSingleStock(int16_t market,
+                       const std::wstring& code,
+                       const std::wstring& name,
+                       int entry,
+                       int reserved,
+                       int source,
+                       const global::ZBConfigs& indicators) override {
+    opened.push_back(std::to_wstring(market) + L" " + code + L" [" + name + L"] " +
+                     std::to_wstring(entry) + L" " + std::to_wstring(reserved) + L" " +
+                     std::to_wstring(source));
+    last_indicators = indicators;
+    return true;
+  }
+  bool ShowBlockStock(const std::wstring&,
+                      const std::wstring&,
+                      int,
+                      int,
+                      int,
+                      const global::ZBConfigs&) override {
+    return false;
+  }
+  bool ShowIndexStock(int16_t,
+                      const std::wstring&,
+                      const std::wstring&,
+                      int,
+                      int,
+                      int,
+                      const global::ZBConfigs&) override {
+    return false;
+  }
+  void ShowZixuanPanel() override {}
+  void ShowAgrdPanel(int) override {}
+  void ShowGlobalListPanel(int) override {}
+  int UpdateShowSingleDetailEnterInfo(std::shared_ptr<SingleDetailPanelEnterInfo> e) override {
+    kinds.push_back(e ? e->kind : -1);
+    return 40 + static_cast<int>(kinds.size());
+  }
+
+  std::vector<std::wstring> opened;
+  std::vector<int> kinds;
+  global::ZBConfigs last_indicators;
+};
 
 class HsgtPanelTest : public ::testing::Test {
  protected:
@@ -394,3 +443,38 @@ TEST_F(HsgtPanelTest, TodayIsNotOfferedWhenTheTradingDaysEndWithIt) {
 }
 
 }  // namespace
+
+TEST_F(HsgtPanelTest, APagesStockOpensOnceWithTheEmployeeHoldingIndicator) {
+  Pages pages;
+  global::SetMainPanelPageHandler(&pages);
+  struct Case {
+    const char* json;
+    const wchar_t* opened;  // null: nothing opens
+  };
+  const Case kCases[] = {
+      {R"({"setcode":"1","code":"600519","type":1})", L"1 600519 [] 41 0 2"},
+      {R"({"setcode":0,"code":"000001","type":"x"})", L"0 000001 [] 42 0 2"},
+      {R"({"setcode":"1","code":"600519"})", nullptr},
+      {R"({"code":"600519","type":1})", nullptr},
+      {"not json", nullptr},
+  };
+  for (const Case& c : kCases) {
+    const size_t before = pages.opened.size();
+    panel_->OnjsCallback(cefrel::JsonInfo{"open.stock", "", c.json}, nullptr);
+    if (!c.opened) {
+      EXPECT_EQ(pages.opened.size(), before) << c.json;
+      continue;
+    }
+    ASSERT_EQ(pages.opened.size(), before + 1) << c.json;
+    EXPECT_EQ(pages.opened.back(), c.opened);
+  }
+  EXPECT_EQ(pages.kinds, (std::vector<int>{1, 1}));
+  // One entry per catalogue indicator, only 员工持股 set.
+  const std::wstring shown =
+      DuiLib::CResourceManager::GetInstance()->GetText(L"IDR_TEXT_KLINE_ZBCOMM_20").GetData();
+  EXPECT_EQ(shown, L"员工持股");
+  EXPECT_EQ(pages.last_indicators.size(), ZBCommMgr::GetInstance()->table().size());
+  for (const auto& [name, on] : pages.last_indicators)
+    EXPECT_EQ(on, name == shown ? 1 : 0) << std::wstring(name);
+  global::SetMainPanelPageHandler(nullptr);
+}

@@ -233,9 +233,12 @@ TEST_F(BlockTrendPanelTest, TheFirstCommentDrawsTheTilesAndLaterLeadingAnswersDr
   EXPECT_EQ(concept_tile->GetBkColor(), 0xFFD2080Bu);
   panel_->OnLeadingBlockRsp(1, Leading(9999, {{"880301", 70}}));
   EXPECT_EQ(TextOf(L"value", industry), L"10");
-  // A failed answer keeps what is shown.
+  // A failed answer, or one whose every item is broken, keeps what is shown.
   panel_->OnLeadingBlockRsp(0, Leading(panel_->industry_request_id(), {}));
   EXPECT_EQ(panel_->industry_blocks().size(), 1u);
+  panel_->OnLeadingBlockRsp(1, Leading(panel_->industry_request_id(), {{"--", 70}, {"x1", 60}}));
+  EXPECT_EQ(panel_->industry_blocks().size(), 1u);
+  EXPECT_EQ(TextOf(L"value", industry), L"10");
 
   // Another indicator: white tiles, concept_tile tiles without a number.
   panel_->OnIndicatorSelect(1);

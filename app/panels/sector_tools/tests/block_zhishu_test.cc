@@ -151,6 +151,19 @@ TEST_F(BlockZhishuPanelTest, ItemsWithoutABlockCodeAreSkipped) {
   EXPECT_EQ(Find(L"industry_block_info_2")->GetUserData(), L"880311");
   EXPECT_EQ(Find(L"industry_block_info_3")->GetUserData(), L"");
   EXPECT_EQ(List(L"industry_block_list")->GetCount(), 2);
+
+  // An answer whose every item is broken keeps the board and the list.
+  data_wapi_signal::GetLeadingBlockRsp broken;
+  broken.request.requestId = panel_->industry_request_id();
+  broken.blocks = {foreign, foreign};
+  panel_->OnGetLeadingBlockRsp(1, broken);
+  EXPECT_EQ(Find(L"industry_block_info_2")->GetUserData(), L"880311");
+  EXPECT_EQ(List(L"industry_block_list")->GetCount(), 2);
+  // One without items empties the list; the tiles keep what they show.
+  broken.blocks.clear();
+  panel_->OnGetLeadingBlockRsp(1, broken);
+  EXPECT_EQ(List(L"industry_block_list")->GetCount(), 0);
+  EXPECT_EQ(Find(L"industry_block_info_2")->GetUserData(), L"880311");
 }
 
 TEST_F(BlockZhishuPanelTest, BlockRowsShowTheLiveChangeRatio) {
@@ -234,6 +247,30 @@ TEST_F(BlockZhishuPanelTest, HoverAsksOncePerTileAndActivationOpensTheRow) {
   msg.pSender = Find(L"industry_block_info_1");
   panel_->NotifyPump(msg);
   EXPECT_EQ(services_.pages.opened.size(), 1u);
+}
+
+TEST_F(BlockZhishuPanelTest, OnlyThePagesOwnVisibilityRegistersTheLists) {
+  DuiLib::TNotifyUI msg;
+  msg.sType = DUI_MSGTYPE_VISIBLESETED;
+  msg.wParam = 1;
+  msg.pSender = List(L"industry_block_list");
+  panel_->NotifyPump(msg);
+  EXPECT_TRUE(services_.lists.empty());
+  msg.pSender = panel_;
+  panel_->NotifyPump(msg);
+  EXPECT_EQ(Registrations(services_, structs::E_HQ_PUSH_REG), 3);
+  msg.wParam = 0;
+  panel_->NotifyPump(msg);
+  EXPECT_EQ(Registrations(services_, structs::E_HQ_PUSH_CANCEL), 3);
+
+  // The indicator combo: another indicator whitens the tiles.
+  panel_->OnGetLeadingBlockRsp(1, Leading(panel_->industry_request_id(), 1));
+  msg.sType = DUI_MSGTYPE_ITEMSELECT;
+  msg.pSender = Find(L"zhishu_browse_indicators_combo");
+  ASSERT_NE(msg.pSender, nullptr);
+  msg.wParam = 1;
+  panel_->NotifyPump(msg);
+  EXPECT_EQ(Find(L"industry_block_info_1")->GetBkColor(), 0xFFFFFFFFu);
 }
 
 }  // namespace

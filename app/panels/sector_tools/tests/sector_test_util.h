@@ -125,8 +125,8 @@ class FakeServices : public sector_tools::ISectorToolServices {
     *out = it->second;
     return out->size();
   }
-  size_t GetSubSectors(const std::string& parent,
-                       std::vector<data_center::BlockItem>* out) override {
+  size_t GetRelatedBlocks(const std::string& parent,
+                          std::vector<data_center::BlockItem>* out) override {
     ++sub_reads;
     auto it = children.find(parent);
     if (it == children.end())

@@ -115,14 +115,7 @@ TEST_F(SuperHandicapEndToEndTest, PushesReconnectAndHide) {
   charts_test::RegisterCharts();
   async_task::MessageLoop ui_loop;
   CLogicThread logic;
-  ASSERT_TRUE(logic.Start());
-  AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
-  DataCenterAdapter* adapter = DataCenterAdapter::GetInstance();
-  adapter->SetStarterForTesting(nullptr);
-  ASSERT_TRUE(adapter->Init());
-  CPTDBEngine* engine = CPTDBEngine::GetInstance();
-  engine->ImportDownloadedFiles(names_);
-  ASSERT_TRUE(engine->Reload(names_));
+  ASSERT_TRUE(backbone_test::StartDataCenter(&ui_loop, &logic, names_));
 
   NetWatcher net;
   DataCenterSignals::GetInstance()->netStatus.connect(&net, &NetWatcher::On);

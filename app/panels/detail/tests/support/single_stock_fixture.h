@@ -114,6 +114,14 @@ class RecordingServices : public single_detail::ISingleStockServices {
     posted.emplace_back(list, request);
     return true;
   }
+  size_t GetIndexStockInfos(const std::string& index_id,
+                            std::vector<data_center::StockDateItem>* out) override {
+    index_lookups.push_back(index_id);
+    auto it = index_stocks.find(index_id);
+    if (it != index_stocks.end())
+      out->insert(out->end(), it->second.begin(), it->second.end());
+    return out->size();
+  }
   bool ShowWebPopWindow(const std::wstring& caption, const std::wstring& url) override {
     popups.emplace_back(caption, url);
     return true;
@@ -150,6 +158,9 @@ class RecordingServices : public single_detail::ISingleStockServices {
   std::wstring token;  // the signed-in user's
   std::vector<std::pair<WebApiList, HttpRequestInfo>> posted;
   std::vector<std::pair<std::wstring, std::wstring>> popups;
+  // Index constituents by security id text, and the ids looked up.
+  std::map<std::string, std::vector<data_center::StockDateItem>> index_stocks;
+  std::vector<std::string> index_lookups;
 };
 
 // The main panel's page handler for one page: a single-stock request binds

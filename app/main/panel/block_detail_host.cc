@@ -1,0 +1,64 @@
+#include "app/main/panel/block_detail_host.h"
+
+#include "app/panels/detail/block_stock_panel.h"
+#include "app/panels/detail/single_detail_tab_layout.h"
+#include "base/log.h"
+
+namespace mainpanel {
+
+DuiLib::CNotifyPump* PumpAbove(DuiLib::CControlUI* c) {
+  for (; c; c = c->GetParent()) {
+    auto* pump = static_cast<DuiLib::CNotifyPump*>(c->GetInterface(L"interface_notify_pump"));
+    if (!pump)
+      continue;
+    auto* panel = dynamic_cast<duilib_base::PanelBase*>(pump);
+    return panel && panel->notify_pump() ? panel->notify_pump() : pump;
+  }
+  return nullptr;
+}
+
+BlockDetailHostPanel::BlockDetailHostPanel(DuiLib::CPaintManagerUI* pm)
+    : DetailPlaceholderPanel(pm, 2) {}
+
+bool BlockDetailHostPanel::Create(DuiLib::CContainerUI* parent) {
+  // Registered with the main panel's pump, so that the block page inside
+  // (registered with the same pump) gets its controls' notifications.
+  if (!CreateFromXml(parent, L"<Window><VerticalLayout name=\"block_detail_host\"/></Window>",
+                     PumpAbove(parent)))
+    return false;
+  auto* box = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"block_detail_host"));
+  if (!box)
+    return false;
+  auto* page = new BlockStockPanel(box->GetManager());
+  // The detail layout's step and full-screen state (the layout is the
+  // host's parent).
+  page->set_holder(static_cast<single_detail_interface::ISingleDetailHolder*>(
+      parent->GetInterface(L"single_detail_holder")));
+  if (!page->CreateContent(box)) {
+    if (box->GetItemIndex(page) < 0)
+      delete page;
+    fw::log::LogError(L"[BlockDetailHost] the block page could not be built.");
+    return false;
+  }
+  page_ = page;
+  return true;
+}
+
+void BlockDetailHostPanel::Show(int market, const std::wstring& code, const std::wstring& name) {
+  DetailPlaceholderPanel::Show(market, code, name);
+  if (!page_)
+    return;
+  fw::log::LogInfo(L"[BlockDetailHost] shows market[%d] code[%s] name[%s].", market, code.c_str(),
+                   name.c_str());
+  page_->BindDetail(market, code, 0);
+}
+
+void BlockDetailHostPanel::SetVisible(bool visible) {
+  const bool was = IsVisible();
+  DetailPlaceholderPanel::SetVisible(visible);
+  // The page hears of its slot's visibility (its quotes run while shown).
+  if (page_ && was != visible)
+    page_->OnPanelVisibleChanged(visible);
+}
+
+}  // namespace mainpanel

@@ -1,0 +1,37 @@
+// The main panel's detail page of kind 2 (a block): the block page
+// (BlockStockPanel) inside the detail layout's page slot, bound to the
+// block the main panel shows and told when its slot is shown or hidden.
+//
+// UI thread only. The detail layout owns the host; the host's container
+// owns the block page.
+#ifndef APP_MAIN_PANEL_BLOCK_DETAIL_HOST_H_
+#define APP_MAIN_PANEL_BLOCK_DETAIL_HOST_H_
+
+#include <string>
+
+#include "app/main/panel/main_panel_controller.h"
+
+class BlockStockPanel;
+
+namespace mainpanel {
+
+// The pump that hands the window's notifications to the detail pages: the
+// one the nearest panel above |c| is registered with (or that panel itself).
+DuiLib::CNotifyPump* PumpAbove(DuiLib::CControlUI* c);
+
+class BlockDetailHostPanel : public DetailPlaceholderPanel {
+ public:
+  explicit BlockDetailHostPanel(DuiLib::CPaintManagerUI* pm);
+  bool Create(DuiLib::CContainerUI* parent) override;
+  void Show(int market, const std::wstring& code, const std::wstring& name) override;
+  void SetVisible(bool visible = true) override;
+  // The hosted page; null before Create.
+  BlockStockPanel* page() const { return page_; }
+
+ private:
+  BlockStockPanel* page_ = nullptr;  // owned by this container
+};
+
+}  // namespace mainpanel
+
+#endif  // APP_MAIN_PANEL_BLOCK_DETAIL_HOST_H_
