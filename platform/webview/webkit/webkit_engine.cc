@@ -288,10 +288,12 @@ void WebKitPage::LoadUrl(const std::wstring& url) {
 void WebKitPage::Reload() {
   if (closed_)
     return;
-  // After a failure the view shows the failure page: the address asked for
-  // loads again.
+  // After a failure the view shows, or still loads, the failure page: the
+  // address asked for loads again (reloading would reload the failure page,
+  // which never fails).
+  const bool failed = in_failure_ || showing_failure_;
   in_failure_ = false;
-  if (CurrentUri().empty() || showing_failure_) {
+  if (CurrentUri().empty() || failed) {
     showing_failure_ = false;
     if (!url_.empty())
       webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), url_.c_str());

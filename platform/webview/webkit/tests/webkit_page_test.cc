@@ -590,11 +590,19 @@ TEST_F(WebKitPageTest, PageTakesTheKeyboardOnlyWhenClickedInto) {
 std::vector<std::pair<UINT, LPARAM>> g_host_messages;
 std::vector<std::wstring> g_host_urls;
 DuiLib::CPaintManagerUI* g_control_pm = nullptr;
+// Run by the host on a load error, inside the control's message: the failure
+// page has not loaded yet.
+std::function<void()> g_on_load_error;
 
 LRESULT ControlHostProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg == kHostMsgHttpError || msg == kHostMsgLoadError) {
     g_host_messages.emplace_back(msg, lparam);
     g_host_urls.push_back(*reinterpret_cast<const std::wstring*>(wparam));
+    if (msg == kHostMsgLoadError && g_on_load_error) {
+      auto once = std::move(g_on_load_error);
+      g_on_load_error = nullptr;
+      once();
+    }
     return 0;
   }
   LRESULT result = 0;
@@ -670,6 +678,7 @@ class WebViewControlTest : public WebKitPageTest {
         [](const std::string& url) { return url.rfind("http://127.0.0.1:", 0) == 0; });
     g_host_messages.clear();
     g_host_urls.clear();
+    g_on_load_error = nullptr;
     log_lines_->clear();
   }
   void TearDown() override {
@@ -796,6 +805,18 @@ TEST_F(WebViewControlTest, LoadEndsAndFailuresShowTheirLayersAndTellTheHost) {
   // The failure page of the engine does not replace the layer.
   RunUntil([] { return false; }, 1);
   EXPECT_EQ(web_->offnet_layer(), Shown());
+}
+
+TEST_F(WebViewControlTest, ARetryBeforeTheFailurePageIsInLoadsTheAddressAgain) {
+  // The host retries at once, while the engine still loads its failure page:
+  // the address itself loads again and fails again.
+  const std::wstring refused = L"http://127.0.0.1:" + std::to_wstring(FreePort()) + L"/x.html";
+  g_on_load_error = [&] { web_->Reload(); };
+  web_->LoadUrl(refused);
+  ASSERT_TRUE(RunUntil([&] { return g_host_messages.size() == 2; }));
+  EXPECT_EQ(kHostMsgLoadError, g_host_messages[1].first);
+  EXPECT_EQ(refused, g_host_urls[1]);
+  EXPECT_EQ(web_->failed_layer(), Shown());
 }
 
 TEST_F(WebViewControlTest, OnlyTrustedOrPinnedCertificatesLoad) {
