@@ -38,8 +38,10 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
   timeout 120 "$root/scripts/xvfb_run" -s "-screen 0 800x600x24" "$tests" >"$out/web_engine_tests.log" 2>&1
 rc=$?
 set -e
-if [ "$rc" -ne 0 ] || ! grep -q "\[  PASSED  \] 10 tests" "$out/web_engine_tests.log"; then
+if [ "$rc" -ne 0 ] || ! grep -q "\[  PASSED  \] 11 tests" "$out/web_engine_tests.log"; then
   echo "$stage: FAILED: the page engine's tests (exit $rc):"
+  # The failures first (the engine's dated log lines would hide them), then the end.
+  grep -v "^\[20" "$out/web_engine_tests.log" | grep -A12 "Failure" | head -n 60
   tail -n 30 "$out/web_engine_tests.log"
   exit 1
 fi

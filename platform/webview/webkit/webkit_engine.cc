@@ -5,6 +5,7 @@
 
 #include <strings.h>
 #include <unistd.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -199,6 +200,9 @@ class WebKitPage : public IWebPage {
   // the failure page's, until the program or the page loads anew.
   bool in_failure_ = false;
   std::string failed_uri_;
+  // Counts the loads the program starts (LoadUrl, Reload): what a failed
+  // load left queued is dropped once another load has started.
+  uint64_t load_serial_ = 0;
   // The failure page (or nothing, the web process gone) shows.
   bool showing_failure_ = false;
   // The focus is in an editable field of the page (the helper tells).
@@ -278,6 +282,7 @@ void WebKitPage::LoadUrl(const std::wstring& url) {
   if (strcasecmp(address.c_str(), MainFrameUrl().c_str()) == 0)
     return;
   url_ = address;
+  ++load_serial_;
   showing_failure_ = false;
   in_failure_ = false;
   AllowPageOrigin(address);
@@ -292,6 +297,7 @@ void WebKitPage::Reload() {
   // address asked for loads again (reloading would reload the failure page,
   // which never fails).
   const bool failed = in_failure_ || showing_failure_;
+  ++load_serial_;
   in_failure_ = false;
   if (CurrentUri().empty() || failed) {
     showing_failure_ = false;
@@ -510,7 +516,9 @@ void WebKitPage::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
     return;
   if (page->in_failure_) {
     // The failure page is the engine's error page.
-    page->Post([](WebKitPage* p) {
+    page->Post([serial = page->load_serial_](WebKitPage* p) {
+      if (p->load_serial_ != serial)
+        return;  // the program loaded anew meanwhile
       p->showing_failure_ = true;
       p->ReportLoadEnd(kEngineErrorPageUrl, 0);
     });
