@@ -41,7 +41,7 @@ set -e
 if [ "$rc" -ne 0 ] || ! grep -q "\[  PASSED  \] 11 tests" "$out/web_engine_tests.log"; then
   echo "$stage: FAILED: the page engine's tests (exit $rc):"
   # The failures first (the engine's dated log lines would hide them), then the end.
-  grep -v "^\[20" "$out/web_engine_tests.log" | grep -A12 "Failure" | head -n 60
+  grep -v "^\[20" "$out/web_engine_tests.log" | grep -A12 "Failure" | head -n 60 || true
   tail -n 30 "$out/web_engine_tests.log"
   exit 1
 fi
