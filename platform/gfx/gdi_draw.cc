@@ -4,6 +4,7 @@
 // 32-bit image target within the DC's clip, or filled as rectangles through
 // Cairo on other targets.
 #include <cairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -103,7 +104,11 @@ bool FastFill(HDC hdc, int x, int y, int w, int h, COLORREF color) {
           __builtin_prefetch(p + kPrefetchRows * stride, 1);
         *reinterpret_cast<uint32_t*>(p) = value;
       }
-    } else {
+    } else if (stride % 4 != 0 ||
+               !pixman_fill(reinterpret_cast<uint32_t*>(data), stride / 4, 32, l, t, r - l, b - t,
+                            value)) {
+      // pixman's fill is vectorised in every build of ours; the loop is the
+      // fallback for what it refuses.
       for (int row = t; row < b; ++row) {
         auto* p = reinterpret_cast<uint32_t*>(data + row * stride);
         std::fill(p + l, p + r, value);
