@@ -82,12 +82,26 @@ class FrozenCodeTable {
     values_.shrink_to_fit();
   }
 
-  // The value of |key|; null when the table has none.
+  // The value of |key|; null when the table has none. The search halves
+  // the range by a select instead of a branch: which half a key lies in is
+  // a coin toss to the branch predictor, and a missed guess at each of a
+  // dozen steps costs more than the comparisons.
   const Value* Find(const Key& key) const {
-    auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
-    if (it == keys_.end() || *it != key)
+    size_t n = keys_.size();
+    if (n == 0)
       return nullptr;
-    return &values_[static_cast<size_t>(it - keys_.begin())];
+    // The first key not below |key| lies in [base, base + n].
+    const Key* base = keys_.data();
+    while (n > 1) {
+      const size_t half = n / 2;
+      base = base[half] < key ? base + half : base;
+      n -= half;
+    }
+    base += *base < key;
+    const size_t at = static_cast<size_t>(base - keys_.data());
+    if (at == keys_.size() || *base != key)
+      return nullptr;
+    return &values_[at];
   }
   bool contains(const Key& key) const { return Find(key) != nullptr; }
 

@@ -109,6 +109,30 @@ TEST(FrozenCodeTableTest, KeepsTheLastRowOfAKeyAndFindsOnlyWhatItHolds) {
   } while (std::next_permutation(order.begin(), order.end()));
 }
 
+// Every size from empty to past a few powers of two: each key is found
+// with its own value, and no key below, between or above them is.
+TEST(FrozenCodeTableTest, FindsEachKeyAndNoOtherAtEverySize) {
+  for (int n = 0; n <= 70; ++n) {
+    SCOPED_TRACE(n);
+    std::vector<CodeId> keys;
+    std::vector<int> values;
+    for (int i = 0; i < n; ++i) {
+      keys.push_back(CodeId(10 + 2 * i));
+      values.push_back(i);
+    }
+    FrozenCodeTable<CodeId, int> table(std::move(keys), std::move(values));
+    for (int i = 0; i < n; ++i) {
+      const int* found = table.Find(CodeId(10 + 2 * i));
+      ASSERT_NE(nullptr, found) << i;
+      EXPECT_EQ(i, *found);
+      EXPECT_EQ(nullptr, table.Find(CodeId(11 + 2 * i))) << i;  // Between or above.
+    }
+    EXPECT_EQ(nullptr, table.Find(CodeId(9)));
+    EXPECT_EQ(nullptr, table.Find(CodeId(0)));
+    EXPECT_EQ(nullptr, table.Find(~CodeId(0)));
+  }
+}
+
 TEST(MarketLoaderTest, KeySearchMembershipOfAWholeMarket) {
   StoreDirs dirs;
   LoadedStore store(dirs, false);

@@ -180,9 +180,22 @@ void PickMembers(const JsonValue& object,
   out->fill(nullptr);
   if (!object.IsObject())
     return;
-  std::array<bool, N> seen{};
+  auto m = object.MemberBegin();
+  // Most objects hold the names in the order given: those are taken by
+  // position, up to the first member that is not the next name.
   size_t next = 0;
-  for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
+  for (; next < N && m != object.MemberEnd(); ++next, ++m) {
+    if (!SameName(names[next], std::string_view(m->name.GetString(), m->name.GetStringLength())))
+      break;
+    if (!m->value.IsNull())
+      (*out)[next] = &m->value;
+  }
+  if (m == object.MemberEnd())
+    return;
+  std::array<bool, N> seen{};
+  for (size_t i = 0; i < next; ++i)
+    seen[i] = true;
+  for (; m != object.MemberEnd(); ++m) {
     const std::string_view key(m->name.GetString(), m->name.GetStringLength());
     size_t found = N;
     if (next < N && SameName(names[next], key)) {

@@ -8,18 +8,21 @@
 
 #include <json/value.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "app/webapi/client_info.h"
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/internal/json_body.h"
+#include "app/webapi/internal/reply_fields.h"
 #include "app/webapi/tests/wapi_test_util.h"
 #include "base/number_format.h"
 #include "platform/sysapi/encoding.h"
@@ -594,6 +597,86 @@ TEST(ReplyHelpersTest, AmountTexts) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(c.text, miscutil::FormatAmountText(c.value));
+  }
+}
+
+// The readers' text cache gives each text the conversion the uncached
+// reads give: many names alike but for their middle, ASCII on either side
+// of the short texts copied without a look-up (15 and 16 bytes), an
+// escaped NUL inside a text, each asked twice from its own place in the
+// document, and the values that are no text.
+TEST(ReplyHelpersTest, TextCacheGivesTheUncachedConversions) {
+  std::vector<std::wstring> texts;
+  for (int i = 0; i < 300; ++i)
+    texts.push_back(L"高毅资产-邻山" + std::to_wstring(i) + L"号私募证券投资基金");
+  for (const wchar_t* t : {L"银行", L"半导体x", L"中信证券上海溧阳路", L"fifteen bytes!!",
+                           L"sixteen bytes!!!", L"", L"\\u0000中信\\u0000"})
+    texts.push_back(t);
+  std::string json = "{\"data\":[";
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+      if (round > 0 || i > 0)
+        json += ",";
+      json += "\"" + sysapi::WideToUtf8(texts[i]) + "\"";
+    }
+  }
+  json += ",12,null,true]}";
+  JsonDocument doc;
+  ASSERT_TRUE(ParseWapiReply(json, &doc)) << json;
+  const JsonValue& data = doc["data"];
+  ASSERT_EQ(texts.size() * 2 + 3, data.Size());
+  reply::TextCache cache;
+  for (rapidjson::SizeType i = 0; i < data.Size(); ++i) {
+    SCOPED_TRACE(i);
+    const JsonValue* value = &data[i];
+    // Alternate which form is asked first, so either table fills first.
+    if (i % 2 == 0) {
+      EXPECT_EQ(reply::Gbk(value), cache.Gbk(value));
+      EXPECT_EQ(reply::Wide(value), cache.Wide(value));
+    } else {
+      EXPECT_EQ(reply::Wide(value), cache.Wide(value));
+      EXPECT_EQ(reply::Gbk(value), cache.Gbk(value));
+    }
+  }
+  EXPECT_EQ(std::wstring(L"高毅资产-邻山299号私募证券投资基金"), cache.Wide(&data[299]));
+  const std::wstring nul_inside = cache.Wide(&data[texts.size() - 1]);
+  EXPECT_EQ(std::wstring(L"\0中信\0", 4), nul_inside);
+  EXPECT_EQ("", cache.Gbk(&data[texts.size() * 2]));
+  EXPECT_EQ(L"", cache.Wide(&data[texts.size() * 2 + 1]));
+  EXPECT_EQ("", cache.Gbk(nullptr));
+}
+
+// One pass over an object's members picks what a look-up by name finds
+// (the first member of a name; null for a null value or none): in the
+// order given, shuffled, with members missing or unknown between them,
+// with a name given twice before and after the first one out of order,
+// and for values that are no object.
+TEST(ReplyHelpersTest, PickMembersFindsWhatALookUpByNameFinds) {
+  constexpr std::array<std::string_view, 5> kNames = {"a", "bb", "stockValue", "industryValue",
+                                                      "c"};
+  const char* const kObjects[] = {
+      R"({"a":1,"bb":2,"stockValue":3,"industryValue":4,"c":5})",
+      R"({"c":5,"industryValue":4,"stockValue":3,"bb":2,"a":1})",
+      R"({"a":1,"x":0,"stockValue":3,"c":5,"industryValuf":9})",
+      R"({"a":1,"a":2,"bb":3,"bb":4,"stockValue":5})",
+      R"({"a":1,"bb":2,"c":3,"bb":4,"a":5,"stockValue":6,"c":7})",
+      R"({"a":null,"bb":2,"a":3,"stockValue":null,"stockValue":4})",
+      R"({"a":1,"bb":2,"stockValue":3,"industryValue":4,"c":5,"a":6,"extra":7})",
+      R"({})",
+      R"([1,2])",
+      R"("a")",
+  };
+  for (const char* json : kObjects) {
+    SCOPED_TRACE(json);
+    JsonDocument doc;
+    ASSERT_TRUE(ParseWapiReply(json, &doc));
+    std::array<const JsonValue*, kNames.size()> picked;
+    picked.fill(&doc);  // Each one is written.
+    reply::PickMembers(doc, kNames, &picked);
+    for (size_t i = 0; i < kNames.size(); ++i) {
+      const JsonValue* expected = JsonMember(doc, std::string(kNames[i]).c_str());
+      EXPECT_EQ(expected, picked[i]) << kNames[i];
+    }
   }
 }
 
