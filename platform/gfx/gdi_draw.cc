@@ -104,9 +104,8 @@ bool FastFill(HDC hdc, int x, int y, int w, int h, COLORREF color) {
           __builtin_prefetch(p + kPrefetchRows * stride, 1);
         *reinterpret_cast<uint32_t*>(p) = value;
       }
-    } else if (stride % 4 != 0 ||
-               !pixman_fill(reinterpret_cast<uint32_t*>(data), stride / 4, 32, l, t, r - l, b - t,
-                            value)) {
+    } else if (stride % 4 != 0 || !pixman_fill(reinterpret_cast<uint32_t*>(data), stride / 4, 32, l,
+                                               t, r - l, b - t, value)) {
       // pixman's fill is vectorised in every build of ours; the loop is the
       // fallback for what it refuses.
       for (int row = t; row < b; ++row) {

@@ -14,9 +14,9 @@ source "$root/scripts/fuzz_build.sh"
 charts="$root/app/charts"
 gfx="$root/platform/gfx"
 fuzz_cflags=(-std=c++20 -I"$root"
-             $(pkg-config --cflags cairo pangocairo pangofc pangoft2 fontconfig gdk-pixbuf-2.0)
+             $(pkg-config --cflags cairo pangocairo pangofc pangoft2 fontconfig gdk-pixbuf-2.0 pixman-1)
              -DVSKA_GFX_SOURCE_FONTCONF="\"$gfx/fonts/vska-fonts.conf\"")
-fuzz_libs=($(pkg-config --libs cairo pangocairo pangofc pangoft2 fontconfig gdk-pixbuf-2.0) -lpthread)
+fuzz_libs=($(pkg-config --libs cairo pangocairo pangofc pangoft2 fontconfig gdk-pixbuf-2.0 pixman-1) -lpthread)
 sources=(
   "$charts"/fuzz/draw_load_fuzzer.cc "$charts"/fuzz/manager_ui_stub.cc
   "$charts"/draw_geom.cc "$charts"/tests/support/linear_rect_map.cc
