@@ -221,7 +221,9 @@ BENCHMARK(BM_HistoryWrite)->Unit(benchmark::kMillisecond);
 // layer does (WM_CHAR), its messages dispatched and the result frame laid
 // out, as its next paint does; the wizard is emptied between words, outside
 // the timing. Counters: p50 and p99 of one keystroke in µs, wall and the
-// thread's own CPU time, and the rows of the last list.
+// thread's own CPU time, over every keystroke and over those from the third
+// character of a word on (*_from3, the keys that search the whole market
+// with a query of three or more characters), and the rows of the last list.
 void BM_KeystrokeToRowsLaidOut(benchmark::State& state) {
   TheWorld();
   static const bool skin =
@@ -253,7 +255,7 @@ void BM_KeystrokeToRowsLaidOut(benchmark::State& state) {
     pump();
     const std::vector<std::wstring> words = Queries(6);
     DuiLib::CPaintManagerUI* results = wizard.result_frame()->GetPaintManager();
-    std::vector<double> us, cpu_us;
+    std::vector<double> us, cpu_us, us_from3, cpu_us_from3;
     size_t word = 0, pos = 0, laid_out = 0;
     for (auto _ : state) {
       if (pos == words[word].size()) {
@@ -272,8 +274,14 @@ void BM_KeystrokeToRowsLaidOut(benchmark::State& state) {
       pump();
       results->UpdateLayout();
       const auto t1 = std::chrono::steady_clock::now();
-      cpu_us.push_back(thread_cpu() - c0);
-      us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      const double cpu = thread_cpu() - c0;
+      const double wall = std::chrono::duration<double, std::micro>(t1 - t0).count();
+      cpu_us.push_back(cpu);
+      us.push_back(wall);
+      if (pos >= 3) {
+        cpu_us_from3.push_back(cpu);
+        us_from3.push_back(wall);
+      }
       // The first row has its place in the list.
       DuiLib::CListUI* list = wizard.result_frame()->result_list();
       if (list != nullptr && list->GetCount() > 0) {
@@ -292,6 +300,9 @@ void BM_KeystrokeToRowsLaidOut(benchmark::State& state) {
     };
     percentiles(us, "us");
     percentiles(cpu_us, "cpu_us");
+    percentiles(us_from3, "us_from3");
+    percentiles(cpu_us_from3, "cpu_us_from3");
+    state.counters["keys_from3"] = static_cast<double>(us_from3.size());
     DuiLib::CListUI* list = wizard.result_frame()->result_list();
     state.counters["rows"] = list != nullptr ? list->GetCount() : 0;
     wizard.Hide();

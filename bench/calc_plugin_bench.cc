@@ -540,7 +540,7 @@ bool MillionRun::Run(Million which) {
       return !Nv(d[n - 1]) && !Nv(f[n - 1]);
     case Million::kBOLL: {
       // BOLL:MA(C,20); UB:BOLL+2*Std(C,20); LB:BOLL-2*Std(C,20), MA and Std
-      // as Std's one call of the pair in stretches of 65,536 bars (as the
+      // as Std's one call of the pair in stretches of 16,384 bars (as the
       // kernel makes it, calc_abi.h, kCallFormWithMean), each stretch's
       // bands after it.
       float* outputs[2] = {a.data(), b.data()};
@@ -549,8 +549,8 @@ bool MillionRun::Run(Million which) {
       ICalcKernel& k = chart->kernel;
       k.chainCall = 2;
       k.stretchState = state;
-      for (size_t from = 0; from < n; from += 65536) {
-        const size_t to = std::min(n, from + 65536);
+      for (size_t from = 0; from < n; from += 16384) {
+        const size_t to = std::min(n, from + 16384);
         k.stretchFrom = static_cast<int32_t>(from);
         k.stretchTo = static_cast<int32_t>(to);
         std_dev(&k, outputs, args, 2);

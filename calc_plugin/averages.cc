@@ -428,10 +428,37 @@ inline double WindowSum(const float* x, int64_t lo, int64_t len) {
   return sum;
 }
 
+#if defined(__x86_64__)
+// AllFinite's whole blocks of 64 bars from |*l| on, eight bars an
+// instruction: false at a block holding a bar that is not finite; else
+// true, |*l| then the first bar after the blocks.
+__attribute__((target("avx2"))) bool AllFiniteBlocksAvx2(const float* x, int64_t* l, int64_t n) {
+  const __m256i exponent = _mm256_set1_epi32(0x7F800000);
+  const __m256i missing = _mm256_set1_epi32(static_cast<int32_t>(NO_VALUE));
+  for (; *l + 64 <= n; *l += 64) {
+    __m256i bad = _mm256_setzero_si256();
+    for (int64_t b = 0; b < 64; b += 8) {
+      const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + *l + b));
+      bad = _mm256_or_si256(
+          bad, _mm256_or_si256(_mm256_cmpeq_epi32(_mm256_and_si256(w, exponent), exponent),
+                               _mm256_cmpeq_epi32(w, missing)));
+    }
+    if (!_mm256_testz_si256(bad, bad))
+      return false;
+  }
+  return true;
+}
+#endif
+
 // Whether every bar of x[from, n) is a finite number (no NO_VALUE either),
 // 64 bars a step.
 inline bool AllFinite(const float* x, int64_t from, int64_t n) {
   int64_t l = from;
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && !AllFiniteBlocksAvx2(x, &l, n))
+    return false;
+#endif
   for (; l + 64 <= n; l += 64) {
     uint32_t bad = 0;
     for (int64_t b = 0; b < 64; ++b) {

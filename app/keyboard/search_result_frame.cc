@@ -113,8 +113,16 @@ int SearchResultFrame::FillPage(const std::wstring& text) {
 }
 
 DuiLib::CControlUI* SearchResultFrame::CreateItem(const SearchResultItem& row) {
-  DuiLib::CDialogBuilder builder;
-  DuiLib::CControlUI* built = builder.Create(kItemLayout, nullptr, nullptr, &m_pm, nullptr);
+  DuiLib::CControlUI* built = nullptr;
+  if (item_builder_) {
+    built = item_builder_->Create(nullptr, &m_pm, nullptr);
+  } else {
+    item_builder_ = std::make_unique<DuiLib::CDialogBuilder>();
+    built = item_builder_->Create(kItemLayout, nullptr, nullptr, &m_pm, nullptr);
+    // Read again at the next row when the layout did not build.
+    if (!built)
+      item_builder_.reset();
+  }
   if (!built)
     return nullptr;
   if (!built->GetInterface(_T("ListContainerElement"))) {

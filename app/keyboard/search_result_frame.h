@@ -22,6 +22,10 @@
 #include "app/keyboard/jpjl_search_record_db_model.h"
 #include "app/keyboard/search_result_item.h"
 
+namespace DuiLib {
+class CDialogBuilder;
+}
+
 class IKeyboardSearchResultHandler {
  public:
   virtual ~IKeyboardSearchResultHandler() = default;
@@ -83,6 +87,9 @@ class SearchResultFrame : public duilib_base::FrameBase {
   int current_page_ = 0;
   int pending_select_ = -1;  // The row FillPage added first, to select.
   std::unique_ptr<JpjlSearchRecordDbModel> records_;
+  // The row layout, read from the skin and parsed at the first row; every
+  // row is built from it (a keystroke makes up to 20).
+  std::unique_ptr<DuiLib::CDialogBuilder> item_builder_;
   IKeyboardSearchResultHandler* handler_ = nullptr;  // Not owned.
 };
 

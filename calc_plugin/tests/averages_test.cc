@@ -528,6 +528,62 @@ std::vector<uint32_t> MaLoop(std::vector<float> x, const std::vector<float>& m) 
   return y;
 }
 
+// The window means MA writes, the sums divided by the period through
+// DivideBlock (four or two divisions an instruction): the bits of the
+// division rounded to float, also at quotients that lie exactly half-way
+// between two floats (which must round to even) or a unit of a double off
+// it, for negative sums, quotients too small for a normal float or too
+// large for any, infinities, NaN and zero, at periods from 1 to 65,535 and
+// beyond.
+TEST(WindowSumsTest, QuotientsHaveTheBitsOfTheDivision) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> mantissa(1.0f, 2.0f);
+  const float scales[] = {1e-3f, 0.37f, 10.0f, 4096.0f, 1e6f, 3e38f, 1e-38f, 1e-44f};
+  for (int64_t den : {1, 2, 3, 5, 10, 20, 60, 250, 3000, 32767, 65535, 65536, 1000003}) {
+    SCOPED_TRACE(den);
+    const double d = static_cast<double>(den);
+    std::vector<double> num;
+    for (float scale : scales) {
+      for (int i = 0; i < 64; ++i) {
+        const float f = mantissa(rng) * scale;
+        const float g = std::nextafter(f, std::numeric_limits<float>::infinity());
+        // The point half-way between f and the float after it, exact in
+        // double, times den: its quotient is that point (for den below 2^28).
+        const double tie = (static_cast<double>(f) + static_cast<double>(g)) / 2.0;
+        for (double q : {static_cast<double>(f), tie}) {
+          const double x = q * d;
+          for (double v : {x, std::nextafter(x, 0.0), std::nextafter(x, 1e300)}) {
+            num.push_back(v);
+            num.push_back(-v);
+          }
+        }
+        num.push_back(static_cast<double>(mantissa(rng)) * scale * d * 1.2345);
+      }
+    }
+    for (double v :
+         {0.0, -0.0, 1e300, -1e300, 5e-324, std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+      num.push_back(v);
+    // FLT_MAX and the point half-way to the next power of two times den.
+    const double top = static_cast<double>(std::numeric_limits<float>::max());
+    for (double q : {top, top + std::ldexp(1.0, 103)})
+      for (double v : {q * d, std::nextafter(q * d, 0.0), std::nextafter(q * d, 1e308)})
+        num.push_back(v);
+    // Every length, so that the blocks of four and the tail both see each.
+    num.resize(num.size() + 3, 7.0 * d);
+    std::vector<float> y(num.size());
+    DivideBlock(num.data(), den, y.data(), static_cast<int64_t>(num.size()));
+    int wrong = 0;
+    for (size_t i = 0; i < num.size() && wrong < 5; ++i) {
+      const float want = static_cast<float>(num[i] / d);
+      if (std::bit_cast<uint32_t>(y[i]) != std::bit_cast<uint32_t>(want)) {
+        ADD_FAILURE() << "num " << num[i] << ": " << y[i] << " instead of " << want;
+        ++wrong;
+      }
+    }
+  }
+}
+
 // Where the window sums are exact, MA sums blocks of bars four runs at a
 // time; the words are those of the loop in bar order, on smooth prices, on
 // prices spanning many binades (no block exact), with gaps, spikes and

@@ -779,10 +779,13 @@ void Evaluation::RunWindowPair(const DifferenceChain& chain,
   if (notify != nullptr)
     for (int c = 0; c < 2; ++c)
       notify(record, kEventBarsChanged, 3, 0);
-  // Always in stretches (one for a short series), as long as the
-  // difference chains': the call writes every bar of its stretches.
+  // Always in stretches (one for a short series), as long as the stretch
+  // groups': the call writes every bar of its stretches, and its two lines
+  // with the bands its followers make of them stay in the second-level
+  // cache until the followers have read them (stretches four times as long
+  // took a tenth more time over a million bars).
   const int64_t groups = g_stretch_bars;
-  const int64_t stretch = groups > 0 ? 4 * groups : n;
+  const int64_t stretch = groups > 0 ? groups : n;
   chain_state_.assign(kCalcStretchStateSize / sizeof(uint64_t), 0);
   record->chainCall = 2;
   for (int64_t b = 0; b < n; b += stretch) {

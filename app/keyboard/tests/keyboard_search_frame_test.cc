@@ -12,6 +12,7 @@
 #include "app/duilib_base/panel_base.h"
 #include "app/keyboard/key_board_search_mgr.h"
 #include "app/keyboard/keyboard_services.h"
+#include "app/keyboard/search_market.h"
 #include "app/keyboard/tests/test_util.h"
 #include "app/main/frame/main_frame.h"
 #include "app/main/frame/main_frame_entry.h"
@@ -408,6 +409,37 @@ TEST_F(KeyboardSearchFrameTest, RowButtonsAddAndRemoveAndHotCodeRowsHaveNone) {
   DuiLib::CControlUI* hot = pm->FindSubControlByName(Results()->GetItemAt(0), L"add_container");
   ASSERT_NE(nullptr, hot);
   EXPECT_FALSE(hot->IsVisible());
+}
+
+// Every keystroke lays out rows of its own from the one row layout: after
+// each character the rows show the search's hits in order (category, code,
+// name) and each row's add button carries its own security.
+TEST_F(KeyboardSearchFrameTest, EachKeystrokeLaysOutTheRowsOfItsOwnHits) {
+  DuiLib::CPaintManagerUI* pm = wizard_->result_frame()->GetPaintManager();
+  auto text = [&](DuiLib::CControlUI* row, const wchar_t* name) {
+    DuiLib::CControlUI* c = pm->FindSubControlByName(row, name);
+    return c != nullptr ? std::wstring(c->GetText().str()) : std::wstring(L"<none>");
+  };
+  std::wstring typed;
+  for (const wchar_t* key : {L"6", L"0", L"0", L"0"}) {
+    Type(key);
+    typed += key;
+    SCOPED_TRACE(sysapi::WideToUtf8(typed));
+    std::vector<SearchResultItem> want;
+    ASSERT_TRUE(SearchMarket(typed, &want));
+    ASSERT_EQ(static_cast<int>(want.size()), Results()->GetCount());
+    ASSERT_GT(want.size(), 1u);
+    for (size_t i = 0; i < want.size(); ++i) {
+      DuiLib::CControlUI* row = Results()->GetItemAt(static_cast<int>(i));
+      EXPECT_EQ(want[i].categoryText, text(row, L"setcode"));
+      EXPECT_EQ(want[i].code, text(row, L"code"));
+      EXPECT_EQ(want[i].name, text(row, L"name"));
+      if (DuiLib::CControlUI* add = pm->FindSubControlByName(row, L"add_btn")) {
+        LPCTSTR code = add->GetCustomAttribute(SearchResultFrame::kAttrCode);
+        EXPECT_EQ(want[i].code, std::wstring(code != nullptr ? code : L"<none>"));
+      }
+    }
+  }
 }
 
 // The wizard's watchlist is the centre's: the row's add button reaches the
