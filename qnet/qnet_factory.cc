@@ -146,7 +146,10 @@ bool WindowsQnetFactory::UnInit() {
   if (http_manager_)
     http_manager_->UnInit();
   connection_manager_.reset();
-  http_manager_.reset();
+  // The HTTP manager object stays until the factory goes (a later Init
+  // takes it up again): a caller that took it before UnInit and is still
+  // finishing a transfer, such as a web-API worker left running when its
+  // pool's stop time ran out, closes its client through it afterwards.
   UnInitWorkService();
   initialised_ = false;
   NLOG_INFO(FACTORY_NAME("UnInit"), "|end");

@@ -5,6 +5,7 @@
 #include "app/duilib_base/main_frame_state.h"
 #include "app/login/user_data_mgr.h"
 #include "app/main/services/msg_center.h"
+#include "app/webapi/data_wapi.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "edition/edition.h"
@@ -163,7 +164,14 @@ bool QnetAdapter::UnInit() {
   fw::log::LogInfo("qnet::QnetAdapter::UnInit|beg");
   LoginStateSignal().disconnect(this);
   const bool ok = GetQnetFactory()->UnInit();
-  DestoryFactory();
+  if (DataWapi::GetInstance()->workers_left()) {
+    // Web-API workers still finishing a transfer close their clients
+    // through the factory's HTTP manager: it stays for the rest of the
+    // process.
+    fw::log::LogError("qnet::QnetAdapter::UnInit|web-API workers still run: the factory stays");
+  } else {
+    DestoryFactory();
+  }
   fw::log::LogInfo("qnet::QnetAdapter::UnInit|end. suc=%d", ok ? 1 : 0);
   return ok;
 }

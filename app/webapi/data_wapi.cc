@@ -90,6 +90,7 @@ void DataWapi::Stop() {
                       left, static_cast<int>(kStopLimit.count()));
     // Their threads still use the pool: it stays for the rest of the process.
     (void)pool_.release();
+    workers_left_.store(true);
   }
   fw::log::LogInfoForce("DataWapi::Stop | stopped, %d queued request(s) dropped",
                         static_cast<int>(dropped));

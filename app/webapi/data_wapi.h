@@ -90,6 +90,9 @@ class DataWapi {
   void Stop();
   // Any thread.
   bool stopped() const { return stopped_.load(); }
+  // Any thread. Whether Stop left workers running past kStopLimit: what
+  // they use (the HTTP manager of the network layer) must then stay.
+  bool workers_left() const { return workers_left_.load(); }
   // Blocks until no task is queued or running. For an owner that tears the
   // network runtime down under a client that stays (tests do, between
   // cases): a task still running would use the runtime's freed HTTP manager.
@@ -1094,6 +1097,7 @@ class DataWapi {
   std::atomic<int32_t> refs_{0};
   std::atomic<int64_t> task_id_{0};
   std::atomic<bool> stopped_{false};
+  std::atomic<bool> workers_left_{false};
   std::atomic<int64_t> dropped_results_{0};
   std::atomic<uint64_t> notified_episode_{kNoEpisode};
   // Read by the transfers of the tasks; set by Stop.

@@ -11,6 +11,7 @@
 #include <boost/asio/post.hpp>
 
 #include "qnet/frame.h"
+#include "qnet/i_http_manager.h"
 #include "qnet/internal/connection.h"
 #include "qnet/internal/connection_manager.h"
 #include "qnet/tests/net_runtime_fixture.h"
@@ -454,6 +455,26 @@ TEST_F(QnetFactoryTest, LifeCycle) {
   DestoryFactory();
   DestoryFactory();  // Nothing left: does nothing.
   EXPECT_EQ(1u, log_.Count("qnet::DestoryFactory|destroy"));
+}
+
+// A caller that took the HTTP manager before UnInit (a web-API worker left
+// finishing its transfer) still closes its client through it afterwards.
+TEST_F(QnetFactoryTest, AClientOpenedBeforeUnInitClosesAfterIt) {
+  auto* factory = static_cast<WindowsQnetFactory*>(GetQnetFactory());
+  factory->SetNetOptions(options_);
+  ASSERT_TRUE(factory->Init());
+  IHttpManager* http = factory->GetHttpManager();
+  ASSERT_NE(nullptr, http);
+  IHttpClient* client = http->Open("http://127.0.0.1:1/late");
+  ASSERT_NE(nullptr, client);
+  EXPECT_TRUE(factory->UnInit());
+  EXPECT_EQ(nullptr, factory->GetHttpManager());
+  http->Close(client);  // the sanitizer build sees a freed manager here
+  // A later Init takes the same manager up again.
+  ASSERT_TRUE(factory->Init());
+  EXPECT_EQ(http, factory->GetHttpManager());
+  EXPECT_TRUE(factory->UnInit());
+  DestoryFactory();
 }
 
 // Init after UnInit starts a new worker: posted work runs there again.
