@@ -3,8 +3,8 @@
 // MarketSeasonalFloatingFrame) and the valuation chart's tip
 // (KLineChartGZKJFrame of the pop-up frames). The frames are windows of
 // their own modules, above this one; those modules install a factory here
-// at start-up. Without a factory the chart logs once and shows none (the
-// seasonality frame is named through fw::NotAvailable until it is built).
+// at start-up. Without a factory (a test that installs none) the chart logs
+// once and shows none.
 //
 // UI thread only. The factories are process-wide and set once at start-up
 // (tests set and reset them).
@@ -45,8 +45,8 @@ using SeasonalFloatingFrameFactory =
     std::function<std::unique_ptr<ISeasonalFloatingFrame>(HWND owner)>;
 // Null removes the factory.
 void SetSeasonalFloatingFrameFactory(SeasonalFloatingFrameFactory factory);
-// A new frame, or null (named once through fw::NotAvailable) when no
-// factory is installed.
+// A new frame, or null (with one warning in the log) when no factory is
+// installed.
 std::unique_ptr<ISeasonalFloatingFrame> MakeSeasonalFloatingFrame(HWND owner);
 
 // What the valuation chart needs of KLineChartGZKJFrame: its window (made
