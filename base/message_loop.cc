@@ -80,15 +80,15 @@ void MessageLoop::AddToIncomingQueue(Task* task, int64_t delay_ms, bool nestable
   scoped_refptr<MessagePump> pump;
   {
     std::lock_guard<std::mutex> lock(incoming_lock_);
-    bool was_empty = incoming_queue_.empty();
     incoming_queue_.push_back(std::move(pending));
-    // A non-empty queue means the pump was woken and has not taken it yet.
-    if (!was_empty)
-      return;
     // The reference keeps the pump alive across WakeUp even if the loop is
     // destroyed meanwhile.
     pump = pump_;
   }
+  // Every post wakes the pump (the pumps coalesce wake-ups): a queue that
+  // already held tasks does not mean a wake-up is still pending, since a
+  // modal loop opened before the pump took them runs tasks only on a
+  // wake-up of its own.
   if (pump)
     pump->WakeUp();
 }
@@ -133,6 +133,11 @@ void MessageLoop::ReloadWorkQueue() {
   work_queue_.swap(incoming_queue_);
 }
 
+bool MessageLoop::HasIncomingTasks() {
+  std::lock_guard<std::mutex> lock(incoming_lock_);
+  return !incoming_queue_.empty();
+}
+
 void MessageLoop::AddToDelayedWorkQueue(PendingTask pending) {
   pending.sequence_num = next_sequence_num_;
   next_sequence_num_ = static_cast<int32_t>(static_cast<uint32_t>(next_sequence_num_) + 1);
@@ -157,8 +162,13 @@ bool MessageLoop::RunImmediateWork() {
                 static_cast<int32_t>(static_cast<uint32_t>(next_sequence_num_) - 1)) {
           pump_->SetWakeUpTime(run_time);
         }
-      } else if (RunOrDefer(std::move(pending))) {
-        return true;
+      } else {
+        // The task may open a modal loop; the tasks behind it then run there,
+        // on the wake-up left for them.
+        if (!work_queue_.empty() || HasIncomingTasks())
+          pump_->WakeUp();
+        if (RunOrDefer(std::move(pending)))
+          return true;
       }
     } while (!work_queue_.empty());
   }

@@ -83,8 +83,6 @@ void MessagePumpForUI::HandleWorkMessage() {
     return;
   }
   ProcessPumpReplacementMessage();
-  if (state_->delegate->RunImmediateWork())
-    WakeUp();
 }
 
 void MessagePumpForUI::HandleTimerMessage() {
@@ -182,8 +180,15 @@ bool MessagePumpForUI::ProcessPumpReplacementMessage() {
   // tasks never starve input and paint messages.
   MSG msg;
   bool have_message = PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE;
-  // Reset after the removal so that a new wake-up can be posted.
+  // Reset after the removal so that a new wake-up can be posted (and the
+  // message taken cannot be one).
   have_work_.store(0, std::memory_order_release);
+  // A task of this wake-up runs before the message let through: that
+  // message may open a modal loop (a click that opens a dialog), which runs
+  // tasks only on a wake-up, and the loop leaves one pending while tasks
+  // remain (MessageLoop::RunImmediateWork).
+  if (state_)
+    state_->delegate->RunImmediateWork();
   if (!have_message)
     return false;
   if (msg.message == kRepostedMessage) {

@@ -50,6 +50,10 @@ class Log {
     std::lock_guard<std::mutex> lock(mu_);
     return entries_;
   }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mu_);
+    entries_.clear();
+  }
   int deleted() const { return deleted_.load(); }
 
  private:

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -155,14 +156,91 @@ TEST_F(UIPumpTest, ModalLoopInsideATaskKeepsRunningTasksAndTimers) {
             log_.entries());
 }
 
+// A dialog's message loop: runs until |done| or 2 s have passed; false on
+// the time-out.
+bool RunDialogLoop(HWND window, const bool& done) {
+  std::atomic<bool> ended{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 200 && !ended; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!ended)
+      PostMessageW(window, WM_USER + 9, 0, 0);
+  });
+  bool timed_out = false;
+  MSG msg;
+  while (!done && GetMessageW(&msg, nullptr, 0, 0)) {
+    if (msg.message == WM_USER + 9 && msg.hwnd == window) {
+      timed_out = true;
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  ended = true;
+  watchdog.join();
+  return !timed_out;
+}
+
+TEST_F(UIPumpTest, DialogLoopsOpenedWhileTasksWaitStillRunThem) {
+  TestWindow window;
+  bool done = false;
+  // A click (WM_USER) opens a dialog that waits for the answer of its
+  // request, a task posted as it opens.
+  window.on_message = [&](UINT msg, WPARAM, LPARAM) -> LRESULT {
+    if (msg != WM_USER)
+      return 0;
+    done = false;
+    MessageLoop::current()->PostTask(Fn([&] {
+      log_.Add("answer");
+      done = true;
+    }));
+    log_.Add(RunDialogLoop(window.hwnd, done) ? "dialog closed" : "dialog timed out");
+    return 0;
+  };
+  const std::vector<std::string> expected{"before the click", "answer", "dialog closed"};
+  {
+    SCOPED_TRACE("the click behind the wake-up of a task, in the loop's own run");
+    loop_->PostTask(log_.Record("before the click"));
+    PostMessageW(window.hwnd, WM_USER, 0, 0);
+    RunUntilIdle(loop_.get());
+    EXPECT_EQ(expected, log_.entries());
+  }
+  log_.Clear();
+  {
+    SCOPED_TRACE("the same inside another dialog's loop");
+    bool outer_done = false;
+    loop_->PostTask(Fn([&] {
+      MessageLoop::current()->PostTask(log_.Record("before the click"));
+      PostMessageW(window.hwnd, WM_USER, 0, 0);
+      MessageLoop::current()->PostTask(Fn([&] { outer_done = true; }));
+      RunDialogLoop(window.hwnd, outer_done);
+    }));
+    RunUntilIdle(loop_.get());
+    EXPECT_EQ(expected, log_.entries());
+  }
+  log_.Clear();
+  {
+    SCOPED_TRACE("a task opens the dialog with a task queued behind it");
+    loop_->PostTask(Fn([&] {
+      done = false;
+      log_.Add(RunDialogLoop(window.hwnd, done) ? "dialog closed" : "dialog timed out");
+    }));
+    loop_->PostTask(Fn([&] {
+      log_.Add("queued behind");
+      done = true;
+    }));
+    RunUntilIdle(loop_.get());
+    EXPECT_EQ((std::vector<std::string>{"queued behind", "dialog closed"}), log_.entries());
+  }
+}
+
 TEST_F(UIPumpTest, TasksWaitWhileAnotherLoopPumpsBeforeRun) {
   loop_->PostTask(log_.Record("early"));
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
     DispatchMessageW(&msg);  // A start-up box.
   EXPECT_TRUE(log_.entries().empty());
-  // "early" is still waiting in the loop, so this post needs no wake-up: Run
-  // takes both at its start.
+  // "early" is still waiting in the loop: Run takes both at its start.
   loop_->PostTask(log_.Record("later"));
   RunUntilIdle(loop_.get());
   EXPECT_EQ((std::vector<std::string>{"early", "later"}), log_.entries());
@@ -187,6 +265,7 @@ TEST_F(UIPumpTest, RepostedMessageMetAsReplacementGoesToTheBack) {
   PostMessageW(window.hwnd, MessagePumpForUI::kRepostedMessage, 0, 0);
   PostMessageW(window.hwnd, WM_USER, 0, 0);
   loop_->Run();
+  RunUntilIdle(loop_.get());
   EXPECT_EQ((std::vector<UINT>{WM_USER, MessagePumpForUI::kRepostedMessage}), window.got);
 }
 

@@ -123,8 +123,14 @@ void ManagerFrame::RequestPage(int pageNo) {
 }
 
 void ManagerFrame::OnExecListRsp(int ok, const data_wapi_signal::GetExecListRsp& rsp) {
-  if (m_llReqId == 0 || rsp.request.requestId != m_llReqId || ok == 0)
+  if (m_llReqId == 0 || rsp.request.requestId != m_llReqId)
     return;
+  if (ok == 0) {
+    // The grid keeps its empty tips.
+    fw::log::LogWarning(L"[ManagerFrame] type[%d] code[%s] request failed", m_nStatType,
+                        m_strCode.c_str());
+    return;
+  }
   if (rsp.page.pages < 1) {
     if (m_pPageLayout)
       m_pPageLayout->SetVisible(false);
