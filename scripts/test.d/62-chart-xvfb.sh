@@ -8,10 +8,8 @@
 # right-button drag across the chart chart_fs_interval.png, the pointer over
 # the call-auction strip chart_fs_tip.png (the tip; the strip switched on
 # from the chart's menu), "分时重播" from the
-# chart's menu chart_fs_replay.png (the replay bar). The time-sharing
-# chart's indicator strip: a click on its KDJ option adds a KDJ pane to the
-# chart: chart_fs_zbset.png. F8 twice then shows the page's day K-line
-# chart, which must paint its day-line pages and then move its newest bar
+# chart's menu chart_fs_replay.png (the replay bar). F8 twice then shows
+# the page's day K-line chart, which must paint its day-line pages and then move its newest bar
 # with a pushed quote: chart_kline_day.png, and paint the page's panes, 趋势长盈
 # on the price pane and VOL: chart_kline_panes.png; the VOL
 # pane's menu button opens its indicator menu: chart_kline_controls.png.
@@ -28,7 +26,9 @@
 # stock comparison on (the run's user store), a right drag over day bars
 # opens the compare menu and 股票对比 the modal compare window:
 # chart_kline_compare.png, closed by its ×. F8 on to the week view gives
-# week bars: chart_kline_week.png. Then SIGTERM, the ordered shutdown and
+# week bars: chart_kline_week.png. F8 on round to the time-sharing view:
+# the time-sharing chart's indicator strip, a click on its KDJ option adds
+# a KDJ pane to the chart: chart_fs_zbset.png. Then SIGTERM, the ordered shutdown and
 # exit code 0. Skips, saying why, when the tools are missing or no X server
 # can start.
 # Screenshots: chart_*.png
@@ -63,7 +63,7 @@ XML
 # 17 no pane buttons, tab bar or pane menu, 18 no sticks of 主力控盘 from the
 # tab bar's menu, 19 no money-flow lines of 资金潜伏 from it, 20 no texts of
 # 短线Tarnel from the first sub pane's indicator menu, 21 no KDJ pane from
-# the time-sharing chart's indicator strip, 22 no drawing tool bar, line or
+# the time-sharing chart's indicator strip or no way back to it, 22 no drawing tool bar, line or
 # close from the K-line menu, 23 no compare menu, window or close of the
 # window by its ×; otherwise the program's own code.
 inside='
@@ -216,25 +216,11 @@ inside='
   [ "$(chart_points)" -gt 100 ] ||
     { echo "the right click left the chart without its minutes" >"$status"; stop 16; }
 
-  # The indicator strip ("zbset") of the time-sharing chart: its KDJ option adds
-  # a KDJ pane, the option shows selected.
-  wait_line "\[CFSLineChartPanelUI\] strip option\[KDJ\] selected\[0\]" 50 ||
-    { echo "the time-sharing chart logged no indicator strip" >"$status"; stop 21; }
-  read -r zl zt zr zb <<<"$(last_rect "\[CFSLineChartPanelUI\] strip option\[KDJ\]")"
-  xdotool mousemove $(( (zl + zr) / 2 )) $(( (zt + zb) / 2 )) click 1
-  if ! wait_line "\[CFSLineChartPanelUI\] strip option\[KDJ\] selected\[1\] volume\[[01]\] panes\[[^]]*KDJ" 50; then
-    import -window root "$out/chart_fs_zbset.png" 2>/dev/null
-    echo "the KDJ option of the strip added no KDJ pane" >"$status"
-    stop 21
-  fi
-  # Off the chart, where no tip covers the strip.
-  xdotool mousemove $(( zr + 300 )) $(( (zt + zb) / 2 ))
-  sleep 1
-  import -window root "$out/chart_fs_zbset.png" 2>/dev/null
-
   # F8 twice: the view of the page goes on from the time-sharing view (0) over
-  # the multi-day view (1) to the day K-line (2).
-  xdotool mousemove $(( zr + 300 )) $(( (zt + zb) / 2 ))
+  # the multi-day view (1) to the day K-line (2). A click on the price area
+  # first gives the main window the keys again (the menu had them).
+  xdotool mousemove $(( l + w * 80 / 100 )) $(( t + h * 15 / 100 )) click 1
+  sleep 0.5
   for _ in 1 2; do
     xdotool key F8
     sleep 0.5
@@ -502,6 +488,32 @@ inside='
   xdotool mousemove $(( kl + kw * 50 / 100 )) $(( kb + 40 ))
   sleep 0.5
   import -window root "$out/chart_kline_week.png" 2>/dev/null
+
+  # F8 four times more: over the month, quarter and year back to the
+  # time-sharing view (0), whose chart shows again.
+  for _ in 1 2 3 4; do
+    xdotool key F8
+    sleep 0.4
+  done
+  wait_line "\[SingleStockPanel\] view kind\[0\] period\[100\]" 50 ||
+    { echo "F8 did not come back to the time-sharing view" >"$status"; stop 21; }
+  sleep 1
+
+  # The indicator strip ("zbset") of the time-sharing chart: its KDJ option adds
+  # a KDJ pane, the option shows selected.
+  wait_line "\[CFSLineChartPanelUI\] strip option\[KDJ\] selected\[0\]" 50 ||
+    { echo "the time-sharing chart logged no indicator strip" >"$status"; stop 21; }
+  read -r zl zt zr zb <<<"$(last_rect "\[CFSLineChartPanelUI\] strip option\[KDJ\]")"
+  xdotool mousemove $(( (zl + zr) / 2 )) $(( (zt + zb) / 2 )) click 1
+  if ! wait_line "\[CFSLineChartPanelUI\] strip option\[KDJ\] selected\[1\] volume\[[01]\] panes\[[^]]*KDJ" 50; then
+    import -window root "$out/chart_fs_zbset.png" 2>/dev/null
+    echo "the KDJ option of the strip added no KDJ pane" >"$status"
+    stop 21
+  fi
+  # Off the chart, where no tip covers the strip.
+  xdotool mousemove $(( zr + 300 )) $(( (zt + zb) / 2 ))
+  sleep 1
+  import -window root "$out/chart_fs_zbset.png" 2>/dev/null
 
   term_app
   exit $?

@@ -226,7 +226,8 @@ inside='
     # F8 steps the view of the page on to the day K-line (view 2).
     day_view
     wait_line "$kl" 100 || { echo "no day K-line of 600006" >"$status"; stop 7; }
-    sleep 1
+    # The chart just shown fetches its files and chip data first.
+    sleep 5
     read -r l t r b <<<"$(rect_in "$kl" marklabel)"
     [ -n "${b:-}" ] && [ "$r" -gt "$l" ] || { echo "no place of the mark label button" >"$status"; stop 7; }
     xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 )) click 1
