@@ -8,11 +8,12 @@
 # right-button drag across the chart chart_fs_interval.png, the pointer over
 # the call-auction strip chart_fs_tip.png (the tip; the strip switched on
 # from the chart's menu), "分时重播" from the
-# chart's menu chart_fs_replay.png (the replay bar). The day K-line
-# chart beside it must paint its day-line pages and then move its newest bar
-# with a pushed quote: chart_kline_day.png, and paint its MA, VOL and MACD
-# panes: chart_kline_panes.png; the VOL pane's menu button opens its
-# indicator menu: chart_kline_controls.png. The tab bar's 常用指标 menu
+# chart's menu chart_fs_replay.png (the replay bar). F8 twice then shows
+# the page's day K-line chart, which must paint its day-line pages and then move its newest bar
+# with a pushed quote: chart_kline_day.png, and paint the page's panes, 趋势长盈
+# on the price pane and VOL: chart_kline_panes.png; the VOL
+# pane's menu button opens its indicator menu: chart_kline_controls.png.
+# The tab bar's 常用指标 menu
 # puts 主力控盘 on the price pane (its STICKLINE sticks):
 # chart_kline_draw_fn.png; the first sub pane's indicator menu puts
 # 短线Tarnel in that pane (its DRAWTEXT texts): chart_kline_draw_text.png;
@@ -24,11 +25,12 @@
 # chart_kline_drawing.png (the bar's close button hides it again); with the
 # stock comparison on (the run's user store), a right drag over day bars
 # opens the compare menu and 股票对比 the modal compare window:
-# chart_kline_compare.png, closed by its ×. The time-sharing chart's
-# indicator strip: a click on its
-# KDJ option adds a KDJ pane to the chart: chart_fs_zbset.png. Then SIGTERM, the ordered
-# shutdown and exit code 0. Skips, saying why, when the tools are missing
-# or no X server can start.
+# chart_kline_compare.png, closed by its ×. F8 on to the week view gives
+# week bars: chart_kline_week.png. F8 on round to the time-sharing view:
+# the time-sharing chart's indicator strip, a click on its KDJ option adds
+# a KDJ pane to the chart: chart_fs_zbset.png. Then SIGTERM, the ordered shutdown and
+# exit code 0. Skips, saying why, when the tools are missing or no X server
+# can start.
 # Screenshots: chart_*.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -56,12 +58,12 @@ XML
 # SIGTERM, 5 no list row or no row opened, 6 no chart with minutes, 7 no
 # pushed minute, 8 no five-day chart, 9 no interval, 10 no day K-line bars,
 # 11 no pushed quote in the newest day bar, 12 no K-line crosshair, 13 no
-# K-line menu, 14 no week bars from the period strip, 15 no MA, VOL and MACD
+# K-line menu, 14 no week bars from F8, 15 no 趋势长盈 and VOL
 # K-line panes, 16 no call-auction strip or no replay from the chart menu,
 # 17 no pane buttons, tab bar or pane menu, 18 no sticks of 主力控盘 from the
 # tab bar's menu, 19 no money-flow lines of 资金潜伏 from it, 20 no texts of
 # 短线Tarnel from the first sub pane's indicator menu, 21 no KDJ pane from
-# the time-sharing chart's indicator strip, 22 no drawing tool bar, line or
+# the time-sharing chart's indicator strip or no way back to it, 22 no drawing tool bar, line or
 # close from the K-line menu, 23 no compare menu, window or close of the
 # window by its ×; otherwise the program's own code.
 inside='
@@ -77,7 +79,7 @@ inside='
   }
   # The points of the chart line last logged, 0 without one.
   chart_points() {
-    grep "\[DetailChartStandIn\] chart painted" "$log" 2>/dev/null | tail -n 1 |
+    grep "\[CFSLineChartPanelUI\] painted" "$log" 2>/dev/null | tail -n 1 |
       sed -n "s/.*points\[\([0-9]*\)\].*/\1/p" | grep . || echo 0
   }
   wait_ready
@@ -102,7 +104,7 @@ inside='
     { echo "the wheel did not scroll the 沪深 list" >"$status"; stop 5; }
   sleep 0.5
   xdotool mousemove $(( l + 60 )) $(( (t + b) / 2 )) click --repeat 2 --delay 60 1
-  wait_line "\[DetailChartStandIn\] kind\[[13]\] shows" 50 ||
+  wait_line "\[MainPanel\] detail switch [a-z]* market\[[0-9]*\] code\[[0-9]*\] entry\[[0-9]*\] shown" 50 ||
     { echo "the double-click on the first row opened nothing" >"$status"; stop 5; }
   points_over() { [ "$(chart_points)" -gt "$1" ]; }
   vska_wait --while alive 15 "the chart to paint its minutes" points_over 0
@@ -113,7 +115,7 @@ inside='
     pushed=1
   [ "$pushed" -eq 1 ] ||
     { echo "no pushed minute reached the chart (points stay $first)" >"$status"; stop 7; }
-  read -r l t r b <<<"$(last_rect "\[DetailChartStandIn\] chart painted")"
+  read -r l t r b <<<"$(last_rect "\[CFSLineChartPanelUI\] painted")"
   w=$(( r - l )) h=$(( b - t ))
   # A double-click turns the crosshair on; then the pointer rests on the chart.
   xdotool mousemove $(( l + w * 50 / 100 )) $(( t + h * 30 / 100 )) click --repeat 2 --delay 60 1
@@ -125,7 +127,7 @@ inside='
     xdotool key Down
     sleep 0.2
   done
-  if ! wait_line "\[DetailChartStandIn\] chart painted.*days\[5\]" 50; then
+  if ! wait_line "\[CFSLineChartPanelUI\] painted.*days\[5\]" 50; then
     import -window root "$out/chart_fs_5day.png" 2>/dev/null
     echo "four Down keys gave no five-day chart" >"$status"
     stop 8
@@ -145,7 +147,7 @@ inside='
     sleep 0.05
   done
   xdotool mouseup 3
-  if ! wait_line "\[DetailChartStandIn\] right button up.*interval\[1\]" 30; then
+  if ! wait_line "\[CFSLineChartPanelUI\] right button up.*interval\[1\]" 30; then
     echo "the right-button drag selected no interval" >"$status"
     stop 9
   fi
@@ -158,12 +160,12 @@ inside='
   xdotool mousemove $(( l + w * 60 / 100 )) $(( t + h * 30 / 100 ))
   sleep 0.3
   xdotool click 3
-  if ! wait_line "\[DetailChartStandIn\] menu item\[开启集合竞价\]" 30; then
+  if ! wait_line "\[CFSLineChartPanelUI\] menu item\[开启集合竞价\]" 30; then
     echo "the chart menu offered no call-auction strip" >"$status"
     stop 16
   fi
   sleep 0.5
-  read -r ml mt mr mb <<<"$(last_rect "\[DetailChartStandIn\] menu item\[开启集合竞价\]")"
+  read -r ml mt mr mb <<<"$(last_rect "\[CFSLineChartPanelUI\] menu item\[开启集合竞价\]")"
   xdotool mousemove $(( (ml + mr) / 2 )) $(( (mt + mb) / 2 ))
   sleep 0.3
   xdotool click 1
@@ -180,19 +182,19 @@ inside='
   # "分时重播" from the right-click menu: the replay bar shows and the chart
   # starts again at its first minute. A right click then gives the minutes
   # back (and the menu it opens goes with Escape).
-  menus="$(lines "\[DetailChartStandIn\] menu item\[分时重播\]")"
+  menus="$(lines "\[CFSLineChartPanelUI\] menu item\[分时重播\]")"
   xdotool click 3
-  if ! wait_more "\[DetailChartStandIn\] menu item\[分时重播\]" "$menus" 30; then
+  if ! wait_more "\[CFSLineChartPanelUI\] menu item\[分时重播\]" "$menus" 30; then
     import -window root "$out/chart_fs_replay.png" 2>/dev/null
     echo "the chart menu offered no replay" >"$status"
     stop 16
   fi
   sleep 0.5
-  read -r ml mt mr mb <<<"$(last_rect "\[DetailChartStandIn\] menu item\[分时重播\]")"
+  read -r ml mt mr mb <<<"$(last_rect "\[CFSLineChartPanelUI\] menu item\[分时重播\]")"
   xdotool mousemove $(( (ml + mr) / 2 )) $(( (mt + mb) / 2 ))
   sleep 0.3
   xdotool click 1
-  if ! wait_line "\[DetailChartStandIn\] chart painted.* points\[1\]" 30; then
+  if ! wait_line "\[CFSLineChartPanelUI\] painted.* points\[1\]" 30; then
     import -window root "$out/chart_fs_replay.png" 2>/dev/null
     echo "the replay showed no first minute" >"$status"
     stop 16
@@ -214,8 +216,20 @@ inside='
   [ "$(chart_points)" -gt 100 ] ||
     { echo "the right click left the chart without its minutes" >"$status"; stop 16; }
 
+  # F8 twice: the view of the page goes on from the time-sharing view (0) over
+  # the multi-day view (1) to the day K-line (2). A click on the price area
+  # first gives the main window the keys again (the menu had them).
+  xdotool mousemove $(( l + w * 80 / 100 )) $(( t + h * 15 / 100 )) click 1
+  sleep 0.5
+  for _ in 1 2; do
+    xdotool key F8
+    sleep 0.5
+  done
+  wait_line "\[SingleStockPanel\] view kind\[2\] period\[0\]" 50 ||
+    { echo "F8 twice did not show the day K-line" >"$status"; stop 10; }
+
   # The day K-line chart: its pages, then its newest bar after a push.
-  kline_line() { grep "\[DetailChartStandIn\] kline painted" "$log" 2>/dev/null | tail -n 1; }
+  kline_line() { grep "\[CKLineChartPanelUI\] painted" "$log" 2>/dev/null | tail -n 1; }
   kline_bars() { kline_line | sed -n "s/.*bars\[\([0-9]*\)\].*/\1/p" | grep . || echo 0; }
   kline_newest() { kline_line | sed -n "s/.*newest\[\([^]]*\)\].*/\1/p"; }
   bars_shown() { [ "$(kline_bars)" -gt 1 ]; }
@@ -230,12 +244,13 @@ inside='
   sleep 0.5
   import -window root "$out/chart_kline_day.png" 2>/dev/null
 
-  # The K-line chart painted for real: MA on the price pane, VOL and MACD.
+  # The K-line chart painted for real: the panes of the page, 趋势长盈 on the
+  # price pane and VOL.
   kline_says() { kline_line | grep -q "$1"; }
-  vska_wait --while alive 10 "the MA, VOL and MACD panes of the K-line chart" \
-    kline_says "panes\[MA,VOL,MACD\] bodies\[[1-9]"
-  kline_line | grep -q "panes\[MA,VOL,MACD\] bodies\[[1-9]" ||
-    { echo "the day K-line chart painted no MA, VOL and MACD panes" >"$status"; stop 15; }
+  vska_wait --while alive 10 "the 趋势长盈 and VOL panes of the K-line chart" \
+    kline_says "panes\[趋势长盈,VOL\] bodies\[[1-9]"
+  kline_line | grep -q "panes\[趋势长盈,VOL\] bodies\[[1-9]" ||
+    { echo "the day K-line chart painted no 趋势长盈 and VOL panes" >"$status"; stop 15; }
   sleep 0.3
   import -window root "$out/chart_kline_panes.png" 2>/dev/null
 
@@ -258,7 +273,7 @@ inside='
   # A menu window without the keyboard focus stays after Escape: its own
   # item (VOL, the pane keeps it) closes it.
   if kline_line | grep -q "menuopen\[1\]"; then
-    read -r il it ir ib <<<"$(last_rect "\[DetailChartStandIn\] kline menu item\[VOL\]")"
+    read -r il it ir ib <<<"$(last_rect "\[CKLineChartPanelUI\] pane menu item\[VOL\]")"
     xdotool mousemove $(( (il + ir) / 2 )) $(( (it + ib) / 2 ))
     sleep 0.2
     xdotool click 1
@@ -277,20 +292,20 @@ inside='
     c="$(kline_line | sed -n "s/.*$1\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
     read -r cl ct cr cb <<<"${c:-0 0 0 0}"
     [ "$cr" -gt "$cl" ] || return 1
-    items="$(lines "\[DetailChartStandIn\] kline menu item\[$2\]")"
+    items="$(lines "\[CKLineChartPanelUI\] pane menu item\[$2\]")"
     xdotool mousemove $(( (cl + cr) / 2 )) $(( (ct + cb) / 2 ))
     sleep 0.2
     xdotool click 1
-    wait_more "\[DetailChartStandIn\] kline menu item\[$2\]" "$items" 50 || return 1
+    wait_more "\[CKLineChartPanelUI\] pane menu item\[$2\]" "$items" 50 || return 1
     sleep 0.5
-    read -r il it ir ib <<<"$(last_rect "\[DetailChartStandIn\] kline menu item\[$2\]")"
+    read -r il it ir ib <<<"$(last_rect "\[CKLineChartPanelUI\] pane menu item\[$2\]")"
     xdotool mousemove $(( (il + ir) / 2 )) $(( (it + ib) / 2 ))
     sleep 0.3
     xdotool click 1
   }
   group_item() { menu_item zbct "$1"; }
   pane_item() { menu_item zbmenu "$1"; }
-  formulas() { grep "\[DetailChartStandIn\] kline formulas" "$log" 2>/dev/null | tail -n 1; }
+  formulas() { grep "\[CKLineChartPanelUI\] formulas" "$log" 2>/dev/null | tail -n 1; }
   formula_says() { formulas | grep -q "$1"; }
   wait_formula() { vska_wait --while alive 10 "the formula line \"$1\"" formula_says "$1"; }
   read -r kl kt kr kb <<<"$(kline_line | sed -n "s/.*screen rect\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
@@ -325,8 +340,7 @@ inside='
 
   # The K-line chart driven at the rectangle it logs: a double click turns
   # the crosshair on when it is off (information box), a right click opens
-  # its menu, a
-  # click on the week cell of the period strip switches to week bars.
+  # its menu, F8 on to the week view switches to week bars.
   kline_rect() {
     kline_line | sed -n "s/.*screen rect\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p"
   }
@@ -349,7 +363,7 @@ inside='
     { echo "the K-line crosshair has no cursor bar" >"$status"; stop 12; }
   sleep 0.5
   import -window root "$out/chart_kline_cursor.png" 2>/dev/null
-  items="$(lines "\[DetailChartStandIn\] kline right menu item\[画线工具\]")"
+  items="$(lines "\[CKLineChartPanelUI\] right menu item\[画线工具\]")"
   xdotool click 3
   wait_line "CKLineChartPanelUI::ShowRightMenu" 50 ||
     { echo "a right click opened no K-line menu" >"$status"; stop 13; }
@@ -377,9 +391,9 @@ inside='
     vska_wait --while alive "$(( ${2:-50} * 3 / 10 ))" "the K-line line to say \"$1\" (the pointer nudged)" \
       kline_nudged "$1"
   }
-  wait_more "\[DetailChartStandIn\] kline right menu item\[画线工具\]" "$items" 50 ||
+  wait_more "\[CKLineChartPanelUI\] right menu item\[画线工具\]" "$items" 50 ||
     { echo "the K-line menu logged no 画线工具" >"$status"; stop 22; }
-  read -r il it ir ib <<<"$(last_rect "\[DetailChartStandIn\] kline right menu item\[画线工具\]")"
+  read -r il it ir ib <<<"$(last_rect "\[CKLineChartPanelUI\] right menu item\[画线工具\]")"
   xdotool mousemove $(( (il + ir) / 2 )) $(( (it + ib) / 2 ))
   sleep 0.3
   xdotool click 1
@@ -429,7 +443,7 @@ inside='
   # The stock compare window: with the comparison on (the user store), a
   # right drag over day bars opens the compare menu; 股票对比 runs the
   # window modally: chart_kline_compare.png; its × closes it.
-  items="$(lines "\[DetailChartStandIn\] kline compare menu item\[股票对比\]")"
+  items="$(lines "\[CKLineChartPanelUI\] compare menu item\[股票对比\]")"
   y=$(( kt + kh * 35 / 100 ))
   xdotool mousemove $(( kl + kw * 50 / 100 )) "$y" mousedown 3
   for step in 54 58 62 66 70; do
@@ -437,10 +451,10 @@ inside='
     sleep 0.05
   done
   xdotool mouseup 3
-  wait_more "\[DetailChartStandIn\] kline compare menu item\[股票对比\]" "$items" 50 ||
+  wait_more "\[CKLineChartPanelUI\] compare menu item\[股票对比\]" "$items" 50 ||
     { echo "a right drag over day bars opened no compare menu" >"$status"; stop 23; }
   sleep 0.3
-  read -r il it ir ib <<<"$(last_rect "\[DetailChartStandIn\] kline compare menu item\[股票对比\]")"
+  read -r il it ir ib <<<"$(last_rect "\[CKLineChartPanelUI\] compare menu item\[股票对比\]")"
   xdotool mousemove $(( (il + ir) / 2 )) $(( (it + ib) / 2 ))
   sleep 0.3
   xdotool click 1
@@ -461,23 +475,37 @@ inside='
     stop 23
   fi
   sleep 0.3
-  # Cells of 60 x 30 px from the top left of the chart: the ninth is the week.
-  xdotool mousemove $(( kl + 8 * 60 + 30 )) $(( kt + 15 )) click 1
+  # F8 six times more: from the day K-line (view 2) over the minute
+  # periods to the week (view 8).
+  for _ in 1 2 3 4 5 6; do
+    xdotool key F8
+    sleep 0.4
+  done
   week_bars() { field_is period 7 && bars_shown; }
-  vska_wait --while alive 10 "week bars after the click on the period strip" week_bars
+  vska_wait --while alive 10 "week bars after F8 to the week view" week_bars
   [ "$(kline_field period)" = 7 ] && [ "$(kline_bars)" -gt 1 ] ||
-    { echo "the period strip did not switch to week bars" >"$status"; stop 14; }
+    { echo "F8 did not switch to week bars" >"$status"; stop 14; }
   xdotool mousemove $(( kl + kw * 50 / 100 )) $(( kb + 40 ))
   sleep 0.5
   import -window root "$out/chart_kline_week.png" 2>/dev/null
 
+  # F8 four times more: over the month, quarter and year back to the
+  # time-sharing view (0), whose chart shows again.
+  for _ in 1 2 3 4; do
+    xdotool key F8
+    sleep 0.4
+  done
+  wait_line "\[SingleStockPanel\] view kind\[0\] period\[100\]" 50 ||
+    { echo "F8 did not come back to the time-sharing view" >"$status"; stop 21; }
+  sleep 1
+
   # The indicator strip ("zbset") of the time-sharing chart: its KDJ option adds
   # a KDJ pane, the option shows selected.
-  wait_line "\[DetailChartStandIn\] chart strip option\[KDJ\] selected\[0\]" 50 ||
+  wait_line "\[CFSLineChartPanelUI\] strip option\[KDJ\] selected\[0\]" 50 ||
     { echo "the time-sharing chart logged no indicator strip" >"$status"; stop 21; }
-  read -r zl zt zr zb <<<"$(last_rect "\[DetailChartStandIn\] chart strip option\[KDJ\]")"
+  read -r zl zt zr zb <<<"$(last_rect "\[CFSLineChartPanelUI\] strip option\[KDJ\]")"
   xdotool mousemove $(( (zl + zr) / 2 )) $(( (zt + zb) / 2 )) click 1
-  if ! wait_line "\[DetailChartStandIn\] chart strip option\[KDJ\] selected\[1\] volume\[[01]\] panes\[[^]]*KDJ" 50; then
+  if ! wait_line "\[CFSLineChartPanelUI\] strip option\[KDJ\] selected\[1\] volume\[[01]\] panes\[[^]]*KDJ" 50; then
     import -window root "$out/chart_fs_zbset.png" 2>/dev/null
     echo "the KDJ option of the strip added no KDJ pane" >"$status"
     stop 21
@@ -504,7 +532,7 @@ set -e
 fail() {
   echo "$stage: FAILED: $1 (run folder $work)"
   [ -f "$log" ] &&
-    grep -E "MainFrame|MarketHushenPanel|DetailChartStandIn|CFSLineChartPanelUI|CKLineChartPanelUI|ERROR" "$log" |
+    grep -E "MainFrame|MarketHushenPanel|SingleStockPanel|CFSLineChartPanelUI|CKLineChartPanelUI|ERROR" "$log" |
     tail -n 20
   exit 1
 }

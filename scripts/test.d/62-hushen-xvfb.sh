@@ -15,8 +15,8 @@
 # its row in the watchlist colour (zxg_added.png); the keyboard wizard,
 # opened by typing the code, marks the row as in the watchlist, and its
 # Enter opens the stock: the main panel logs "[MainPanel] detail switch"
-# and the detail page shows (hs_open_detail.png); the right-click menu of
-# its K-line chart offers 删除自选 (menu_delete), which removes the stock:
+# and the detail page shows (hs_open_detail.png); F8 on to its day K-line,
+# the right-click menu of that chart offers 删除自选 (menu_delete), which removes the stock:
 # gone from the watchlist file and the user centre (zxg_removed.png). Ends
 # with SIGTERM and the
 # ordered shutdown. Skips, saying why, when the tools are missing or no X
@@ -188,6 +188,22 @@ inside='
   wait_line "\[SingleStockPanel\] header market\[" 50 ||
     { echo "the single-stock page logged no header" >"$status"; stop 8; }
   read -r pl pt pr pb <<<"$(last_rect "\[SingleStockPanel\] header market\[")"
+  # F8 steps the view of the page on to its day K-line (view 2).
+  view_lines() { grep -c "\[SingleStockPanel\] view kind\[" "$log" 2>/dev/null || true; }
+  more_views() { [ "$(view_lines)" -gt "$1" ]; }
+  day_view() {
+    local i n
+    for i in 1 2 3 4 5 6 7 8 9 10 11 12 13; do
+      grep "\[SingleStockPanel\] view kind\[" "$log" | tail -n 1 | grep -q "view kind\[2\] period\[0\]" &&
+        return 0
+      n="$(view_lines)"
+      xdotool key F8
+      vska_wait 3 "the view after F8" more_views "$n" || true
+    done
+    return 1
+  }
+  day_view || { echo "F8 did not show the day K-line of $code" >"$status"; stop 12; }
+  sleep 0.5
   # The day K-line in the lower left, beside the header on the right.
   cx=$(( pl * 40 / 100 )) cy=$(( pt + 430 ))
   xdotool mousemove "$cx" "$cy"

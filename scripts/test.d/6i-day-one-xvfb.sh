@@ -203,16 +203,16 @@ inside='
   # 5日分时 is the fifth; the chart then shows five days, four of them
   # finished days from the quote simulator, each with its date below.
   chart_line() {
-    grep "\[DetailChartStandIn\] chart painted market\[[0-9]*\] code\[$stock\]" "$log" 2>/dev/null | tail -n 1
+    grep "\[CFSLineChartPanelUI\] painted market\[[0-9]*\] code\[$stock\]" "$log" 2>/dev/null | tail -n 1
   }
   read -r cl ct cr cb <<<"$(chart_line | sed -n "s/.*screen rect\[\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)\].*/\1 \2 \3 \4/p")"
   [ -n "${cb:-}" ] || failed "no position of the time-sharing chart of $stock"
   xdotool mousemove $(( cl + (cr - cl) / 2 )) $(( ct + (cb - ct) / 4 ))
   sleep 0.3
   xdotool click 3
-  wait_line "\[DetailChartStandIn\] menu item\[多日分时图\]" 30 || failed "no 多日分时图 in the chart menu"
+  wait_line "\[CFSLineChartPanelUI\] menu item\[多日分时图\]" 30 || failed "no 多日分时图 in the chart menu"
   sleep 0.5
-  read -r dl dt dr db <<<"$(last_rect "\[DetailChartStandIn\] menu item\[多日分时图\]")"
+  read -r dl dt dr db <<<"$(last_rect "\[CFSLineChartPanelUI\] menu item\[多日分时图\]")"
   xdotool mousemove $(( dl + 40 )) $(( (dt + db) / 2 ))
   sleep 1
   xdotool mousemove $(( dr - 5 )) $(( (dt + db) / 2 ))

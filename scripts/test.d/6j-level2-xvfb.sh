@@ -96,7 +96,7 @@ inside='
 
   # The page'"'"'s time-sharing chart with its minutes; a right click in its
   # price area opens the menu.
-  chart_line() { grep "\[DetailChartStandIn\] chart painted market\[[0-9]*\] code\[$code\] days\[1\] points\[[1-9]" "$log" 2>/dev/null | tail -n 1; }
+  chart_line() { grep "\[CFSLineChartPanelUI\] painted market\[[0-9]*\] code\[$code\] days\[1\] points\[[1-9]" "$log" 2>/dev/null | tail -n 1; }
   charted() { [ -n "$(chart_line)" ]; }
   vska_wait --while alive 10 "the minutes of the page'"'"'s time-sharing chart of $code" charted
   [ -n "$(chart_line)" ] || { echo "the page'"'"'s time-sharing chart of $code painted no minutes" >"$status"; stop 7; }
@@ -104,10 +104,10 @@ inside='
   xdotool mousemove $(( cl + (cr - cl) / 2 )) $(( ct + (cb - ct) / 4 ))
   sleep 0.3
   xdotool click 3
-  wait_line "\[DetailChartStandIn\] menu item\[超级盘口\]" 30 ||
+  wait_line "\[CFSLineChartPanelUI\] menu item\[超级盘口\]" 30 ||
     { echo "the chart menu offered no 超级盘口" >"$status"; stop 7; }
   sleep 0.5
-  read -r ml mt mr mb <<<"$(last_rect "\[DetailChartStandIn\] menu item\[超级盘口\]")"
+  read -r ml mt mr mb <<<"$(last_rect "\[CFSLineChartPanelUI\] menu item\[超级盘口\]")"
   xdotool mousemove $(( (ml + mr) / 2 )) $(( (mt + mb) / 2 ))
   sleep 0.3
   xdotool click 1

@@ -3,7 +3,8 @@
 # against the simulators (scripts/simulators.sh, whose quote simulator runs
 # the live market), presses F3: the index page of 000001 must log its
 # header's screen rectangle with a price, and once the data files renew the
-# code tables its charts take the index and draw its minutes and day bars;
+# code tables its charts take the index and its time-sharing chart draws its
+# minutes;
 # idx_1.png and, quote rounds later,
 # idx_2.png follow, and the header's crops must differ. A click on the
 # change-rate header sorts the main index list ascending (idx_sorted.png); a
@@ -11,8 +12,8 @@
 # constituent tab shows its stocks in the live grid (idx_constituents.png);
 # with the two valuation files of 399001 on the web-API server's file CDN
 # (tools/wapi_sim/make_file_fixtures.py --valuation) the valuation tab shows
-# the channel (idx_valuation.png); F8 twice shows the day K-line
-# (idx_f8.png); Page Down steps to the next main index (idx_next.png). Ends
+# the channel (idx_valuation.png); F8 twice shows the day K-line with its
+# bars (idx_f8.png); Page Down steps to the next main index (idx_next.png). Ends
 # with SIGTERM and the ordered shutdown. Skips, saying why, when the tools
 # are missing or no X server can start.
 # Screenshots: idx_*.png
@@ -73,13 +74,13 @@ inside='
   }
   vska_wait --while alive 30 "the charts of 000001 after the code tables" charts_bound
   charts_bound || { echo "the charts never took 000001" >"$status"; stop 3; }
-  # Both charts painted minutes and day bars of it.
+  # The page opens on its time-sharing chart, which painted minutes of it
+  # (its day bars are checked once F8 showed the day K-line).
   charts_drawn() {
-    grep -q "\[DetailChartStandIn\] chart painted market\[1\] code\[000001\] days\[[0-9]*\] points\[[1-9]" "$log" &&
-      grep -q "\[DetailChartStandIn\] kline painted market\[1\] code\[000001\] period\[[0-9]*\] bars\[[1-9]" "$log"
+    grep -q "\[CFSLineChartPanelUI\] painted market\[1\] code\[000001\] days\[[0-9]*\] points\[[1-9]" "$log"
   }
-  vska_wait --while alive 20 "the minutes and day bars of 000001 in its charts" charts_drawn
-  charts_drawn || { echo "the charts of 000001 drew no data" >"$status"; stop 3; }
+  vska_wait --while alive 20 "the minutes of 000001 in its time-sharing chart" charts_drawn
+  charts_drawn || { echo "the time-sharing chart of 000001 drew no data" >"$status"; stop 3; }
   sleep 1
   read -r pl pt pr pb <<<"$(last_rect "\[IndexStockPanel\] header market\[")"
   crop="$((pr - pl))x$((pb - pt))+$pl+$pt"
@@ -150,6 +151,9 @@ inside='
   xdotool key F8
   wait_line "\[IndexStockPanel\] view\[2\] period\[0\]" 30 ||
     { echo "F8 twice did not show the day K-line" >"$status"; stop 10; }
+  # The K-line chart painted day bars of the index.
+  wait_line "\[CKLineChartPanelUI\] painted market\[[0-9]*\] code\[399001\] period\[0\] bars\[[1-9]" 30 ||
+    { echo "the day K-line chart of 399001 drew no bars" >"$status"; stop 10; }
   sleep 2
   shoot "$out/idx_f8.png" >/dev/null
 

@@ -194,8 +194,13 @@ int32_t _tagTREGION::BarAtX(int x) const {
     return 0;
   const double unit = static_cast<double>(inner.right - inner.left) / static_cast<double>(slots);
   // The estimate, then the last bar drawn at or before x (x(i) truncates,
-  // so the plain inverse can land a bar short).
-  int32_t bar = static_cast<int32_t>((x - inner.left) / unit + 1) - 1 - first_bar_offset;
+  // so the plain inverse can land a bar short). A point far off the pane
+  // (the chart's "no mouse" INT_MAX among them) is held to just beyond
+  // its bars, where the walks below stop at once.
+  const double estimate =
+      std::clamp((static_cast<double>(x) - inner.left) / unit + 1, -static_cast<double>(slots) - 2,
+                 static_cast<double>(slots) + 2);
+  int32_t bar = static_cast<int32_t>(estimate) - 1 - first_bar_offset;
   while (XOfBar(bar + 1) <= x && bar + 1 + first_bar_offset <= slots)
     ++bar;
   while (bar > -first_bar_offset && XOfBar(bar) > x)

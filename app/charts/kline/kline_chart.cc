@@ -772,6 +772,15 @@ std::wstring CKLineChartPanelUI::ModeLabel() const {
 }
 
 bool CKLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl) {
+  const bool done = PaintWithChildren(hDC, rcPaint, pStopControl);
+  if (paint_log_)
+    LogPainted();
+  return done;
+}
+
+bool CKLineChartPanelUI::PaintWithChildren(HDC hDC,
+                                           const RECT& rcPaint,
+                                           DuiLib::CControlUI* pStopControl) {
   // A layout's colour or image lies under the chart, never over it.
   PaintBkColor(hDC);
   PaintBkImage(hDC);

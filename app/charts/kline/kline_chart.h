@@ -993,7 +993,33 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   CCControlMenu* m_pCompareMenu = nullptr;
   // --- end of the stock compare ---
 
+  // The paint log: with it on, the chart logs a line under
+  // "[CKLineChartPanelUI]" each time what it painted changes (security,
+  // period, bars, the newest bar, crosshair and cursor, its place on the
+  // screen, panes and body rebuilds, the pane buttons and tab bar, the
+  // drawing tool bar and shapes, the event marks), where the items of its
+  // open menus are (once per menu window), and the panes' indicators as
+  // calculated. The detail pages turn it on for the program's stages. Off
+  // at construction: a logging chart walks its shown bars on each paint.
+  void SetPaintLog(bool on) { paint_log_ = on; }
+  bool paint_log() const { return paint_log_; }
+
  private:
+  // The paint itself (DoPaint logs after it).
+  bool PaintWithChildren(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl);
+  // The paint log (kline_paint_log.cc).
+  void LogPainted();
+  std::wstring MarksLogText(HWND window);
+  std::wstring DrawToolBarLogText();
+  std::wstring FirstShapeLogText();
+  void LogMenuItems(DuiLib::CMenuUI* list, HWND window, HWND* logged, const wchar_t* kind);
+  int LogOpenMenu();
+  void LogFormulas();
+  bool paint_log_ = false;
+  std::wstring logged_painted_, logged_formulas_;
+  HWND logged_pane_menu_ = nullptr;
+  HWND logged_right_menu_ = nullptr;
+  HWND logged_compare_menu_ = nullptr;
   int32_t TodayDate() const { return m_series.TodayDate(); }
   std::vector<Session> Sessions() const { return m_series.Sessions(); }
   bool IsValidSecurity(const char* op) const;

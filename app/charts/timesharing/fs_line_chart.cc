@@ -227,6 +227,10 @@ void CFSLineChartPanelUI::SetPos(RECT rc, bool bNeedInvalidate) {
 
 bool CFSLineChartPanelUI::DoPaint(HDC hDC, const RECT&, DuiLib::CControlUI*) {
   PaintChart(hDC);
+  if (paint_log_) {
+    LogPainted();
+    LogStrip();
+  }
   return true;
 }
 

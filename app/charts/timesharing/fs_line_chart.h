@@ -439,6 +439,16 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // nothing was added.
   bool OpenOverlayPicker();
 
+  // The paint log: with it on, the chart logs a line under
+  // "[CFSLineChartPanelUI]" each time what it painted changes (security,
+  // days, points, its place on the screen; the indicator strip's KDJ option
+  // and the panes), the right button's presses with the interval, and where
+  // the open right-click menu shows its day, replay, auction and level-2
+  // items. The detail pages turn it on for the program's stages. Off at
+  // construction: each paint of a logging chart formats its lines.
+  void SetPaintLog(bool on) { paint_log_ = on; }
+  bool paint_log() const { return paint_log_; }
+
   // Owner services (not owned; may be null).
   void SetCursorInfoSink(ICursorInfoSink* sink) { info_sink_ = sink; }
   void SetIntervalSink(IIntervalSink* sink) { interval_sink_ = sink; }
@@ -632,6 +642,13 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // A control of the option strip (the paint manager's root without one).
   DuiLib::CControlUI* FindStripControl(const wchar_t* name) const;
   IIntervalSink* interval_sink_ = nullptr;
+  // The paint log (fs_line_log.cc): the lines last logged.
+  void LogPainted();
+  void LogStrip();
+  void LogRightButton(UINT msg, int x, int y);
+  void LogMenuItems();
+  bool paint_log_ = false;
+  std::wstring logged_painted_, logged_strip_;
   bool last_connect_ok_ = false;
   // The subscription was renewed for a missed day and no day came since:
   // the next lone minute is taken as it is, not asked for again.

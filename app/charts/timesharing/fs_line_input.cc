@@ -172,6 +172,8 @@ LRESULT CFSLineChartPanelUI::MessageHandler(UINT msg, WPARAM wparam, LPARAM lpar
     default:
       break;
   }
+  if (paint_log_ && (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP))
+    LogRightButton(msg, static_cast<int16_t>(LOWORD(lparam)), static_cast<int16_t>(HIWORD(lparam)));
   return 1;
 }
 

@@ -1,8 +1,7 @@
-// The detail page of a single stock (kind 1) or, where the index page is
-// not installed, an index (kind 3) until the detail panels land: a line naming the security over
-// the time-sharing chart of it and its day K-line chart, live. The chart logs a line each time what
-// it painted changes (security, days, points, place on the screen), so the program's stages know
-// where it is and that it has data.
+// The detail page of a single stock (kind 1) or an index (kind 3) where the
+// single-stock and index pages are not installed (the main panel's own
+// tests): a line naming the security over the time-sharing chart of it and
+// its day K-line chart, live, both with their paint log on.
 //
 // UI thread only. The layout owns the chart.
 #ifndef APP_MAIN_PANEL_DETAIL_CHART_STANDIN_H_
@@ -36,10 +35,6 @@ class DetailChartStandInPanel : public DetailPlaceholderPanel {
   kline::CKLineChartPanelUI* kline() const { return kline_; }
 
  private:
-  // The layout's strip "fs_zb_strip" (its options in "zbset") bound to the
-  // time-sharing chart, its options set from what the chart shows.
-  void BindIndicatorStrip(fsline::CFSLineChartPanelUI* chart, DuiLib::CControlUI* strip);
-
   fsline::CFSLineChartPanelUI* chart_ = nullptr;  // owned by the layout
   kline::CKLineChartPanelUI* kline_ = nullptr;    // owned by the layout
 };
@@ -65,10 +60,6 @@ class IndexStockHostPanel : public DetailPlaceholderPanel {
 // stand-in, kind 2 the block page, kind 3 the index page with |index_page|
 // (the program), else the chart stand-in.
 DetailPanelMaker ChartStandInMaker(bool index_page = false);
-
-// Fills the single-stock page's time-sharing box with the chart stand-in of
-// kind 1 (made once per box) and shows the page's stock in it.
-void InstallSingleStockTimeSharingHost();
 
 }  // namespace mainpanel
 

@@ -277,12 +277,10 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   // The level-2 account signed in elsewhere: the user hears why the quotes
   // are level 1 again.
   login::GetLv2LoginStatusSignal().connect(this, &MainPanel::OnLv2RepeatLogin);
-  // Single stocks and indices show their time-sharing chart.
+  // Indices open in the index page, blocks in the block page.
   controller_->SetDetailPanelMaker(ChartStandInMaker(true));
-  // Single stocks open in the single-stock page, whose time-sharing views
-  // show the time-sharing chart until the K-line chart draws them.
+  // Single stocks open in the single-stock page.
   controller_->SetSingleStockPages(true);
-  InstallSingleStockTimeSharingHost();
   // Each shown page's usage record goes to the program's usage statistics.
   controller_->SetUsageSwitch(
       [this](int kind, int page_id) { services_->SwitchUsagePage(kind, page_id); });

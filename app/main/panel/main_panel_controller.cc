@@ -6,6 +6,7 @@
 #include "app/main/panel/web_rules.h"
 
 #include "app/panels/decision/market_celue_panel.h"
+#include "app/panels/detail/detail_fs_chart.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/holders/holder_containers.h"
 #include "app/panels/market/market_global_panels.h"
@@ -985,13 +986,10 @@ void MainPanelController::ApplyDetailIndicators(int kind,
   fsline::CFSLineChartPanelUI* time_sharing = nullptr;
   SingleStockPanel* page = kind == 1 && single_stock_pages_ ? single_page_ : nullptr;
   if (page) {
-    // The page's own K-line chart; its time-sharing views show the chart
-    // of the stand-in its host put into "ss_fs_box".
+    // The page's own K-line chart and the time-sharing chart of its
+    // time-sharing views.
     kline = page->kline();
-    auto* box = dynamic_cast<DuiLib::CContainerUI*>(page->Find(L"ss_fs_box"));
-    if (box && box->GetCount() > 0)
-      if (auto* standin = dynamic_cast<DetailChartStandInPanel*>(box->GetItemAt(0)))
-        time_sharing = standin->chart();
+    time_sharing = page->fs_chart();
   } else if (auto* standin = dynamic_cast<DetailChartStandInPanel*>(DetailPanel(kind))) {
     kline = standin->kline();
     time_sharing = standin->chart();

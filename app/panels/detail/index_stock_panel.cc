@@ -13,6 +13,7 @@
 #include "app/controls/line_chart_val_s_ex_ui.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/grid/grid_ctrl.h"
+#include "app/panels/detail/detail_fs_chart.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/indicator_names.h"
 #include "app/panels/detail/single_stock_panel.h"
@@ -147,6 +148,10 @@ void IndexStockPanel::InitKLine() {
   if (!kline_)
     return;
   kline_->SetCompact(false);
+  kline_->SetPaintLog(true);
+  // The time-sharing views show in the page's own time-sharing chart.
+  fs_chart_ = single_detail::DetailFsChart::CreateIn(
+      static_cast<DuiLib::CContainerUI*>(Find(L"idx_fs_box")), 3);
   kline_->InitZBRegions();
   kline_->SetPeriod(100);
   kline_->m_pChipView = &chip_view_;
@@ -209,10 +214,10 @@ void IndexStockPanel::BindCharts() {
       kline_->CBaseLine::m_bVisible = true;
     kline_->SetStock(market, m_strCode, true, INT_MAX, 0);
   }
-  // The time-sharing views show in the program's time-sharing chart.
-  if (const SingleStockPanel::TimeSharingHost& host = SingleStockPanel::time_sharing_host()) {
-    if (auto* box = static_cast<DuiLib::CContainerUI*>(Find(L"idx_fs_box")))
-      host(box, market, m_strCode, m_strName);
+  if (fs_chart_) {
+    if (IsPanelVisible())
+      fs_chart_->CBaseLine::m_bVisible = true;
+    fs_chart_->Bind(market, m_strCode);
   }
 }
 
@@ -337,6 +342,8 @@ void IndexStockPanel::OnPanelVisibleChanged(bool visible) {
     kline_->SetActive(visible);
     kline_->HideInfoBox();
   }
+  if (fs_chart_)
+    fs_chart_->OnVisible(visible);
   SwitchHQ(visible);
   FollowGridVisibility();
   fw::log::LogInfo(L"[IndexStockPanel] 窗格显示状态改变[%d] code[%s]", visible ? 1 : 0,
@@ -357,6 +364,8 @@ void IndexStockPanel::OnMainWndStateChanged(int state, HWND window) {
     kline_->OnVisible(on);
     kline_->HideInfoBox();
   }
+  if (fs_chart_)
+    fs_chart_->OnVisible(on);
 }
 
 bool IndexStockPanel::OnPanelNotify(void* param) {

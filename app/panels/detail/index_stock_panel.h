@@ -30,6 +30,9 @@
 #include "app/panels/detail/valuation_view.h"
 #include "base/sigslot.h"
 
+namespace single_detail {
+class DetailFsChart;
+}  // namespace single_detail
 namespace kline {
 class CKLineChartPanelUI;
 }
@@ -184,6 +187,8 @@ class IndexStockPanel : public SingleDetailPanelBase,
   // For tests and the program's stages.
   index_detail::CIndexStockController* controller() { return controller_.get(); }
   kline::CKLineChartPanelUI* kline() const { return kline_; }
+  // The time-sharing chart of views 0 and 1 in "idx_fs_box".
+  single_detail::DetailFsChart* fs_chart() const { return fs_chart_; }
   double reference_price() const { return ref_price_; }
 
  protected:
@@ -215,8 +220,9 @@ class IndexStockPanel : public SingleDetailPanelBase,
 
   std::unique_ptr<index_detail::CIndexStockController> controller_;
   HWND owner_window_ = nullptr;
-  kline::CKLineChartPanelUI* kline_ = nullptr;  // owned by the layout
-  CCommonGridUI* grid_ = nullptr;               // owned by the layout
+  kline::CKLineChartPanelUI* kline_ = nullptr;        // owned by the layout
+  single_detail::DetailFsChart* fs_chart_ = nullptr;  // owned by the layout
+  CCommonGridUI* grid_ = nullptr;                     // owned by the layout
   int16_t view_index_ = 0;
   int week_index_ = 0;
   int sort_type_ = 3;

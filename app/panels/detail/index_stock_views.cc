@@ -14,6 +14,7 @@
 #include "app/controls/item_variant_map.h"
 #include "app/controls/line_chart_val_s_ex_ui.h"
 #include "app/controls/menu_hq.h"
+#include "app/panels/detail/detail_fs_chart.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/index_stock_panel.h"
 #include "app/panels/detail/single_stock_panel.h"
@@ -813,6 +814,8 @@ bool IndexStockPanel::BuildNewsUrl(std::wstring* url) const {
 void IndexStockPanel::NetStatusChanged(bool connected) {
   auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"simple_analysis_tab"));
   auto* web = dynamic_cast<CCefWebUI*>(Find(L"dapan_news"));
+  if (connected && fs_chart_ && IsPanelVisible())
+    fs_chart_->OnReconnected();
   if (!connected || !tab || tab->GetCurSel() != 1 || !web)
     return;
   fw::log::LogInfo(L"[IndexStockPanel][NetStatusChanged]断线重连重新加载底部资讯!!!");
@@ -848,8 +851,9 @@ void IndexStockPanel::OnGetDataGzfwRsp(int ok, const data_wapi_signal::GetDataGz
 
 void IndexStockPanel::ShowChartOfView() {
   auto* box = static_cast<DuiLib::CContainerUI*>(Find(L"idx_fs_box"));
-  const bool fs = box && SingleStockPanel::time_sharing_host() && box->GetCount() > 0 &&
-                  (view_index_ == 0 || view_index_ == 1);
+  const bool fs = box && fs_chart_ && (view_index_ == 0 || view_index_ == 1);
+  if (fs)
+    fs_chart_->ShowView(view_index_);
   if (box)
     box->SetVisible(fs);
   if (kline_)

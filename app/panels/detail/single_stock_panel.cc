@@ -12,6 +12,7 @@
 #include "app/duilib_base/main_frame_state.h"
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/login/user_data_mgr.h"
+#include "app/panels/detail/detail_fs_chart.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/webapi/signal_hubs.h"
 #include "app/zxg/zxg_mgr_center.h"
@@ -50,11 +51,6 @@ constexpr const wchar_t* kDayFlowButtons[] = {L"fundflowonedayBtn", L"fundflowth
                                               L"fundflowfivedayBtn", L"fundflowtendayBtn",
                                               L"fundflowtwentydayBtn"};
 
-SingleStockPanel::TimeSharingHost& TimeSharingHostFn() {
-  static SingleStockPanel::TimeSharingHost host;
-  return host;
-}
-
 std::wstring GroupName(const DuiLib::CDuiString& group, const void* self) {
   return sysapi::FormatW(L"%s_%llX", group.GetData(),
                          static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(self)));
@@ -78,17 +74,11 @@ DuiLib::CNotifyPump* PumpAbove(DuiLib::CControlUI* c) {
 
 // ---- SingleStockPanel: construction ----
 
-void SingleStockPanel::SetTimeSharingHost(TimeSharingHost host) {
-  TimeSharingHostFn() = std::move(host);
-}
-
-const SingleStockPanel::TimeSharingHost& SingleStockPanel::time_sharing_host() {
-  return TimeSharingHostFn();
-}
-
 void SingleStockPanel::ShowChartOfView() {
   auto* box = static_cast<DuiLib::CContainerUI*>(Find(L"ss_fs_box"));
-  const bool fs = chart_view_ && box && TimeSharingHostFn() && (view_kind_ == 0 || view_kind_ == 1);
+  const bool fs = chart_view_ && box && fs_chart_ && (view_kind_ == 0 || view_kind_ == 1);
+  if (fs)
+    fs_chart_->ShowView(view_kind_);
   if (box)
     box->SetVisible(fs);
   if (kline_)
@@ -280,6 +270,10 @@ void SingleStockPanel::InitKLine() {
   if (!kline_)
     return;
   kline_->SetCompact(false);
+  kline_->SetPaintLog(true);
+  // The time-sharing views show in the page's own time-sharing chart.
+  fs_chart_ = single_detail::DetailFsChart::CreateIn(
+      static_cast<DuiLib::CContainerUI*>(Find(L"ss_fs_box")), 1);
   // The page's chart is a full chart: its panes (MA, VOL), header strips
   // and indicator tab bars. Without them it draws nothing but its buttons.
   kline_->InitZBRegions();
@@ -394,9 +388,10 @@ void SingleStockPanel::ResetStockContent() {
       kline_->CBaseLine::m_bVisible = true;
     kline_->SetStock(market, m_strCode, true, INT_MAX, 0);
   }
-  if (TimeSharingHostFn()) {
-    if (auto* box = static_cast<DuiLib::CContainerUI*>(Find(L"ss_fs_box")))
-      TimeSharingHostFn()(box, market, m_strCode, m_strName);
+  if (fs_chart_) {
+    if (IsPanelVisible())
+      fs_chart_->CBaseLine::m_bVisible = true;
+    fs_chart_->Bind(market, m_strCode);
   }
   controller_->SetHandler(this);
   controller_->SetStock(market, m_strCode, m_strName);
@@ -499,6 +494,8 @@ void SingleStockPanel::OnPanelVisibleChanged(bool visible) {
     // The chart's pop-ups, drawing tool bar and overlay quotes follow.
     kline_->SetActive(visible);
   }
+  if (fs_chart_)
+    fs_chart_->OnVisible(visible);
   EnableHqRequest(visible && m_bBound);
   fw::log::LogInfo(L"[SingleStockPanel] 窗格显示状态改变[%d] name [%s]", visible ? 1 : 0,
                    GetName().GetData());
@@ -524,12 +521,16 @@ void SingleStockPanel::OnMainWndStateChanged(int state, HWND window) {
     kline_->OnVisible(active);
     kline_->SetActive(active);
   }
+  if (fs_chart_)
+    fs_chart_->OnVisible(active);
 }
 
 void SingleStockPanel::NetStatusChanged(bool connected) {
   if (!connected)
     return;
   first_tick_ = -1;
+  if (fs_chart_ && IsPanelVisible())
+    fs_chart_->OnReconnected();
 }
 
 void SingleStockPanel::OnStockNameChanged(const std::wstring& name) {

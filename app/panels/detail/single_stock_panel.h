@@ -65,6 +65,8 @@ class CHorizontalLayoutExUI;
 
 namespace single_detail {
 
+class DetailFsChart;
+
 // What the K-line chart tells the page that shows it.
 class IChartInfoChangedInterface {
  public:
@@ -121,18 +123,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void SyncClearSwitch();
   void ToggleClearSwitch();
   void HideSideAreas();
-  // Until the K-line chart draws the time-sharing views: a host that fills
-  // |box| ("ss_fs_box") with a time-sharing chart of the stock, called for
-  // every newly loaded stock. While one is set, views 0 and 1 show the box
-  // in place of the K-line chart.
-  using TimeSharingHost = std::function<void(DuiLib::CContainerUI* box,
-                                             int market,
-                                             const std::wstring& code,
-                                             const std::wstring& name)>;
-  static void SetTimeSharingHost(TimeSharingHost host);
-  // The host set there (empty: none); the index page fills its box with it
-  // too.
-  static const TimeSharingHost& time_sharing_host();
   // Indicators on the K-line chart by name (recorded until the chart's
   // panes take them).
   void AddZBByName(const std::wstring& name) { indicators_.push_back(name); }
@@ -463,6 +453,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // For tests and the program's stages.
   single_detail::CSingleStockMarketController* controller() { return controller_.get(); }
   kline::CKLineChartPanelUI* kline() const { return kline_; }
+  // The time-sharing chart of views 0 and 1 in "ss_fs_box".
+  single_detail::DetailFsChart* fs_chart() const { return fs_chart_; }
   int first_tick_index() const { return first_tick_; }
   size_t tick_count() const { return ticks_.size(); }
   const std::vector<single_detail::structs::TickRecord>& ticks() const { return ticks_; }
@@ -603,6 +595,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::wstring logged_newest_trade_;
 
   kline::CKLineChartPanelUI* kline_ = nullptr;                        // owned by the layout
+  single_detail::DetailFsChart* fs_chart_ = nullptr;                  // owned by the layout
   MarketHushenHangqingDuoZhouqiTongLiePanel* multi_panel_ = nullptr;  // owned by the layout
   DuiLib::CListUI* tick_list_ = nullptr;                              // owned by the layout
   DuiLib::CLabelUI* head_[9] = {};  // header labels of the details page

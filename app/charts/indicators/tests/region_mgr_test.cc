@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "app/charts/indicators/tests/test_util.h"
 #include "platform/duikit/control_ui.h"
 #include "platform/duikit/paint_manager_ui.h"
@@ -318,6 +320,11 @@ TEST_F(RegionMgrTest, TimeSharingRangeTakesTheDaysAndOffset) {
   EXPECT_EQ(p->XOfBar(p->BarAtX(x0)), x0);
   EXPECT_EQ(p->XOfBar(p->BarAtX(p->XOfBar(240))), p->XOfBar(240));
   EXPECT_LT(p->BarAtX(x0 - 1), 0);
+  // A point far off the pane (the chart's "no mouse" INT_MAX after a day
+  // count change) lies beyond the last bar, one far left before the
+  // first: no overflow on the way.
+  EXPECT_GE(p->BarAtX(INT_MAX), 240);
+  EXPECT_LT(p->BarAtX(INT_MIN), 0);
   mgr.UpdateRegionMaxMin(1, 0, 0, 0, 0);  // no days: nothing changes
   EXPECT_EQ(p->days, 5);
 }

@@ -15,6 +15,7 @@
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
+#include "app/charts/timesharing/tests/support/fs_fixture.h"
 #include "app/controls/common_grid_ui.h"
 #include "app/controls/dialog_controls.h"
 #include "app/controls/layout_controls.h"
@@ -22,10 +23,12 @@
 #include "app/controls/tests/test_util.h"
 #include "app/grid/stock_list_model.h"
 #include "app/login/user_data_mgr.h"
+#include "app/panels/detail/detail_fs_chart.h"
 #include "app/panels/detail/index_stock_panel.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/duikit/duilib.h"
+#include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 
 namespace {
@@ -101,6 +104,8 @@ class IndexPageTest : public ::testing::Test {
     charts_test::RegisterCharts();
     services_.codes[{0, "399001"}] = {"深证成指", 6};
     services_.codes[{1, "000001"}] = {"上证指数", 6};
+    fs_services_.codes[{0, "399001"}] = "SZCZ";
+    fs_services_.codes[{1, "000001"}] = "SZZS";
     for (int i = 0; i < 60; ++i)
       stocks_.push_back({0, sysapi::FormatA("%06d", i + 1), "S", 0});
     services_.index_stocks["200399001"] = stocks_;
@@ -156,6 +161,8 @@ class IndexPageTest : public ::testing::Test {
   }
 
   single_detail_test::RecordingServices services_;
+  // The time-sharing chart's services: the two indices are known codes.
+  fsline::testing::RecordingServices fs_services_;
   GridServices grid_services_;
   std::vector<data_center::StockDateItem> stocks_;
   std::unique_ptr<dialog_test::OwnerWindow> window_;
@@ -522,6 +529,45 @@ TEST_F(IndexPageTest, ViewOptionsWeekPeriodsAndF8) {
   panel_->SetVisible(false);
   Key(9);
   EXPECT_EQ(panel_->GetViewKind(), 0);
+}
+
+// The time-sharing views show the page's own time-sharing chart of the
+// bound index (the full chart, the strip bound, index kind), subscribed
+// to it: one day, then several days; a K-line view shows the K-line
+// chart in its place; a rebind moves the chart to the new index.
+TEST_F(IndexPageTest, TheTimeSharingViewsShowTheBoundIndexInThePagesOwnChart) {
+  single_detail::DetailFsChart* fs = panel_->fs_chart();
+  ASSERT_NE(fs, nullptr);
+  DuiLib::CControlUI* box = panel_->Find(L"idx_fs_box");
+  ASSERT_NE(box, nullptr);
+  kline::CKLineChartPanelUI* chart = panel_->kline();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(fs->GetParent(), box);
+  EXPECT_EQ(fs->nMarket, 0);
+  EXPECT_EQ(fs->strCode, L"399001");
+  EXPECT_EQ(fs->nPanelKind, 3);
+  EXPECT_EQ(fs->nCompactMode, 0);
+  ASSERT_NE(fs->pRegionMgr, nullptr);
+  EXPECT_NE(fs->pZBStrip, nullptr);
+  EXPECT_GE(fs_services_.Count("hq+"), 1);
+  struct Step {
+    const wchar_t* option;
+    bool time_sharing;
+    int days;
+  };
+  for (const Step& s : {Step{L"timeline", true, 1}, Step{L"moretimeline", true, 5},
+                        Step{L"klineday", false, 5}, Step{L"timeline", true, 1}}) {
+    SCOPED_TRACE(sysapi::WideToUtf8(s.option));
+    Select(s.option);
+    EXPECT_EQ(box->IsVisible(), s.time_sharing);
+    EXPECT_EQ(chart->IsVisible(), !s.time_sharing);
+    EXPECT_EQ(fs->nDayNum, s.days);
+  }
+  ASSERT_TRUE(panel_->Bind(1, L"000001", 0));
+  dialog_test::Pump();
+  EXPECT_EQ(fs->nMarket, 1);
+  EXPECT_EQ(fs->strCode, L"000001");
+  EXPECT_TRUE(box->IsVisible());
 }
 
 TEST_F(IndexPageTest, FullScreenFollowsTheHolderAndKeepsAClosedAreaClosed) {

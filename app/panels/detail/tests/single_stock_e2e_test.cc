@@ -7,7 +7,8 @@
 // on the new one. A second time-sharing chart of a security another chart
 // already shows gets the day's minutes too. The side-by-side charts hold
 // the bars single charts of their periods get. Without level-2 pushes the
-// newest transaction follows the newest tick.
+// newest transaction follows the newest tick. The page's time-sharing chart
+// shows the bound stock's minutes and follows a rebind and a reconnect.
 #include "app/data_center_adapter/tests/backbone_test_env.h"  // Roots first.
 
 #include <chrono>
@@ -25,12 +26,14 @@
 #include "app/data_center_adapter/data_center_adapter.h"
 #include "app/data_center_adapter/tests/backbone_fixture.h"
 #include "app/duilib_base/main_frame_state.h"
+#include "app/panels/detail/detail_fs_chart.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
 #include "app/store/cptdb_engine.h"
 #include "base/logic_thread.h"
 #include "datacenter/data_center_signals.h"
 #include "datacenter/hq_connection.h"
+#include "platform/sysapi/encoding.h"
 #include "qnet/frame_check.h"
 #include "qnet/qnet_factory.h"
 #include "qnet/tests/net_test_util.h"
@@ -206,6 +209,85 @@ TEST_F(SingleStockEndToEndTest, TheNewestTransactionFollowsTheNewestTick) {
     const auto& held = c->transactions().records;
     for (size_t i = 1; i < held.size(); ++i)
       ASSERT_LT(held[i - 1].serialNo, held[i].serialNo) << i;
+    window.Close();
+    dialog_test::Pump();
+  }
+  DataCenterSignals::GetInstance()->netStatus.disconnect(&net);
+  ASSERT_TRUE(net::HqConnection::GetInstance()->Stop());
+  sim.Stop();
+  AppLoops::Clear();
+  logic.Stop();
+}
+
+// The page's own time-sharing chart shows the bound stock's day so far in
+// views 0 and 1 (one day, then five), gives way to the K-line chart in a
+// K-line view, follows a rebind to another stock, and asks again after a
+// reconnect (its subscription dropped before).
+TEST_F(SingleStockEndToEndTest, TheTimeSharingViewsShowTheBoundStockAndFollowARebind) {
+  ASSERT_TRUE(single_detail_test::LoadSkin());
+  async_task::MessageLoop ui_loop;
+  CLogicThread logic;
+  ASSERT_TRUE(backbone_test::StartDataCenter(&ui_loop, &logic, names_));
+  CPTDBEngine* engine = CPTDBEngine::GetInstance();
+  TradeMinute day;
+  day.dwTradeSequence = day.dwTradeDate = 20261228;
+  engine->UpdateCPTMin(1, day);
+  KeySearchStockInfo second;
+  ASSERT_TRUE(engine->GetMarketCodeNextCodeInfo(1, "600000", true, &second));
+  const std::wstring second_code(second.code.begin(), second.code.end());
+  NetWatcher net;
+  qnet::test::QuoteSim sim;
+  ASSERT_TRUE(backbone_test::ConnectQuoteSim(&ui_loop, &sim, kMinutesScript, &net));
+  {
+    dialog_test::OwnerWindow window(
+        L"<Window size=\"1200,900\"><VerticalLayout name=\"host\"/></Window>");
+    ASSERT_NE(window.Create(nullptr, L"e2e", WS_POPUP, 0, 0, 0, 1200, 900), nullptr);
+    ShowWindow(window.GetHWND(), SW_SHOW);
+    auto* host = static_cast<DuiLib::CContainerUI*>(window.pm().FindControl(L"host"));
+    ASSERT_NE(host, nullptr);
+    auto* page = new SingleStockPanel(&window.pm());
+    ASSERT_TRUE(page->CreateContent(host));
+    ASSERT_TRUE(page->Bind(1, L"600000", 0));
+    ::single_detail::DetailFsChart* fs = page->fs_chart();
+    ASSERT_NE(fs, nullptr);
+    DuiLib::CControlUI* box = page->Find(L"ss_fs_box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(fs->GetParent(), box);
+    EXPECT_EQ(fs->nPanelKind, 1);
+    auto today = [&]() -> size_t {
+      auto it = fs->mapDayPoints.find(fs->cptMin.dwTradeSequence);
+      return fs->cptMin.dwTradeSequence == 0 || it == fs->mapDayPoints.end() ? 0
+                                                                             : it->second.size();
+    };
+    auto shows = [&](const std::wstring& code) {
+      return fs->nMarket == 1 && fs->strCode == code && today() >= 150;
+    };
+    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] { return shows(L"600000"); }))
+        << sysapi::WideToUtf8(fs->strCode) << " " << today();
+    struct Step {
+      int16_t view;
+      bool time_sharing;
+      int days;
+    };
+    for (const Step& s :
+         {Step{0, true, 1}, Step{1, true, 5}, Step{2, false, 5}, Step{0, true, 1}}) {
+      SCOPED_TRACE(s.view);
+      page->SelectViewKind(s.view);
+      EXPECT_EQ(box->IsVisible(), s.time_sharing);
+      EXPECT_EQ(page->kline()->IsVisible(), !s.time_sharing);
+      EXPECT_EQ(fs->nDayNum, s.days);
+    }
+    // Another stock: the chart takes it and its day so far.
+    ASSERT_TRUE(page->Bind(1, second_code, 0));
+    EXPECT_EQ(fs->strCode, second_code);
+    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] { return shows(second_code); }))
+        << sysapi::WideToUtf8(fs->strCode) << " " << today();
+    // Without its subscription the chart gets nothing until the page is
+    // told the connection is back.
+    fs->OnDisConnect();
+    fs->mapDayPoints.clear();
+    page->NetStatusChanged(true);
+    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] { return shows(second_code); })) << today();
     window.Close();
     dialog_test::Pump();
   }

@@ -550,7 +550,10 @@ TEST_F(PanelTest, F8StepsTheViewAndWrapsAfterTheYearLine) {
   panel_->SelectViewKind(12);
   panel_->OnShortCut(9, false, key);
   EXPECT_EQ(panel_->GetViewKind(), 0);
-  EXPECT_TRUE(panel_->kline()->IsVisible());
+  // Back from the trade details: view 0 shows the page's time-sharing
+  // chart in place of the K-line chart.
+  EXPECT_TRUE(panel_->FindSubControl(L"ss_fs_box")->IsVisible());
+  EXPECT_FALSE(panel_->kline()->IsVisible());
 }
 
 TEST_F(PanelTest, InsertAddsToTheWatchlistAndAFullListShowsTheBox) {
