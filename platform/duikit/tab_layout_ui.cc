@@ -67,6 +67,15 @@ bool CTabLayoutUI::SelectItem(int iIndex, bool bTriggerEvent) {
     return true;
   int old = m_iCurSel;
   m_iCurSel = iIndex;
+  // Only a focus on a page that goes moves on: a page switched elsewhere
+  // (a list answer selecting its page) leaves the focus where it is.
+  bool focus_leaves = false;
+  if (m_pManager && m_pManager->GetFocus()) {
+    for (CControlUI* c = m_pManager->GetFocus(); c && !focus_leaves; c = c->GetParent()) {
+      if (c->GetParent() == this)
+        focus_leaves = c != m_items[iIndex];
+    }
+  }
   // Hide first, then show, so that a panel moving pages sees 0 then 1.
   for (int i = 0; i < GetCount(); ++i) {
     if (i != iIndex)
@@ -75,7 +84,8 @@ bool CTabLayoutUI::SelectItem(int iIndex, bool bTriggerEvent) {
   m_items[iIndex]->SetVisible(true);
   NeedParentUpdate();
   if (m_pManager) {
-    m_pManager->SetNextTabControl();
+    if (focus_leaves)
+      m_pManager->SetNextTabControl();
     if (bTriggerEvent)
       m_pManager->SendNotify(this, DUI_MSGTYPE_TABSELECT, m_iCurSel, old);
   }

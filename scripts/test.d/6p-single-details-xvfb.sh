@@ -69,7 +69,8 @@ inside='
   row_y=$(( hb + 14 + 28 * 2 ))
   # The first click may only give the window the focus.
   xdotool mousemove $(( gl + 420 )) "$row_y" click 1
-  sleep 0.3
+  # Apart by more than the double-click time: two clicks, then Enter opens.
+  sleep 0.6
   xdotool mousemove $(( gl + 420 )) "$row_y" click 1
   sleep 0.3
   xdotool key Return

@@ -31,12 +31,14 @@ namespace structs = data_center::structs;
 using single_detail::SingleStockServices;
 
 constexpr int kShortcutF1 = 4;
+// F5 and Enter: time-sharing and K-line in turn.
+constexpr int kShortcutF5 = 7;
 constexpr int kShortcutF8 = 9;
 constexpr int kShortcutF10 = 10;
 constexpr int kShortcutInsert = 11;
 constexpr int kShortcutDelete = 12;
-constexpr int kPanelShortcuts[] = {kShortcutF10, kShortcutF1, kShortcutF8, kShortcutInsert,
-                                   kShortcutDelete};
+constexpr int kPanelShortcuts[] = {kShortcutF10,    kShortcutF1,     kShortcutF8,
+                                   kShortcutInsert, kShortcutDelete, kShortcutF5};
 
 // The twelve view options, in the order of their view kinds (klineweek
 // stands for the view kinds 8 to 11).
@@ -612,6 +614,13 @@ bool SingleStockPanel::OnShortCut(int id, bool key_up, const shortcut_rel::Short
       case kShortcutF8:
         SelectViewKind(view_kind_ < 11 ? static_cast<int16_t>(view_kind_ + 1) : int16_t{0});
         break;
+      case kShortcutF5:
+        // The K-line chart turns itself back to the time-sharing view; the
+        // page's own time-sharing chart, focused, turns to the day K-line.
+        if (fs_chart_ && fs_chart_->IsVisible() && paint_manager() &&
+            paint_manager()->GetFocus() == fs_chart_)
+          SelectViewKind(2);
+        break;
       case kShortcutF10:
         SelectCompanyPageOption();
         break;
@@ -1016,8 +1025,14 @@ bool SingleStockPanel::OnSelfNotify(void* param) {
              msg->pSender->GetName() == L"analysis_tabitem_layout") {
     OnSimpleAnalysisLayoutVisibleChanged(msg->wParam != 0);
   } else if (msg->sType == L"setklinefocus") {
-    if (kline_ && kline_->IsVisible() && paint_manager() && paint_manager()->GetPaintWindow())
-      paint_manager()->SetFocus(kline_, false);
+    // The chart of the view shown takes the keys.
+    DuiLib::CControlUI* chart = nullptr;
+    if (kline_ && kline_->IsVisible())
+      chart = kline_;
+    else if (fs_chart_ && fs_chart_->IsVisible())
+      chart = fs_chart_;
+    if (chart && paint_manager() && paint_manager()->GetPaintWindow())
+      paint_manager()->SetFocus(chart, false);
   } else if (msg->sType == L"applyallscreen") {
     DuiLib::CControlUI* sw = Find(L"ss_clear_switch");
     if (sw && (sw->GetTag() != 0) != GetHolderFullScreen())

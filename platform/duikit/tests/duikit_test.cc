@@ -392,6 +392,30 @@ TEST(PaintManagerTest, VisibleSetedFollowsOwnAndAncestorVisibility) {
   EXPECT_TRUE(seen.empty());
 }
 
+TEST(PaintManagerTest, ATabSwitchMovesOnlyAFocusOnThePageThatGoes) {
+  Tree t(_T("<Window size=\"200,100\"><VerticalLayout>")
+         _T("<Button name=\"outside\" height=\"20\"/>")
+         _T("<TabLayout name=\"tabs\" selectedid=\"0\">")
+         _T("<VerticalLayout name=\"p0\"><Button name=\"b0\" height=\"20\"/></VerticalLayout>")
+         _T("<VerticalLayout name=\"p1\"><Button name=\"b1\" height=\"20\"/></VerticalLayout>")
+         _T("</TabLayout></VerticalLayout></Window>"));
+  auto* tabs = static_cast<CTabLayoutUI*>(t.Find(_T("tabs")));
+  ASSERT_NE(nullptr, tabs);
+  // A page switched while the focus is elsewhere (an answer arriving).
+  t.pm.SetFocus(t.Find(_T("outside")), false);
+  tabs->SelectItem(1);
+  EXPECT_EQ(t.Find(_T("outside")), t.pm.GetFocus());
+  // A focus on the page that stays stays too.
+  t.pm.SetFocus(t.Find(_T("b1")), false);
+  tabs->SelectItem(1);
+  EXPECT_EQ(t.Find(_T("b1")), t.pm.GetFocus());
+  // A focus on the page that goes moves on to a control shown.
+  tabs->SelectItem(0);
+  ASSERT_NE(nullptr, t.pm.GetFocus());
+  EXPECT_TRUE(t.pm.GetFocus()->IsVisible());
+  EXPECT_NE(t.Find(_T("b1")), t.pm.GetFocus());
+}
+
 TEST(PaintManagerTest, OptionGroupsKeepOneSelected) {
   Tree t(_T("IDR_TEST_LAYOUT_XML"));
   auto opt = [&](LPCTSTR n) { return static_cast<COptionUI*>(t.Find(n)); };

@@ -12,6 +12,7 @@
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/login/user_data_mgr.h"
+#include "app/panels/detail/detail_fs_chart.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
 #include "app/zxg/tests/zxg_test_util.h"
 #include "platform/duikit/duilib.h"
@@ -554,6 +555,26 @@ TEST_F(PanelTest, F8StepsTheViewAndWrapsAfterTheYearLine) {
   // chart in place of the K-line chart.
   EXPECT_TRUE(panel_->FindSubControl(L"ss_fs_box")->IsVisible());
   EXPECT_FALSE(panel_->kline()->IsVisible());
+}
+
+TEST_F(PanelTest, EnterInTheTimeSharingViewsTurnsToTheDayKLineWhenTheirChartHasTheKeys) {
+  shortcut_rel::ShortCutKey key;
+  panel_->SelectViewKind(1);
+  dialog_test::Pump();  // The view's chart takes the focus.
+  ASSERT_EQ(window_->pm().GetFocus(), static_cast<DuiLib::CControlUI*>(panel_->fs_chart()));
+  panel_->OnShortCut(7, true, key);  // Key up: nothing.
+  EXPECT_EQ(panel_->GetViewKind(), 1);
+  panel_->OnShortCut(7, false, key);
+  EXPECT_EQ(panel_->GetViewKind(), 2);
+  EXPECT_EQ(panel_->kline()->m_nPeriod, 0);
+  EXPECT_TRUE(panel_->kline()->IsVisible());
+  EXPECT_FALSE(panel_->FindSubControl(L"ss_fs_box")->IsVisible());
+  // Another control holding the keys keeps its Enter.
+  panel_->SelectViewKind(0);
+  dialog_test::Pump();
+  window_->pm().SetFocus(panel_->FindSubControl(L"timeline"), false);
+  panel_->OnShortCut(7, false, key);
+  EXPECT_EQ(panel_->GetViewKind(), 0);
 }
 
 TEST_F(PanelTest, InsertAddsToTheWatchlistAndAFullListShowsTheBox) {
