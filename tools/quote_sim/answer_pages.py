@@ -102,6 +102,7 @@ Step ops:
   {"op": "push_mflow", "security_id": n, "extended": false}       132 / 134
 """
 
+import calendar
 import datetime
 import math
 import random
@@ -200,10 +201,12 @@ def pre_close_of(security_id):
     return 50000 + (security_id * 2654435761 % 350000)
 
 
-def _live_bar(first_date, i, last, security_id):
+def _live_bar(first_date, i, last, security_id, pre=None):
     """Day i of the history that leads to the live market's day: it swings
-    around the previous close and ends there on day |last|."""
-    pre = pre_close_of(security_id)
+    around the previous close (|pre|, the live market's by default) and
+    ends there on day |last|."""
+    if pre is None:
+        pre = pre_close_of(security_id)
     wave = pre // 16
 
     def open_of(k):
@@ -219,6 +222,32 @@ def _live_bar(first_date, i, last, security_id):
     shares = int(100 * (400000 + 200000 * math.sin(i / 3.3 + security_id % 7)))
     return BAR.pack(0, _day(first_date, i), int(close_of(i - 1) + shift), price, high, low,
                     close, shares, shares * close // 100)
+
+
+def _minute_bars_of_day(day_bar, period):
+    """The minute bars of |period| minutes of a packed day bar: the day's
+    240 minutes (09:31 to 11:30, 13:01 to 15:00) go from its open to its
+    close with a swing that touches its high and low, each bar stamped with
+    the unix seconds (UTC clock) of its last minute."""
+    _, date, pre, o, h, lo, c, v, a = BAR.unpack(day_bar)
+    y, m, d = date // 10000, date // 100 % 100, date % 100
+    def price(k):  # minute k of 0 .. 239, 240 the close
+        t = k / 240.0
+        swing = math.sin(math.pi * t) * math.sin(3 * math.pi * t)
+        mid = o + (c - o) * t
+        return int(min(h, max(lo, mid + swing * ((h - lo) / 2))))
+    bars, last = [], pre
+    for start in range(0, 240, period):
+        ks = list(range(start, start + period))
+        prices = [price(k + 1) for k in ks]
+        first = price(start) if start else o
+        end = 570 + ks[-1] + 1 if ks[-1] < 120 else 660 + ks[-1] + 1
+        secs = calendar.timegm((y, m, d, end // 60, end % 60, 0))
+        vol = v * period // 240
+        bars.append(BAR.pack(0, secs, last, first, max(prices + [first]), min(prices + [first]),
+                             prices[-1], vol, vol * prices[-1] // 100))
+        last = prices[-1]
+    return bars
 
 
 def _weekday(first_monday, i):
@@ -431,7 +460,13 @@ async def _kline(conn, msg):
         first = int(spec.get("first_date", 20100104))
         if spec.get("base") == "live":
             last = int(spec.get("bars", 0)) - 1
-            bars = [_live_bar(first, i, last, sid) for i in days]
+            # With the simulated market running, the history ends at its
+            # previous close, where the live quotes start.
+            pre = None
+            if model is not None:
+                newest = model.day_bars(sid, None, 1)
+                pre = newest[-1][5] if newest else None
+            bars = [_live_bar(first, i, last, sid, pre) for i in days]
         else:
             wave = int(spec.get("wave", 0))
             base = int(spec.get("base", 100000))
@@ -439,6 +474,12 @@ async def _kline(conn, msg):
             bars = [make(first, i, wave, base, _spec_day(spec, first, i)) for i in days]
         if month:
             bars = _month_bars(bars, int(msg.text.partition(",")[2] or 0))
+        elif msg.sub_code in _MINUTE_PERIODS:
+            # Minute lines: <count> is a number of trading days; each
+            # scripted day gives its session's bars, timed in unix seconds
+            # as the real server times them.
+            period = _MINUTE_PERIODS[msg.sub_code]
+            bars = [m for b in bars for m in _minute_bars_of_day(b, period)]
         # Faults by the ordinal of the security's K-line query (from 1, over
         # all connections): lost queries get no reply, claimed ones a count
         # beyond their body.

@@ -369,11 +369,23 @@ void CKLineChartPanelUI::DrawTitleBar(HDC hdc) {
     return;
   }
   if (m_bPeriodBox && !IsRectEmpty(&m_rcTitle)) {
+    const std::wstring period = KLinePeriodText(m_nPeriod);
+    EnsureFonts();
+    SelectionGuard font_guard(hdc);
+    SelectObject(hdc, m_hFontChart);
+    // A name wider than the box ("60分钟") widens it, and the title beside
+    // it moves right, so that no character is cut.
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(hdc, period.c_str(), static_cast<int>(period.size()), &size);
+    const int grow = size.cx + 4 + 16 - (m_rcTitle.right - m_rcTitle.left);
+    if (grow > 0) {
+      m_rcTitle.right += grow;
+      m_rcInfo.left = std::min(m_rcInfo.left + grow, m_rcInfo.right);
+    }
     ChartFillRoundRect(hdc, m_rcTitle, m_bPeriodBoxHover ? 0x4E596C : 0x343844);
     RECT text = m_rcTitle;
     text.right -= 16;
-    ChartDrawText(hdc, &text, KLinePeriodText(m_nPeriod).c_str(),
-                  DT_RIGHT | DT_VCENTER | DT_SINGLELINE, 0xFFFFFF);
+    ChartDrawText(hdc, &text, period.c_str(), DT_RIGHT | DT_VCENTER | DT_SINGLELINE, 0xFFFFFF);
     const int h = m_rcTitle.bottom - m_rcTitle.top;
     if (h > 5) {
       PaintObjects objects(hdc);
