@@ -55,7 +55,7 @@ bool MarketHushenHangqingDuoZhouqiTongLiePanel::Create(DuiLib::CContainerUI* par
   }
   if (GetManager()) {
     if (DuiLib::CControlUI* c = FindSubControl(L"dzqtl"))
-      grid_box_ = static_cast<DuiLib::CContainerUI*>(c->GetInterface(L"Container"));
+      m_pGridBox = static_cast<DuiLib::CContainerUI*>(c->GetInterface(L"Container"));
   }
   OnNotify += DuiLib::MakeDelegate(this, &MarketHushenHangqingDuoZhouqiTongLiePanel::OnSelfNotify);
   return true;
@@ -67,23 +67,23 @@ void MarketHushenHangqingDuoZhouqiTongLiePanel::SetStock(int16_t market,
   market_ = market;
   code_ = code;
   if (layout != 0)
-    layout_ = layout;
+    m_nLayout = layout;
   // The rows go first: their charts forget this panel before the layout
   // deletes them.
   for (kline::CKLineChartPanelUI* chart : Charts())
     chart->SetPeriodListener(nullptr);
-  if (grid_box_)
-    grid_box_->RemoveAll();
+  if (m_pGridBox)
+    m_pGridBox->RemoveAll();
   Rebuild();
 }
 
 std::vector<kline::CKLineChartPanelUI*> MarketHushenHangqingDuoZhouqiTongLiePanel::Charts() const {
   std::vector<kline::CKLineChartPanelUI*> charts;
-  if (!grid_box_)
+  if (!m_pGridBox)
     return charts;
-  for (int r = 0; r < grid_box_->GetCount(); ++r) {
+  for (int r = 0; r < m_pGridBox->GetCount(); ++r) {
     auto* row =
-        static_cast<DuiLib::CContainerUI*>(grid_box_->GetItemAt(r)->GetInterface(L"Container"));
+        static_cast<DuiLib::CContainerUI*>(m_pGridBox->GetItemAt(r)->GetInterface(L"Container"));
     if (!row)
       continue;
     for (int c = 0; c < row->GetCount(); ++c) {
@@ -96,8 +96,8 @@ std::vector<kline::CKLineChartPanelUI*> MarketHushenHangqingDuoZhouqiTongLiePane
 }
 
 void MarketHushenHangqingDuoZhouqiTongLiePanel::Rebuild() {
-  const GridLayout* grid = LayoutOf(layout_);
-  if (code_.empty() || !grid_box_ || !grid)
+  const GridLayout* grid = LayoutOf(m_nLayout);
+  if (code_.empty() || !m_pGridBox || !grid)
     return;
   const std::wstring code = sysapi::GbkToWide(code_);
   // Charts made inside a hidden grid stay unconnected until it shows.
@@ -113,7 +113,7 @@ void MarketHushenHangqingDuoZhouqiTongLiePanel::Rebuild() {
     }
     // The row joins the grid first, so that every cell added to it is
     // initialised once, with the window's paint manager.
-    if (!grid_box_->Add(row)) {
+    if (!m_pGridBox->Add(row)) {
       delete row;
       continue;
     }
@@ -150,7 +150,7 @@ void MarketHushenHangqingDuoZhouqiTongLiePanel::Rebuild() {
   fw::log::LogInfo(
       "[MarketHushenHangqingDuoZhouqiTongLiePanel] market[%d] code[%s] layout[%d] "
       "charts[%d]",
-      market_, code_.c_str(), layout_, static_cast<int>(Charts().size()));
+      market_, code_.c_str(), m_nLayout, static_cast<int>(Charts().size()));
 }
 
 void MarketHushenHangqingDuoZhouqiTongLiePanel::ShowCharts(bool shown) {

@@ -52,12 +52,12 @@ class MarketHushenHangqingDuoZhouqiTongLiePanel : public duilib_base::PanelBase,
   int panel_type() const { return panel_type_; }
 
   // The container "dzqtl" that holds the rows.
-  DuiLib::CContainerUI* chart_container() const { return grid_box_; }
+  DuiLib::CContainerUI* chart_container() const { return m_pGridBox; }
   // The charts in the grid, row by row.
   std::vector<kline::CKLineChartPanelUI*> Charts() const;
   int16_t market() const { return market_; }
   const std::string& code() const { return code_; }
-  int layout() const { return layout_; }
+  int layout() const { return m_nLayout; }
 
   // IChartInfoChangedInterface: nothing to do for a chart of this grid.
   void OnZxgChanged() override {}
@@ -71,9 +71,9 @@ class MarketHushenHangqingDuoZhouqiTongLiePanel : public duilib_base::PanelBase,
   int panel_type_ = 0;
   int16_t market_ = 1;
   std::string code_;
-  int layout_ = 1;
+  int m_nLayout = 1;
   bool bars_wanted_ = false;                  // charts built while hidden have no bars yet
-  DuiLib::CContainerUI* grid_box_ = nullptr;  // owned by the layout
+  DuiLib::CContainerUI* m_pGridBox = nullptr;  // owned by the layout
 };
 
 #endif  // APP_PANELS_DETAIL_MULTI_PERIOD_PANEL_H_

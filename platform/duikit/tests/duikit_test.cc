@@ -393,12 +393,13 @@ TEST(PaintManagerTest, VisibleSetedFollowsOwnAndAncestorVisibility) {
 }
 
 TEST(PaintManagerTest, ATabSwitchMovesOnlyAFocusOnThePageThatGoes) {
-  Tree t(_T("<Window size=\"200,100\"><VerticalLayout>")
-         _T("<Button name=\"outside\" height=\"20\"/>")
-         _T("<TabLayout name=\"tabs\" selectedid=\"0\">")
-         _T("<VerticalLayout name=\"p0\"><Button name=\"b0\" height=\"20\"/></VerticalLayout>")
-         _T("<VerticalLayout name=\"p1\"><Button name=\"b1\" height=\"20\"/></VerticalLayout>")
-         _T("</TabLayout></VerticalLayout></Window>"));
+  Tree t(
+      _T("<Window size=\"200,100\"><VerticalLayout>")
+      _T("<Button name=\"outside\" height=\"20\"/>")
+      _T("<TabLayout name=\"tabs\" selectedid=\"0\">")
+      _T("<VerticalLayout name=\"p0\"><Button name=\"b0\" height=\"20\"/></VerticalLayout>")
+      _T("<VerticalLayout name=\"p1\"><Button name=\"b1\" height=\"20\"/></VerticalLayout>")
+      _T("</TabLayout></VerticalLayout></Window>"));
   auto* tabs = static_cast<CTabLayoutUI*>(t.Find(_T("tabs")));
   ASSERT_NE(nullptr, tabs);
   // A page switched while the focus is elsewhere (an answer arriving).
