@@ -72,7 +72,7 @@ class MarketHushenHangqingDuoZhouqiTongLiePanel : public duilib_base::PanelBase,
   int16_t market_ = 1;
   std::string code_;
   int m_nLayout = 1;
-  bool bars_wanted_ = false;                  // charts built while hidden have no bars yet
+  bool bars_wanted_ = false;                   // charts built while hidden have no bars yet
   DuiLib::CContainerUI* m_pGridBox = nullptr;  // owned by the layout
 };
 
