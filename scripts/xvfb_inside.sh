@@ -108,3 +108,19 @@ wait_rounds() {
   rounds_past() { [ "$(count_lines "^$kind " "$work/quote.out" "$work/quote2.out")" -ge $((from + rounds)) ]; }
   vska_wait "$seconds" "$rounds more $kind rounds of the quote simulators" rounds_past
 }
+
+# F8 until the single-stock page last logged its day K-line (view 2, period
+# 0), each press waiting for the view it gives; false after 13 presses.
+stock_day_view() {
+  local i n
+  view_lines() { grep -c "\[SingleStockPanel\] view kind\[" "$log" 2>/dev/null || true; }
+  more_views() { [ "$(view_lines)" -gt "$1" ]; }
+  for i in 1 2 3 4 5 6 7 8 9 10 11 12 13; do
+    grep "\[SingleStockPanel\] view kind\[" "$log" | tail -n 1 | grep -q "view kind\[2\] period\[0\]" &&
+      return 0
+    n="$(view_lines)"
+    xdotool key F8
+    vska_wait 3 "the view after F8" more_views "$n" || true
+  done
+  return 1
+}

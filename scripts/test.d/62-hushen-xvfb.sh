@@ -189,20 +189,7 @@ inside='
     { echo "the single-stock page logged no header" >"$status"; stop 8; }
   read -r pl pt pr pb <<<"$(last_rect "\[SingleStockPanel\] header market\[")"
   # F8 steps the view of the page on to its day K-line (view 2).
-  view_lines() { grep -c "\[SingleStockPanel\] view kind\[" "$log" 2>/dev/null || true; }
-  more_views() { [ "$(view_lines)" -gt "$1" ]; }
-  day_view() {
-    local i n
-    for i in 1 2 3 4 5 6 7 8 9 10 11 12 13; do
-      grep "\[SingleStockPanel\] view kind\[" "$log" | tail -n 1 | grep -q "view kind\[2\] period\[0\]" &&
-        return 0
-      n="$(view_lines)"
-      xdotool key F8
-      vska_wait 3 "the view after F8" more_views "$n" || true
-    done
-    return 1
-  }
-  day_view || { echo "F8 did not show the day K-line of $code" >"$status"; stop 12; }
+  stock_day_view || { echo "F8 did not show the day K-line of $code" >"$status"; stop 12; }
   sleep 0.5
   # The day K-line in the lower left, beside the header on the right.
   cx=$(( pl * 40 / 100 )) cy=$(( pt + 430 ))

@@ -196,21 +196,6 @@ inside='
     grep "$1" "$log" | tail -n 1 |
       sed -n "s/.* $2\[\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)\].*/\1 \2 \3 \4/p"
   }
-  # The view of the single-stock page stepped by F8 until the last view it
-  # logged is the day K-line (view 2, period 0).
-  day_view() {
-    local i n
-    view_lines() { grep -c "\[SingleStockPanel\] view kind\[" "$log" 2>/dev/null || true; }
-    more_views() { [ "$(view_lines)" -gt "$1" ]; }
-    for i in 1 2 3 4 5 6 7 8 9 10 11 12 13; do
-      grep "\[SingleStockPanel\] view kind\[" "$log" | tail -n 1 | grep -q "view kind\[2\] period\[0\]" &&
-        return 0
-      n="$(view_lines)"
-      xdotool key F8
-      vska_wait 3 "the view after F8" more_views "$n" || true
-    done
-    return 1
-  }
   # 600006 by the keyboard wizard; 高管变动 in its day K-line'"'"'s mark label
   # window; a click on the first executive mark drawn opens its window.
   kline_mark() {
@@ -224,7 +209,7 @@ inside='
     wait_line "\[MainPanel\] detail switch [a-z]* market\[[0-9]*\] code\[600006\] entry\[[0-9]*\] shown" 50 ||
       { echo "no page of 600006" >"$status"; stop 7; }
     # F8 steps the view of the page on to the day K-line (view 2).
-    day_view
+    stock_day_view
     wait_line "$kl" 100 || { echo "no day K-line of 600006" >"$status"; stop 7; }
     # The chart just shown fetches its files and chip data first.
     sleep 5

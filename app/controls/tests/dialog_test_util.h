@@ -168,6 +168,21 @@ class OwnerWindow : public DuiLib::WindowImplBase {
   std::wstring skin_;
 };
 
+// A shown pop-up owner window of |width| x |height| whose layout is one
+// vertical layout "host", where a page under test goes.
+class HostWindow : public OwnerWindow {
+ public:
+  HostWindow(int width, int height)
+      : OwnerWindow(L"<Window size=\"" + std::to_wstring(width) + L"," + std::to_wstring(height) +
+                    L"\"><VerticalLayout name=\"host\"/></Window>") {
+    if (Create(nullptr, L"host", WS_POPUP, 0, 0, 0, width, height) == nullptr)
+      return;
+    ::ShowWindow(GetHWND(), SW_SHOW);
+    host = static_cast<DuiLib::CContainerUI*>(pm().FindControl(L"host"));
+  }
+  DuiLib::CContainerUI* host = nullptr;  // null when the window did not come up
+};
+
 }  // namespace dialog_test
 
 #endif  // APP_CONTROLS_TESTS_DIALOG_TEST_UTIL_H_

@@ -73,11 +73,8 @@ TEST_F(BlockStockEndToEndTest, PushesTicksHidingAndReconnect) {
   qnet::test::QuoteSim sim;
   ASSERT_TRUE(backbone_test::ConnectQuoteSim(&ui_loop, &sim, kScript, &net));
   {
-    dialog_test::OwnerWindow window(
-        L"<Window size=\"1280,900\"><VerticalLayout name=\"host\"/></Window>");
-    ASSERT_NE(window.Create(nullptr, L"e2e", WS_POPUP, 0, 0, 0, 1280, 900), nullptr);
-    ShowWindow(window.GetHWND(), SW_SHOW);
-    auto* host = static_cast<DuiLib::CContainerUI*>(window.pm().FindControl(L"host"));
+    dialog_test::HostWindow window(1280, 900);
+    DuiLib::CContainerUI* host = window.host;
     ASSERT_NE(host, nullptr);
     auto* page = new BlockStockPanel(&window.pm());
     ASSERT_TRUE(page->CreateContent(host));

@@ -85,11 +85,8 @@ TEST_F(IndexStockEndToEndTest, PushesHidingAndReconnect) {
   qnet::test::QuoteSim sim;
   ASSERT_TRUE(backbone_test::ConnectQuoteSim(&ui_loop, &sim, kScript, &net));
   {
-    dialog_test::OwnerWindow window(
-        L"<Window size=\"1280,860\"><VerticalLayout name=\"host\"/></Window>");
-    ASSERT_NE(window.Create(nullptr, L"index e2e", WS_POPUP, 0, 0, 0, 1280, 860), nullptr);
-    ShowWindow(window.GetHWND(), SW_SHOW);
-    auto* host = static_cast<DuiLib::CContainerUI*>(window.pm().FindControl(L"host"));
+    dialog_test::HostWindow window(1280, 860);
+    DuiLib::CContainerUI* host = window.host;
     ASSERT_NE(host, nullptr);
     auto* page = new IndexStockPanel(&window.pm());
     ASSERT_TRUE(page->CreateContent(host));

@@ -89,11 +89,8 @@ TEST_F(SingleStockEndToEndTest, PushesPageDownMinimiseAndReconnect) {
   qnet::test::QuoteSim sim;
   ASSERT_TRUE(backbone_test::ConnectQuoteSim(&ui_loop, &sim, kScript, &net));
   {
-    dialog_test::OwnerWindow window(
-        L"<Window size=\"1200,900\"><VerticalLayout name=\"host\"/></Window>");
-    ASSERT_NE(window.Create(nullptr, L"e2e", WS_POPUP, 0, 0, 0, 1200, 900), nullptr);
-    ShowWindow(window.GetHWND(), SW_SHOW);
-    auto* host = static_cast<DuiLib::CContainerUI*>(window.pm().FindControl(L"host"));
+    dialog_test::HostWindow window(1200, 900);
+    DuiLib::CContainerUI* host = window.host;
     ASSERT_NE(host, nullptr);
     auto* layout = new CSingleDetailTabLayoutUI;
     host->Add(layout);
@@ -175,11 +172,8 @@ TEST_F(SingleStockEndToEndTest, TheNewestTransactionFollowsTheNewestTick) {
   qnet::test::QuoteSim sim;
   ASSERT_TRUE(backbone_test::ConnectQuoteSim(&ui_loop, &sim, kMinutesScript, &net));
   {
-    dialog_test::OwnerWindow window(
-        L"<Window size=\"1200,900\"><VerticalLayout name=\"host\"/></Window>");
-    ASSERT_NE(window.Create(nullptr, L"e2e", WS_POPUP, 0, 0, 0, 1200, 900), nullptr);
-    ShowWindow(window.GetHWND(), SW_SHOW);
-    auto* host = static_cast<DuiLib::CContainerUI*>(window.pm().FindControl(L"host"));
+    dialog_test::HostWindow window(1200, 900);
+    DuiLib::CContainerUI* host = window.host;
     ASSERT_NE(host, nullptr);
     auto* page = new SingleStockPanel(&window.pm());
     ASSERT_TRUE(page->CreateContent(host));
@@ -239,11 +233,8 @@ TEST_F(SingleStockEndToEndTest, TheTimeSharingViewsShowTheBoundStockAndFollowARe
   qnet::test::QuoteSim sim;
   ASSERT_TRUE(backbone_test::ConnectQuoteSim(&ui_loop, &sim, kMinutesScript, &net));
   {
-    dialog_test::OwnerWindow window(
-        L"<Window size=\"1200,900\"><VerticalLayout name=\"host\"/></Window>");
-    ASSERT_NE(window.Create(nullptr, L"e2e", WS_POPUP, 0, 0, 0, 1200, 900), nullptr);
-    ShowWindow(window.GetHWND(), SW_SHOW);
-    auto* host = static_cast<DuiLib::CContainerUI*>(window.pm().FindControl(L"host"));
+    dialog_test::HostWindow window(1200, 900);
+    DuiLib::CContainerUI* host = window.host;
     ASSERT_NE(host, nullptr);
     auto* page = new SingleStockPanel(&window.pm());
     ASSERT_TRUE(page->CreateContent(host));
@@ -389,11 +380,8 @@ TEST_F(SingleStockEndToEndTest, SideBySideChartsHoldTheBarsOfSingleCharts) {
   qnet::test::QuoteSim sim;
   ASSERT_TRUE(backbone_test::ConnectQuoteSim(&ui_loop, &sim, kBarsScript, &net));
   {
-    dialog_test::OwnerWindow window(
-        L"<Window size=\"1200,900\"><VerticalLayout name=\"host\"/></Window>");
-    ASSERT_NE(window.Create(nullptr, L"e2e", WS_POPUP, 0, 0, 0, 1200, 900), nullptr);
-    ShowWindow(window.GetHWND(), SW_SHOW);
-    auto* host = static_cast<DuiLib::CContainerUI*>(window.pm().FindControl(L"host"));
+    dialog_test::HostWindow window(1200, 900);
+    DuiLib::CContainerUI* host = window.host;
     ASSERT_NE(host, nullptr);
     auto* page = new SingleStockPanel(&window.pm());
     ASSERT_TRUE(page->CreateContent(host));
