@@ -137,4 +137,15 @@ bool ConnectQuoteSim(async_task::MessageLoop* ui_loop,
   return true;
 }
 
+bool DisconnectQuoteSim(qnet::test::QuoteSim* sim, NetWatcher* net, CLogicThread* logic) {
+  data_center::DataCenterSignals::GetInstance()->netStatus.disconnect(net);
+  const bool stopped = data_center::net::HqConnection::GetInstance()->Stop();
+  if (!stopped)
+    ADD_FAILURE() << "the quote line did not stop";
+  sim->Stop();
+  data_center::AppLoops::Clear();
+  logic->Stop();
+  return stopped;
+}
+
 }  // namespace backbone_test

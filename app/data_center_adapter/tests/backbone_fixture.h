@@ -81,6 +81,11 @@ bool ConnectQuoteSim(async_task::MessageLoop* ui_loop,
                      const char* script,
                      NetWatcher* net);
 
+// Undoes ConnectQuoteSim and StartDataCenter: disconnects |net|, stops the
+// quote line and |sim|, clears the program's loops and stops |logic|; false,
+// with a test failure, when the quote line did not stop.
+bool DisconnectQuoteSim(qnet::test::QuoteSim* sim, NetWatcher* net, CLogicThread* logic);
+
 }  // namespace backbone_test
 
 #endif  // APP_DATA_CENTER_ADAPTER_TESTS_BACKBONE_FIXTURE_H_

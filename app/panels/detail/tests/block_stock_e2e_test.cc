@@ -117,11 +117,7 @@ TEST_F(BlockStockEndToEndTest, PushesTicksHidingAndReconnect) {
     window.Close();
     dialog_test::Pump();
   }
-  DataCenterSignals::GetInstance()->netStatus.disconnect(&net);
-  ASSERT_TRUE(net::HqConnection::GetInstance()->Stop());
-  sim.Stop();
-  AppLoops::Clear();
-  logic.Stop();
+  ASSERT_TRUE(backbone_test::DisconnectQuoteSim(&sim, &net, &logic));
 }
 
 }  // namespace

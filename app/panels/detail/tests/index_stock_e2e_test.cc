@@ -144,11 +144,7 @@ TEST_F(IndexStockEndToEndTest, PushesHidingAndReconnect) {
     window.Close();
     dialog_test::Pump();
   }
-  DataCenterSignals::GetInstance()->netStatus.disconnect(&net);
-  ASSERT_TRUE(net::HqConnection::GetInstance()->Stop());
-  sim.Stop();
-  AppLoops::Clear();
-  logic.Stop();
+  ASSERT_TRUE(backbone_test::DisconnectQuoteSim(&sim, &net, &logic));
 }
 
 }  // namespace

@@ -138,11 +138,7 @@ TEST_F(SingleStockEndToEndTest, PushesPageDownMinimiseAndReconnect) {
     window.Close();
     dialog_test::Pump();
   }
-  DataCenterSignals::GetInstance()->netStatus.disconnect(&net);
-  ASSERT_TRUE(net::HqConnection::GetInstance()->Stop());
-  sim.Stop();
-  AppLoops::Clear();
-  logic.Stop();
+  ASSERT_TRUE(backbone_test::DisconnectQuoteSim(&sim, &net, &logic));
 }
 
 // The minute lines of the live market: the day so far on subscription (150
@@ -206,11 +202,7 @@ TEST_F(SingleStockEndToEndTest, TheNewestTransactionFollowsTheNewestTick) {
     window.Close();
     dialog_test::Pump();
   }
-  DataCenterSignals::GetInstance()->netStatus.disconnect(&net);
-  ASSERT_TRUE(net::HqConnection::GetInstance()->Stop());
-  sim.Stop();
-  AppLoops::Clear();
-  logic.Stop();
+  ASSERT_TRUE(backbone_test::DisconnectQuoteSim(&sim, &net, &logic));
 }
 
 // The page's own time-sharing chart shows the bound stock's day so far in
@@ -282,11 +274,7 @@ TEST_F(SingleStockEndToEndTest, TheTimeSharingViewsShowTheBoundStockAndFollowARe
     window.Close();
     dialog_test::Pump();
   }
-  DataCenterSignals::GetInstance()->netStatus.disconnect(&net);
-  ASSERT_TRUE(net::HqConnection::GetInstance()->Stop());
-  sim.Stop();
-  AppLoops::Clear();
-  logic.Stop();
+  ASSERT_TRUE(backbone_test::DisconnectQuoteSim(&sim, &net, &logic));
 }
 
 TEST_F(SingleStockEndToEndTest, ASecondChartOfAStockGetsTheDaySoFar) {
@@ -337,11 +325,7 @@ TEST_F(SingleStockEndToEndTest, ASecondChartOfAStockGetsTheDaySoFar) {
     page_chart.OnDisConnect();
     list_chart.OnDisConnect();
   }
-  DataCenterSignals::GetInstance()->netStatus.disconnect(&net);
-  ASSERT_TRUE(net::HqConnection::GetInstance()->Stop());
-  sim.Stop();
-  AppLoops::Clear();
-  logic.Stop();
+  ASSERT_TRUE(backbone_test::DisconnectQuoteSim(&sim, &net, &logic));
 }
 
 }  // namespace
@@ -406,11 +390,7 @@ TEST_F(SingleStockEndToEndTest, SideBySideChartsHoldTheBarsOfSingleCharts) {
     window.Close();
     dialog_test::Pump();
   }
-  DataCenterSignals::GetInstance()->netStatus.disconnect(&net);
-  ASSERT_TRUE(net::HqConnection::GetInstance()->Stop());
-  sim.Stop();
-  AppLoops::Clear();
-  logic.Stop();
+  ASSERT_TRUE(backbone_test::DisconnectQuoteSim(&sim, &net, &logic));
 }
 
 }  // namespace
