@@ -39,6 +39,28 @@ class DataCenterSignals {
   sigslot::signal1<const structs::ResultMsg&, sigslot::multi_threaded_local> resultMsg;
   DC_ANSWER_KINDS_AFTER_RESULT_MSG(DC_DECLARE_SIGNAL)
 #undef DC_DECLARE_SIGNAL
+  // The answer kinds by the names of their answers, for the receivers that
+  // connect to them: quote snapshots, today's money flow, the market time,
+  // the market status, the code lists and the ticks.
+  AnswerSignal<structs::RegStockHq_ans, structs::RegStockHq_req>& RegStockHq() {
+    return stockHq;
+  }
+  AnswerSignal<structs::GetStockMFlow_ans, structs::GetStockMFlow_req>& GetStockMFlow() {
+    return stockMFlow;
+  }
+  AnswerSignal<structs::RegCPTMin_ans, structs::RegCPTMin_req>& RegCPTMin() {
+    return regCPTMin;
+  }
+  AnswerSignal<structs::RegMarketStatus_ans, structs::RegMarketStatus_req>& RegMarketStatus() {
+    return regStatus;
+  }
+  AnswerSignal<structs::RegCodes_ans, structs::RegCodes_req>& RegCodes() {
+    return regCodes;
+  }
+  AnswerSignal<structs::GetTickData_ans, structs::GetTickData_req>& GetTickData() {
+    return tickData;
+  }
+
   // The securities whose current quote records changed since the last tick,
   // once per UI tick with changes (the adapter gathers them).
   sigslot::signal1<const QuoteDirtySet&, sigslot::multi_threaded_local> quotesChanged;

@@ -2,7 +2,8 @@
 // their extent allows: CHorizontalLayoutExUI counts by width,
 // CVerticalLayoutExUI by height. The owning panel subscribes to the events
 // and fills the new copies. duilib_base::ControlHolder keeps one control
-// and moves it between containers without destroying it.
+// (given, or made by its CtrlHolderHandler) and moves it between containers
+// without destroying it.
 //
 // UI thread only. The layouts are owned by their parent container; a
 // holder owns its control while it sits in no container.
@@ -79,9 +80,21 @@ class CVerticalLayoutExUI : public CVerticalLayoutUI {
 
 namespace duilib_base {
 
+// Makes the control a ControlHolder keeps: the page that owns the holder
+// builds its control (a web page, say) only when it is first needed.
+class CtrlHolderHandler {
+ public:
+  virtual ~CtrlHolderHandler() = default;
+  // A new control, owned by the holder that asked; null when none can be made.
+  virtual DuiLib::CControlUI* CreateHeldControl() = 0;
+};
+
 class ControlHolder {
  public:
   explicit ControlHolder(DuiLib::CControlUI* control) : control_(control) {}
+  // Holds the control |handler| makes at once (none without a handler).
+  explicit ControlHolder(CtrlHolderHandler* handler)
+      : control_(handler ? handler->CreateHeldControl() : nullptr) {}
   ~ControlHolder();
   ControlHolder(const ControlHolder&) = delete;
   ControlHolder& operator=(const ControlHolder&) = delete;
@@ -91,6 +104,7 @@ class ControlHolder {
   // container, else null.
   DuiLib::CControlUI* SwitchTo(DuiLib::CContainerUI* target);
   DuiLib::CContainerUI* GetContainer() const { return container_; }
+  DuiLib::CControlUI* GetControl() const { return control_; }
 
  private:
   DuiLib::CControlUI* control_;

@@ -314,6 +314,13 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ToggleCrossLine();
   void ShowCursorInfo();
   void HideInfoBox();
+  // The main window's replay time and the signals that update the chart
+  // from outside, as the page that holds the chart passes them on: kept
+  // for the chart's updates.
+  void OnLiveTimeChanged(int time) { m_nLiveTime = time; }
+  void SetUpdateSignals(const std::vector<std::wstring>& signals) { m_vecUpdateSignals = signals; }
+  int m_nLiveTime = 0;
+  std::vector<std::wstring> m_vecUpdateSignals;
   // False without a dialog or bars at the selection's ends.
   bool FillIntervalStatistics(bool position);
   void MoveSelectionEdge(int direction);

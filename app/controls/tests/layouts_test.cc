@@ -106,6 +106,35 @@ TEST(ControlHolderTest, MovesTheControlWithoutDestroyingIt) {
   EXPECT_EQ(s.pm.FindControl(L"page"), page);
 }
 
+TEST(ControlHolderTest, AHandlerMakesTheControlOnceAndAnUnplacedOneIsFreed) {
+  struct Maker : duilib_base::CtrlHolderHandler {
+    int made = 0;
+    DuiLib::CControlUI* CreateHeldControl() override {
+      ++made;
+      return new DuiLib::CLabelUI;
+    }
+  } maker;
+  LayoutScene s(400, 200, L"<HorizontalLayout><VerticalLayout name=\"a\"/></HorizontalLayout>");
+  {
+    // Never placed: the holder frees the control (the leak checker tells).
+    duilib_base::ControlHolder holder(&maker);
+    EXPECT_EQ(maker.made, 1);
+    ASSERT_NE(holder.GetControl(), nullptr);
+    EXPECT_EQ(holder.SwitchTo(nullptr), holder.GetControl());
+  }
+  {
+    duilib_base::ControlHolder holder(&maker);
+    EXPECT_EQ(maker.made, 2);
+    EXPECT_EQ(holder.SwitchTo(s.Get<DuiLib::CContainerUI>(L"a")), holder.GetControl());
+  }
+  EXPECT_EQ(s.Get<DuiLib::CContainerUI>(L"a")->GetCount(), 1);
+  // Without a handler the holder holds nothing and places nothing.
+  duilib_base::ControlHolder none(static_cast<duilib_base::CtrlHolderHandler*>(nullptr));
+  EXPECT_EQ(none.GetControl(), nullptr);
+  EXPECT_EQ(none.SwitchTo(s.Get<DuiLib::CContainerUI>(L"a")), nullptr);
+  EXPECT_EQ(s.Get<DuiLib::CContainerUI>(L"a")->GetCount(), 1);
+}
+
 TEST(WaterfallLayoutTest, ItemSizeDecidesColumnsAndShortestColumnTakesTheNext) {
   LayoutScene s(650, 600,
                 L"<WaterfallLayout name=\"w\" itemsize=\"200,120\" childpadding=\"10\">"

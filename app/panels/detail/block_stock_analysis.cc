@@ -203,8 +203,9 @@ void BlockStockPanel::OnAnalysisTabNewsClicked(DuiLib::TNotifyUI&) {
       L"[BlockStockPanel] OnAnalysisTabBlockStockItemClicked 点击分析面板tab按钮： 题材新闻 "
       L"尝试打开分析面板");
   if (!m_bNewsCreated) {
-    m_pNewsWeb = CreateNewsWeb();
-    m_newsHolder = std::make_unique<duilib_base::ControlHolder>(m_pNewsWeb);
+    m_newsHolder = std::make_unique<duilib_base::ControlHolder>(
+        static_cast<duilib_base::CtrlHolderHandler*>(this));
+    m_pNewsWeb = static_cast<CCefWebUI*>(m_newsHolder->GetControl());
     m_bNewsCreated = true;
   }
   auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"simple_analysis_tab"));
@@ -224,6 +225,10 @@ void BlockStockPanel::OnSimpleAnalysisLayoutVisibleChanged(DuiLib::TNotifyUI& ms
   }
   if (msg.wParam != 0)
     m_pController->RequestMoneyFlowByDay();
+}
+
+DuiLib::CControlUI* BlockStockPanel::CreateHeldControl() {
+  return CreateNewsWeb();
 }
 
 CCefWebUI* BlockStockPanel::CreateNewsWeb() {

@@ -29,14 +29,14 @@ constexpr int32_t kNoTicks = -10;
 
 CBlockStockController::CBlockStockController() {
   auto* hub = data_center::DataCenterSignals::GetInstance();
-  hub->stockHq.connect(this, &CBlockStockController::OnRegStockHq);
-  hub->stockMFlow.connect(this, &CBlockStockController::OnGetStockMFlow);
+  hub->RegStockHq().connect(this, &CBlockStockController::OnRegStockHq);
+  hub->GetStockMFlow().connect(this, &CBlockStockController::OnGetStockMFlow);
   hub->stockMFlowByDayEx.connect(this, &CBlockStockController::OnGetStockMFlowByDay);
   hub->netStatus.connect(this, &CBlockStockController::OnNetStatusChangedCallback);
-  hub->regCPTMin.connect(this, &CBlockStockController::OnRegCPTMin);
-  hub->regStatus.connect(this, &CBlockStockController::OnRegMarketStatus);
-  hub->regCodes.connect(this, &CBlockStockController::OnRegCodesCallBack);
-  hub->tickData.connect(this, &CBlockStockController::OnGetTickData);
+  hub->RegCPTMin().connect(this, &CBlockStockController::OnRegCPTMin);
+  hub->RegMarketStatus().connect(this, &CBlockStockController::OnRegMarketStatus);
+  hub->RegCodes().connect(this, &CBlockStockController::OnRegCodesCallBack);
+  hub->GetTickData().connect(this, &CBlockStockController::OnGetTickData);
 }
 
 CBlockStockController::~CBlockStockController() {

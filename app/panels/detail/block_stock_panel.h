@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/charts/kline/kline_data_features.h"
+#include "app/controls/template_layouts.h"
 #include "app/panels/detail/block_stock_controller.h"
 #include "app/panels/detail/single_detail_tab_layout.h"
 #include "app/panels/detail/single_stock_panel.h"
@@ -31,9 +32,6 @@
 
 namespace kline {
 class CKLineChartPanelUI;
-}
-namespace duilib_base {
-class ControlHolder;
 }
 class CCefWebUI;
 class CCommonGridUI;
@@ -58,6 +56,7 @@ std::vector<const data_center::structs::MoneyFlowRecord*> FlowWindow(
 class BlockStockPanel : public SingleDetailPanelBase,
                         public block_detail::IBlockStockHandle,
                         public sigslot::has_slots<sigslot::multi_threaded_local>,
+                        public duilib_base::CtrlHolderHandler,
                         public single_detail::IChartInfoChangedInterface {
  public:
   static constexpr const wchar_t* kLayout = L"panel_layout\\block_stock_panel.xml";
@@ -164,6 +163,8 @@ class BlockStockPanel : public SingleDetailPanelBase,
   std::wstring BuildNewsUrl(int market, const std::wstring& code);
   void CreateWebPanelByName(DuiLib::CContainerUI* page);
   CCefWebUI* CreateNewsWeb();
+  // duilib_base::CtrlHolderHandler: the news holder's web page.
+  DuiLib::CControlUI* CreateHeldControl() override;
 
   // Notify map handlers.
   void OnClick(DuiLib::TNotifyUI& msg);

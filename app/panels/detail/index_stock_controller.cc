@@ -30,14 +30,29 @@ const std::vector<int> kGridColumns = {0, 1, 3, 2};
 
 CIndexStockController::CIndexStockController() {
   auto* hub = data_center::DataCenterSignals::GetInstance();
-  hub->stockHq.connect(this, &CIndexStockController::OnRegStockHq);
-  hub->stockMFlow.connect(this, &CIndexStockController::OnGetStockMFlow);
+  hub->RegStockHq().connect(this, &CIndexStockController::OnRegStockHq);
+  hub->GetStockMFlow().connect(this, &CIndexStockController::OnGetStockMFlow);
   hub->stockMFlowByDayEx.connect(this, &CIndexStockController::OnGetStockMFlowByDay);
   hub->netStatus.connect(this, &CIndexStockController::OnNetStatusChangedCallback);
-  hub->regCPTMin.connect(this, &CIndexStockController::OnRegCPTMin);
-  hub->regStatus.connect(this, &CIndexStockController::OnRegMarketStatus);
-  hub->regCodes.connect(this, &CIndexStockController::OnRegCodesCallBack);
+  hub->RegCPTMin().connect(this, &CIndexStockController::OnRegCPTMin);
+  hub->RegMarketStatus().connect(this, &CIndexStockController::OnRegMarketStatus);
+  hub->RegCodes().connect(this, &CIndexStockController::OnRegCodesCallBack);
   fw::log::LogInfo(L"[CIndexStockController] SignalsManager connect");
+  InitMainIndexCodes();
+}
+
+void CIndexStockController::InitMainIndexCodes() {
+  main_indices_.clear();
+  for (const MainIndex& m : kMainIndices)
+    main_indices_.emplace_back(m.market, m.code);
+}
+
+bool CIndexStockController::IsMainIndex(const data_center::StockHqRecord& hq) const {
+  for (const auto& [market, code] : main_indices_) {
+    if (hq.market == market && hq.code == code)
+      return true;
+  }
+  return false;
 }
 
 CIndexStockController::~CIndexStockController() {
@@ -57,9 +72,9 @@ void CIndexStockController::SetStock(int16_t market,
 
 std::vector<std::pair<int16_t, std::string>> CIndexStockController::ListToRegister() const {
   std::vector<std::pair<int16_t, std::string>> list;
-  for (const MainIndex& m : kMainIndices) {
-    if (m.market != market_ || code_ != m.code)
-      list.emplace_back(m.market, m.code);
+  for (const auto& [market, code] : main_indices_) {
+    if (market != market_ || code != code_)
+      list.emplace_back(market, code);
   }
   return list;
 }
@@ -220,12 +235,8 @@ void CIndexStockController::OnRegStockHq(const structs::RegStockHq_ans& ans,
   for (const data_center::StockHqRecord& hq : ans.stocks) {
     if (hq.market == market_ && hq.code == code_)
       handle_->PushHQInfo(hq);
-    for (const MainIndex& m : kMainIndices) {
-      if (hq.market == m.market && hq.code == m.code) {
-        mains.push_back(hq);
-        break;
-      }
-    }
+    if (IsMainIndex(hq))
+      mains.push_back(hq);
   }
   if (!mains.empty())
     handle_->UpdateMainIndexList(mains, msg.ansType);
@@ -281,17 +292,24 @@ void CIndexStockController::OnRegCPTMin(const structs::RegCPTMin_ans& ans,
 void CIndexStockController::OnRegMarketStatus(const structs::RegMarketStatus_ans& ans,
                                               const structs::RegMarketStatus_req& req,
                                               const structs::ResultMsg& msg) {
-  if (msg.code != 0 || !handle_)
+  int32_t status = 0;
+  if (msg.code != 0 || !FindMarketStatus(ans, &status) || !handle_)
     return;
+  fw::log::LogInfo(L"[CIndexStockController] 市场[%d]的交易状态由[%d]转换为[%d].", req.market,
+                   market_status_, status);
+  market_status_ = status;
+  handle_->SetTradeStatus(market_status_);
+}
+
+bool CIndexStockController::FindMarketStatus(const structs::RegMarketStatus_ans& ans,
+                                             int32_t* status) const {
   for (const structs::MarketTypeStatus& s : ans.vTypeStatus) {
-    if (s.type != status_type_)
-      continue;
-    fw::log::LogInfo(L"[CIndexStockController] 市场[%d]的交易状态由[%d]转换为[%d].", req.market,
-                     market_status_, s.status);
-    market_status_ = s.status;
-    handle_->SetTradeStatus(market_status_);
-    return;
+    if (s.type == status_type_) {
+      *status = s.status;
+      return true;
+    }
   }
+  return false;
 }
 
 void CIndexStockController::OnRegCodesCallBack(const structs::RegCodes_ans& ans,

@@ -101,6 +101,11 @@ class CIndexStockController : public sigslot::has_slots<sigslot::multi_threaded_
 
   // The main indices the list registration carries: all but the bound one.
   std::vector<std::pair<int16_t, std::string>> ListToRegister() const;
+  // The eight main indices in their order, as the constructor filled them.
+  const std::vector<std::pair<int16_t, std::string>>& main_indices() const { return main_indices_; }
+  // The status of the first entry of |ans| whose status type is the bound
+  // index's; false when none is.
+  bool FindMarketStatus(const structs::RegMarketStatus_ans& ans, int32_t* status) const;
 
   // For tests.
   bool own_registered() const { return own_registered_; }
@@ -131,6 +136,9 @@ class CIndexStockController : public sigslot::has_slots<sigslot::multi_threaded_
                           const structs::ResultMsg& msg);
 
  private:
+  // Fills the main indices from kMainIndices.
+  void InitMainIndexCodes();
+  bool IsMainIndex(const data_center::StockHqRecord& hq) const;
   void RegisterQuote();
   void RegisterMainIndexQuotes();
   void UnregisterQuote();
@@ -148,6 +156,7 @@ class CIndexStockController : public sigslot::has_slots<sigslot::multi_threaded_
   bool own_registered_ = false;
   bool list_registered_ = false;
   std::vector<std::pair<int16_t, std::string>> list_to_register_;
+  std::vector<std::pair<int16_t, std::string>> main_indices_;
   int32_t market_status_ = 0;
   CGridCtrlUI* grid_ = nullptr;  // not owned
   int grid_index_id_ = 0;

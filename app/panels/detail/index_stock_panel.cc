@@ -52,8 +52,14 @@ DuiLib::CNotifyPump* PumpAbove(DuiLib::CControlUI* c) {
 DUI_BEGIN_MESSAGE_MAP(IndexStockPanel, duilib_base::PanelBase)
 DUI_ON_MSGTYPE(L"click", IndexStockPanel::OnClick)
 DUI_ON_MSGTYPE(L"selectchanged", IndexStockPanel::OnSelectChanged)
-DUI_ON_MSGTYPE(L"itemactivate", IndexStockPanel::OnItemActivate)
+DUI_ON_MSGTYPE(L"itemactivate", IndexStockPanel::OnItemActive)
 DUI_ON_MSGTYPE(L"headerclick", IndexStockPanel::OnHeaderClickNotify)
+DUI_ON_CLICK_CTRNAME(L"simple_analysis_tab_cost_fund", IndexStockPanel::OnCostFundTabClick)
+DUI_ON_CLICK_CTRNAME(L"simple_analysis_tab_news", IndexStockPanel::OnNewsTabClick)
+DUI_ON_CLICK_CTRNAME(L"simple_analysis_tab_index_stock", IndexStockPanel::OnIndexStockTabClick)
+DUI_ON_CLICK_CTRNAME(L"simple_analysis_tab_index_valuation_space",
+                     IndexStockPanel::OnValuationTabClick)
+DUI_ON_CLICK_CTRNAME(L"ss_clear_switch", IndexStockPanel::OnClearSwitchClick)
 DUI_END_MESSAGE_MAP()
 
 IndexStockPanel::IndexStockPanel(DuiLib::CPaintManagerUI* pm)
@@ -266,7 +272,8 @@ void IndexStockPanel::ResetStockContent() {
     if (web && BuildNewsUrl(&url))
       web->LoadUrl(url);
   }
-  RequestValuation();
+  RequestGztd();
+  RequestGzfw();
 }
 
 bool IndexStockPanel::GetRememberStateInfo(SingleDetailRememberState* state) {
@@ -313,6 +320,16 @@ void IndexStockPanel::OnZbSbqlzfClick() {
     if (kline_->FindShownZB(name) < 0)
       kline_->ToggleZB(name);
   }
+}
+
+void IndexStockPanel::OnLiveTimeChanged(int time) {
+  if (kline_)
+    kline_->OnLiveTimeChanged(time);
+}
+
+void IndexStockPanel::SetUpdateSignals(const std::vector<std::wstring>& signals) {
+  if (kline_)
+    kline_->SetUpdateSignals(signals);
 }
 
 // ---- Quotes on and off ----
@@ -409,40 +426,6 @@ void IndexStockPanel::OnClick(DuiLib::TNotifyUI& msg) {
     }
   } else if (name == L"analysis_panel_switch") {
     ToggleAnalysisPanel();
-  } else if (name == L"simple_analysis_tab_cost_fund") {
-    fw::log::LogDebug(
-        L"[IndexStockPanel] OnAnalysisPanelSwitchClicked 点击分析面板tab按钮：资金 "
-        L"尝试打开分析面板");
-    SelectAnalysisPage(0);
-    ShowAnalysisPanel();
-    controller_->RequestMFlowByDay();
-  } else if (name == L"simple_analysis_tab_news") {
-    fw::log::LogDebug(
-        L"[IndexStockPanel] OnAnalysisPanelSwitchClicked 点击分析面板tab按钮：新闻 "
-        L"尝试打开分析面板");
-    SelectAnalysisPage(1);
-    ShowAnalysisPanel();
-    std::wstring url;
-    auto* web = dynamic_cast<CCefWebUI*>(Find(L"dapan_news"));
-    if (web && BuildNewsUrl(&url))
-      web->LoadUrl(url);
-  } else if (name == L"simple_analysis_tab_index_stock") {
-    SelectAnalysisPage(2);
-    ShowAnalysisPanel();
-    controller_->RefreshGrid();
-    std::vector<StockKey> rows;
-    if (grid_ && grid_->grid() && grid_->grid()->model())
-      grid_->grid()->model()->GetStockList(&rows, -1);
-    fw::log::LogInfo(L"[IndexStockPanel] constituents code[%s] rows[%d].", m_strCode.c_str(),
-                     static_cast<int>(rows.size()));
-  } else if (name == L"simple_analysis_tab_index_valuation_space") {
-    SelectAnalysisPage(3);
-    ShowAnalysisPanel();
-    RequestValuation();
-    fw::log::LogInfo(L"[IndexStockPanel] valuation page code[%s].", m_strCode.c_str());
-  } else if (name == L"ss_clear_switch") {
-    if (Find(L"analysis_panel_switch"))
-      ToggleClearSwitch();
   } else if (name == L"zb_sbqlzf_btn") {
     OnZbSbqlzfClick();
   } else if (name == L"idx_week_arrow") {
@@ -481,6 +464,11 @@ bool IndexStockPanel::OnShortCut(int id, bool key_up, const shortcut_rel::ShortC
 }
 
 // ---- Full-screen switch ----
+
+void IndexStockPanel::OnClearSwitchClick(DuiLib::TNotifyUI& msg) {
+  if (msg.pSender && msg.pSender->GetName() == L"ss_clear_switch" && Find(L"analysis_panel_switch"))
+    ToggleClearSwitch();
+}
 
 bool IndexStockPanel::InitAllScreen() {
   DuiLib::CControlUI* sw = Find(L"ss_clear_switch");

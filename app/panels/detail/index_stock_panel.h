@@ -96,6 +96,9 @@ class IndexStockPanel : public SingleDetailPanelBase,
   // The preset indicator panes on the day K-line: 趋势长盈12 on the price
   // pane, then 冰火量能, 多空决策 and 四维共振.
   void OnZbSbqlzfClick();
+  // The replay time and the chart-update signals go to the K-line chart.
+  void OnLiveTimeChanged(int time) override;
+  void SetUpdateSignals(const std::vector<std::wstring>& signals) override;
 
   // IIndexStockHandle
   void SwitchHQ(bool on) override;
@@ -128,6 +131,11 @@ class IndexStockPanel : public SingleDetailPanelBase,
   void InitMainIndexList();
   void SortMainIndexList(int sort_type);
   void OnHeaderClick(const std::wstring& header);
+  // The list's comparator (CListUI::SortItems): two rows' label texts
+  // under the sort type (CompareMainIndexTexts); 0 when a row lacks a label.
+  static int CompareMainIndexItems(UINT_PTR a, UINT_PTR b, UINT_PTR sort_type);
+  // "itemactivate": a row of "main_index_list" opens its index.
+  void OnItemActive(DuiLib::TNotifyUI& msg);
   // Opens the index of |row| (a row of the main list) through the main
   // panel's page handler.
   void OpenMainIndexRow(DuiLib::CControlUI* row);
@@ -135,8 +143,9 @@ class IndexStockPanel : public SingleDetailPanelBase,
   std::vector<std::wstring> MainIndexOrder() const;
   int main_sort_type() const { return sort_type_; }
 
-  // Constituent grid and its menu.
-  bool OnGridNotify(void* param);
+  // Constituent grid and its menu: a double click opens the row's stock, a
+  // right click shows the stock menu, "gridlist_menu" carries out its item.
+  bool OnGridRightOrDoubleClick(void* param);
   void OnGridMenu(const std::vector<HQRowIndex>* selected, const MenuClickInfo* item);
   void ShowZxgError(int code);
   void OpenStockFromMenu(int16_t market, const std::wstring& code, const std::wstring& name);
@@ -150,6 +159,12 @@ class IndexStockPanel : public SingleDetailPanelBase,
   // Analysis area.
   bool InitSimpleAnalysis();
   void ToggleAnalysisPanel();
+  // The tab options: money flow (page 0), news (1), constituents (2),
+  // valuation (3); each opens the area on its page.
+  void OnCostFundTabClick(DuiLib::TNotifyUI& msg);
+  void OnNewsTabClick(DuiLib::TNotifyUI& msg);
+  void OnIndexStockTabClick(DuiLib::TNotifyUI& msg);
+  void OnValuationTabClick(DuiLib::TNotifyUI& msg);
   void ShowAnalysisPanel();
   void SelectAnalysisPage(int page);
   // The constituents' model takes quotes only while their grid is shown.
@@ -159,7 +174,11 @@ class IndexStockPanel : public SingleDetailPanelBase,
 
   // Valuation.
   void InitValuation();
-  void RequestValuation();
+  // The channel and the P/E band of the bound index.
+  void RequestGztd();
+  void RequestGzfw();
+  // The chart's cross-hair moves ("mousemove_when_drawcross").
+  bool OnGzkjCrossMove(void* param);
   void OnGetZbDataGztdRsp(int ok, const data_wapi_signal::GetZbDataGztdRsp& rsp);
   void OnGetDataGzfwRsp(int ok, const data_wapi_signal::GetDataGzfwRsp& rsp);
   detail_views::ValuationView& valuation() { return valuation_; }
@@ -178,6 +197,7 @@ class IndexStockPanel : public SingleDetailPanelBase,
   // Full-screen switch.
   bool InitAllScreen();
   void ToggleClearSwitch();
+  void OnClearSwitchClick(DuiLib::TNotifyUI& msg);
 
   // Watchlist.
   void RefreshZxgButtons();
@@ -213,7 +233,6 @@ class IndexStockPanel : public SingleDetailPanelBase,
   std::wstring ScreenRectText(const wchar_t* name) const;
   void OnClick(DuiLib::TNotifyUI& msg);
   void OnSelectChanged(DuiLib::TNotifyUI& msg);
-  void OnItemActivate(DuiLib::TNotifyUI& msg);
   void OnHeaderClickNotify(DuiLib::TNotifyUI& msg);
   bool OnWeekMenuNotify(void* param);
   void PostSelf(const wchar_t* type, WPARAM w = 0);

@@ -187,7 +187,7 @@ void IndexStockPanel::InitControls() {
   if (grid_) {
     if (GridCtrl* g = grid_->grid())
       g->default_sort_column = 2;
-    grid_->OnNotify += DuiLib::MakeDelegate(this, &IndexStockPanel::OnGridNotify);
+    grid_->OnNotify += DuiLib::MakeDelegate(this, &IndexStockPanel::OnGridRightOrDoubleClick);
   }
   controller_->SetGrid(grid_);
   // The change-rate order at first: its arrow, descending.
@@ -467,9 +467,7 @@ void IndexStockPanel::UpdateMainIndexList(const std::vector<data_center::StockHq
   SortMainIndexList(sort_type_);
 }
 
-namespace {
-
-int CompareRows(UINT_PTR a, UINT_PTR b, UINT_PTR type) {
+int IndexStockPanel::CompareMainIndexItems(UINT_PTR a, UINT_PTR b, UINT_PTR sort_type) {
   auto* x = reinterpret_cast<DuiLib::CControlUI*>(a);
   auto* y = reinterpret_cast<DuiLib::CControlUI*>(b);
   index_detail::MainIndexRowTexts tx, ty;
@@ -481,15 +479,13 @@ int CompareRows(UINT_PTR a, UINT_PTR b, UINT_PTR type) {
       return 0;
     *texts = {name->GetText().GetData(), rate->GetText().GetData(), value->GetText().GetData()};
   }
-  return index_detail::CompareMainIndexTexts(tx, ty, static_cast<int>(type));
+  return index_detail::CompareMainIndexTexts(tx, ty, static_cast<int>(sort_type));
 }
-
-}  // namespace
 
 void IndexStockPanel::SortMainIndexList(int sort_type) {
   auto* list = static_cast<DuiLib::CListUI*>(Find(L"main_index_list"));
   if (list)
-    list->SortItems(&CompareRows, static_cast<UINT_PTR>(sort_type));
+    list->SortItems(&IndexStockPanel::CompareMainIndexItems, static_cast<UINT_PTR>(sort_type));
   sort_type_ = sort_type;
   // The stages find the rows by this line: order and screen rectangles.
   DuiLib::CPaintManagerUI* pm = paint_manager();
@@ -565,7 +561,7 @@ void IndexStockPanel::OnHeaderClickNotify(DuiLib::TNotifyUI& msg) {
     OnHeaderClick(msg.pSender->GetName().GetData());
 }
 
-void IndexStockPanel::OnItemActivate(DuiLib::TNotifyUI& msg) {
+void IndexStockPanel::OnItemActive(DuiLib::TNotifyUI& msg) {
   DuiLib::CControlUI* row = msg.pSender;
   auto* list = static_cast<DuiLib::CListUI*>(Find(L"main_index_list"));
   if (!row || !list || list->GetItemIndex(row) < 0)
@@ -597,7 +593,7 @@ void IndexStockPanel::OpenMainIndexRow(DuiLib::CControlUI* row) {
 
 // ---- Constituent grid ----
 
-bool IndexStockPanel::OnGridNotify(void* param) {
+bool IndexStockPanel::OnGridRightOrDoubleClick(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (!msg || !grid_ || msg->pSender != grid_)
     return true;
@@ -798,6 +794,46 @@ void IndexStockPanel::ShowAnalysisPanel() {
   FollowGridVisibility();
 }
 
+void IndexStockPanel::OnCostFundTabClick(DuiLib::TNotifyUI&) {
+  fw::log::LogDebug(
+      L"[IndexStockPanel] OnAnalysisPanelSwitchClicked 点击分析面板tab按钮：资金 "
+      L"尝试打开分析面板");
+  SelectAnalysisPage(0);
+  ShowAnalysisPanel();
+  controller_->RequestMFlowByDay();
+}
+
+void IndexStockPanel::OnNewsTabClick(DuiLib::TNotifyUI&) {
+  fw::log::LogDebug(
+      L"[IndexStockPanel] OnAnalysisPanelSwitchClicked 点击分析面板tab按钮：新闻 "
+      L"尝试打开分析面板");
+  SelectAnalysisPage(1);
+  ShowAnalysisPanel();
+  std::wstring url;
+  auto* web = dynamic_cast<CCefWebUI*>(Find(L"dapan_news"));
+  if (web && BuildNewsUrl(&url))
+    web->LoadUrl(url);
+}
+
+void IndexStockPanel::OnIndexStockTabClick(DuiLib::TNotifyUI&) {
+  SelectAnalysisPage(2);
+  ShowAnalysisPanel();
+  controller_->RefreshGrid();
+  std::vector<StockKey> rows;
+  if (grid_ && grid_->grid() && grid_->grid()->model())
+    grid_->grid()->model()->GetStockList(&rows, -1);
+  fw::log::LogInfo(L"[IndexStockPanel] constituents code[%s] rows[%d].", m_strCode.c_str(),
+                   static_cast<int>(rows.size()));
+}
+
+void IndexStockPanel::OnValuationTabClick(DuiLib::TNotifyUI&) {
+  SelectAnalysisPage(3);
+  ShowAnalysisPanel();
+  RequestGztd();
+  RequestGzfw();
+  fw::log::LogInfo(L"[IndexStockPanel] valuation page code[%s].", m_strCode.c_str());
+}
+
 bool IndexStockPanel::BuildNewsUrl(std::wstring* url) const {
   const std::wstring tpl = SingleStockServices().Text(L"IDR_URL_BIG_BOARD_NEWS");
   if (tpl.empty() || tpl == L"IDR_URL_BIG_BOARD_NEWS")
@@ -826,13 +862,23 @@ void IndexStockPanel::NetStatusChanged(bool connected) {
 
 void IndexStockPanel::InitValuation() {
   valuation_.set_owner_window(owner_window_);
-  valuation_.Init(miscutil::TodayYmd(), this);
+  valuation_.Init(miscutil::TodayYmd(), this, false);
+  if (CLineChartValSExUI* chart = valuation_.Chart())
+    chart->OnNotify += DuiLib::MakeDelegate(this, &IndexStockPanel::OnGzkjCrossMove);
 }
 
-void IndexStockPanel::RequestValuation() {
+void IndexStockPanel::RequestGztd() {
   valuation_.SetSecurity(m_nSetCode, m_strCode);
   valuation_.RequestChannel();
+}
+
+void IndexStockPanel::RequestGzfw() {
+  valuation_.SetSecurity(m_nSetCode, m_strCode);
   valuation_.RequestPeBand();
+}
+
+bool IndexStockPanel::OnGzkjCrossMove(void* param) {
+  return valuation_.OnChartNotify(param);
 }
 
 void IndexStockPanel::OnGetZbDataGztdRsp(int ok, const data_wapi_signal::GetZbDataGztdRsp& rsp) {

@@ -91,6 +91,10 @@ class SingleDetailPanelBase : public duilib_base::PanelBase,
   virtual void OnBoundNormally() {}
   virtual void TakeOverState(ISingleDetailPanelRememberStateInfoGetter*) {}
   virtual void OnShortcutF7() {}
+  // The main window's replay time and the signals that update the page's
+  // chart from outside, for the pages that carry a K-line chart.
+  virtual void OnLiveTimeChanged(int /*time*/) {}
+  virtual void SetUpdateSignals(const std::vector<std::wstring>& /*signals*/) {}
   bool GetRememberStateInfo(SingleDetailRememberState*) override { return false; }
   // shortcut_rel::IShortCutHandler: F7 released runs OnShortcutF7.
   bool OnShortCut(int id, bool key_up, const shortcut_rel::ShortCutKey& key) override;

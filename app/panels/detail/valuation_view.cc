@@ -99,10 +99,11 @@ void ValuationView::SelectPage(int page) {
     tab->SelectItem(page);
 }
 
-void ValuationView::Init(int today, const void* group_owner) {
+void ValuationView::Init(int today, const void* group_owner, bool hook_chart) {
   channel_years_ = pe_years_ = 3;
   channel_start_ = pe_start_ = single_detail::YearsAgoDate(today, 3);
-  if (CLineChartValSExUI* chart = Chart())
+  CLineChartValSExUI* chart = hook_chart ? Chart() : nullptr;
+  if (chart)
     chart->OnNotify += DuiLib::MakeDelegate(this, &ValuationView::OnChartNotify);
   const wchar_t* tips[] = {names_.channel_tip, names_.pe_tip};
   for (int k = 0; k < 2; ++k) {

@@ -91,9 +91,11 @@ class ValuationView {
   ValuationView& operator=(const ValuationView&) = delete;
 
   // Once the layout is built: both periods 3 years before |today|, the
-  // chart's notify hooked, the tip layouts set and the option groups named
-  // with |group_owner| ("%s_%X") so two pages in a window keep their own.
-  void Init(int today, const void* group_owner);
+  // chart's notify hooked (unless the page hooks it to its own handler of
+  // the cross-hair, which calls OnChartNotify), the tip layouts set and the
+  // option groups named with |group_owner| ("%s_%X") so two pages in a
+  // window keep their own.
+  void Init(int today, const void* group_owner, bool hook_chart = true);
   // The security the requests are for.
   void SetSecurity(int market, const std::wstring& code);
 

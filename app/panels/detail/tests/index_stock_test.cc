@@ -19,6 +19,7 @@
 #include "app/controls/common_grid_ui.h"
 #include "app/controls/dialog_controls.h"
 #include "app/controls/layout_controls.h"
+#include "app/controls/line_chart_val_s_ex_ui.h"
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/controls/tests/test_util.h"
 #include "app/grid/stock_list_model.h"
@@ -26,6 +27,7 @@
 #include "app/panels/detail/detail_fs_chart.h"
 #include "app/panels/detail/index_stock_panel.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
+#include "base/time_format.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
@@ -252,6 +254,47 @@ TEST_F(IndexPageTest, AnswersGoToTheHeaderAndTheListAndLongHistoriesAreDropped) 
   EXPECT_EQ(panel_->money_flow().days.size(), 20u);
 }
 
+TEST_F(IndexPageTest, AMarketStatusPushTakesTheFirstEntryOfTheIndexsOwnType) {
+  // The recording services give the index the status type 1.
+  struct Case {
+    const char* what;
+    std::vector<structs::MarketTypeStatus> entries;
+    int32_t result;
+    bool found;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"another type only", {{2, 3}}, 0, false, 0},
+      {"no entries", {}, 0, false, 0},
+      {"the first of its own type", {{2, 3}, {1, 2}, {1, 3}}, 0, true, 2},
+      {"a failed answer", {{1, 3}}, 5, true, 3},
+  };
+  auto status_text = [this](int status) {
+    panel_->SetTradeStatus(status);
+    return Text(L"tradeStae");
+  };
+  const std::wstring idle = status_text(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    structs::RegMarketStatus_ans ans;
+    ans.vTypeStatus = c.entries;
+    int32_t status = -1;
+    EXPECT_EQ(panel_->controller()->FindMarketStatus(ans, &status), c.found);
+    if (c.found)
+      EXPECT_EQ(status, c.status);
+    const bool taken = c.found && c.result == 0;
+    const std::wstring want = taken ? status_text(c.status) : idle;
+    if (taken)
+      ASSERT_NE(want, idle);
+    panel_->SetTradeStatus(0);
+    structs::ResultMsg msg;
+    msg.code = c.result;
+    panel_->controller()->OnRegMarketStatus(ans, {}, msg);
+    EXPECT_EQ(Text(L"tradeStae"), want);
+    panel_->SetTradeStatus(0);
+  }
+}
+
 // ---- Header ----
 
 TEST_F(IndexPageTest, HeaderBeforeTheOpenSentinelsAndStatus) {
@@ -369,6 +412,60 @@ TEST_F(IndexPageTest, ActivatingARowOpensThatIndexWithTheOthersAsItsList) {
   EXPECT_EQ(grid_services_.entries[0].index, 2);
 }
 
+TEST_F(IndexPageTest, AnItemActivateOfAMainListRowOpensItsIndexAndOthersNothing) {
+  auto* list = static_cast<DuiLib::CListUI*>(panel_->Find(L"main_index_list"));
+  DuiLib::CControlUI* row = nullptr;
+  for (int i = 0; i < list->GetCount(); ++i) {
+    if (std::wstring(list->GetItemAt(i)->GetUserData().GetData()) == L"000300")
+      row = list->GetItemAt(i);
+  }
+  ASSERT_NE(row, nullptr);
+  // A control outside the main list (the chart) opens nothing.
+  window_->pm().SendNotify(panel_->Find(L"kline"), L"itemactivate", 0, 0, false);
+  dialog_test::Pump();
+  EXPECT_TRUE(grid_services_.shown.empty());
+  window_->pm().SendNotify(row, L"itemactivate", 0, 0, false);
+  dialog_test::Pump();
+  ASSERT_EQ(grid_services_.shown.size(), 1u);
+  EXPECT_EQ(grid_services_.shown[0], std::make_pair(int16_t{1}, std::wstring(L"000300")));
+  ASSERT_EQ(grid_services_.entries.size(), 1u);
+  EXPECT_EQ(grid_services_.entries[0].index, 4);
+}
+
+TEST_F(IndexPageTest, TheListSortsThroughItsRowComparator) {
+  // Two rows of the list, compared by their labels; a row without the
+  // labels compares equal to anything.
+  auto* list = static_cast<DuiLib::CListUI*>(panel_->Find(L"main_index_list"));
+  panel_->UpdateMainIndexList(
+      {Quote(1, "000001", 3100, 3000, 1.5), Quote(1, "000300", 3900, 4000, -2.5)}, 0);
+  DuiLib::CControlUI *up = nullptr, *down = nullptr;
+  for (int i = 0; i < list->GetCount(); ++i) {
+    const std::wstring code = list->GetItemAt(i)->GetUserData().GetData();
+    if (code == L"000001")
+      up = list->GetItemAt(i);
+    if (code == L"000300")
+      down = list->GetItemAt(i);
+  }
+  ASSERT_TRUE(up && down);
+  DuiLib::CLabelUI bare;
+  auto cmp = [](DuiLib::CControlUI* a, DuiLib::CControlUI* b, int type) {
+    return IndexStockPanel::CompareMainIndexItems(
+        reinterpret_cast<UINT_PTR>(a), reinterpret_cast<UINT_PTR>(b), static_cast<UINT_PTR>(type));
+  };
+  struct Case {
+    int type;
+    int up_first;  // sign of the comparison of the rising row with the falling one
+  };
+  const Case cases[] = {{3, -1}, {4, 1}, {7, 1}, {8, -1}, {5, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const int r = cmp(up, down, c.type);
+    EXPECT_EQ((r > 0) - (r < 0), c.up_first);
+    EXPECT_EQ(cmp(up, &bare, c.type), 0);
+    EXPECT_EQ(cmp(&bare, down, c.type), 0);
+  }
+}
+
 // ---- Constituents ----
 
 TEST_F(IndexPageTest, ConstituentMenuItemsAndTheirLimits) {
@@ -400,11 +497,104 @@ TEST_F(IndexPageTest, ConstituentMenuItemsAndTheirLimits) {
   msg.sType = L"notify_grid_right_click";
   msg.pSender = grid;
   msg.wParam = 9999;
-  panel_->OnGridNotify(&msg);
+  panel_->OnGridRightOrDoubleClick(&msg);
   EXPECT_EQ(grid_services_.menus, 0);
 }
 
 // ---- Analysis area and money flow ----
+
+TEST_F(IndexPageTest, EachTabOptionOpensTheAreaOnItsPageWithItsRequests) {
+  auto* tab = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"simple_analysis_tab"));
+  struct Case {
+    const wchar_t* option;
+    int page;
+    size_t flows;  // money-flow history requests sent
+    size_t files;  // valuation requests sent
+  };
+  const Case cases[] = {{L"simple_analysis_tab_cost_fund", 0, 1, 0},
+                        {L"simple_analysis_tab_news", 1, 0, 0},
+                        {L"simple_analysis_tab_index_stock", 2, 0, 0},
+                        {L"simple_analysis_tab_index_valuation_space", 3, 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(sysapi::WideToUtf8(c.option));
+    // Closed before each click.
+    if (panel_->analysis_open())
+      panel_->ToggleAnalysisPanel();
+    const size_t flows = services_.mflow_requests.size();
+    const size_t files = services_.valuation_requests.size();
+    Click(c.option);
+    EXPECT_TRUE(panel_->analysis_open());
+    EXPECT_EQ(tab->GetCurSel(), c.page);
+    EXPECT_EQ(services_.mflow_requests.size() - flows, c.flows);
+    EXPECT_EQ(services_.valuation_requests.size() - files, c.files);
+  }
+  // The constituent page made the grid's list only when it was shown.
+  Click(L"simple_analysis_tab_index_stock");
+  EXPECT_NE(panel_->constituent_grid()->grid()->model(), nullptr);
+  // The full-screen switch by its click.
+  DuiLib::CControlUI* sw = panel_->Find(L"ss_clear_switch");
+  Click(L"ss_clear_switch");
+  EXPECT_EQ(sw->GetTag(), 1);
+  Click(L"ss_clear_switch");
+  EXPECT_EQ(sw->GetTag(), 0);
+}
+
+TEST_F(IndexPageTest, TheValuationCrossHairReadsTheDayUnderItInPeModeOnly) {
+  Click(L"simple_analysis_tab_index_valuation_space");
+  CLineChartValSExUI* chart = panel_->valuation().Chart();
+  ASSERT_NE(chart, nullptr);
+  auto cross = [chart](int index) {
+    DuiLib::TNotifyUI msg;
+    msg.sType = L"mousemove_when_drawcross";
+    msg.pSender = chart;
+    msg.wParam = static_cast<WPARAM>(index);
+    msg.lParam = 1;
+    chart->OnNotify(&msg);
+  };
+  auto pe_item = [](int date, int pe, int percentile) {
+    ZbGzfwItem item;
+    item.date = date;
+    item.current = pe;
+    for (int k = 0; k < 3; ++k) {
+      for (int j = 0; j < 3; ++j)
+        item.ranges[k][j] = 300000 - 100000 * j;
+      const uint32_t v = static_cast<uint32_t>(percentile + 10 * k);
+      for (int b = 0; b < 4; ++b)
+        item.reserved[4 * k + b] = static_cast<uint8_t>(v >> (8 * b));
+    }
+    return item;
+  };
+  auto* seat = static_cast<DuiLib::COptionUI*>(panel_->Find(L"op_index_seat"));
+  ASSERT_NE(seat, nullptr);
+  seat->Selected(true, false);
+  window_->pm().SendNotify(seat, DUI_MSGTYPE_SELECTCHANGED, 0, 0, false);
+  dialog_test::Pump();
+  ASSERT_FALSE(panel_->valuation().channel_mode());
+  data_wapi_signal::GetDataGzfwRsp pe;
+  pe.request.requestId = panel_->valuation().pe_request_id();
+  for (int i = 0; i < 3; ++i) {
+    const ZbGzfwItem item = pe_item(miscutil::DateDaysAgo(30 - 10 * i), 150000 + i, 40 + i);
+    pe.items[item.date] = item;
+  }
+  panel_->OnGetDataGzfwRsp(1, pe);
+  EXPECT_EQ(Text(L"lbl_gzfw_value"), L"42.00%");
+  // The chart's own cross-hair notify reaches the readout: the first day.
+  cross(0);
+  EXPECT_EQ(Text(L"lbl_gzfw_value"), L"40.00%");
+  cross(1);
+  EXPECT_EQ(Text(L"lbl_gzfw_value"), L"41.00%");
+  // Past the records nothing changes.
+  cross(7);
+  EXPECT_EQ(Text(L"lbl_gzfw_value"), L"41.00%");
+  // In the channel mode the cross-hair reads nothing.
+  auto* channel = static_cast<DuiLib::COptionUI*>(panel_->Find(L"op_index_channel"));
+  channel->Selected(true, false);
+  window_->pm().SendNotify(channel, DUI_MSGTYPE_SELECTCHANGED, 0, 0, false);
+  dialog_test::Pump();
+  ASSERT_TRUE(panel_->valuation().channel_mode());
+  cross(2);
+  EXPECT_EQ(Text(L"lbl_gzfw_value"), L"41.00%");
+}
 
 TEST_F(IndexPageTest, TheAreaStartsClosedOnTheNewsAndOpensWithItsRequests) {
   EXPECT_FALSE(panel_->analysis_open());
@@ -568,6 +758,17 @@ TEST_F(IndexPageTest, TheTimeSharingViewsShowTheBoundIndexInThePagesOwnChart) {
   EXPECT_EQ(fs->nMarket, 1);
   EXPECT_EQ(fs->strCode, L"000001");
   EXPECT_TRUE(box->IsVisible());
+}
+
+TEST_F(IndexPageTest, TheReplayTimeAndUpdateSignalsReachTheKLineChart) {
+  // The main panel passes both through the detail page's base.
+  SingleDetailPanelBase* page = panel_;
+  page->OnLiveTimeChanged(935);
+  page->SetUpdateSignals({L"kline_refresh", L"zb_refresh"});
+  ASSERT_NE(panel_->kline(), nullptr);
+  EXPECT_EQ(panel_->kline()->m_nLiveTime, 935);
+  EXPECT_EQ(panel_->kline()->m_vecUpdateSignals,
+            (std::vector<std::wstring>{L"kline_refresh", L"zb_refresh"}));
 }
 
 TEST_F(IndexPageTest, FullScreenFollowsTheHolderAndKeepsAClosedAreaClosed) {
