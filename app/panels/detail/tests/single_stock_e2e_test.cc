@@ -65,6 +65,17 @@ class SingleStockEndToEndTest : public ::testing::Test {
 
   void TearDown() override { EXPECT_TRUE(backbone_test::ShutDownBackbone(factory_)); }
 
+  // The code of the Shanghai stock after 600000 in the fixture's store;
+  // empty, with a test failure, when there is none.
+  static std::wstring SecondCode() {
+    KeySearchStockInfo second;
+    if (!CPTDBEngine::GetInstance()->GetMarketCodeNextCodeInfo(1, "600000", true, &second)) {
+      ADD_FAILURE() << "no stock after 600000";
+      return std::wstring();
+    }
+    return std::wstring(second.code.begin(), second.code.end());
+  }
+
   std::vector<std::string> names_;
   qnet::WindowsQnetFactory* factory_ = nullptr;
 };
@@ -79,11 +90,9 @@ TEST_F(SingleStockEndToEndTest, PushesPageDownMinimiseAndReconnect) {
   async_task::MessageLoop ui_loop;
   CLogicThread logic;
   ASSERT_TRUE(backbone_test::StartDataCenter(&ui_loop, &logic, names_));
-  CPTDBEngine* engine = CPTDBEngine::GetInstance();
   // Two neighbouring Shanghai stocks of the fixture.
-  KeySearchStockInfo second;
-  ASSERT_TRUE(engine->GetMarketCodeNextCodeInfo(1, "600000", true, &second));
-  const std::wstring second_code(second.code.begin(), second.code.end());
+  const std::wstring second_code = SecondCode();
+  ASSERT_FALSE(second_code.empty());
 
   NetWatcher net;
   qnet::test::QuoteSim sim;
@@ -218,9 +227,8 @@ TEST_F(SingleStockEndToEndTest, TheTimeSharingViewsShowTheBoundStockAndFollowARe
   TradeMinute day;
   day.dwTradeSequence = day.dwTradeDate = 20261228;
   engine->UpdateCPTMin(1, day);
-  KeySearchStockInfo second;
-  ASSERT_TRUE(engine->GetMarketCodeNextCodeInfo(1, "600000", true, &second));
-  const std::wstring second_code(second.code.begin(), second.code.end());
+  const std::wstring second_code = SecondCode();
+  ASSERT_FALSE(second_code.empty());
   NetWatcher net;
   qnet::test::QuoteSim sim;
   ASSERT_TRUE(backbone_test::ConnectQuoteSim(&ui_loop, &sim, kMinutesScript, &net));
