@@ -141,7 +141,7 @@ inside='
   click_named "valuation tab" "\[IndexStockPanel\] valuation page code\[399001\]" ||
     { echo "the valuation tab did not open" >"$status"; stop 9; }
   answered() { [ "$(count_lines "$channel_re" "$log")" -gt "$channels" ]; }
-  # The page answers the 500 constituents' quotes first: under load the
+  # The page answers the quotes of its 500 constituents first: under load the
   # valuation answer may wait behind them for several seconds.
   vska_wait --while alive 20 "the channel answer of the valuation tab" answered ||
     { echo "the valuation tab showed no channel" >"$status"; stop 9; }

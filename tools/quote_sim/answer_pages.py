@@ -513,7 +513,18 @@ async def _mflow_days(conn, msg):
     if spec is not None:
         first = int(spec.get("first_date", 20100104))
         extended = msg.sub_code == 380
-        records = [_mflow(sid, _day(first, i), i, extended) for i in days]
+        dates = [_spec_day(spec, first, i) for i in days]
+        # With the simulated market running, the records fall on its trading
+        # days (no weekends), the newest up to the date asked.
+        model = model_of(conn)
+        if model is not None and dates:
+            until = int(msg.text.partition("=")[2].partition(",")[0] or 0)
+            if until > 99999999:
+                until //= 10000
+            traded = model.day_bars(sid, until or None, len(dates))
+            if len(traded) == len(dates):
+                dates = [bar[0] for bar in traded]
+        records = [_mflow(sid, date, i, extended) for date, i in zip(dates, days)]
         # "mflow_today": the server's day record of today ends the page (a
         # page of <count> records, as the real server's list may hold the
         # day it is still counting).

@@ -186,7 +186,7 @@ void IndexStockPanel::InitControls() {
   grid_ = dynamic_cast<CCommonGridUI*>(Find(L"component_stocks_list"));
   if (grid_) {
     if (GridCtrl* g = grid_->grid())
-      g->sort_column = g->default_sort_column = 2;
+      g->default_sort_column = 2;
     grid_->OnNotify += DuiLib::MakeDelegate(this, &IndexStockPanel::OnGridRightOrDoubleClick);
   }
   controller_->SetGrid(grid_);

@@ -191,8 +191,7 @@ TEST_F(IndexPageTest, BindingRegistersTheIndexAndTheSevenOtherMainIndicesOnce) {
   // The constituents come when their page is first shown; another
   // activation registers nothing again and keeps the grid's model.
   EXPECT_EQ(panel_->constituent_grid()->grid()->model(), nullptr);
-  // The grid sorts by its third column from the start.
-  EXPECT_EQ(panel_->constituent_grid()->grid()->sort_column, 2);
+  // The grid's default order is its third column.
   EXPECT_EQ(panel_->constituent_grid()->grid()->default_sort_column, 2);
   Click(L"simple_analysis_tab_index_stock");
   GridListDataModel* model = panel_->constituent_grid()->grid()->model();
