@@ -205,14 +205,17 @@ class ModelRules(unittest.TestCase):
 
     def test_rise_speed_and_price_book_ratio_follow_the_price(self):
         m = self.m
-        slot = m.completed_slots()
+        # One moment for every reading: the market moves a minute every few
+        # seconds, and a minute turning between two readings moves the price.
+        now = time.time()
+        slot = m.completed_slots(now)
         seen = 0
         for e in m.shares[:300]:
-            extras = m.wire_extras(e.sid)
+            extras = m.wire_extras(e.sid, now)
             if m.suspended[e.row]:
                 self.assertEqual(extras, {})
                 continue
-            q = m.quote(e.sid)
+            q = m.quote(e.sid, now)
             self.assertAlmostEqual(extras["ratio7"] / 100, q["last"] / e.nav, delta=0.01)
             before = float(m.path[e.row, slot - 5])
             self.assertAlmostEqual(extras["aux3"] / 1e4, (q["last"] - before) / before * 100,
@@ -232,8 +235,9 @@ class ModelRules(unittest.TestCase):
 
     def test_minutes_end_where_the_quote_stands(self):
         sid = self.m.shares[11].sid
-        done = self.m.completed_slots()
-        mins = self.m.minutes(sid, 0, 241)
+        now = time.time()  # One moment: a minute may turn between readings.
+        done = self.m.completed_slots(now)
+        mins = self.m.minutes(sid, 0, 241, now)
         self.assertEqual(len(mins), done)
         self.assertEqual([r[0] for r in mins], list(range(done)))
         # At the end of a minute the quote is that minute's close.
@@ -245,9 +249,10 @@ class ModelRules(unittest.TestCase):
 
     def test_minute_klines_cover_the_asked_days(self):
         sid = self.m.shares[3].sid
-        done = self.m.completed_slots()
+        now = time.time()  # One moment: a minute may turn between readings.
+        done = self.m.completed_slots(now)
         for period, days in ((1, 1), (1, 2), (5, 6), (15, 19), (30, 38), (60, 75)):
-            bars = self.m.minute_bars(sid, period, days)
+            bars = self.m.minute_bars(sid, period, days, now)
             per_day = 240 // period
             self.assertGreaterEqual(len(bars), (days - 1) * per_day, period)
             self.assertLessEqual(len(bars), days * per_day, period)
@@ -255,7 +260,7 @@ class ModelRules(unittest.TestCase):
             self.assertEqual(times, sorted(times))
             # The last bar is today's, the one before yesterday's close
             # continues into today's open.
-            self.assertEqual(bars[-1][5], self.m.minutes(sid, 0, 241)[done - 1][5])
+            self.assertEqual(bars[-1][5], self.m.minutes(sid, 0, 241, now)[done - 1][5])
         self.assertEqual(self.m.his_minute_days(sid, None, 0), [])
         one = self.m.minute_bars(sid, 1, 2)
         day_close = self.m.day_bars(sid, count=1)[0][5]
