@@ -133,11 +133,6 @@ void MessageLoop::ReloadWorkQueue() {
   work_queue_.swap(incoming_queue_);
 }
 
-bool MessageLoop::HasIncomingTasks() {
-  std::lock_guard<std::mutex> lock(incoming_lock_);
-  return !incoming_queue_.empty();
-}
-
 void MessageLoop::AddToDelayedWorkQueue(PendingTask pending) {
   pending.sequence_num = next_sequence_num_;
   next_sequence_num_ = static_cast<int32_t>(static_cast<uint32_t>(next_sequence_num_) + 1);
@@ -163,9 +158,11 @@ bool MessageLoop::RunImmediateWork() {
           pump_->SetWakeUpTime(run_time);
         }
       } else {
-        // The task may open a modal loop; the tasks behind it then run there,
-        // on the wake-up left for them.
-        if (!work_queue_.empty() || HasIncomingTasks())
+        // The task may open a modal loop; the tasks behind it (those posted
+        // meanwhile taken in first) then run there, on the wake-up left for
+        // them.
+        ReloadWorkQueue();
+        if (!work_queue_.empty())
           pump_->WakeUp();
         if (RunOrDefer(std::move(pending)))
           return true;

@@ -101,8 +101,6 @@ class MessageLoop : public MessagePump::Delegate {
 
   void AddToIncomingQueue(Task* task, int64_t delay_ms, bool nestable);
   void ReloadWorkQueue();
-  // Whether tasks were posted that no ReloadWorkQueue took yet.
-  bool HasIncomingTasks();
   void AddToDelayedWorkQueue(PendingTask pending);
   // Runs |pending| or, inside a nested run, defers a non-nestable one.
   bool RunOrDefer(PendingTask pending);

@@ -23,6 +23,15 @@ std::wstring UnitText(const wchar_t* id) {
 
 }  // namespace
 
+std::wstring ChartScreenRectText(HWND window, const RECT& rect) {
+  POINT tl{rect.left, rect.top};
+  POINT br{rect.right, rect.bottom};
+  ClientToScreen(window, &tl);
+  ClientToScreen(window, &br);
+  return sysapi::FormatW(L"%d,%d,%d,%d", static_cast<int>(tl.x), static_cast<int>(tl.y),
+                         static_cast<int>(br.x), static_cast<int>(br.y));
+}
+
 COLORREF ChartRgbToColorRef(int rgb) {
   const unsigned v = static_cast<unsigned>(rgb);
   return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);

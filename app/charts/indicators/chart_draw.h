@@ -19,6 +19,10 @@
 inline constexpr int kKeepColor = INT_MAX;
 inline constexpr int kMeasureOnly = INT_MAX;
 
+// "l,t,r,b": |rect|, in the client coordinates of |window|, on the screen
+// (the charts' paint logs give the stages places to click).
+std::wstring ChartScreenRectText(HWND window, const RECT& rect);
+
 // 0x00RRGGBB to a GDI colour (red and blue bytes swapped).
 COLORREF ChartRgbToColorRef(int rgb);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/charts/drawing/draw_tool_bar.h"
+#include "app/charts/indicators/chart_draw.h"
 #include "app/charts/indicators/zb_modul.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
@@ -26,14 +27,9 @@ void LogMenuItemRects(DuiLib::CMenuUI* list, const std::wstring& kind) {
     DuiLib::CControlUI* item = list->GetItemAt(i);
     if (!item || !item->IsVisible())
       continue;
-    const RECT& r = item->GetPos();
-    POINT tl{r.left, r.top};
-    POINT br{r.right, r.bottom};
-    ClientToScreen(pm->GetPaintWindow(), &tl);
-    ClientToScreen(pm->GetPaintWindow(), &br);
-    fw::log::LogInfo(L"[CKLineChartPanelUI] %ls menu item[%ls] screen rect[%d,%d,%d,%d].",
-                     kind.c_str(), item->GetText().GetData(), static_cast<int>(tl.x),
-                     static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
+    fw::log::LogInfo(L"[CKLineChartPanelUI] %ls menu item[%ls] screen rect[%ls].", kind.c_str(),
+                     item->GetText().GetData(),
+                     ChartScreenRectText(pm->GetPaintWindow(), item->GetPos()).c_str());
   }
 }
 
@@ -49,18 +45,14 @@ void CKLineChartPanelUI::LogPainted() {
     return;
   const int bars = m_pShowData ? static_cast<int>(m_pShowData->size()) : 0;
   const kline::KLineBar* newest = bars > 0 ? &m_pShowData->rbegin()->second : nullptr;
-  const RECT& pos = GetPos();
-  POINT tl{pos.left, pos.top};
-  POINT br{pos.right, pos.bottom};
-  ClientToScreen(pm->GetPaintWindow(), &tl);
-  ClientToScreen(pm->GetPaintWindow(), &br);
+  const HWND window = pm->GetPaintWindow();
   std::wstring line = sysapi::FormatW(
       L"market[%d] code[%ls] period[%d] bars[%d] newest[%d %.4f] points[%d] cross[%d] "
-      L"cursor[%d] screen rect[%d,%d,%d,%d]",
+      L"cursor[%d] screen rect[%ls]",
       static_cast<int>(m_nMarket), m_strCode.c_str(), m_nPeriod, bars, newest ? newest->date : 0,
       newest ? newest->close : 0.0, static_cast<int>(CloseLine().size()), g_bShowCross ? 1 : 0,
-      m_nCursorIndex == kline::kNoneIndex ? -1 : m_nCursorIndex, static_cast<int>(tl.x),
-      static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
+      m_nCursorIndex == kline::kNoneIndex ? -1 : m_nCursorIndex,
+      ChartScreenRectText(window, GetPos()).c_str());
   // The panes as painted and how often the body picture was rebuilt.
   std::wstring panes;
   for (int i = 0; m_pZBRegionMgr && i < m_pZBRegionMgr->region_count(); ++i)
@@ -71,27 +63,19 @@ void CKLineChartPanelUI::LogPainted() {
   RECT menu{0, 0, 0, 0};
   if (!m_vecZBButtons.empty() && !m_vecZBButtons[0].empty())
     m_vecZBButtons[0][0]->GetRect(&menu);
-  POINT ml{menu.left, menu.top}, mr{menu.right, menu.bottom};
-  ClientToScreen(pm->GetPaintWindow(), &ml);
-  ClientToScreen(pm->GetPaintWindow(), &mr);
-  line += sysapi::FormatW(L" zbmenu[%d,%d,%d,%d] zbtab[%d]", static_cast<int>(ml.x),
-                          static_cast<int>(ml.y), static_cast<int>(mr.x), static_cast<int>(mr.y),
+  line += sysapi::FormatW(L" zbmenu[%ls] zbtab[%d]", ChartScreenRectText(window, menu).c_str(),
                           m_pKLineZBTab && m_pKLineZBTab->IsVisible() ? 1 : 0);
   // The first group button of the tab bar, on the screen.
   RECT ct{0, 0, 0, 0};
   if (DuiLib::CControlUI* b =
           m_pKLineZBTab ? m_pKLineZBTab->FindSubControl(L"kline_zb_ct_btn") : nullptr)
     ct = b->GetPos();
-  POINT cl{ct.left, ct.top}, cr{ct.right, ct.bottom};
-  ClientToScreen(pm->GetPaintWindow(), &cl);
-  ClientToScreen(pm->GetPaintWindow(), &cr);
-  line += sysapi::FormatW(L" zbct[%d,%d,%d,%d] menuopen[%d]", static_cast<int>(cl.x),
-                          static_cast<int>(cl.y), static_cast<int>(cr.x), static_cast<int>(cr.y),
+  line += sysapi::FormatW(L" zbct[%ls] menuopen[%d]", ChartScreenRectText(window, ct).c_str(),
                           LogOpenMenu());
   // The drawing tool bar: shown, its line tool and close buttons on
   // the screen, and the shapes drawn on this chart.
   line += DrawToolBarLogText();
-  line += MarksLogText(pm->GetPaintWindow());
+  line += MarksLogText(window);
   LogMenuItems(OpenRightMenuList(), m_hRightMenu, &logged_right_menu_, L"right");
   LogMenuItems(m_hCompareMenu != nullptr && ::IsWindow(m_hCompareMenu) ? m_pCompareMenu->GetMenuUI()
                                                                        : nullptr,
@@ -108,13 +92,7 @@ void CKLineChartPanelUI::LogPainted() {
 // ("execmark[none]" while the executive switch is off or no mark of the
 // stock lies on the shown bars).
 std::wstring CKLineChartPanelUI::MarksLogText(HWND window) {
-  auto screen = [window](const RECT& r) {
-    POINT tl{r.left, r.top}, br{r.right, r.bottom};
-    ClientToScreen(window, &tl);
-    ClientToScreen(window, &br);
-    return sysapi::FormatW(L"%d,%d,%d,%d", static_cast<int>(tl.x), static_cast<int>(tl.y),
-                           static_cast<int>(br.x), static_cast<int>(br.y));
-  };
+  auto screen = [window](const RECT& r) { return ChartScreenRectText(window, r); };
   RECT label{0, 0, 0, 0};
   m_btnMarkLabel.GetRect(&label);
   std::wstring text = L" marklabel[" + screen(label) + L"]";
@@ -140,17 +118,9 @@ std::wstring CKLineChartPanelUI::DrawToolBarLogText() {
   const bool ours = bar != nullptr && bar->manager() == GetDrawManager();
   const bool shown = ours && ::IsWindow(bar->GetHWND()) && ::IsWindowVisible(bar->GetHWND());
   auto screen = [bar, shown](const wchar_t* name) {
-    RECT r{0, 0, 0, 0};
     DuiLib::CControlUI* c = shown ? bar->GetPaintManager()->FindControl(name) : nullptr;
-    if (c != nullptr)
-      r = c->GetPos();
-    POINT tl{r.left, r.top}, br{r.right, r.bottom};
-    if (c != nullptr) {
-      ClientToScreen(bar->GetHWND(), &tl);
-      ClientToScreen(bar->GetHWND(), &br);
-    }
-    return sysapi::FormatW(L"[%d,%d,%d,%d]", static_cast<int>(tl.x), static_cast<int>(tl.y),
-                           static_cast<int>(br.x), static_cast<int>(br.y));
+    return c != nullptr ? L"[" + ChartScreenRectText(bar->GetHWND(), c->GetPos()) + L"]"
+                        : std::wstring(L"[0,0,0,0]");
   };
   return sysapi::FormatW(L" drawbar[%d] linebtn", shown ? 1 : 0) + screen(L"tb3_zx") +
          L" drawclose" + screen(L"close_btn") +

@@ -3,6 +3,7 @@
 // program's stages.
 #include <string>
 
+#include "app/charts/indicators/chart_draw.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "base/log.h"
@@ -13,12 +14,7 @@ namespace {
 
 // "screen rect[l,t,r,b]" of |r|, a rectangle of |window|.
 std::wstring ScreenRectText(HWND window, const RECT& r) {
-  POINT tl{r.left, r.top};
-  POINT br{r.right, r.bottom};
-  ClientToScreen(window, &tl);
-  ClientToScreen(window, &br);
-  return sysapi::FormatW(L"screen rect[%d,%d,%d,%d]", static_cast<int>(tl.x),
-                         static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
+  return L"screen rect[" + ChartScreenRectText(window, r) + L"]";
 }
 
 }  // namespace

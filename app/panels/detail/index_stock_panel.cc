@@ -465,8 +465,8 @@ bool IndexStockPanel::OnShortCut(int id, bool key_up, const shortcut_rel::ShortC
 
 // ---- Full-screen switch ----
 
-void IndexStockPanel::OnClearSwitchClick(DuiLib::TNotifyUI& msg) {
-  if (msg.pSender && msg.pSender->GetName() == L"ss_clear_switch" && Find(L"analysis_panel_switch"))
+void IndexStockPanel::OnClearSwitchClick(DuiLib::TNotifyUI&) {
+  if (Find(L"analysis_panel_switch"))
     ToggleClearSwitch();
 }
 
