@@ -47,6 +47,22 @@ if(VSKA_LINKER STREQUAL "auto" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
   endif()
 endif()
 
+# VSKA_DEBUG_INFO=lines builds the Debug tree with line tables only (-g1):
+# every frame of a sanitizer report, a crash report or a debugger's
+# backtrace still has its function, file and line, but no variables, and a
+# cold Debug tree compiles about a tenth faster. scripts/test builds its
+# trees so; a developer's own tree keeps the full information.
+set(VSKA_DEBUG_INFO "full" CACHE STRING "Debug information: full (-g) or lines (-g1)")
+set_property(CACHE VSKA_DEBUG_INFO PROPERTY STRINGS full lines)
+if(VSKA_DEBUG_INFO STREQUAL "lines")
+  foreach(_vska_lang C CXX)
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${_vska_lang}_FLAGS_DEBUG
+                         "${CMAKE_${_vska_lang}_FLAGS_DEBUG}")
+  endforeach()
+elseif(NOT VSKA_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "VSKA_DEBUG_INFO is full or lines, not '${VSKA_DEBUG_INFO}'")
+endif()
+
 # Debug information is most of a test program's size: compressed at link
 # time, a whole Debug tree takes about a quarter of the disk. Debuggers and
 # the sanitizers' symbolizers read compressed sections.

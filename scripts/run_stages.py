@@ -64,9 +64,11 @@ OUT_NAME_RE = re.compile(r"\"\$out\"/([^\s\"';|&)]+\.png)|\"\$out/([^\"]+\.png)\
 START_GLOB_RE = re.compile(r"vska_xvfb_stage_start\s+\S+\s+\S+\s+\S+\s+\"([^\"]+)\"")
 VAR_RE = re.compile(r"\$\{[^}]*\}|\$\w+|\$\d")
 # The memory one stage takes at its peak (an AddressSanitizer program with
-# its X server, simulators and page engine), and what is left for the rest
-# of the machine.
-STAGE_MIB = 1536
+# its X server, simulators and page engine: the program stages' peaks are
+# 2.0 to 2.4 GiB), and what is left for the rest of the machine. A stage
+# starts only while the free memory, less what the stages already running
+# may still take up to this peak, holds one more of it.
+STAGE_MIB = 2304
 RESERVE_MIB = 2048
 
 
@@ -125,6 +127,7 @@ class Stage:
         self.seconds = 0.0
         self.status = "not run"
         self.peak_kib = 0
+        self.rss_kib = 0
         self.log = None
         self.deadline_hit = False
 
@@ -214,13 +217,23 @@ def mem_available_mib():
 
 
 def default_jobs():
-    """Half the cores (a stage keeps its program, its X server and the
-    simulators busy, and waits the rest of the time), and no more stages
-    than the free memory holds, at least one."""
+    """Three stages for every four cores (a stage keeps its program, its X
+    server and the simulators busy about half of one core: it mostly waits
+    on windows and answers), and no more stages than the free memory holds,
+    at least one."""
     cores = len(os.sched_getaffinity(0))
-    by_cpu = max(1, cores // 2)
+    by_cpu = max(1, cores * 3 // 4)
     by_mem = max(1, (mem_available_mib() - RESERVE_MIB) // STAGE_MIB)
     return max(1, min(by_cpu, by_mem))
+
+
+def memory_holds_one_more(running):
+    """True when the free memory, less what the running stages may still
+    take up to a stage's peak, holds another stage (always with none)."""
+    if not running:
+        return True
+    pending = sum(max(0, STAGE_MIB - s.rss_kib // 1024) for s in running)
+    return mem_available_mib() - RESERVE_MIB - pending >= STAGE_MIB
 
 
 def last_durations(times_files):
@@ -360,6 +373,7 @@ class Runner:
         log = open(stage.log, "w", encoding="utf-8")
         stage.start = time.time()
         stage.peak_kib = 0
+        stage.rss_kib = 0
         stage.deadline_hit = False
         stage.proc = subprocess.Popen(["bash", stage.path], cwd=ROOT, env=env, stdout=log,
                                       stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
@@ -412,7 +426,8 @@ class Runner:
     def sample(self, running):
         pids = stage_pids()
         for stage in running:
-            stage.peak_kib = max(stage.peak_kib, rss_kib(pids.get(stage.name, [])))
+            stage.rss_kib = rss_kib(pids.get(stage.name, []))
+            stage.peak_kib = max(stage.peak_kib, stage.rss_kib)
             if self.timeout and time.time() - stage.start > self.timeout and not stage.deadline_hit:
                 stage.deadline_hit = True
                 self.say(f"== stage {stage.name} passed its deadline of {self.timeout} s: stopping it")
@@ -454,6 +469,8 @@ class Runner:
                 if by_itself and self.others_running():
                     break
                 if not by_itself and len(running) >= jobs:
+                    break
+                if not by_itself and not memory_holds_one_more(running):
                     break
                 queue.pop(0)
                 self.launch(stage)

@@ -231,6 +231,37 @@ PICTURE = ('# "$root/scripts/xvfb_run" is what a real one calls.\n'
 ALSO = '; convert -size 40x30 gradient:red-blue "$VSKA_BUILD_DIR/xvfb/{n}.png"'
 
 
+class MemoryTest(unittest.TestCase):
+    def test_a_stage_starts_only_while_the_free_memory_holds_what_the_running_ones_may_still_take(self):
+        mib = run_stages.STAGE_MIB
+        reserve = run_stages.RESERVE_MIB
+
+        class Running:
+            def __init__(self, rss_mib):
+                self.rss_kib = rss_mib * 1024
+
+        cases = [
+            # free MiB, the running stages' resident MiB, starts another
+            (0, [], True),  # the first stage always starts
+            (reserve + mib, [mib], True),  # one at its peak: nothing more to come
+            (reserve + mib - 1, [mib], False),
+            (reserve + 2 * mib, [0], True),  # just started: its whole peak is still to come
+            (reserve + 2 * mib - 1, [0], False),
+            (reserve + mib + 512, [mib - 512], True),
+            (reserve + mib + 511, [mib - 512], False),
+            (reserve + mib, [mib + 4096], True),  # above the peak: already in the free figure
+        ]
+        saved = run_stages.mem_available_mib
+        try:
+            for free, rss, starts in cases:
+                run_stages.mem_available_mib = lambda free=free: free
+                with self.subTest(free=free, rss=rss):
+                    self.assertEqual(run_stages.memory_holds_one_more([Running(r) for r in rss]),
+                                     starts)
+        finally:
+            run_stages.mem_available_mib = saved
+
+
 class PairTest(unittest.TestCase):
     def test_two_stages_that_pass_alone_pass_side_by_side(self):
         f = StageFolder(self)
