@@ -139,14 +139,22 @@ class GlobalHsgtEndToEndTest : public ::testing::Test {
   }
   // The next subscription text of connection |conn| that names |id| and
   // registers (|cancel| false) or cancels.
+  // The UI loop runs while it waits, so that nothing the page leaves to a
+  // task of its loop holds the text back.
   bool WaitSubscribe(const char* conn, const std::string& id, bool cancel = false) {
-    qnet::test::SimEvent e;
-    while (sim_.WaitFor("SUBSCRIBE", &e, {conn})) {
-      if (e.fields.size() > 4 && e.fields[4].find(id) != std::string::npos &&
-          e.fields[4].find(cancel ? "=-" : "=+") != std::string::npos)
-        return true;
-    }
-    return false;
+    bool found = false;
+    backbone_test::RunUntil(
+        &ui_loop_,
+        [&] {
+          qnet::test::SimEvent e;
+          while (!found && sim_.WaitFor("SUBSCRIBE", &e, {conn}, std::chrono::milliseconds(20))) {
+            found = e.fields.size() > 4 && e.fields[4].find(id) != std::string::npos &&
+                    e.fields[4].find(cancel ? "=-" : "=+") != std::string::npos;
+          }
+          return found;
+        },
+        std::chrono::seconds(30), [] { dialog_test::Pump(); });
+    return found;
   }
   // The server drops the line and the client logs in on a new one.
   bool Reconnected() {

@@ -109,17 +109,24 @@ TEST_F(PoolTest, QueriesCarryTheSignalTheDaysAndTheSearch) {
   Notify(L"selectchanged", L"op_day_num_5");
   ASSERT_TRUE(loops.RunUntil([&] { return Sent("/IDR_URL_GET_INDEX_SIGNAL_POOL").size() == 3u; }))
       << sim->Log().toStyledString();
+  // The three requests go out on the web-API workers, so the server may
+  // take them in any order.
   const Json::Value log = Sent("/IDR_URL_GET_INDEX_SIGNAL_POOL");
-  const char* want[] = {
+  std::vector<std::string> bodies;
+  for (const Json::Value& r : log)
+    bodies.push_back(r["body"].asString());
+  std::sort(bodies.begin(), bodies.end());
+  ASSERT_EQ(3u, bodies.size());
+  EXPECT_EQ(
       "{\"pageNum\":1,\"pageSize\":5000,\"searchItem\":\"\",\"techType\":"
       "\"mainFundSignDay2Signal\",\"tradeDate\":0,\"tradeType\":1}\n",
+      bodies[0]);
+  EXPECT_EQ(
       "{\"pageNum\":1,\"pageSize\":5000,\"searchItem\":\"%E5%B9%B3%E5%AE%89%20A\",\"techType\":"
       "\"mainFundSignDay2Signal\",\"tradeDate\":0,\"tradeType\":1}\n",
-      "\"techType\":\"mainFundSignDay5Signal\"",
-  };
-  EXPECT_EQ(want[0], log[0]["body"].asString());
-  EXPECT_EQ(want[1], log[1]["body"].asString());
-  EXPECT_NE(std::string::npos, log[2]["body"].asString().find(want[2]));
+      bodies[1]);
+  EXPECT_NE(std::string::npos, bodies[2].find("\"techType\":\"mainFundSignDay5Signal\""))
+      << bodies[2];
   // Another signal hides the days again.
   list->SelectItem(0);
   EXPECT_FALSE(Find(L"day_num_layout")->IsVisible());
