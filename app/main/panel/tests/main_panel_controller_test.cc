@@ -17,6 +17,7 @@
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
 #include "app/controls/option_controls.h"
 #include "app/login/user_data_mgr.h"
+#include "app/main/frame/program_controls.h"
 #include "app/main/frame/skin_resources.h"
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/hs_list_page.h"
@@ -519,6 +520,9 @@ TEST_F(ControllerTest, TimeSharingListSelectsTheStripOptionsOfANewPage) {
 TEST_F(ControllerTest, TheProgramsBlockAndIndexPagesTakeTheUsersLists) {
   fsline::testing::RecordingServices services;
   kline::testing::UseTestKernel();
+  // The pages' layouts use the program's controls.
+  app_main_frame::SupplyProgramControls();
+  app_main_frame::RegisterCustomControls();
   ScopedUserStore user("vska_hostzbset_");
   user.store().current.blockzbname = L"KDJ";
   user.store().current.indexzbname = L"RSI";
