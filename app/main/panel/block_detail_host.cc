@@ -53,6 +53,10 @@ void BlockDetailHostPanel::Show(int market, const std::wstring& code, const std:
   page_->BindDetail(market, code, 0);
 }
 
+kline::CKLineChartPanelUI* BlockDetailHostPanel::kline_chart() const {
+  return page_ ? page_->kline() : nullptr;
+}
+
 void BlockDetailHostPanel::SetVisible(bool visible) {
   const bool was = IsVisible();
   DetailPlaceholderPanel::SetVisible(visible);

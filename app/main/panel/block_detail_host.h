@@ -27,6 +27,8 @@ class BlockDetailHostPanel : public DetailPlaceholderPanel {
   void SetVisible(bool visible = true) override;
   // The hosted page; null before Create.
   BlockStockPanel* page() const { return page_; }
+  // The block page's K-line chart (it has no time-sharing chart of its own).
+  kline::CKLineChartPanelUI* kline_chart() const override;
 
  private:
   BlockStockPanel* page_ = nullptr;  // owned by this container

@@ -23,7 +23,7 @@
 #include "app/duilib_base/date_list_cache.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/grid/grid_services.h"
-#include "app/main/panel/detail_chart_standin.h"
+#include "app/main/panel/index_detail_host.h"
 #include "app/main/panel/navigation_data.h"
 #include "app/main/panel/web_rules.h"
 #include "app/panels/detail/super_handicap_panel.h"
@@ -278,7 +278,7 @@ bool MainPanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pump) {
   // are level 1 again.
   login::GetLv2LoginStatusSignal().connect(this, &MainPanel::OnLv2RepeatLogin);
   // Indices open in the index page, blocks in the block page.
-  controller_->SetDetailPanelMaker(ChartStandInMaker(true));
+  controller_->SetDetailPanelMaker(DetailPagesMaker());
   // Single stocks open in the single-stock page.
   controller_->SetSingleStockPages(true);
   // Each shown page's usage record goes to the program's usage statistics.

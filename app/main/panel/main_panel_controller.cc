@@ -1,6 +1,5 @@
 #include "app/main/panel/main_panel_controller.h"
 
-#include "app/main/panel/detail_chart_standin.h"
 #include "app/main/panel/hs_list_page.h"
 #include "app/main/panel/indicator_setup.h"
 #include "app/main/panel/web_rules.h"
@@ -79,9 +78,6 @@ MainPanelController::MainPanelController(navigatetab::TextLookup lookup)
   navigatetab::FillTitleTable(lookup_);
   tags_.set_home_title(lookup_ ? lookup_(L"IDR_TEXT_BIZ_MAIN_MARKET_HOMEPAGE")
                                : L"IDR_TEXT_BIZ_MAIN_MARKET_HOMEPAGE");
-  detail_maker_ = [](int kind, DuiLib::CPaintManagerUI* pm) {
-    return new DetailPlaceholderPanel(pm, kind);
-  };
 }
 
 MainPanelController::~MainPanelController() {
@@ -252,8 +248,12 @@ bool MainPanelController::ShowDetail(int kind,
     if (RefuseNewTag())
       return false;
     panel = detail_maker_ ? detail_maker_(kind, detail_tab_->GetManager()) : nullptr;
-    if (!panel)
+    if (!panel) {
+      // Nothing stands in for a page that is not there: no tag, no page.
+      fw::NotAvailable("the detail pages not installed");
+      fw::log::LogInfo(L"[MainPanelController] no detail page of kind[%d] is installed.", kind);
       return false;
+    }
     if (!panel->Create(detail_tab_)) {
       // A half-built detail panel is never bound or shown.
       if (detail_tab_->GetItemIndex(panel) >= 0)
@@ -990,9 +990,9 @@ void MainPanelController::ApplyDetailIndicators(int kind,
     // time-sharing views.
     kline = page->kline();
     time_sharing = page->fs_chart();
-  } else if (auto* standin = dynamic_cast<DetailChartStandInPanel*>(DetailPanel(kind))) {
-    kline = standin->kline();
-    time_sharing = standin->chart();
+  } else if (DetailPlaceholderPanel* shown = DetailPanel(kind)) {
+    kline = shown->kline_chart();
+    time_sharing = shown->time_sharing_chart();
   }
   ChartIndicatorTargets targets(kline, time_sharing, market, code);
   if (page)

@@ -3,9 +3,10 @@
 // switches the three content areas (feature panels, web pages, stock
 // details) and keeps the page tags in step with what is shown.
 //
-// Detail panels are made by a maker (placeholders until the detail module
-// lands); one that fails to build is taken out of the layout, logged and
-// the switch returns false, so a half-built panel is never bound or shown.
+// Detail panels are made by the maker its owner installs; a kind it makes
+// no page for is not available, and one that fails to build is taken out
+// of the layout, logged and the switch returns false, so a half-built panel
+// is never bound or shown.
 //
 // Threads: UI thread only. Ownership: the layouts own every panel; the
 // controller's maps only point at them. The layouts and the navigation
@@ -53,6 +54,12 @@ class IWeblayoutTagActiveHandler {
 
 class SingleStockPanel;
 struct SingleDetailPanelEnterInfo;
+namespace kline {
+class CKLineChartPanelUI;
+}
+namespace fsline {
+class CFSLineChartPanelUI;
+}
 
 // A detail page's option control chose another option; the owner hears of
 // it (one interface per detail kind).
@@ -88,6 +95,11 @@ class DetailPlaceholderPanel : public duilib_base::PanelBase {
   int kind() const { return kind_; }
   const ShownSecurity& shown() const { return shown_; }
   LPVOID GetInterface(LPCTSTR name) override;
+  // The page's K-line and time-sharing charts, which the detail switch's
+  // indicator setup acts on; null where the page has none (the
+  // placeholder has neither).
+  virtual kline::CKLineChartPanelUI* kline_chart() const { return nullptr; }
+  virtual fsline::CFSLineChartPanelUI* time_sharing_chart() const { return nullptr; }
 
   // The page's own back step (true when it took the Esc); the placeholder
   // has none.
@@ -126,7 +138,8 @@ SecurityLookup MarketStoreLookup();
 bool IsSingleStockType(int type);
 bool IsIndexType(int type);
 
-// Detail kinds: 1 single stock, 2 block, 3 index.
+// Makes the detail page of a kind (1 single stock, 2 block, 3 index); null
+// when no page of that kind is installed.
 using DetailPanelMaker =
     std::function<DetailPlaceholderPanel*(int kind, DuiLib::CPaintManagerUI* pm)>;
 
@@ -146,6 +159,7 @@ class MainPanelController : public pagetag::ITagPageHandler,
                   DuiLib::CTabLayoutUI* detail_tab);
   void SetTagStrip(pagetag::TagStrip* strip);
   void SetNavigationOwner(pagetag::INavigateTabActiveHandler* owner) { owner_ = owner; }
+  // The detail pages' maker (none by default: no detail page is installed).
   void SetDetailPanelMaker(DetailPanelMaker maker) { detail_maker_ = std::move(maker); }
   // Shows a warning box (title key, body); the default logs it.
   void SetWarningBox(std::function<void(const std::wstring&)> box) {
@@ -173,7 +187,8 @@ class MainPanelController : public pagetag::ITagPageHandler,
   void OnItemEvent(uint16_t type, int item_index);
   // Detail pages: kind 1 single stock, 2 block, 3 index.
   // |indicators|: the settings the detail switch hands over (a new page
-  // takes the user's default lists first).
+  // takes the user's default lists first). False, with the not-available
+  // line in the log, for a kind whose page is not installed.
   bool ShowDetail(int kind,
                   int market,
                   const std::wstring& code,

@@ -1,6 +1,5 @@
 #include "app/panels/sector_tools/block_tiles.h"
 
-#include "app/panels/sector_tools/block_trend_panel.h"
 #include "app/panels/sector_tools/sector_services.h"
 #include "base/log.h"
 #include "platform/duikit/control_ui.h"

@@ -13,14 +13,22 @@
 #include <utility>
 #include <vector>
 
-#include "app/panels/sector_tools/constituent_ranking_frame.h"
 #include "app/webapi/juece_records.h"
 #include "platform/duikit/delegate.h"
+#include "platform/winc/winc.h"
 
 namespace DuiLib {
 class CControlUI;
 class CPaintManagerUI;
 }  // namespace DuiLib
+
+// The tile under the mouse: its rectangle in client coordinates of the
+// page's window (all -1 when built), the block code and the heat text.
+struct BlockHoverInfo {
+  RECT rect{-1, -1, -1, -1};
+  std::wstring code;
+  std::wstring heat;
+};
 
 namespace sector_tools {
 

@@ -6,7 +6,7 @@
 // the constituent heat pop-up while the mouse rests on a tile; the bull-stock
 // styles and a market comment renewed every 60 seconds with a countdown and a
 // copy button. Double-clicking a tile or activating a list row opens the
-// security's detail page (OpenSecurityDetail).
+// security's detail page (OpenSecurityDetail, sector_services.h).
 //
 // The first comment answer draws the whole page for the first time; after
 // it every successful leading-block answer draws its tiles at once.
@@ -38,11 +38,6 @@ struct BlockTrendIndexEntry {
   std::wstring index_name;
   std::wstring style_name;
 };
-
-// Opens the security's detail page through the main panel: indices (types 1
-// and 6), stocks (2-4, 7-10, 70-75) or blocks (22-32); an unknown security
-// or another type opens nothing. True when a page was asked for.
-bool OpenSecurityDetail(int16_t market, const std::wstring& code);
 
 // The bull-stock style request (LIMIT 10) and the market comment request.
 void RequestBullStockStyle();

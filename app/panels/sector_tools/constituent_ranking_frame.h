@@ -16,16 +16,9 @@
 #include <vector>
 
 #include "app/duilib_base/frame_base.h"
+#include "app/panels/sector_tools/block_tiles.h"
 #include "app/webapi/fund_records.h"
 #include "base/sigslot.h"
-
-// The tile under the mouse: its rectangle in client coordinates of the
-// page's window (all -1 when built), the block code and the heat text.
-struct BlockHoverInfo {
-  RECT rect{-1, -1, -1, -1};
-  std::wstring code;
-  std::wstring heat;
-};
 
 // One stock of a block's constituent heat answer: market, code, name and
 // heat.

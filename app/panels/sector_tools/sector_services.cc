@@ -152,3 +152,36 @@ void SetSectorToolServices(ISectorToolServices* services) {
 }
 
 }  // namespace sector_tools
+
+bool OpenSecurityDetail(int16_t market, const std::wstring& code) {
+  sector_tools::ISectorToolServices& services = sector_tools::SectorToolServices();
+  const std::string gbk = sysapi::WideToGbk(code);
+  data_center::KeySearchStockInfo info;
+  if (!services.GetMarketCodeInfo(market, gbk, &info))
+    return false;
+  global::IPageTagHandler* pages = services.PageHandler();
+  if (!pages)
+    return false;
+  auto entry = SingleDetailPanelJPJLEnter::Create();
+  entry->flags[0] = 1;
+  const int entry_id = pages->UpdateShowSingleDetailEnterInfo(entry);
+  fw::log::LogInfo(L"[MarketMinePanel] OnNotifyThis UpdateShowSingleDetailEnterInfo[%d]...",
+                   entry_id);
+  const std::wstring name = sysapi::GbkToWide(info.name);
+  const int type = info.category;
+  if (type == 1 || type == 6) {
+    fw::log::LogInfo(L"[MarketMinePanel] OnNotifyThis ShowIndexStock[%d]...", entry_id);
+    return pages->ShowIndexStock(market, code, name, entry_id, 0, 18, {});
+  }
+  if ((type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75)) {
+    fw::log::LogInfo(L"[MarketMinePanel] OnNotifyThis ShowSingleStock[%d]...", entry_id);
+    return pages->ShowSingleStock(market, code, name, entry_id, 0, 18, {});
+  }
+  if (type >= 22 && type <= 32)
+    return pages->ShowBlockStock(code, name, entry_id, 0, 18, {});
+  fw::log::LogWarning(
+      L"[KeyboardSearchFrame] OnJPJLSearchReturnNotify 无法打开不支持的股票类型... type[%d], "
+      L"setcode[%d], code[%s], name[%s].",
+      type, static_cast<int>(market), code.c_str(), name.c_str());
+  return false;
+}

@@ -84,4 +84,9 @@ void SetSectorToolServices(ISectorToolServices* services);
 
 }  // namespace sector_tools
 
+// Opens the security's detail page through the main panel: indices (types 1
+// and 6), stocks (2-4, 7-10, 70-75) or blocks (22-32); an unknown security
+// or another type opens nothing. True when a page was asked for.
+bool OpenSecurityDetail(int16_t market, const std::wstring& code);
+
 #endif  // APP_PANELS_SECTOR_TOOLS_SECTOR_SERVICES_H_

@@ -1,5 +1,6 @@
 #include "app/main/panel/main_panel_controller.h"
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,12 +15,15 @@
 #include "app/charts/kline/tests/support/kline_fixture.h"
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
+#include "app/controls/option_controls.h"
 #include "app/login/user_data_mgr.h"
+#include "app/main/frame/program_controls.h"
 #include "app/main/frame/skin_resources.h"
 #include "app/main/frame/tests/test_util.h"
-#include "app/main/panel/detail_chart_standin.h"
 #include "app/main/panel/hs_list_page.h"
+#include "app/main/panel/index_detail_host.h"
 #include "app/panels/decision/market_celue_panel.h"
+#include "app/panels/detail/detail_fs_chart.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/holders/holder_containers.h"
 #include "app/panels/market/market_hushen_panels.h"
@@ -42,6 +46,86 @@ class BrokenDetailPanel : public DetailPlaceholderPanel {
   }
 };
 
+// The placeholder of every kind: the detail pages of the cases that only
+// switch, tag and bind pages.
+DetailPanelMaker PlaceholderPages() {
+  return [](int kind, DuiLib::CPaintManagerUI* pm) -> DetailPlaceholderPanel* {
+    return new DetailPlaceholderPanel(pm, kind);
+  };
+}
+
+// A detail page with the two charts a detail page hands the indicator
+// setup: the time-sharing chart over its indicator strip ("主力控盘" for
+// single stocks only) and a day K-line chart that opens with MA, VOL and
+// MACD, both bound to the security shown.
+class ChartTestPage : public DetailPlaceholderPanel {
+ public:
+  using DetailPlaceholderPanel::DetailPlaceholderPanel;
+
+  bool Create(DuiLib::CContainerUI* parent) override {
+    DuiLib::CControlFactory* factory = DuiLib::CControlFactory::GetInstance();
+    if (!factory->IsRegistered(L"COptionSelectNoEventUI"))
+      factory->RegistControl(L"COptionSelectNoEventUI", []() -> DuiLib::CControlUI* {
+        return new DuiLib::COptionSelectNoEventUI;
+      });
+    if (!CreateFromXml(parent, Layout().c_str(), nullptr))
+      return false;
+    auto* box = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"chart_box"));
+    time_sharing_ = single_detail::DetailFsChart::CreateIn(box, kind());
+    if (!time_sharing_)
+      return false;
+    auto* day = new kline::CKLineChartPanelUI;
+    if (!box->Add(day)) {
+      delete day;
+      return false;
+    }
+    day->SetCompact(false);
+    day->SetPeriod(kline::kPeriodDay);
+    day->InitZBRegions();
+    if (!day->ToggleZB(L"MACD"))
+      return false;
+    kline_ = day;
+    return true;
+  }
+
+  void Show(int market, const std::wstring& code, const std::wstring& name) override {
+    DetailPlaceholderPanel::Show(market, code, name);
+    kline_->CBaseLine::m_bVisible = true;
+    kline_->SetStock(market, code, true, INT_MAX, 0);
+    time_sharing_->CBaseLine::m_bVisible = true;
+    time_sharing_->Bind(static_cast<int16_t>(market), code);
+  }
+
+  kline::CKLineChartPanelUI* kline_chart() const override { return kline_; }
+  fsline::CFSLineChartPanelUI* time_sharing_chart() const override { return time_sharing_; }
+
+ private:
+  static std::wstring Layout() {
+    std::wstring options;
+    for (const wchar_t* name :
+         {L"成交量", L"MACD", L"KDJ", L"RSI", L"WR", L"DMI", L"乾坤轨迹", L"资金潜伏", L"主力控盘"})
+      options += L"<OptionSelectNoEvent name=\"" + std::wstring(name) + L"\" text=\"" + name +
+                 L"\" width=\"60\"/>";
+    return L"<Window><VerticalLayout name=\"chart_box\"><HorizontalLayout name=\"fs_zb_strip\" "
+           L"height=\"24\"><HorizontalLayout name=\"zbset\">" +
+           options + L"</HorizontalLayout></HorizontalLayout></VerticalLayout></Window>";
+  }
+
+  single_detail::DetailFsChart* time_sharing_ = nullptr;  // owned by the layout
+  kline::CKLineChartPanelUI* kline_ = nullptr;            // owned by the layout
+};
+
+// The chart page for single stocks and indices beside the program's own
+// detail pages for the rest (the block page).
+DetailPanelMaker ChartPagesBesideTheProgramsPages() {
+  return [program = DetailPagesMaker()](int kind,
+                                        DuiLib::CPaintManagerUI* pm) -> DetailPlaceholderPanel* {
+    if (kind == 1 || kind == 3)
+      return new ChartTestPage(pm, kind);
+    return program(kind, pm);
+  };
+}
+
 class ControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,6 +146,7 @@ class ControllerTest : public ::testing::Test {
     });
     ctl_->SetLayouts(area_, market_, detail_);
     ctl_->SetTagStrip(&strip_);
+    ctl_->SetDetailPanelMaker(PlaceholderPages());
   }
   void TearDown() override { ctl_.reset(); }
 
@@ -222,10 +307,11 @@ TEST_F(ControllerTest, AFailedDetailBuildIsDiscarded) {
 }
 
 // Single stocks and indices show a live time-sharing chart of the shown
-// security; blocks keep the placeholder. A second security reuses the page.
-TEST_F(ControllerTest, StocksAndIndicesOpenTheChartStandIn) {
+// security in the page installed for them; blocks get the program's block
+// page. A second security reuses the page.
+TEST_F(ControllerTest, StocksAndIndicesBindTheChartsOfTheirInstalledPage) {
   fsline::testing::RecordingServices services;
-  ctl_->SetDetailPanelMaker(ChartStandInMaker());
+  ctl_->SetDetailPanelMaker(ChartPagesBesideTheProgramsPages());
   ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
   struct Case {
     int kind;
@@ -239,16 +325,52 @@ TEST_F(ControllerTest, StocksAndIndicesOpenTheChartStandIn) {
     ASSERT_TRUE(ctl_->ShowDetail(c.kind, c.market, c.code, L"name"));
     auto* shown = static_cast<DetailPlaceholderPanel*>(detail_->GetItemAt(detail_->GetCurSel()));
     ASSERT_NE(shown, nullptr);
-    auto* standin = dynamic_cast<DetailChartStandInPanel*>(shown);
-    ASSERT_EQ(standin != nullptr, c.chart);
-    if (!standin)
+    EXPECT_EQ(shown, ctl_->DetailPanel(c.kind));
+    auto* page = dynamic_cast<ChartTestPage*>(shown);
+    ASSERT_EQ(page != nullptr, c.chart);
+    if (!page)
       continue;
-    ASSERT_NE(standin->chart(), nullptr);
-    EXPECT_EQ(standin->chart()->nMarket, c.market);
-    EXPECT_EQ(standin->chart()->strCode, c.code);
-    EXPECT_EQ(standin->chart()->nCompactMode, 0);
+    fsline::CFSLineChartPanelUI* chart = page->time_sharing_chart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->nMarket, c.market);
+    EXPECT_EQ(chart->strCode, c.code);
+    EXPECT_EQ(chart->nCompactMode, 0);
+    ASSERT_NE(page->kline_chart(), nullptr);
+    EXPECT_EQ(page->kline_chart()->m_nMarket, c.market);
+    EXPECT_EQ(page->kline_chart()->m_strCode, c.code);
   }
   EXPECT_EQ(detail_->GetCount(), 3);
+}
+
+// A kind whose page is not installed opens nothing: no page, no tag, and
+// the switch says it failed; the kinds installed still open.
+TEST_F(ControllerTest, AKindWithoutAnInstalledPageOpensNothing) {
+  struct Case {
+    const char* what;
+    DetailPanelMaker maker;
+    int kind;
+    bool opens;
+  };
+  const Case kCases[] = {
+      {"no maker: a single stock", nullptr, 1, false},
+      {"no maker: an index", nullptr, 3, false},
+      {"the program's pages: a single stock", DetailPagesMaker(), 1, false},
+      {"the program's pages: a block", DetailPagesMaker(), 2, true},
+  };
+  ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ctl_->SetDetailPanelMaker(c.maker);
+    ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
+    const int tags = strip_.Count();
+    const int pages = detail_->GetCount();
+    EXPECT_EQ(ctl_->ShowDetail(c.kind, c.kind == 2 ? 8 : 1, L"000001", L"name"), c.opens);
+    EXPECT_EQ(ctl_->DetailPanel(c.kind) != nullptr, c.opens);
+    EXPECT_EQ(ctl_->ShownDetail(c.kind).has_value(), c.opens);
+    EXPECT_EQ(strip_.Count(), tags + (c.opens ? 1 : 0));
+    EXPECT_EQ(detail_->GetCount(), pages + (c.opens ? 1 : 0));
+    EXPECT_EQ(area_->GetCurSel(), c.opens ? 2 : 0);
+  }
 }
 
 // The detail switch runs the indicator setup on the page's real charts: a
@@ -265,15 +387,15 @@ TEST_F(ControllerTest, DetailSwitchAppliesTheIndicatorSetupToTheCharts) {
     store.current.indexzbname = L"KDJ,不存在的指标";
     store.current.indexfszbname = L"成交量";
     UserDataMgr::SetInstance(&store);
-    ctl_->SetDetailPanelMaker(ChartStandInMaker());
+    ctl_->SetDetailPanelMaker(ChartPagesBesideTheProgramsPages());
     ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
     ASSERT_TRUE(ctl_->ShowIndexStock(1, L"000001", L"上证指数", 0, &pump_, {}));
-    auto* page = dynamic_cast<DetailChartStandInPanel*>(ctl_->DetailPanel(3));
+    auto* page = dynamic_cast<ChartTestPage*>(ctl_->DetailPanel(3));
     ASSERT_NE(page, nullptr);
-    ASSERT_NE(page->kline(), nullptr);
+    ASSERT_NE(page->kline_chart(), nullptr);
     auto panes = [&] {
       std::vector<std::wstring> names;
-      ZBRegionMgr* mgr = page->kline()->m_pZBRegionMgr;
+      ZBRegionMgr* mgr = page->kline_chart()->m_pZBRegionMgr;
       for (int i = 0; mgr && i < mgr->region_count(); ++i)
         names.push_back(mgr->GetRegionZBNames(i));
       return names;
@@ -281,7 +403,7 @@ TEST_F(ControllerTest, DetailSwitchAppliesTheIndicatorSetupToTheCharts) {
     using Names = std::vector<std::wstring>;
     // The page opens with MA, VOL and MACD; the list adds KDJ behind them.
     EXPECT_EQ(panes(), (Names{L"MA", L"VOL", L"MACD", L"KDJ"}));
-    page->chart()->bShowVolume = false;
+    page->time_sharing_chart()->bShowVolume = false;
     // Reused: show MACD anew (keep clear: it moves to the end), take KDJ
     // away, show VOL with keep set (it stays where it is).
     ASSERT_TRUE(ctl_->ShowIndexStock(1, L"000001", L"上证指数", 0, &pump_,
@@ -291,7 +413,7 @@ TEST_F(ControllerTest, DetailSwitchAppliesTheIndicatorSetupToTheCharts) {
     EXPECT_EQ(panes(), (Names{L"MA", L"MACD", L"VOL"}));
     // Settings do not select time-sharing options; only a new page's list
     // does.
-    EXPECT_FALSE(page->chart()->bShowVolume);
+    EXPECT_FALSE(page->time_sharing_chart()->bShowVolume);
     UserDataMgr::SetInstance(nullptr);
   }
   std::filesystem::remove_all(dir);
@@ -331,7 +453,7 @@ TEST_F(ControllerTest, TimeSharingListSelectsTheStripOptionsOfANewPage) {
     UserDataMgr& store = user.store();
     store.current.indexfszbname = L"成交量,KDJ,不存在的指标";
     store.current.stockfszbname = L"RSI";
-    ctl_->SetDetailPanelMaker(ChartStandInMaker());
+    ctl_->SetDetailPanelMaker(ChartPagesBesideTheProgramsPages());
     ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
     struct Case {
       const char* what;
@@ -362,9 +484,9 @@ TEST_F(ControllerTest, TimeSharingListSelectsTheStripOptionsOfANewPage) {
       SCOPED_TRACE(c.what);
       ASSERT_TRUE(c.kind == 3 ? ctl_->ShowIndexStock(1, L"000001", L"上证指数", 0, &pump_)
                               : ctl_->ShowDetail(1, 1, L"600000", L"浦发银行"));
-      auto* page = dynamic_cast<DetailChartStandInPanel*>(ctl_->DetailPanel(c.kind));
+      auto* page = dynamic_cast<ChartTestPage*>(ctl_->DetailPanel(c.kind));
       ASSERT_NE(page, nullptr);
-      fsline::CFSLineChartPanelUI* chart = page->chart();
+      fsline::CFSLineChartPanelUI* chart = page->time_sharing_chart();
       ASSERT_NE(chart, nullptr);
       ASSERT_NE(chart->pRegionMgr, nullptr);
       auto option = [&](const wchar_t* name) {
@@ -388,6 +510,49 @@ TEST_F(ControllerTest, TimeSharingListSelectsTheStripOptionsOfANewPage) {
       EXPECT_GE(chart->pRegionMgr->FindRegionByZB(L"DMI"), 0);
       option(L"DMI")->Selected(false, true);
       EXPECT_LT(chart->pRegionMgr->FindRegionByZB(L"DMI"), 0);
+    }
+  }
+}
+
+// The program's block and index pages hand the detail switch their own
+// charts: a new page takes the user's K-line list of its kind, the index
+// page also its time-sharing list.
+TEST_F(ControllerTest, TheProgramsBlockAndIndexPagesTakeTheUsersLists) {
+  fsline::testing::RecordingServices services;
+  kline::testing::UseTestKernel();
+  // The pages' layouts use the program's controls.
+  app_main_frame::SupplyProgramControls();
+  app_main_frame::RegisterCustomControls();
+  ScopedUserStore user("vska_hostzbset_");
+  user.store().current.blockzbname = L"KDJ";
+  user.store().current.indexzbname = L"RSI";
+  user.store().current.indexfszbname = L"KDJ";
+  ctl_->SetDetailPanelMaker(DetailPagesMaker());
+  ASSERT_TRUE(ctl_->ShowPanel(1, &pump_));
+  struct Case {
+    int kind;
+    int market;
+    const wchar_t* code;
+    const wchar_t* listed;    // on the K-line chart
+    const wchar_t* unlisted;  // the other kind's, not on it
+    bool time_sharing;        // the page has a time-sharing chart
+  };
+  for (const Case& c : {Case{2, 8, L"BK0001", L"KDJ", L"RSI", false},
+                        Case{3, 1, L"000001", L"RSI", L"KDJ", true}}) {
+    SCOPED_TRACE(c.kind);
+    ASSERT_TRUE(ctl_->ShowDetail(c.kind, c.market, c.code, L"name"));
+    DetailPlaceholderPanel* page = ctl_->DetailPanel(c.kind);
+    ASSERT_NE(page, nullptr);
+    kline::CKLineChartPanelUI* kline = page->kline_chart();
+    ASSERT_NE(kline, nullptr);
+    ASSERT_NE(kline->m_pZBRegionMgr, nullptr);
+    EXPECT_GE(kline->m_pZBRegionMgr->FindRegionByZB(c.listed), 0);
+    EXPECT_LT(kline->m_pZBRegionMgr->FindRegionByZB(c.unlisted), 0);
+    fsline::CFSLineChartPanelUI* chart = page->time_sharing_chart();
+    ASSERT_EQ(chart != nullptr, c.time_sharing);
+    if (chart) {
+      ASSERT_NE(chart->pRegionMgr, nullptr);
+      EXPECT_GE(chart->pRegionMgr->FindRegionByZB(L"KDJ"), 0);
     }
   }
 }
