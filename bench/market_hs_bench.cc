@@ -118,7 +118,10 @@ BENCHMARK(BM_HsListRefresh)->Unit(benchmark::kMillisecond);
 // One UI tick after a push of state.range(0) securities: the store merge
 // (the data thread's part, not timed), then the tick's dirty set through the
 // hub: the list's changed cells dropped, their keys read, the list re-sorted
-// over its kept keys, and the changed bands painted.
+// over its kept keys, and the changed bands painted (the cells the re-sort
+// moved copied from the rows that showed them). The counters give the cells
+// painted and copied per tick (with no paint, the painted counts stay those
+// of the last paint).
 void BM_HsQuoteTick(benchmark::State& state) {
   Fixture& f = Shared();
   const int count = static_cast<int>(state.range(0));
@@ -126,6 +129,8 @@ void BM_HsQuoteTick(benchmark::State& state) {
   f.grid()->PaintToDC(f.dc());
   const auto before = f.model()->quote_work();
   int64_t ticks = 0;
+  int64_t painted = 0;
+  int64_t copied = 0;
   for (auto _ : state) {
     state.PauseTiming();
     data_center::QuoteDirtySet set;
@@ -137,6 +142,8 @@ void BM_HsQuoteTick(benchmark::State& state) {
       f.grid()->PaintDamage(f.dc());
     else
       f.grid()->ClearDamage();
+    painted += f.grid()->repainted_cells();
+    copied += f.grid()->copied_cells();
     ++ticks;
   }
   const auto after = f.model()->quote_work();
@@ -145,7 +152,10 @@ void BM_HsQuoteTick(benchmark::State& state) {
       static_cast<double>(after.key_reads - before.key_reads) / static_cast<double>(ticks);
   state.counters["resorts_per_tick"] =
       static_cast<double>(after.resorts - before.resorts) / static_cast<double>(ticks);
-  state.counters["painted_cells"] = f.grid()->repainted_cells();
+  state.counters["painted_cells_per_tick"] =
+      static_cast<double>(painted) / static_cast<double>(ticks);
+  state.counters["copied_cells_per_tick"] =
+      static_cast<double>(copied) / static_cast<double>(ticks);
 }
 // The second argument: 1 paints the changed bands, 0 leaves the paint out
 // (the tick's model and sort part alone).

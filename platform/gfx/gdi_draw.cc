@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/gfx/gdi.h"
@@ -860,6 +861,66 @@ bool FillRop(HDC dest, int x, int y, int w, int h, DWORD rop) {
 }
 
 // XOR of source into destination, on image surfaces of 32 bits.
+// Copies device rectangle (sx, sy, w, h) of |src| to (x, y) of |dest| by
+// moving the pixels of two 32-bit image targets of one format row by row,
+// within the destination's bounds and clip; what Cairo's SOURCE copy of the
+// same rectangles writes. On one surface the rows are taken in the order
+// that reads each source row before it is written over, so an overlapping
+// copy moves the original pixels. False (Cairo copies instead) for other
+// targets, a source rectangle reaching past its surface, or an overlapping
+// copy through a clip of several rectangles.
+bool FastCopy(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy) {
+  cairo_surface_t* ds = dest->Target();
+  cairo_surface_t* ss = SourceSurface(src);
+  if (!gfx::internal::IsPlainPixelSurface(ds) || !gfx::internal::IsPlainPixelSurface(ss) ||
+      cairo_image_surface_get_format(ds) != cairo_image_surface_get_format(ss))
+    return false;
+  const int dw = cairo_image_surface_get_width(ds), dh = cairo_image_surface_get_height(ds);
+  const int sw = cairo_image_surface_get_width(ss), shh = cairo_image_surface_get_height(ss);
+  if (sx < 0 || sy < 0 || sx + w > sw || sy + h > shh)
+    return false;
+  const bool same = ds == ss;
+  const cairo_region_t* clip = dest->state.clip;
+  const int parts = clip ? cairo_region_num_rectangles(clip) : 1;
+  if (same && parts > 1)
+    return false;
+  cairo_surface_flush(ss);
+  if (!same)
+    cairo_surface_flush(ds);
+  unsigned char* dd = cairo_image_surface_get_data(ds);
+  const unsigned char* sd = cairo_image_surface_get_data(ss);
+  const int dstride = cairo_image_surface_get_stride(ds);
+  const int sstride = cairo_image_surface_get_stride(ss);
+  auto copy = [&](int l, int t, int r, int b) {
+    l = std::max({l, x, 0});
+    t = std::max({t, y, 0});
+    r = std::min({r, x + w, dw});
+    b = std::min({b, y + h, dh});
+    if (l >= r || t >= b)
+      return;
+    const size_t bytes = static_cast<size_t>(r - l) * 4;
+    const int from_x = sx + (l - x);
+    const int from_y = sy + (t - y);
+    const bool upward = same && from_y < t;  // Moving down: the bottom row first.
+    for (int i = 0; i < b - t; ++i) {
+      const int k = upward ? b - t - 1 - i : i;
+      std::memmove(dd + static_cast<ptrdiff_t>(t + k) * dstride + l * 4,
+                   sd + static_cast<ptrdiff_t>(from_y + k) * sstride + from_x * 4, bytes);
+    }
+    cairo_surface_mark_dirty_rectangle(ds, l, t, r - l, b - t);
+  };
+  if (!clip) {
+    copy(x, y, x + w, y + h);
+    return true;
+  }
+  for (int i = 0; i < parts; ++i) {
+    cairo_rectangle_int_t c;
+    cairo_region_get_rectangle(clip, i, &c);
+    copy(c.x, c.y, c.x + c.width, c.y + c.height);
+  }
+  return true;
+}
+
 bool XorTransfer(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy) {
   cairo_surface_t* ds = dest->Target();
   cairo_surface_t* ss = SourceSurface(src);
@@ -926,6 +987,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int sx, int 
   if (!src)
     return FALSE;
   int ssx = sx + src->state.origin.x, ssy = sy + src->state.origin.y;
+  if (rop == SRCCOPY && FastCopy(dest, dx, dy, width, height, src, ssx, ssy))
+    return TRUE;
   if (rop == SRCCOPY)
     return Transfer(dest, dx, dy, width, height, src, ssx, ssy, width, height,
                     CAIRO_OPERATOR_SOURCE, 1.0, false, false);
