@@ -3,7 +3,9 @@
 // of 1 and of 100 pushed securities into the shown list sorted by 涨幅
 // (cells updated, re-sorted, the changed bands painted), Configure of list
 // type 0 on 5,000 codes, a keep-selection sort and a whole-list sort of 5,000
-// rows beside a std::sort of 5,000 keys, and the write of a column drag.
+// rows beside a std::sort of 5,000 keys, a flood of 20,000 pushes a second
+// through the store, the adapter's ticks and the paint of the shown list,
+// and the write of a column drag.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -316,8 +318,13 @@ class FloodProbe : public sigslot::has_slots<sigslot::multi_threaded_local> {
 void BM_HsPushFloodToPaintedCell(benchmark::State& state) {
   Fixture& f = Shared();
   auto* hub = data_center::DataCenterSignals::GetInstance();
-  auto* adapter = data_center::DataCenterAdapter::GetInstance();  // Installs its sink.
+  auto* adapter = data_center::DataCenterAdapter::GetInstance();
   adapter->SetQuoteTickForTesting(16);
+  // The adapter's own sink, installed again for each run (the last run took
+  // it away so that no other benchmark posts ticks).
+  data_center::SetQuoteChangeSink([](const int32_t* ids, size_t count) {
+    data_center::DataCenterAdapter::GetInstance()->AddQuoteChanges(ids, count);
+  });
   const auto duration = std::chrono::milliseconds(state.range(0));
   const auto period = std::chrono::microseconds(50);
   FloodProbe probe;
