@@ -607,18 +607,37 @@ bool GridCtrl::DrawCell(HDC hdc, int row, int displayColumn, RECT* cell, bool fo
   const int m = displayColumn == -1 ? -1 : ModelColumn(displayColumn);
   model_->DrawCell(row, m, hdc, cell, selected, 0, hot_row, hot_column, direction, arrow, source,
                    host_manager);
-  if (displayColumn != -1 && row >= 0 && layout_dirty && painting) {
-    cell_rects_[{row, displayColumn}] =
-        RECT{cell->left - draw_rect.left, cell->top - draw_rect.top, cell->right - draw_rect.left,
-             cell->bottom - draw_rect.top};
-  }
+  if (displayColumn != -1 && row >= 0 && layout_dirty && painting)
+    RecordCellRect(row, displayColumn,
+                   RECT{cell->left - draw_rect.left, cell->top - draw_rect.top,
+                        cell->right - draw_rect.left, cell->bottom - draw_rect.top});
   if (display_flags & kShowCellLine)
     grid_paint::Line(hdc, cell->left, cell->bottom - 1, cell->right, cell->bottom - 1,
                      kCellLineColor);
   return true;
 }
 
+void GridCtrl::RecordCellRect(int row, int displayColumn, const RECT& box) {
+  const int i = row - shown_cells_top_;
+  if (i >= 0 && i < shown_cells_rows_ && displayColumn < shown_cells_columns_) {
+    ShownCell& cell = shown_cells_[static_cast<size_t>(i * shown_cells_columns_ + displayColumn)];
+    cell.box = box;
+    cell.set = true;
+    return;
+  }
+  cell_rects_[{row, displayColumn}] = box;
+}
+
 bool GridCtrl::GetCellRect(const GridCell& cell, RECT* out) const {
+  const int i = cell.row - shown_cells_top_;
+  if (i >= 0 && i < shown_cells_rows_ && cell.col >= 0 && cell.col < shown_cells_columns_) {
+    const ShownCell& shown = shown_cells_[static_cast<size_t>(i * shown_cells_columns_ + cell.col)];
+    if (shown.set) {
+      if (out)
+        *out = shown.box;
+      return true;
+    }
+  }
   auto it = cell_rects_.find({cell.row, cell.col});
   if (it == cell_rects_.end())
     return false;
@@ -657,6 +676,7 @@ void GridCtrl::Draw(HDC hdc, int originX, int originY) {
   layout_dirty = 1;
   Layout();
   cell_rects_.clear();
+  shown_cells_rows_ = 0;
   const RECT r{rect.left - originX, ViewTop() - originY, rect.right - originX,
                ViewBottom() - originY};
   draw_rect = r;
@@ -775,24 +795,30 @@ void GridCtrl::Draw(HDC hdc, int originX, int originY) {
 
 namespace {
 
-// The grid's side of the painter: whole paints, rows and cells.
+// The grid's side of the painter: whole paints, rows and cells, and the
+// copies of cells between rows (a cell's key holds its band's colour, so
+// equal keys mean equal pictures in any row).
 class RowsPainter : public gfx::OwnerDrawnCells {
  public:
   using PaintRowFn = std::function<void(int)>;
   using PaintCellFn = std::function<void(int, int)>;
-  RowsPainter(int rows, PaintRowFn row, PaintCellFn cell)
-      : rows_(rows), row_(std::move(row)), cell_(std::move(cell)) {}
+  using CopyCellsFn = std::function<void(int, int, int, int)>;
+  RowsPainter(int rows, PaintRowFn row, PaintCellFn cell, CopyCellsFn copy)
+      : rows_(rows), row_(std::move(row)), cell_(std::move(cell)), copy_(std::move(copy)) {}
   void PaintAll() override {
     for (int i = 0; i < rows_; ++i)
       row_(i);
   }
   void PaintRow(int row) override { row_(row); }
   void PaintCell(int row, int column) override { cell_(row, column); }
+  bool CanCopyCells() const override { return true; }
+  void CopyCells(int to, int from, int first, int last) override { copy_(to, from, first, last); }
 
  private:
   int rows_;
   PaintRowFn row_;
   PaintCellFn cell_;
+  CopyCellsFn copy_;
 };
 
 void AppendNumber(std::wstring* key, uint32_t n) {
@@ -864,6 +890,12 @@ void GridCtrl::PaintRows(HDC hdc,
     add_overlay(recover_button.get());
   const size_t per_row = columns.size() + 3;  // band, row number, columns, the rest
   paint_keys_.resize(static_cast<size_t>(shown_rows) * per_row);
+  // The boxes of the shown cells, one slot per row and display column.
+  shown_cells_top_ = top_row;
+  shown_cells_rows_ = shown_rows;
+  shown_cells_columns_ = ColumnCount();
+  shown_cells_.assign(static_cast<size_t>(shown_rows) * static_cast<size_t>(shown_cells_columns_),
+                      ShownCell{});
   for (int i = 0; i < shown_rows; ++i) {
     const int row = top_row + i;
     const int y = top + i * row_height;
@@ -884,22 +916,26 @@ void GridCtrl::PaintRows(HDC hdc,
     };
     keys[1].clear();
     AppendCellKey(row, -1, selected, hot, &keys[1]);
+    AppendNumber(&keys[1], static_cast<uint32_t>(band));
     finish(&keys[1], RECT{r.left, y, r.left + row_number_width, y + row_height});
     int right = r.left + row_number_width;
     for (size_t k = 0; k < columns.size(); ++k) {
       const auto& [c, x] = columns[k];
       const int w = GetColumnWidth(c);
       const RECT cell{x, y, x + w, y + row_height};
-      cell_rects_[{row, c}] =
-          RECT{cell.left - r.left, cell.top - r.top, cell.right - r.left, cell.bottom - r.top};
+      RecordCellRect(
+          row, c,
+          RECT{cell.left - r.left, cell.top - r.top, cell.right - r.left, cell.bottom - r.top});
       std::wstring* key = &keys[k + 2];
       key->clear();
       AppendCellKey(row, c, selected, hot, key);
+      AppendNumber(key, static_cast<uint32_t>(band));
       finish(key, cell);
       right = x + w;
     }
     std::wstring* rest = &keys[per_row - 1];
     rest->clear();
+    AppendNumber(rest, static_cast<uint32_t>(band));
     finish(rest, RECT{right, y, r.right, y + row_height});
   }
   // Everything again while the picture carries what moves over the rows
@@ -920,7 +956,14 @@ void GridCtrl::PaintRows(HDC hdc,
   }
   RowsPainter painter(
       shown_rows, [&](int i) { PaintBodyRow(hdc, r, top, i, columns); },
-      [&](int i, int cell) { PaintBodyCell(hdc, r, top, i, cell, columns); });
+      [&](int i, int cell) { PaintBodyCell(hdc, r, top, i, cell, columns); },
+      [&](int to, int from, int first, int last) {
+        const int left = BodyCellLeft(r, first, columns);
+        const int right = BodyCellRight(r, last - 1, columns);
+        if (right > left)
+          BitBlt(hdc, left, top + to * row_height, right - left, row_height, hdc, left,
+                 top + from * row_height, SRCCOPY);
+      });
   cell_painter_.PaintOwnerDrawn(
       hdc, paint_layout_, static_cast<int>(per_row),
       std::span<const std::wstring>(paint_keys_.data(), paint_keys_.size()), painter);
@@ -952,6 +995,28 @@ void GridCtrl::PaintBodyRow(HDC hdc,
                      kDropMarkerColor);
 }
 
+int GridCtrl::BodyCellLeft(const RECT& r,
+                           int cell,
+                           const std::vector<std::pair<int, int>>& columns) const {
+  if (cell == 0)
+    return r.left;
+  if (cell <= static_cast<int>(columns.size()))
+    return columns[static_cast<size_t>(cell - 1)].second;
+  return columns.empty() ? r.left + row_number_width
+                         : columns.back().second + GetColumnWidth(columns.back().first);
+}
+
+int GridCtrl::BodyCellRight(const RECT& r,
+                            int cell,
+                            const std::vector<std::pair<int, int>>& columns) const {
+  if (cell == 0)
+    return r.left + row_number_width - 1;
+  if (cell <= static_cast<int>(columns.size()))
+    return columns[static_cast<size_t>(cell - 1)].second +
+           GetColumnWidth(columns[static_cast<size_t>(cell - 1)].first);
+  return r.right;
+}
+
 void GridCtrl::PaintBodyCell(HDC hdc,
                              const RECT& r,
                              int top,
@@ -964,17 +1029,8 @@ void GridCtrl::PaintBodyCell(HDC hdc,
   const COLORREF band = RowBand(row, &hot);
   const bool lines = grid_lines > 0 && look_.row_lines;
   // The cell's box as the row paints it, then its pieces of the lines.
-  int left, right;
-  if (cell == 0) {
-    left = r.left, right = r.left + row_number_width - 1;
-  } else if (cell <= static_cast<int>(columns.size())) {
-    left = columns[static_cast<size_t>(cell - 1)].second;
-    right = left + GetColumnWidth(columns[static_cast<size_t>(cell - 1)].first);
-  } else {
-    left = columns.empty() ? r.left + row_number_width
-                           : columns.back().second + GetColumnWidth(columns.back().first);
-    right = r.right;
-  }
+  const int left = BodyCellLeft(r, cell, columns);
+  const int right = BodyCellRight(r, cell, columns);
   if (right <= left)
     return;
   grid_paint::FillSolid(hdc, RECT{left, y, right, y + row_height}, band);

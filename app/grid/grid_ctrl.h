@@ -24,9 +24,10 @@
 // gfx::CellGridPainter: each frame the grid takes every shown cell's data
 // from the model as a key, and on the DC and layout of the last frame only
 // the rows whose band changed and the cells whose data changed are painted
-// again (a quote round changes a tenth of a page); the header, the space
-// below the rows and every cell under a scroll bar or a strip button are
-// painted each frame. Dragging, resizing, the tips line and an empty grid
+// again (a quote round changes a tenth of a page), and the cells a re-sort
+// moved to another row are copied from where the last frame showed them;
+// the header, the space below the rows and every cell under a scroll bar
+// or a strip button are painted each frame. Dragging, resizing, the tips line and an empty grid
 // paint everything.
 //
 // UI thread only. The grid owns its model, strip buttons, recover button
@@ -338,6 +339,10 @@ class GridCtrl : public CMFGridBase {
                      int index,
                      int cell,
                      const std::vector<std::pair<int, int>>& columns);
+  // The left and right edges of a body cell's box (PaintBodyCell's cell
+  // numbers) in Draw's coordinates |r|.
+  int BodyCellLeft(const RECT& r, int cell, const std::vector<std::pair<int, int>>& columns) const;
+  int BodyCellRight(const RECT& r, int cell, const std::vector<std::pair<int, int>>& columns) const;
   // Appends the key of a cell's picture (what the model draws it from).
   void AppendCellKey(int row, int displayColumn, bool selected, bool hot_row, std::wstring* key);
   // The resize line on the window (invert), the x given in host coordinates.
@@ -355,6 +360,18 @@ class GridCtrl : public CMFGridBase {
   std::vector<int> column_order_;
   std::vector<int> unscaled_widths_;
   int unscaled_total_ = 0;
+  // The boxes of the last paint's data cells (GetCellRect): those of the
+  // shown rows in |shown_cells_| (row shown_cells_top_ + i, display column
+  // c at i * shown_cells_columns_ + c), any other in |cell_rects_|.
+  struct ShownCell {
+    RECT box{0, 0, 0, 0};
+    bool set = false;
+  };
+  void RecordCellRect(int row, int displayColumn, const RECT& box);
+  std::vector<ShownCell> shown_cells_;
+  int shown_cells_top_ = 0;
+  int shown_cells_rows_ = 0;
+  int shown_cells_columns_ = 0;
   std::map<std::pair<int, int>, RECT> cell_rects_;
   int timer_ids_[4] = {0, 0, 0, 0};
   // The hot cell this grid saw last (one per grid, so that a hover repaint
@@ -378,6 +395,8 @@ class GridCtrl : public CMFGridBase {
  public:
   // The cells the last paint painted (all of them on a whole paint).
   int repainted_cells() const { return cell_painter_.repainted_cells(); }
+  // The cells of the last paint copied from another row.
+  int copied_cells() const { return cell_painter_.copied_cells(); }
 };
 
 #endif  // APP_GRID_GRID_CTRL_H_

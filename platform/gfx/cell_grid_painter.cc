@@ -1,6 +1,8 @@
 #include "platform/gfx/cell_grid_painter.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace gfx {
@@ -118,6 +120,7 @@ void CellGridPainter::PaintOwnerDrawn(HDC dc,
                                       std::span<const std::wstring> keys,
                                       OwnerDrawnCells& owner) {
   repainted_cells_ = 0;
+  copied_cells_ = 0;
   if (!dc)
     return;
   const size_t per_row = keys_per_row > 0 ? static_cast<size_t>(keys_per_row) : 0;
@@ -131,6 +134,10 @@ void CellGridPainter::PaintOwnerDrawn(HDC dc,
     owner_keys_per_row_ = keys_per_row;
     owner_keys_.assign(keys.begin(), keys.end());
     repainted_cells_ = static_cast<int>(rows * (per_row ? per_row - 1 : 0));
+    return;
+  }
+  if (owner.CanCopyCells()) {
+    PaintMovedRows(keys, per_row, owner);
     return;
   }
   for (size_t r = 0; r < rows; ++r) {
@@ -156,6 +163,153 @@ void CellGridPainter::PaintOwnerDrawn(HDC dc,
       ++repainted_cells_;
     }
   }
+}
+
+void CellGridPainter::PaintMovedRows(std::span<const std::wstring> keys,
+                                     size_t per_row,
+                                     OwnerDrawnCells& owner) {
+  const size_t rows = keys.size() / per_row;
+  const size_t cells = per_row - 1;
+  enum Plan : uint8_t { kKeep, kPaint, kCopy };
+  // Per cell key (the band's slot unused): what this frame does with it.
+  std::vector<uint8_t> plan(keys.size(), kKeep);
+  std::vector<char> whole_rows(rows, 0);
+  struct Move {
+    size_t to = 0;
+    size_t from = 0;
+    int cells = 0;  // Copied cells.
+    bool pending = true;
+  };
+  std::vector<Move> moves;
+  std::vector<size_t> changed;
+  ptrdiff_t hint = 0;  // The last row's distance to its source: runs share it.
+  for (size_t r = 0; r < rows; ++r) {
+    const size_t first = r * per_row;
+    changed.clear();
+    for (size_t k = 1; k < per_row; ++k)
+      if (keys[first + k] != owner_keys_[first + k])
+        changed.push_back(k);
+    const bool band = keys[first] != owner_keys_[first];
+    if (!band && changed.empty())
+      continue;
+    // The last frame's row that showed most of the changed cells' keys.
+    size_t best = 0, best_from = r;
+    if (!band) {
+      auto count_from = [&](size_t s) {
+        const size_t from = s * per_row;
+        if (owner_keys_[from + changed[0]] != keys[first + changed[0]])
+          return size_t{0};
+        size_t n = 0;
+        for (size_t k : changed)
+          n += owner_keys_[from + k] == keys[first + k] ? 1 : 0;
+        return n;
+      };
+      auto consider = [&](ptrdiff_t s) {
+        if (s < 0 || s >= static_cast<ptrdiff_t>(rows) || static_cast<size_t>(s) == r)
+          return false;
+        const size_t n = count_from(static_cast<size_t>(s));
+        if (n > best) {
+          best = n;
+          best_from = static_cast<size_t>(s);
+        }
+        return best == changed.size();
+      };
+      const ptrdiff_t at = static_cast<ptrdiff_t>(r);
+      bool found = hint != 0 && consider(at - hint);
+      for (ptrdiff_t d = 1; !found && d < static_cast<ptrdiff_t>(rows); ++d)
+        found = consider(at - d) || consider(at + d);
+    }
+    const size_t painted = changed.size() - best;
+    if (best > 0 && painted * 2 <= cells) {
+      hint = static_cast<ptrdiff_t>(r) - static_cast<ptrdiff_t>(best_from);
+      const size_t from = best_from * per_row;
+      for (size_t k : changed)
+        plan[first + k] = owner_keys_[from + k] == keys[first + k] ? kCopy : kPaint;
+      moves.push_back(Move{r, best_from, static_cast<int>(best)});
+      continue;
+    }
+    // A row with most of its cells changed is painted whole: one band fill
+    // and one line instead of one for each cell.
+    if (band || changed.size() * 2 > cells) {
+      whole_rows[r] = 1;
+      continue;
+    }
+    for (size_t k : changed)
+      plan[first + k] = kPaint;
+  }
+
+  // The copies: a row is written only when no copy still to come reads it.
+  // Rows moved round in a ring (a row moved up past the others) wait for
+  // each other; the ring is broken by painting the copy of fewest cells.
+  std::vector<int> readers(rows, 0);
+  for (const Move& m : moves)
+    ++readers[m.from];
+  size_t left = moves.size();
+  while (left > 0) {
+    bool progress = false;
+    for (Move& m : moves) {
+      if (!m.pending || readers[m.to] != 0)
+        continue;
+      const size_t first = m.to * per_row;
+      for (size_t k = 1; k < per_row;) {
+        if (plan[first + k] != kCopy) {
+          ++k;
+          continue;
+        }
+        size_t end = k + 1;
+        while (end < per_row && plan[first + end] == kCopy)
+          ++end;
+        owner.CopyCells(static_cast<int>(m.to), static_cast<int>(m.from), static_cast<int>(k - 1),
+                        static_cast<int>(end - 1));
+        k = end;
+      }
+      copied_cells_ += m.cells;
+      m.pending = false;
+      --readers[m.from];
+      --left;
+      progress = true;
+    }
+    if (progress)
+      continue;
+    Move* cheapest = nullptr;
+    for (Move& m : moves)
+      if (m.pending && (!cheapest || m.cells < cheapest->cells))
+        cheapest = &m;
+    const size_t first = cheapest->to * per_row;
+    size_t painted = 0;
+    for (size_t k = 1; k < per_row; ++k) {
+      if (plan[first + k] == kCopy)
+        plan[first + k] = kPaint;
+      painted += plan[first + k] == kPaint ? 1 : 0;
+    }
+    if (painted * 2 > cells) {
+      whole_rows[cheapest->to] = 1;
+      std::fill(plan.begin() + static_cast<ptrdiff_t>(first),
+                plan.begin() + static_cast<ptrdiff_t>(first + per_row), kKeep);
+    }
+    cheapest->pending = false;
+    --readers[cheapest->from];
+    --left;
+  }
+
+  // Then what no copy gave: whole rows and single cells.
+  for (size_t r = 0; r < rows; ++r) {
+    const size_t first = r * per_row;
+    if (whole_rows[r]) {
+      owner.PaintRow(static_cast<int>(r));
+      repainted_cells_ += static_cast<int>(cells);
+      continue;
+    }
+    for (size_t k = 1; k < per_row; ++k) {
+      if (plan[first + k] != kPaint)
+        continue;
+      owner.PaintCell(static_cast<int>(r), static_cast<int>(k - 1));
+      ++repainted_cells_;
+    }
+  }
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (owner_keys_[i] != keys[i])
+      owner_keys_[i] = keys[i];
 }
 
 }  // namespace gfx

@@ -65,6 +65,12 @@ class OwnerDrawnCells {
   virtual void PaintRow(int row) = 0;
   // One cell of an unchanged band (|column| counts the row's cell keys).
   virtual void PaintCell(int row, int column) = 0;
+  // Whether CopyCells can move pictures: a cell's picture then depends on
+  // its key alone, wherever its row lies.
+  virtual bool CanCopyCells() const { return false; }
+  // Copies the pictures of cells [first, last) of row |from| as the last
+  // frame drew them onto the same cells of row |to|.
+  virtual void CopyCells(int to, int from, int first, int last) {}
 };
 
 class CellGridPainter {
@@ -78,7 +84,11 @@ class CellGridPainter {
   // and cells are handed to |owner| (a row with more than half of its
   // cells changed as a row); otherwise PaintAll. Rows and cells
   // whose keys the owner makes differ each frame (cells under a scroll
-  // bar) are repainted each frame.
+  // bar) are repainted each frame. An owner that can copy cells gets the
+  // changed cells of an unchanged band that another row of the last frame
+  // showed with the same keys (a re-sorted list moves its rows) copied
+  // from there before anything is painted, in an order that reads every
+  // source before it is written over; only the rest is painted.
   void PaintOwnerDrawn(HDC dc,
                        std::wstring_view layout,
                        int keys_per_row,
@@ -89,6 +99,8 @@ class CellGridPainter {
     owner_dc_ = nullptr;
   }
   int repainted_cells() const { return repainted_cells_; }
+  // The cells of the last frame copied from another row instead.
+  int copied_cells() const { return copied_cells_; }
 
  private:
   struct Drawn {
@@ -97,6 +109,9 @@ class CellGridPainter {
     RECT used{};  // What the text may have drawn on: filled before the next text.
   };
   void PaintCell(HDC dc, int index, const CellGridCell& cell, bool fill);
+  // PaintOwnerDrawn on the last frame's DC and layout for an owner that
+  // copies cells.
+  void PaintMovedRows(std::span<const std::wstring> keys, size_t per_row, OwnerDrawnCells& owner);
 
   HDC last_dc_ = nullptr;   // Not owned; only compared.
   HDC owner_dc_ = nullptr;  // The same for PaintOwnerDrawn.
@@ -106,6 +121,7 @@ class CellGridPainter {
   CellGridLayout layout_;
   std::vector<Drawn> drawn_;
   int repainted_cells_ = 0;
+  int copied_cells_ = 0;
 };
 
 }  // namespace gfx

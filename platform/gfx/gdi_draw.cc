@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/gfx/gdi.h"
@@ -860,6 +861,55 @@ bool FillRop(HDC dest, int x, int y, int w, int h, DWORD rop) {
 }
 
 // XOR of source into destination, on image surfaces of 32 bits.
+// Copies device rectangle (sx, sy, w, h) of |src| to (x, y) of |dest| when
+// both are the same 32-bit image surface (a picture moving parts of itself,
+// as a list moves its rows), by moving its pixels row by row within the
+// bounds and the clip: what Cairo's SOURCE copy writes, without the copy of
+// the source rectangle Cairo takes first. The rows are taken in the order
+// that reads each source row before it is written over, so an overlapping
+// copy moves the original pixels. False (Cairo copies instead) for two
+// surfaces (Cairo's copy between them is as fast), a source rectangle
+// reaching past the surface or a clip of several rectangles.
+bool FastSelfCopy(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy) {
+  cairo_surface_t* s = dest->Target();
+  if (s != SourceSurface(src) || !gfx::internal::IsPlainPixelSurface(s))
+    return false;
+  const int sw = cairo_image_surface_get_width(s), sh = cairo_image_surface_get_height(s);
+  if (sx < 0 || sy < 0 || sx + w > sw || sy + h > sh)
+    return false;
+  int l = std::max(x, 0), t = std::max(y, 0);
+  int r = std::min(x + w, sw), b = std::min(y + h, sh);
+  if (const cairo_region_t* clip = dest->state.clip) {
+    const int parts = cairo_region_num_rectangles(clip);
+    if (parts > 1)
+      return false;
+    if (parts == 0)
+      return true;
+    cairo_rectangle_int_t c;
+    cairo_region_get_rectangle(clip, 0, &c);
+    l = std::max(l, c.x);
+    t = std::max(t, c.y);
+    r = std::min(r, c.x + c.width);
+    b = std::min(b, c.y + c.height);
+  }
+  if (l >= r || t >= b)
+    return true;
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const size_t bytes = static_cast<size_t>(r - l) * 4;
+  const int from_x = sx + (l - x);
+  const int from_y = sy + (t - y);
+  const bool upward = from_y < t;  // Moving down: the bottom row first.
+  for (int i = 0; i < b - t; ++i) {
+    const int k = upward ? b - t - 1 - i : i;
+    std::memmove(data + static_cast<ptrdiff_t>(t + k) * stride + l * 4,
+                 data + static_cast<ptrdiff_t>(from_y + k) * stride + from_x * 4, bytes);
+  }
+  cairo_surface_mark_dirty_rectangle(s, l, t, r - l, b - t);
+  return true;
+}
+
 bool XorTransfer(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy) {
   cairo_surface_t* ds = dest->Target();
   cairo_surface_t* ss = SourceSurface(src);
@@ -926,6 +976,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int sx, int 
   if (!src)
     return FALSE;
   int ssx = sx + src->state.origin.x, ssy = sy + src->state.origin.y;
+  if (rop == SRCCOPY && FastSelfCopy(dest, dx, dy, width, height, src, ssx, ssy))
+    return TRUE;
   if (rop == SRCCOPY)
     return Transfer(dest, dx, dy, width, height, src, ssx, ssy, width, height,
                     CAIRO_OPERATOR_SOURCE, 1.0, false, false);

@@ -1,6 +1,7 @@
 // GridCtrl: model binding, columns, layout, scrolling and painting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -431,11 +432,12 @@ TEST_F(GridCtrlTest, RepaintsOnlyWhatChangedAndMatchesAWholePaint) {
   EXPECT_LT(every_frame, 3 * grid_.rows_per_page);
   grid_.Draw(out.dc, grid_.rect.left, grid_.rect.top);
   const int whole = grid_.repainted_cells();  // a paint into another DC
-  constexpr int kSomeRows = -2, kEverything = -1;
+  constexpr int kLessThanEverything = -3, kSomeRows = -2, kEverything = -1;
   struct Case {
     const char* name;
     std::function<void()> change;
-    int repainted;  // beyond the cells painted each frame, or one of the two
+    int repainted;        // beyond the cells painted each frame, or one of the two
+    bool copies = false;  // Cells are copied from other rows.
   } const cases[] = {
       {"nothing", [] {}, 0},
       {"one text",
@@ -474,6 +476,23 @@ TEST_F(GridCtrlTest, RepaintsOnlyWhatChangedAndMatchesAWholePaint) {
          grid_.hot_cell = GridCell{9, 1};
        },
        kSomeRows},
+      // A re-sort takes row 30 up to row 10 and moves the rows between
+      // down by one: the moved cells are copied, the new row painted.
+      {"rows move",
+       [&] {
+         std::rotate(model->rows_.begin() + 10, model->rows_.begin() + 30,
+                     model->rows_.begin() + 31);
+       },
+       kSomeRows, true},
+      // The same past the current and the hot row, whose cells keep their
+      // own band colour and flags: those rows and the rows that were
+      // current or hot are painted, the others copied.
+      {"rows move past the current and the hot row",
+       [&] {
+         std::rotate(model->rows_.begin() + 6, model->rows_.begin() + 20,
+                     model->rows_.begin() + 21);
+       },
+       kLessThanEverything, true},
       // The rows move up by three (ScrollToRow would paint at once).
       {"a scroll",
        [&] {
@@ -492,10 +511,13 @@ TEST_F(GridCtrlTest, RepaintsOnlyWhatChangedAndMatchesAWholePaint) {
       EXPECT_EQ(every_frame + c.repainted, repainted);
     } else if (c.repainted == kEverything) {
       EXPECT_EQ(whole, repainted);
+    } else if (c.repainted == kLessThanEverything) {
+      EXPECT_LT(repainted, whole);
     } else {
       EXPECT_GT(repainted, every_frame);
       EXPECT_LT(repainted, whole / 2);
     }
+    EXPECT_EQ(c.copies, grid_.copied_cells() > 0);
     Picture whole(700, 400);
     grid_.Draw(whole.dc, grid_.rect.left, grid_.rect.top);  // another DC: everything
     Picture copied(700, 400);

@@ -125,6 +125,16 @@ class OwnerLog : public OwnerDrawnCells {
   std::string log;
 };
 
+// The same, for an owner that copies cells between rows.
+class CopyingOwnerLog : public OwnerLog {
+ public:
+  bool CanCopyCells() const override { return true; }
+  void CopyCells(int to, int from, int first, int last) override {
+    log += "copy" + std::to_string(to) + "," + std::to_string(from) + "," + std::to_string(first) +
+           "," + std::to_string(last) + ";";
+  }
+};
+
 // Three rows of a band key and four cell keys each: what changes decides
 // what is painted again.
 TEST(CellGridPainterTest, OwnerDrawnGridsPaintWhatTheirKeysSayChanged) {
@@ -179,6 +189,87 @@ TEST(CellGridPainterTest, OwnerDrawnGridsPaintWhatTheirKeysSayChanged) {
   EXPECT_EQ("all;", owner.Take());
   DeleteDC(dcs[0]);
   DeleteDC(dcs[1]);
+}
+
+// Four rows of a band key and four cell keys each, for an owner that
+// copies: rows a re-sort moved are copied from where the last frame showed
+// them, each source read before a copy writes over it (rows moved round in
+// a ring give up the copy of fewest cells to a paint), and only what no row
+// showed is painted, after every copy.
+TEST(CellGridPainterTest, MovedRowsAreCopiedBeforeAnythingIsPainted) {
+  constexpr int kPerRow = 5;
+  const std::vector<std::wstring> row_keys[] = {{L"p", L"q", L"r", L"s"},
+                                                {L"t", L"u", L"v", L"w"},
+                                                {L"x", L"y", L"z", L"o"},
+                                                {L"k", L"l", L"m", L"n"}};
+  const std::vector<std::wstring> fresh = {L"N1", L"N2", L"N3", L"N4"};
+  auto frame = [&](const std::vector<std::vector<std::wstring>>& rows,
+                   std::vector<std::wstring> bands) {
+    std::vector<std::wstring> keys;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      keys.push_back(bands.empty() ? L"b" + std::to_wstring(r) : bands[r]);
+      keys.insert(keys.end(), rows[r].begin(), rows[r].end());
+    }
+    return keys;
+  };
+  const auto& [r0, r1, r2, r3] = row_keys;
+  std::vector<std::wstring> r0_changed = r0;
+  r0_changed[2] = L"Z";
+  std::vector<std::wstring> r2_with_p = r2;
+  r2_with_p[0] = L"p";
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::wstring>> rows;
+    std::vector<std::wstring> bands;  // Empty: the bands stay.
+    std::string painted;
+    int repainted;
+    int copied;
+  } const cases[] = {
+      {"down by one under a new row",
+       {fresh, r0, r1, r2},
+       {},
+       "copy3,2,0,4;copy2,1,0,4;copy1,0,0,4;row0;",
+       4,
+       12},
+      {"up by one, the top row to the bottom",
+       {r1, r2, r3, r0},
+       {},
+       "copy1,2,0,4;copy2,3,0,4;copy3,0,0,4;row0;",
+       4,
+       12},
+      {"a moved row with a new cell",
+       {fresh, r0_changed, r2, r3},
+       {},
+       "copy1,0,0,2;copy1,0,3,4;row0;cell1,2;",
+       5,
+       3},
+      {"two rows swapped", {r0, r2, r1, r3}, {}, "copy2,1,0,4;row1;", 4, 4},
+      {"a cell another row showed", {r0, r1, r2_with_p, r3}, {}, "copy2,0,0,1;", 0, 1},
+      {"a moved row on another band",
+       {fresh, r0, r2, r3},
+       {L"b0", L"B1", L"b2", L"b3"},
+       "row0;row1;",
+       8,
+       0},
+  };
+  HDC dc = CreateCompatibleDC(nullptr);
+  const auto first = frame({r0, r1, r2, r3}, {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CellGridPainter painter;
+    CopyingOwnerLog owner;
+    painter.PaintOwnerDrawn(dc, L"L", kPerRow, first, owner);
+    EXPECT_EQ("all;", owner.Take());
+    const auto keys = frame(c.rows, c.bands);
+    painter.PaintOwnerDrawn(dc, L"L", kPerRow, keys, owner);
+    EXPECT_EQ(c.painted, owner.Take());
+    EXPECT_EQ(c.repainted, painter.repainted_cells());
+    EXPECT_EQ(c.copied, painter.copied_cells());
+    painter.PaintOwnerDrawn(dc, L"L", kPerRow, keys, owner);
+    EXPECT_EQ("", owner.Take());
+    EXPECT_EQ(0, painter.copied_cells());
+  }
+  DeleteDC(dc);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <type_traits>
+#include <vector>
 
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/nine_slice.h"
@@ -223,6 +224,87 @@ TEST(GdiBlitTest, BitBltCopiesAndStretchBltScales) {
   EXPECT_EQ(kRed, big.Color(3, 3));
   EXPECT_EQ(kWhite, big.Color(4, 3));
   EXPECT_FALSE(BitBlt(big.dc(), 0, 0, 4, 4, src.dc(), 0, 0, 0x00BB0226));  // Unsupported code.
+}
+
+// Copies within one picture and between two pictures move exactly the
+// pixels a copy of the original picture would give: overlapping copies in
+// every direction read each source pixel before it is written over, and
+// the destination's clip and bounds limit what is written.
+TEST(GdiBlitTest, CopiesMoveThePixelsOfTheOriginalPicture) {
+  constexpr int kW = 24, kH = 20;
+  struct Case {
+    const char* name;
+    bool same;  // Within one picture.
+    int x, y, w, h, sx, sy;
+    std::vector<RECT> clip;  // Rectangles of the destination's clip.
+  } const cases[] = {
+      {"down by one row", true, 0, 4, kW, 10, 0, 3, {}},
+      {"up by three rows", true, 0, 2, kW, 10, 0, 5, {}},
+      {"right, overlapping", true, 5, 1, 12, 6, 2, 1, {}},
+      {"left, overlapping", true, 1, 1, 12, 6, 4, 1, {}},
+      {"apart", true, 0, 14, 8, 4, 10, 0, {}},
+      {"past the right and bottom edges", true, 16, 15, 12, 9, 0, 0, {}},
+      {"through one clip rectangle", true, 0, 3, kW, 10, 0, 2, {{2, 5, 10, 9}}},
+      {"through two clip rectangles", true, 0, 3, kW, 10, 0, 2, {{2, 5, 10, 9}, {12, 0, 20, 4}}},
+      {"from another picture", false, 3, 2, 10, 8, 5, 6, {}},
+      {"from another picture, clipped", false, 3, 2, 10, 8, 5, 6, {{0, 0, 6, 20}, {9, 4, 24, 8}}},
+  };
+  auto fill_pattern = [](const Canvas& c, uint32_t seed) {
+    cairo_surface_t* s = GetBitmapSurface(c.bitmap());
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < c.height(); ++y)
+      for (int x = 0; x < c.width(); ++x)
+        reinterpret_cast<uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] =
+            0xFF000000u | (seed + static_cast<uint32_t>(y * 256 + x));
+    cairo_surface_mark_dirty(s);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas dest(kW, kH, kWhite, true);
+    Canvas other(kW, kH, kWhite, true);
+    fill_pattern(dest, 0x100000);
+    fill_pattern(other, 0x700000);
+    const Canvas& from = c.same ? dest : other;
+    std::vector<uint32_t> source(kW * kH), before(kW * kH);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        source[static_cast<size_t>(y * kW + x)] = from.Argb(x, y);
+        before[static_cast<size_t>(y * kW + x)] = dest.Argb(x, y);
+      }
+    HRGN clip = nullptr;
+    for (const RECT& r : c.clip) {
+      HRGN part = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+      if (!clip) {
+        clip = part;
+      } else {
+        CombineRgn(clip, clip, part, RGN_OR);
+        DeleteObject(part);
+      }
+    }
+    if (clip)
+      SelectClipRgn(dest.dc(), clip);
+    EXPECT_TRUE(BitBlt(dest.dc(), c.x, c.y, c.w, c.h, from.dc(), c.sx, c.sy, SRCCOPY));
+    if (clip) {
+      SelectClipRgn(dest.dc(), nullptr);
+      DeleteObject(clip);
+    }
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+        if (inside && !c.clip.empty()) {
+          inside = false;
+          for (const RECT& r : c.clip)
+            inside = inside || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+        }
+        const uint32_t want =
+            inside ? source[static_cast<size_t>((y - c.y + c.sy) * kW + (x - c.x + c.sx))]
+                   : before[static_cast<size_t>(y * kW + x)];
+        wrong += dest.Argb(x, y) != want ? 1 : 0;
+      }
+    EXPECT_EQ(0, wrong);
+  }
 }
 
 TEST(GdiBlitTest, AlphaBlendMixesWithConstantAndPerPixelAlpha) {
