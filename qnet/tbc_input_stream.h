@@ -127,8 +127,12 @@ class TbcInputStream {
       ThrowStringMismatch(tag, type);
     }
     Need(length);
-    value.assign(data_ + pos_, length);
+    // The input never overlaps |value|, so the bytes are appended to a
+    // cleared string: that path skips assign()'s overlap handling.
+    const char* bytes = data_ + pos_;
     pos_ += length;
+    value.clear();
+    value.append(bytes, length);
     return true;
   }
   // A missing field is never an error for these two; |required| is ignored.
@@ -156,8 +160,13 @@ class TbcInputStream {
     NestingGuard nesting(*this);
     list.clear();
     ReserveFor(list, count);
+    // Elements are moved in from one blank rather than value-initialised:
+    // value-initialising a record clears the whole object before its member
+    // initialisers run. Reading an element overwrites it entirely, so what
+    // the blank holds after a move does not matter.
+    T blank{};
     for (uint32_t i = 0; i < count; ++i) {
-      list.emplace_back();
+      list.push_back(std::move(blank));
       Read(list.back(), 0, true);
     }
     return true;
@@ -269,6 +278,13 @@ class TbcInputStream {
     if (pos_ >= size_)
       return false;
     const uint32_t first = static_cast<uint8_t>(data_[pos_]);
+    // The usual case first: the field sought is next, with a one-byte head.
+    // |tag| is a constant in every caller, so the test is one compare.
+    if (tag < 15 && (first >> 4) == tag && (first & 0x0F) != kTbcStructEnd) {
+      ++pos_;
+      *type = first & 0x0F;
+      return true;
+    }
     uint32_t head_tag = first >> 4;
     size_t length = 1;
     if (head_tag == 15) {
