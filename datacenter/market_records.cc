@@ -121,6 +121,9 @@ struct Writer {
   }
   template <typename T, size_t N>
   QNET_TBC_INLINE void OptionalRun(const std::array<T, N>& a, int first) {
+    // Unrolled, every element's tag is a constant and its head is stored
+    // without a test of the tag's width.
+#pragma GCC unroll 64
     for (size_t i = 0; i < N; ++i)
       Optional(a[i], static_cast<uint8_t>(first + static_cast<int>(i)));
   }
