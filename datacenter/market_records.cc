@@ -109,9 +109,11 @@ struct Writer {
   QNET_TBC_INLINE void Always(const T& f, uint8_t tag) {
     os.Write(f, tag);
   }
+  // Most optional fields of a written record are set, so the write is laid
+  // out in line.
   template <typename T>
   QNET_TBC_INLINE void Optional(const T& f, uint8_t tag) {
-    if (!IsDefault(f))
+    if (!IsDefault(f)) [[likely]]
       os.Write(f, tag);
   }
   template <typename T>
