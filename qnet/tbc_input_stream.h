@@ -166,8 +166,9 @@ class TbcInputStream {
     ReserveFor(list, count);
     // Elements are moved in from one blank rather than value-initialised:
     // value-initialising a record clears the whole object before its member
-    // initialisers run. Reading an element overwrites it entirely, so what
-    // the blank holds after a move does not matter.
+    // initialisers run. A move leaves the blank's lists and (in our library)
+    // strings empty and its scalars as they were, so each element starts as
+    // a default one; the records' readers reset their members anyway.
     T blank{};
     for (uint32_t i = 0; i < count; ++i) {
       list.push_back(std::move(blank));
