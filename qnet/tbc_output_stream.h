@@ -258,16 +258,35 @@ class TbcOutputStream {
                                            8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
     return v == 0 ? 0 : kBytes[bits];
   }
-  QNET_TBC_INLINE void WriteInteger(int64_t value, uint8_t tag) {
+  // Bytes of the shortest form of |v|, as MantissaBytes. Below 64 bits the
+  // count comes from compares, which the value's own type cuts down: a Char
+  // member is 0 or 1 byte without further work.
+  template <typename T>
+  static QNET_TBC_INLINE size_t IntegerBytes(T v) {
+    if constexpr (sizeof(T) == 8) {
+      return MantissaBytes(v);
+    } else {
+      size_t n = v != 0;
+      if constexpr (sizeof(T) > 1)
+        n += v != static_cast<int8_t>(v);
+      if constexpr (sizeof(T) > 2)
+        n += 2 * static_cast<size_t>(v != static_cast<int16_t>(v));
+      return n;
+    }
+  }
+  template <typename T>
+  QNET_TBC_INLINE void WriteInteger(T value, uint8_t tag) {
+    static_assert(std::is_signed_v<T>);
     Reserve(2 + 8);
     char* p = cur_;
     // Zero, Char, Short, Int32 and Int64 are the types 12, 0, 1, 2 and 3 of
     // 0, 1, 2, 4 and 8 value bytes.
     static constexpr uint8_t kTypeOfBytes[9] = {kTbcZero, kTbcChar, kTbcShort, 0,        kTbcInt32,
                                                 0,        0,        0,         kTbcInt64};
-    const size_t n = MantissaBytes(value);
+    const size_t n = IntegerBytes(value);
     const size_t head = PutHead(p, kTypeOfBytes[n], tag);
-    StoreBigEndian(p + head, static_cast<uint64_t>(value) << ((8 - n) * 8 & 63));
+    const auto wide = static_cast<uint64_t>(static_cast<int64_t>(value));
+    StoreBigEndian(p + head, wide << ((8 - n) * 8 & 63));
     cur_ = p + head + n;
   }
   [[noreturn]] static void ThrowStringSize(uint8_t tag, size_t size);

@@ -966,6 +966,39 @@ TEST(TbcCodecTest, WidthBoundariesRoundTripMidDataAndAtTheEnd) {
   }
 }
 
+// The narrow writers size a value by compares of their own width, the 64-bit
+// one by its bit count; both must pick the same form at every boundary.
+TEST(TbcOutputStreamTest, NarrowWritersPickTheSameFormAsInt64) {
+  struct NarrowCase {
+    const char* writer;
+    int64_t value;
+    size_t bytes;  // head included
+  };
+  const NarrowCase cases[] = {
+      {"char", 0, 1},       {"char", 1, 2},          {"char", -1, 2},         {"char", 127, 2},
+      {"char", -128, 2},    {"int16", 0, 1},         {"int16", 127, 2},       {"int16", -128, 2},
+      {"int16", 128, 3},    {"int16", -129, 3},      {"int16", 32767, 3},     {"int16", -32768, 3},
+      {"int32", 0, 1},      {"int32", -1, 2},        {"int32", 127, 2},       {"int32", 128, 3},
+      {"int32", -129, 3},   {"int32", 32767, 3},     {"int32", -32768, 3},    {"int32", 32768, 5},
+      {"int32", -32769, 5}, {"int32", INT32_MAX, 5}, {"int32", INT32_MIN, 5},
+  };
+  for (const NarrowCase& c : cases) {
+    SCOPED_TRACE(std::string(c.writer) + " " + std::to_string(c.value));
+    TbcOutputStream narrow;
+    const std::string w = c.writer;
+    if (w == "char")
+      narrow.WriteChar(static_cast<int8_t>(c.value), 3);
+    else if (w == "int16")
+      narrow.WriteInt16(static_cast<int16_t>(c.value), 3);
+    else
+      narrow.WriteInt32(static_cast<int32_t>(c.value), 3);
+    TbcOutputStream wide;
+    wide.WriteInt64(c.value, 3);
+    EXPECT_EQ(c.bytes, narrow.size());
+    EXPECT_EQ(ToBytes(wide), ToBytes(narrow));
+  }
+}
+
 // Text is copied in fixed-width moves that may overlap below 17 bytes, so
 // every width class is written between two neighbours that an overrun or a
 // short copy would disturb, and read back into a fresh string and into one
