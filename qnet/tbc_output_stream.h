@@ -103,7 +103,7 @@ class TbcOutputStream {
         p += PutHead(p, kTbcDoubleCompress, tag);
         // The mantissa in the fewest of 0, 1, 2, 4 or 8 bytes that hold it,
         // stored without a branch on its size (the room for 8 is reserved).
-        const size_t n = MantissaBytes(mantissa);
+        const size_t n = IntegerBytes(mantissa);
         *p++ = static_cast<char>(static_cast<uint8_t>(precision << 4) | n);
         StoreBigEndian(p, static_cast<uint64_t>(mantissa) << ((8 - n) * 8 & 63));
         cur_ = p + n;
@@ -245,34 +245,19 @@ class TbcOutputStream {
     return n + 8;
   }
   // Bytes of the shortest two's-complement form of |v| among 1, 2, 4 and 8;
-  // 0 for 0.
-  static QNET_TBC_INLINE size_t MantissaBytes(int64_t v) {
-    // Significant bits apart from the sign: 0 for 0 and -1.
-    const uint64_t magnitude = static_cast<uint64_t>(v ^ (v >> 63));
-    // |magnitude| | 1 keeps the count defined for 0; 0 and 1 both need one
-    // byte.
-    const int bits = 64 - __builtin_clzll(magnitude | 1);
-    static constexpr uint8_t kBytes[65] = {1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 4,
-                                           4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 8, 8,
-                                           8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,
-                                           8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
-    return v == 0 ? 0 : kBytes[bits];
-  }
-  // Bytes of the shortest form of |v|, as MantissaBytes. Below 64 bits the
-  // count comes from compares, which the value's own type cuts down: a Char
-  // member is 0 or 1 byte without further work.
+  // 0 for 0. Counted by compares, each independent of the others, and the
+  // value's own type drops those that cannot differ: a Char member is 0 or
+  // 1 byte without further work.
   template <typename T>
   static QNET_TBC_INLINE size_t IntegerBytes(T v) {
-    if constexpr (sizeof(T) == 8) {
-      return MantissaBytes(v);
-    } else {
-      size_t n = v != 0;
-      if constexpr (sizeof(T) > 1)
-        n += v != static_cast<int8_t>(v);
-      if constexpr (sizeof(T) > 2)
-        n += 2 * static_cast<size_t>(v != static_cast<int16_t>(v));
-      return n;
-    }
+    size_t n = v != 0;
+    if constexpr (sizeof(T) > 1)
+      n += v != static_cast<int8_t>(v);
+    if constexpr (sizeof(T) > 2)
+      n += 2 * static_cast<size_t>(v != static_cast<int16_t>(v));
+    if constexpr (sizeof(T) > 4)
+      n += 4 * static_cast<size_t>(v != static_cast<int32_t>(v));
+    return n;
   }
   template <typename T>
   QNET_TBC_INLINE void WriteInteger(T value, uint8_t tag) {

@@ -966,8 +966,8 @@ TEST(TbcCodecTest, WidthBoundariesRoundTripMidDataAndAtTheEnd) {
   }
 }
 
-// The narrow writers size a value by compares of their own width, the 64-bit
-// one by its bit count; both must pick the same form at every boundary.
+// Each writer sizes a value by compares cut down to its member's width; at
+// every boundary the narrow writers must pick the 64-bit writer's form.
 TEST(TbcOutputStreamTest, NarrowWritersPickTheSameFormAsInt64) {
   struct NarrowCase {
     const char* writer;
