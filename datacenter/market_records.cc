@@ -109,9 +109,11 @@ struct Writer {
   QNET_TBC_INLINE void Always(const T& f, uint8_t tag) {
     os.Write(f, tag);
   }
+  // Most optional fields of a written record are set, so the write is laid
+  // out in line.
   template <typename T>
   QNET_TBC_INLINE void Optional(const T& f, uint8_t tag) {
-    if (!IsDefault(f))
+    if (!IsDefault(f)) [[likely]]
       os.Write(f, tag);
   }
   template <typename T>
@@ -121,6 +123,9 @@ struct Writer {
   }
   template <typename T, size_t N>
   QNET_TBC_INLINE void OptionalRun(const std::array<T, N>& a, int first) {
+    // Unrolled, every element's tag is a constant and its head is stored
+    // without a test of the tag's width.
+#pragma GCC unroll 64
     for (size_t i = 0; i < N; ++i)
       Optional(a[i], static_cast<uint8_t>(first + static_cast<int>(i)));
   }

@@ -95,11 +95,11 @@ void TbcInputStream::ThrowStructMismatch(uint8_t tag, uint32_t type) const {
 
 bool TbcInputStream::SkipToTagSlow(uint8_t tag, uint32_t* type) {
   try {
-    while (pos_ < size_) {
+    while (cur_ < end_) {
       Head head = PeekHead();
       if (head.type == kTbcStructEnd || head.tag > tag)
         return false;
-      pos_ += head.length;
+      cur_ += head.length;
       if (head.tag == tag) {
         *type = head.type;
         return true;
@@ -131,8 +131,8 @@ bool TbcInputStream::ReadByteVector(std::vector<char>& value, uint8_t tag, bool 
     }
     if (remaining() < static_cast<size_t>(count))
       ThrowSkipOverflow();
-    value.assign(data_ + pos_, data_ + pos_ + count);
-    pos_ += count;
+    value.assign(cur_, cur_ + count);
+    cur_ += count;
     return true;
   }
   if (type == kTbcList) {
@@ -220,8 +220,8 @@ void TbcInputStream::SkipField(uint8_t type) {
       break;
     case kTbcString4:
       Need(4);
-      pos_ += 4;
-      Skip(LoadBigEndian<uint32_t>(data_ + pos_ - 4));
+      cur_ += 4;
+      Skip(LoadBigEndian<uint32_t>(cur_ - 4));
       break;
     case kTbcMap: {
       NestingGuard nesting(*this);

@@ -40,7 +40,11 @@ namespace qnet {
 class TbcInputStream {
  public:
   TbcInputStream(const char* data, size_t size)
-      : data_(data), size_(size), reserve_budget_(size * kTbcReserveFactor) {}
+      : data_(data),
+        size_(size),
+        cur_(data),
+        end_(data + size),
+        reserve_budget_(size * kTbcReserveFactor) {}
   TbcInputStream(const TbcInputStream&) = delete;
   TbcInputStream& operator=(const TbcInputStream&) = delete;
 
@@ -83,8 +87,8 @@ class TbcInputStream {
         return true;
       case kTbcFloat: {
         Need(4);
-        uint32_t bits = LoadBigEndian<uint32_t>(data_ + pos_);
-        pos_ += 4;
+        uint32_t bits = LoadBigEndian<uint32_t>(cur_);
+        cur_ += 4;
         float f;
         memcpy(&f, &bits, sizeof(f));
         value = f;
@@ -92,8 +96,8 @@ class TbcInputStream {
       }
       case kTbcDouble: {
         Need(8);
-        uint64_t bits = LoadBigEndian<uint64_t>(data_ + pos_);
-        pos_ += 8;
+        uint64_t bits = LoadBigEndian<uint64_t>(cur_);
+        cur_ += 8;
         double d;
         memcpy(&d, &bits, sizeof(d));
         value = d;
@@ -116,19 +120,23 @@ class TbcInputStream {
     uint32_t length = 0;
     if (type == kTbcString1) {
       Need(1);
-      length = static_cast<uint8_t>(data_[pos_++]);
+      length = static_cast<uint8_t>(*cur_++);
     } else if (type == kTbcString4) {
       Need(4);
-      length = LoadBigEndian<uint32_t>(data_ + pos_);
-      pos_ += 4;
+      length = LoadBigEndian<uint32_t>(cur_);
+      cur_ += 4;
       if (length > kTbcMaxStringSize)
         ThrowStringSize(tag, length);
     } else {
       ThrowStringMismatch(tag, type);
     }
     Need(length);
-    value.assign(data_ + pos_, length);
-    pos_ += length;
+    // The input never overlaps |value|, so the bytes are appended to a
+    // cleared string: that path skips assign()'s overlap handling.
+    const char* bytes = cur_;
+    cur_ += length;
+    value.clear();
+    value.append(bytes, length);
     return true;
   }
   // A missing field is never an error for these two; |required| is ignored.
@@ -156,8 +164,14 @@ class TbcInputStream {
     NestingGuard nesting(*this);
     list.clear();
     ReserveFor(list, count);
+    // Elements are moved in from one blank rather than value-initialised:
+    // value-initialising a record clears the whole object before its member
+    // initialisers run. A move leaves the blank's lists and (in our library)
+    // strings empty and its scalars as they were, so each element starts as
+    // a default one; the records' readers reset their members anyway.
+    T blank{};
     for (uint32_t i = 0; i < count; ++i) {
-      list.emplace_back();
+      list.push_back(std::move(blank));
       Read(list.back(), 0, true);
     }
     return true;
@@ -203,10 +217,10 @@ class TbcInputStream {
   // Skips fields up to and including the next StructEnd of this level.
   QNET_TBC_INLINE void SkipToStructEnd() {
     // Usually the record's reader has read every field and the end is next.
-    if (pos_ < size_) {
-      const uint32_t first = static_cast<uint8_t>(data_[pos_]);
+    if (cur_ < end_) {
+      const uint32_t first = static_cast<uint8_t>(*cur_);
       if ((first & 0x0F) == kTbcStructEnd && (first >> 4) != 15) {
-        ++pos_;
+        ++cur_;
         return;
       }
     }
@@ -220,7 +234,7 @@ class TbcInputStream {
   void PushPrecision() { precision_stack_.push_back(highest_precision_); }
   void PopPrecision();
 
-  size_t position() const { return pos_; }
+  size_t position() const { return static_cast<size_t>(cur_ - data_); }
   size_t size() const { return size_; }
 
  private:
@@ -266,22 +280,29 @@ class TbcInputStream {
   // met while searching also mean "missing". The next field is looked at
   // here; skipping fields of lower tags is left to SkipToTagSlow.
   QNET_TBC_INLINE bool SkipToTag(uint8_t tag, uint32_t* type) {
-    if (pos_ >= size_)
+    if (cur_ >= end_)
       return false;
-    const uint32_t first = static_cast<uint8_t>(data_[pos_]);
+    const uint32_t first = static_cast<uint8_t>(*cur_);
+    // The usual case first: the field sought is next, with a one-byte head.
+    // |tag| is a constant in every caller, so the test is one compare.
+    if (tag < 15 && (first >> 4) == tag && (first & 0x0F) != kTbcStructEnd) {
+      ++cur_;
+      *type = first & 0x0F;
+      return true;
+    }
     uint32_t head_tag = first >> 4;
     size_t length = 1;
     if (head_tag == 15) {
-      if (size_ - pos_ < 2)
+      if (static_cast<size_t>(end_ - cur_) < 2)
         return false;
-      head_tag = static_cast<uint8_t>(data_[pos_ + 1]);
+      head_tag = static_cast<uint8_t>(cur_[1]);
       length = 2;
     }
     const uint32_t head_type = first & 0x0F;
     if (head_type == kTbcStructEnd || head_tag > tag)
       return false;
     if (head_tag == tag) {
-      pos_ += length;
+      cur_ += length;
       *type = head_type;
       return true;
     }
@@ -289,21 +310,21 @@ class TbcInputStream {
   }
   bool SkipToTagSlow(uint8_t tag, uint32_t* type);
   Head PeekHead() const {
-    if (pos_ >= size_)
+    if (cur_ >= end_)
       ThrowPeekOverflow();
-    uint32_t first = static_cast<uint8_t>(data_[pos_]);
+    uint32_t first = static_cast<uint8_t>(*cur_);
     Head head{first & 0x0F, first >> 4, 1};
     if (head.tag == 15) {
-      if (size_ - pos_ < 2)
+      if (static_cast<size_t>(end_ - cur_) < 2)
         ThrowPeekOverflow();
-      head.tag = static_cast<uint8_t>(data_[pos_ + 1]);
+      head.tag = static_cast<uint8_t>(cur_[1]);
       head.length = 2;
     }
     return head;
   }
   Head ReadHead() {
     Head head = PeekHead();
-    pos_ += head.length;
+    cur_ += head.length;
     return head;
   }
   // Throws unless |n| more bytes are there.
@@ -313,7 +334,7 @@ class TbcInputStream {
   }
   uint8_t ReadByte() {
     Need(1);
-    return static_cast<uint8_t>(data_[pos_++]);
+    return static_cast<uint8_t>(*cur_++);
   }
   template <typename U>
   static U LoadBigEndian(const char* p) {
@@ -333,7 +354,7 @@ class TbcInputStream {
   void Skip(size_t n) {
     if (remaining() < n)
       ThrowSkipOverflow();
-    pos_ += n;
+    cur_ += n;
   }
   // Reads an integer value of |type| (Char, Short, Int32, Int64, Zero up to
   // |max_type|); false when the type is not accepted.
@@ -346,14 +367,14 @@ class TbcInputStream {
     if (remaining() >= 8) {
       // Eight bytes loaded at once and the value shifted out of them,
       // without a branch on its width.
-      const int64_t raw = static_cast<int64_t>(LoadBigEndian<uint64_t>(data_ + pos_));
+      const int64_t raw = static_cast<int64_t>(LoadBigEndian<uint64_t>(cur_));
       const int64_t shifted = raw >> ((64 - 8 * n) & 63);
       *value = n == 0 ? 0 : shifted;
     } else {
       Need(n);
       *value = LoadShortTail(n);
     }
-    pos_ += n;
+    cur_ += n;
     return true;
   }
   // The signed big-endian value of the |n| (0-8, all present) bytes at the
@@ -361,14 +382,14 @@ class TbcInputStream {
   int64_t LoadShortTail(uint32_t n) const {
     uint64_t v = 0;
     for (uint32_t i = 0; i < n; ++i)
-      v = v << 8 | static_cast<uint8_t>(data_[pos_ + i]);
+      v = v << 8 | static_cast<uint8_t>(cur_[i]);
     if (n > 0 && n < 8)
       return static_cast<int64_t>(v << (64 - 8 * n)) >> (64 - 8 * n);
     return static_cast<int64_t>(v);
   }
   QNET_TBC_INLINE double ReadDoubleCompress(uint8_t tag) {
     Need(1);
-    const uint32_t descriptor = static_cast<uint8_t>(data_[pos_++]);
+    const uint32_t descriptor = static_cast<uint8_t>(*cur_++);
     const uint32_t precision = descriptor >> 4;
     const uint32_t n = descriptor & 0x0F;
     // 0, 1, 2, 4 or 8 mantissa bytes.
@@ -378,14 +399,14 @@ class TbcInputStream {
     if (remaining() >= 8) {
       // Eight bytes loaded at once and the mantissa shifted out of them,
       // without a branch on its length.
-      const int64_t raw = static_cast<int64_t>(LoadBigEndian<uint64_t>(data_ + pos_));
+      const int64_t raw = static_cast<int64_t>(LoadBigEndian<uint64_t>(cur_));
       const int64_t shifted = raw >> ((64 - 8 * n) & 63);
       mantissa = n == 0 ? 0 : shifted;
     } else {
       Need(n);
       mantissa = LoadShortTail(n);
     }
-    pos_ += n;
+    cur_ += n;
     if (static_cast<int>(precision) > highest_precision_)
       highest_precision_ = static_cast<int8_t>(precision);
     return static_cast<double>(mantissa) / kTbcPowersOfTen[precision];
@@ -422,7 +443,7 @@ class TbcInputStream {
     reserve_budget_ -= bytes;
     list.reserve(count);
   }
-  size_t remaining() const { return size_ - pos_; }
+  size_t remaining() const { return static_cast<size_t>(end_ - cur_); }
   // An integer field of declared width |kKind| into |value|; a missing
   // required field throws through |kMissing|, whose text names the width.
   template <typename T, TbcType kKind, void (TbcInputStream::*kMissing)(uint8_t) const>
@@ -453,9 +474,12 @@ class TbcInputStream {
   [[noreturn]] void ThrowStructMismatch(uint8_t tag, uint32_t type) const;
   [[noreturn]] void ThrowNesting() const;
 
+  // The reader walks |cur_| from |data_| to |end_|; a cursor and an end
+  // rather than an offset spare each field an address computation.
   const char* data_;  // Not owned.
   size_t size_;
-  size_t pos_ = 0;
+  const char* cur_;
+  const char* end_;
   int depth_ = 0;
   int8_t highest_precision_ = -1;
   size_t reserve_budget_;

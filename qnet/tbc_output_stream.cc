@@ -7,12 +7,14 @@
 namespace qnet {
 
 void TbcOutputStream::Grow(size_t n) {
-  size_t capacity = 2 * (size_ + n);
+  const size_t used = size();
+  const size_t capacity = 2 * (used + n);
   std::unique_ptr<char[]> grown(new char[capacity]);
-  if (size_ > 0)
-    memcpy(grown.get(), buffer_.get(), size_);
+  if (used > 0)
+    memcpy(grown.get(), buffer_.get(), used);
   buffer_ = std::move(grown);
-  capacity_ = capacity;
+  cur_ = buffer_.get() + used;
+  end_ = buffer_.get() + capacity;
 }
 
 void TbcOutputStream::PopPrecision() {
@@ -24,9 +26,9 @@ void TbcOutputStream::PopPrecision() {
 
 std::unique_ptr<char[]> TbcOutputStream::Release(size_t* size) {
   if (size)
-    *size = size_;
-  size_ = 0;
-  capacity_ = 0;
+    *size = this->size();
+  cur_ = nullptr;
+  end_ = nullptr;
   return std::move(buffer_);
 }
 

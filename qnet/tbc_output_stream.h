@@ -53,7 +53,8 @@ class TbcOutputStream {
   // Writes a field head: one byte for tags 0-14, two for 15-255.
   QNET_TBC_INLINE void WriteHead(uint8_t type, uint8_t tag) {
     Reserve(2);
-    size_ += PutHead(buffer_.get() + size_, type, tag);
+    char* p = cur_;
+    cur_ = p + PutHead(p, type, tag);
   }
 
   // An integer takes the shortest of Zero, Char, Short, Int32 and Int64
@@ -67,7 +68,7 @@ class TbcOutputStream {
     if (size > kTbcMaxStringSize)
       ThrowStringSize(tag, size);
     Reserve(2 + 4 + size);
-    char* p = buffer_.get() + size_;
+    char* p = cur_;
     if (size <= 255) {
       p += PutHead(p, kTbcString1, tag);
       *p++ = static_cast<char>(size);
@@ -76,41 +77,40 @@ class TbcOutputStream {
       StoreBigEndian(p, static_cast<uint32_t>(size));
       p += 4;
     }
-    if (size > 0)
-      memcpy(p, value.data(), size);
-    size_ = static_cast<size_t>(p - buffer_.get()) + size;
+    CopyBytes(p, value.data(), size);
+    cur_ = p + size;
   }
   // Compressed when the double precision is 0-15 and the scaled value fits a
   // 64-bit mantissa, else a plain Double.
   QNET_TBC_INLINE void WriteDouble(double value, uint8_t tag) {
     Reserve(2 + 9);
-    char* p = buffer_.get() + size_;
-    if (double_precision_ < 0 || double_precision_ > 15) {
-      size_ += PutPlainDouble(p, value, tag);
-      return;
+    char* p = cur_;
+    // Read once: the byte stores below could alias the member.
+    const int precision = double_precision_;
+    // A record with a precision compresses its doubles, so that path is laid
+    // out first.
+    if (precision >= 0 && precision <= 15) [[likely]] {
+      // Rounded half away from zero. A value that is not finite or whose
+      // scaled form does not fit a 64-bit mantissa keeps its plain form,
+      // which every reader accepts as well.
+      const double scaled = value * kTbcPowersOfTen[precision];
+      if (scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0) [[likely]] {
+        // Truncation is exact here, and so is the fraction left: |scaled|
+        // at or above 2^53 is whole already.
+        int64_t mantissa = static_cast<int64_t>(scaled);
+        const double fraction = scaled - static_cast<double>(mantissa);
+        mantissa += static_cast<int64_t>(fraction >= 0.5) - static_cast<int64_t>(fraction <= -0.5);
+        p += PutHead(p, kTbcDoubleCompress, tag);
+        // The mantissa in the fewest of 0, 1, 2, 4 or 8 bytes that hold it,
+        // stored without a branch on its size (the room for 8 is reserved).
+        const size_t n = IntegerBytes(mantissa);
+        *p++ = static_cast<char>(static_cast<uint8_t>(precision << 4) | n);
+        StoreBigEndian(p, static_cast<uint64_t>(mantissa) << ((8 - n) * 8 & 63));
+        cur_ = p + n;
+        return;
+      }
     }
-    // Rounded half away from zero. A value that is not finite or whose
-    // scaled form does not fit a 64-bit mantissa keeps its plain form, which
-    // every reader accepts as well.
-    const double scaled = value * kTbcPowersOfTen[double_precision_];
-    if (!(scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0)) {
-      size_ += PutPlainDouble(p, value, tag);
-      return;
-    }
-    // Truncation is exact here, and so is the fraction left: |scaled| at or
-    // above 2^53 is whole already.
-    int64_t mantissa = static_cast<int64_t>(scaled);
-    const double fraction = scaled - static_cast<double>(mantissa);
-    mantissa += static_cast<int64_t>(fraction >= 0.5) - static_cast<int64_t>(fraction <= -0.5);
-    char* start = p;
-    p += PutHead(p, kTbcDoubleCompress, tag);
-    // The mantissa in the fewest of 0, 1, 2, 4 or 8 bytes that hold it,
-    // stored without a branch on its size (the room for 8 is reserved).
-    const size_t n = MantissaBytes(mantissa);
-    *p++ = static_cast<char>(static_cast<uint8_t>(double_precision_ << 4) | n);
-    StoreBigEndian(p, static_cast<uint64_t>(mantissa) << ((8 - n) * 8 & 63));
-    p += n;
-    size_ += static_cast<size_t>(p - start);
+    cur_ = p + PutPlainDouble(p, value, tag);
   }
   void WriteMap(const std::map<std::string, std::string>& value, uint8_t tag);
   void WriteByteVector(const char* data, size_t size, uint8_t tag);
@@ -159,28 +159,60 @@ class TbcOutputStream {
   void PopPrecision();
 
   const char* data() const { return buffer_.get(); }
-  size_t size() const { return size_; }
-  std::string ToString() const { return std::string(data(), size_); }
+  size_t size() const { return static_cast<size_t>(cur_ - buffer_.get()); }
+  std::string ToString() const { return std::string(data(), size()); }
   // Hands the buffer to the caller (null when nothing was written) with its
   // used length in |*size|; the writer is empty afterwards.
   std::unique_ptr<char[]> Release(size_t* size);
 
  private:
   void Reserve(size_t n) {
-    if (capacity_ < size_ + n)
+    if (static_cast<size_t>(end_ - cur_) < n)
       Grow(n);
   }
   void Grow(size_t n);
   void AppendByte(uint8_t b) {
     Reserve(1);
-    buffer_[size_++] = static_cast<char>(b);
+    *cur_++ = static_cast<char>(b);
   }
   void AppendBytes(const void* p, size_t n) {
     if (n == 0)
       return;
     Reserve(n);
-    memcpy(buffer_.get() + size_, p, n);
-    size_ += n;
+    memcpy(cur_, p, n);
+    cur_ += n;
+  }
+  // Copies |n| bytes from |s| to |d| (no overlap). Up to 16 bytes, the usual
+  // text field, take two fixed-width moves that may overlap, inline; longer
+  // runs go to memcpy.
+  static QNET_TBC_INLINE void CopyBytes(char* d, const char* s, size_t n) {
+    if (n >= 8) {
+      if (n > 16) {
+        memcpy(d, s, n);
+        return;
+      }
+      uint64_t head;
+      uint64_t tail;
+      memcpy(&head, s, 8);
+      memcpy(&tail, s + n - 8, 8);
+      memcpy(d, &head, 8);
+      memcpy(d + n - 8, &tail, 8);
+    } else if (n >= 4) {
+      uint32_t head;
+      uint32_t tail;
+      memcpy(&head, s, 4);
+      memcpy(&tail, s + n - 4, 4);
+      memcpy(d, &head, 4);
+      memcpy(d + n - 4, &tail, 4);
+    } else if (n > 0) {
+      // 1-3 bytes: first, middle and last cover them all.
+      const char first = s[0];
+      const char middle = s[n / 2];
+      const char last = s[n - 1];
+      d[0] = first;
+      d[n / 2] = middle;
+      d[n - 1] = last;
+    }
   }
   template <typename U>
   static void StoreBigEndian(char* p, U value) {
@@ -213,34 +245,42 @@ class TbcOutputStream {
     return n + 8;
   }
   // Bytes of the shortest two's-complement form of |v| among 1, 2, 4 and 8;
-  // 0 for 0.
-  static QNET_TBC_INLINE size_t MantissaBytes(int64_t v) {
-    // Significant bits apart from the sign: 0 for 0 and -1.
-    const uint64_t magnitude = static_cast<uint64_t>(v ^ (v >> 63));
-    const int bits = magnitude == 0 ? 0 : 64 - __builtin_clzll(magnitude);
-    static constexpr uint8_t kBytes[65] = {1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 4,
-                                           4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 8, 8,
-                                           8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,
-                                           8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
-    return v == 0 ? 0 : kBytes[bits];
+  // 0 for 0. Counted by compares, each independent of the others, and the
+  // value's own type drops those that cannot differ: a Char member is 0 or
+  // 1 byte without further work.
+  template <typename T>
+  static QNET_TBC_INLINE size_t IntegerBytes(T v) {
+    size_t n = v != 0;
+    if constexpr (sizeof(T) > 1)
+      n += v != static_cast<int8_t>(v);
+    if constexpr (sizeof(T) > 2)
+      n += 2 * static_cast<size_t>(v != static_cast<int16_t>(v));
+    if constexpr (sizeof(T) > 4)
+      n += 4 * static_cast<size_t>(v != static_cast<int32_t>(v));
+    return n;
   }
-  QNET_TBC_INLINE void WriteInteger(int64_t value, uint8_t tag) {
+  template <typename T>
+  QNET_TBC_INLINE void WriteInteger(T value, uint8_t tag) {
+    static_assert(std::is_signed_v<T>);
     Reserve(2 + 8);
-    char* p = buffer_.get() + size_;
+    char* p = cur_;
     // Zero, Char, Short, Int32 and Int64 are the types 12, 0, 1, 2 and 3 of
     // 0, 1, 2, 4 and 8 value bytes.
     static constexpr uint8_t kTypeOfBytes[9] = {kTbcZero, kTbcChar, kTbcShort, 0,        kTbcInt32,
                                                 0,        0,        0,         kTbcInt64};
-    const size_t n = MantissaBytes(value);
+    const size_t n = IntegerBytes(value);
     const size_t head = PutHead(p, kTypeOfBytes[n], tag);
-    StoreBigEndian(p + head, static_cast<uint64_t>(value) << ((8 - n) * 8 & 63));
-    size_ += head + n;
+    const auto wide = static_cast<uint64_t>(static_cast<int64_t>(value));
+    StoreBigEndian(p + head, wide << ((8 - n) * 8 & 63));
+    cur_ = p + head + n;
   }
   [[noreturn]] static void ThrowStringSize(uint8_t tag, size_t size);
 
+  // Bytes are written at |cur_|, with room up to |end_|; a cursor and an
+  // end rather than sizes spare each field an address computation.
   std::unique_ptr<char[]> buffer_;
-  size_t size_ = 0;
-  size_t capacity_ = 0;
+  char* cur_ = nullptr;
+  char* end_ = nullptr;
   int8_t double_precision_ = -1;
   std::vector<int8_t> precision_stack_;
 };

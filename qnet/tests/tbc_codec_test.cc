@@ -966,6 +966,73 @@ TEST(TbcCodecTest, WidthBoundariesRoundTripMidDataAndAtTheEnd) {
   }
 }
 
+// Each writer sizes a value by compares cut down to its member's width; at
+// every boundary the narrow writers must pick the 64-bit writer's form.
+TEST(TbcOutputStreamTest, NarrowWritersPickTheSameFormAsInt64) {
+  struct NarrowCase {
+    const char* writer;
+    int64_t value;
+    size_t bytes;  // head included
+  };
+  const NarrowCase cases[] = {
+      {"char", 0, 1},       {"char", 1, 2},          {"char", -1, 2},         {"char", 127, 2},
+      {"char", -128, 2},    {"int16", 0, 1},         {"int16", 127, 2},       {"int16", -128, 2},
+      {"int16", 128, 3},    {"int16", -129, 3},      {"int16", 32767, 3},     {"int16", -32768, 3},
+      {"int32", 0, 1},      {"int32", -1, 2},        {"int32", 127, 2},       {"int32", 128, 3},
+      {"int32", -129, 3},   {"int32", 32767, 3},     {"int32", -32768, 3},    {"int32", 32768, 5},
+      {"int32", -32769, 5}, {"int32", INT32_MAX, 5}, {"int32", INT32_MIN, 5},
+  };
+  for (const NarrowCase& c : cases) {
+    SCOPED_TRACE(std::string(c.writer) + " " + std::to_string(c.value));
+    TbcOutputStream narrow;
+    const std::string w = c.writer;
+    if (w == "char")
+      narrow.WriteChar(static_cast<int8_t>(c.value), 3);
+    else if (w == "int16")
+      narrow.WriteInt16(static_cast<int16_t>(c.value), 3);
+    else
+      narrow.WriteInt32(static_cast<int32_t>(c.value), 3);
+    TbcOutputStream wide;
+    wide.WriteInt64(c.value, 3);
+    EXPECT_EQ(c.bytes, narrow.size());
+    EXPECT_EQ(ToBytes(wide), ToBytes(narrow));
+  }
+}
+
+// Text is copied in fixed-width moves that may overlap below 17 bytes, so
+// every width class is written between two neighbours that an overrun or a
+// short copy would disturb, and read back into a fresh string and into one
+// that held longer text.
+TEST(TbcCodecTest, StringWidthsRoundTripBetweenNeighbours) {
+  const size_t lengths[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 255};
+  for (size_t length : lengths) {
+    SCOPED_TRACE(length);
+    std::string text;
+    for (size_t i = 0; i < length; ++i)
+      text.push_back(static_cast<char>(0x81 + i * 7 % 120));  // GBK-like bytes
+    TbcOutputStream os;
+    os.WriteInt32(0x5A, 1);
+    os.WriteString(text, 2);
+    os.WriteInt32(0x6B, 3);
+    EXPECT_EQ(Cat({0x10, 0x5A, 0x26, static_cast<uint8_t>(length)}, text + "\x30\x6B"),
+              ToBytes(os));
+
+    const std::string mid = os.ToString();
+    const std::string end = mid.substr(0, mid.size() - 2);
+    for (const std::string* data : {&mid, &end}) {
+      for (const std::string& before : {std::string(), std::string(40, 'z')}) {
+        TbcInputStream is(data->data(), data->size());
+        int32_t first = 0;
+        std::string read = before;
+        ASSERT_TRUE(is.ReadInt32(first, 1, true));
+        ASSERT_TRUE(is.ReadString(read, 2, true));
+        EXPECT_EQ(text, read);
+        EXPECT_EQ(4 + length, is.position());
+      }
+    }
+  }
+}
+
 // Lists are reserved up front only from a budget bound to the input's size,
 // so a hostile count of large records cannot reserve far more memory than
 // the data it came in.
