@@ -6,10 +6,11 @@
 // history against its industry, its support and resistance prices and its
 // daily money flow.
 //
-// Wide texts are UTF-16; the years and ranks of the scored figures, short
-// and many, stay inside the record (record_texts.h). 7654321.0 marks a
-// number and 87654321 an id or count without a value; the panel shows both
-// as empty. Plain values: copied across threads.
+// Wide texts are UTF-16; the short ones of the detail (the stock's code and
+// names, the years and ranks of its scored figures) stay inside the record
+// (record_texts.h). 7654321.0 marks a number and 87654321 an id or count
+// without a value; the panel shows both as empty. Plain values: copied
+// across threads.
 
 #include <string>
 #include <vector>
@@ -61,9 +62,9 @@ struct DiagnoseValuationItem {
 struct GetDiagnoseStockDetailRsp {
   HttpRequestInfo request;
   int stockId = kDiagnoseNoId;
-  std::wstring stockCode;
-  std::wstring stockName;
-  std::wstring industryName;
+  InlineText<wchar_t, 15> stockCode;
+  InlineText<wchar_t, 15> stockName;
+  InlineText<wchar_t, 15> industryName;
   double totalScore = kDiagnoseNoValue;
   double peerBetterRatio = kDiagnoseNoValue;
   std::wstring aiSummary;

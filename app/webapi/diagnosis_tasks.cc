@@ -138,9 +138,9 @@ bool ReadGetDiagnoseStockDetail(const JsonValue& root,
     std::array<const JsonValue*, kBasicNames.size()> f;
     r::PickMembers(*basic, kBasicNames, &f);
     rsp->stockId = r::IntOf(f[0], kDiagnoseNoId);
-    rsp->stockCode = r::Wide(f[1]);
-    rsp->stockName = r::Wide(f[2]);
-    rsp->industryName = r::Wide(f[3]);
+    r::WideInto(f[1], &rsp->stockCode);
+    r::WideInto(f[2], &rsp->stockName);
+    r::WideInto(f[3], &rsp->industryName);
     rsp->aiSummary = r::Wide(f[4]);
     rsp->totalScore = r::NumberOf(f[5], kDiagnoseNoValue);
     rsp->peerBetterRatio = r::NumberOf(f[6], kDiagnoseNoValue);

@@ -390,7 +390,7 @@ void MarketDiagnosisStockPanel::OnStockDetailRsp(
   SetLabel(L"stock_name_lb",
            sysapi::FormatW(L"{f 2600}{c #FFFFFF}%s{/c}{/f}  {f 2000}{c #BCBFC4}%s{/c}{/f}",
                            rsp.stockName.c_str(), rsp.stockCode.c_str()));
-  SetLabel(L"hy_name_lb", rsp.industryName);
+  SetLabel(L"hy_name_lb", rsp.industryName.str());
   auto* ring = dynamic_cast<CRingProgressUI*>(Find(L"ring_main"));
   const double score = decision::RingScore(rsp.totalScore);
   if (ring && ring->value() != score) {
