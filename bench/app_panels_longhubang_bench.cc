@@ -106,7 +106,7 @@ LhbRows MakeRows() {
     r.continueLimitDays = i % 4;
     r.highAndLow = i % 3;
     r.seatTypeList = {"A", i % 2 ? "B" : "C"};
-    r.seatNameList = {L"a", L"b", L"c"};
+    r.seatNameList = {"a", "b", "c"};
     r.fiveHighChg = money(gen) / 1e8;
     rows.push_back(r);
   }

@@ -1,7 +1,6 @@
 #include "app/store/market.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -196,9 +195,11 @@ bool DecodeCacheFile(const std::vector<char>& payload,
 }
 
 CodeId CodeKey(std::string_view code) {
+  // The program's character type is C.UTF-8, where only ASCII letters
+  // have upper cases among single bytes: those in line, without a call.
   auto upper = [](char c) {
-    return static_cast<uint64_t>(
-        static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c))));
+    const auto b = static_cast<unsigned char>(c);
+    return static_cast<uint64_t>(b >= 'a' && b <= 'z' ? b - ('a' - 'A') : b);
   };
   if (code.size() <= 7) {
     // Byte i of the code in byte i of the key, the length in the top byte;

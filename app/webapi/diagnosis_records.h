@@ -6,14 +6,17 @@
 // history against its industry, its support and resistance prices and its
 // daily money flow.
 //
-// Wide texts are UTF-16. 7654321.0 marks a number and 87654321 an id or
-// count without a value; the panel shows both as empty. Plain values:
-// copied across threads.
+// Wide texts are UTF-16; the short ones of the detail (the stock's code and
+// names, the years and ranks of its scored figures) stay inside the record
+// (record_texts.h). 7654321.0 marks a number and 87654321 an id or count
+// without a value; the panel shows both as empty. Plain values: copied
+// across threads.
 
 #include <string>
 #include <vector>
 
 #include "app/webapi/http_request_info.h"
+#include "app/webapi/record_texts.h"
 
 namespace data_wapi_signal {
 
@@ -33,7 +36,11 @@ struct GetDiagnoseHotStockRsp {
 
 // One year of a scored figure, the stock's beside its industry's.
 struct DiagnoseTrendPoint {
-  std::wstring year;
+  // A constructor of its own, so that making a point in place
+  // (emplace_back()) does not zero-fill its in-place year first.
+  DiagnoseTrendPoint() {}  // NOLINT(modernize-use-equals-default)
+
+  InlineText<wchar_t, 7> year;
   double stockValue = kDiagnoseNoValue;
   double industryValue = kDiagnoseNoValue;
 };
@@ -41,7 +48,7 @@ struct DiagnoseTrendPoint {
 // One scored figure of the stock.
 struct DiagnoseMetric {
   double value = kDiagnoseNoValue;
-  std::wstring rank;  // The stock's place among its peers, as worded.
+  InlineText<wchar_t, 11> rank;  // The stock's place among its peers, as worded.
   std::vector<DiagnoseTrendPoint> trend;
 };
 
@@ -49,15 +56,15 @@ struct DiagnoseMetric {
 struct DiagnoseValuationItem {
   double value = kDiagnoseNoValue;
   double percentile = kDiagnoseNoValue;
-  std::wstring rank;
+  InlineText<wchar_t, 11> rank;
 };
 
 struct GetDiagnoseStockDetailRsp {
   HttpRequestInfo request;
   int stockId = kDiagnoseNoId;
-  std::wstring stockCode;
-  std::wstring stockName;
-  std::wstring industryName;
+  InlineText<wchar_t, 15> stockCode;
+  InlineText<wchar_t, 15> stockName;
+  InlineText<wchar_t, 15> industryName;
   double totalScore = kDiagnoseNoValue;
   double peerBetterRatio = kDiagnoseNoValue;
   std::wstring aiSummary;

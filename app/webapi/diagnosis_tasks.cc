@@ -42,7 +42,7 @@ void ReadMetric(const JsonValue* metric, data_wapi_signal::DiagnoseMetric* out) 
   std::array<const JsonValue*, 3> m;
   r::PickMembers(*metric, kMetricNames, &m);
   out->value = r::NumberOf(m[0], kDiagnoseNoValue);
-  out->rank = r::Wide(m[1]);
+  r::WideInto(m[1], &out->rank);
   if (const JsonValue* trend = m[2]; trend != nullptr && trend->IsArray()) {
     out->trend.reserve(trend->Size());
     std::array<const JsonValue*, 3> f;
@@ -50,7 +50,7 @@ void ReadMetric(const JsonValue* metric, data_wapi_signal::DiagnoseMetric* out) 
       data_wapi_signal::DiagnoseTrendPoint& point = out->trend.emplace_back();
       if (e.IsObject()) {
         r::PickMembers(e, kPointNames, &f);
-        point.year = r::Wide(f[0]);
+        r::WideInto(f[0], &point.year);
         point.stockValue = r::NumberOf(f[1], kDiagnoseNoValue);
         point.industryValue = r::NumberOf(f[2], kDiagnoseNoValue);
       }
@@ -65,7 +65,7 @@ void ReadValuation(const JsonValue* item, data_wapi_signal::DiagnoseValuationIte
   r::PickMembers(*item, kValuationNames, &f);
   out->value = r::NumberOf(f[0], kDiagnoseNoValue);
   out->percentile = r::NumberOf(f[1], kDiagnoseNoValue);
-  out->rank = r::Wide(f[2]);
+  r::WideInto(f[2], &out->rank);
 }
 
 // The three metrics of a group, in one pass over its members.
@@ -86,6 +86,7 @@ void ReadPricePoints(const JsonValue& data,
                      const char* name,
                      std::vector<data_wapi_signal::DiagnosePricePoint>* out) {
   if (const JsonValue* list = r::Array(data, name)) {
+    out->reserve(list->Size());
     for (const JsonValue& e : list->GetArray()) {
       data_wapi_signal::DiagnosePricePoint point;
       if (e.IsObject()) {
@@ -137,9 +138,9 @@ bool ReadGetDiagnoseStockDetail(const JsonValue& root,
     std::array<const JsonValue*, kBasicNames.size()> f;
     r::PickMembers(*basic, kBasicNames, &f);
     rsp->stockId = r::IntOf(f[0], kDiagnoseNoId);
-    rsp->stockCode = r::Wide(f[1]);
-    rsp->stockName = r::Wide(f[2]);
-    rsp->industryName = r::Wide(f[3]);
+    r::WideInto(f[1], &rsp->stockCode);
+    r::WideInto(f[2], &rsp->stockName);
+    r::WideInto(f[3], &rsp->industryName);
     rsp->aiSummary = r::Wide(f[4]);
     rsp->totalScore = r::NumberOf(f[5], kDiagnoseNoValue);
     rsp->peerBetterRatio = r::NumberOf(f[6], kDiagnoseNoValue);

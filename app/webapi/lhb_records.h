@@ -8,7 +8,9 @@
 //
 // Narrow texts are GBK, wide texts UTF-16 as the reply gave them; a reply
 // key that is missing or null leaves its field at the value given here.
-// 7654321.0 marks a double without a value. Plain values: copied across
+// 7654321.0 marks a double without a value. The latest on-list stocks keep
+// their short texts inside the record (record_texts.h), and their seat
+// names as the reply's UTF-8 until shown. Plain values: copied across
 // threads.
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "app/webapi/http_request_info.h"
+#include "app/webapi/record_texts.h"
 
 namespace data_wapi_signal {
 
@@ -37,12 +40,16 @@ struct LhbBranchItem {
 // operations fill the fields their replies carry and leave the others as
 // they are.
 struct LhbOnListStockItem {
+  // A constructor of its own, so that making a record in place
+  // (emplace_back()) does not zero-fill its in-place text buffers first.
+  LhbOnListStockItem() {}  // NOLINT(modernize-use-equals-default)
+
   int rowIndex = 0;  // Among the entries kept from the reply, from 0.
   uint16_t market = 0;
   std::string stockCode;
   std::string stockName;  // From the local market list, not the reply.
   int waveType = 0;
-  std::string waveName;
+  InlineText<char, 63> waveName;
   double tradeMoney = 0;  // The reply's value (in ten thousands) x 10000.
   double buyAllMoney = 0;
   double sellAllMoney = 0;
@@ -52,9 +59,9 @@ struct LhbOnListStockItem {
   double allNetDealAmt = 0;
   double nextDayMainNetTurnover = kLhbNoValue;
   int continueLimitDays = 0;
-  std::vector<std::string> seatTypeList;
-  std::vector<std::string> sellSeatTypeList;
-  std::vector<std::wstring> seatNameList;
+  TextList<TextCode::kGbk, 23> seatTypeList;
+  TextList<TextCode::kGbk, 23> sellSeatTypeList;
+  TextList<TextCode::kUtf8, 119> seatNameList;  // UTF-8.
   int highAndLow = 0;
   double fiveHighChg = 0;
   std::vector<LhbBranchItem> buyBranch;

@@ -52,6 +52,7 @@ LhbBranchItem ReadBranch(const JsonValue& e) {
 
 void ReadBranches(const JsonValue& object, const char* name, std::vector<LhbBranchItem>* out) {
   if (const JsonValue* list = r::Array(object, name)) {
+    out->reserve(list->Size());
     for (const JsonValue& e : list->GetArray()) {
       if (e.IsObject())
         out->push_back(ReadBranch(e));
@@ -92,12 +93,13 @@ constexpr std::array<std::string_view, kStockKeys> kStockKeyNames = {
     "seatTypeList",  "sellSeatTypeList",
     "seatNameList",  "fiveHighChg"};
 
-void ReadTexts(const JsonValue* list, r::TextCache* texts, std::vector<std::string>* out) {
+// One GBK text per element (empty for one that is no text).
+template <class List>
+void ReadTexts(const JsonValue* list, r::TextCache* texts, List* out) {
   if (list == nullptr || !list->IsArray())
     return;
-  out->reserve(list->Size());
   for (const JsonValue& text : list->GetArray())
-    out->push_back(texts->Gbk(&text));
+    out->push_back(texts->GbkView(&text));
 }
 
 // The stock list of the two latest on-list operations. |info|: the K-line
@@ -132,20 +134,20 @@ bool ReadOnList(const JsonValue& root,
     }
     if (market < 0)
       continue;
-    std::string code = r::Gbk(f[kStockCode]);
-    // One look-up per entry, of the name alone.
-    std::string name;
-    if (code.empty() || !store->GetMarketCodeName(static_cast<int16_t>(market), code, &name))
-      continue;
-    // Filled where it stays.
+    // Filled where it stays, taken back when the market list does not
+    // know the code: one look-up per entry, of the name alone.
     LhbOnListStockItem& item = items->emplace_back();
+    item.stockCode = texts.GbkView(f[kStockCode]);
+    if (item.stockCode.empty() ||
+        !store->GetMarketCodeName(static_cast<int16_t>(market), item.stockCode, &item.stockName)) {
+      items->pop_back();
+      continue;
+    }
     item.rowIndex = static_cast<int>(items->size()) - 1;
     item.market = static_cast<uint16_t>(market);
-    item.stockCode = std::move(code);
-    item.stockName = std::move(name);
     item.tradeDate = r::IntOf(f[kTradeDate]);
     item.waveType = r::IntOf(f[kWaveType]);
-    item.waveName = texts.Gbk(f[kWaveName]);
+    item.waveName = texts.GbkView(f[kWaveName]);
     item.tradeMoney = r::NumberOf(f[kTradeMoney]) * 10000.0;
     item.buyAllMoney = r::NumberOf(f[kBuyAllMoney]);
     item.sellAllMoney = r::NumberOf(f[kSellAllMoney]);
@@ -166,11 +168,13 @@ bool ReadOnList(const JsonValue& root,
       item.highAndLow = r::IntOf(f[kHighAndLow]);
       ReadTexts(f[kSeatTypeList], &texts, &item.seatTypeList);
       ReadTexts(f[kSellSeatTypeList], &texts, &item.sellSeatTypeList);
+      // The names stay the reply's UTF-8 until a page shows them.
       if (const JsonValue* list = f[kSeatNameList]; list != nullptr && list->IsArray()) {
-        item.seatNameList.reserve(list->Size());
         for (const JsonValue& text : list->GetArray()) {
-          if (!text.IsNull())
-            item.seatNameList.push_back(texts.Wide(&text));
+          if (text.IsString())
+            item.seatNameList.push_back(std::string_view(text.GetString(), text.GetStringLength()));
+          else if (!text.IsNull())
+            item.seatNameList.push_back(std::string_view());
         }
       }
       item.fiveHighChg = r::NumberOf(f[kFiveHighChg], kLhbNoValue);

@@ -390,7 +390,7 @@ void MarketDiagnosisStockPanel::OnStockDetailRsp(
   SetLabel(L"stock_name_lb",
            sysapi::FormatW(L"{f 2600}{c #FFFFFF}%s{/c}{/f}  {f 2000}{c #BCBFC4}%s{/c}{/f}",
                            rsp.stockName.c_str(), rsp.stockCode.c_str()));
-  SetLabel(L"hy_name_lb", rsp.industryName);
+  SetLabel(L"hy_name_lb", rsp.industryName.str());
   auto* ring = dynamic_cast<CRingProgressUI*>(Find(L"ring_main"));
   const double score = decision::RingScore(rsp.totalScore);
   if (ring && ring->value() != score) {
@@ -427,7 +427,7 @@ void MarketDiagnosisStockPanel::FillSections(
     const data_wapi_signal::DiagnoseValuationItem& v = *rows[r];
     SetLabelIn(row, L"gzsp_sxl_lb",
                v.value == kDiagnoseNoValue ? std::wstring() : sysapi::FormatW(L"%.2f", v.value));
-    SetLabelIn(row, L"gzsp_hypm_lb", v.rank);
+    SetLabelIn(row, L"gzsp_hypm_lb", v.rank.str());
     const bool negative = v.value < 0;
     for (const wchar_t* n : {L"gzsp_gyss_value_lb", L"gzsp_gyss_leftmsg", L"gzsp_gyss_rightmsg"}) {
       if (DuiLib::CControlUI* c = Child(row, n))
@@ -446,7 +446,7 @@ void MarketDiagnosisStockPanel::FillSectionHeader(
   DuiLib::CControlUI* box = Find(kSections[section]);
   for (int k = 0; k < 3; ++k) {
     SetLabelIn(box, kValueLabels[k], Percent(metrics[k]->value));
-    SetLabelIn(box, kRankLabels[k], metrics[k]->rank);
+    SetLabelIn(box, kRankLabels[k], metrics[k]->rank.str());
     sections_[section][k] = *metrics[k];
   }
   SetLabelIn(box, L"hyname_lb", comparison_name_);
@@ -481,7 +481,7 @@ void MarketDiagnosisStockPanel::DrawSectionChart(int section, int indicator) {
     LineChartLineMap lines;
     for (size_t i = 0; i < trend.size(); ++i) {
       const auto& t = trend[i];
-      header.x_labels[static_cast<int>(i)] = t.year + L"年";
+      header.x_labels[static_cast<int>(i)] = t.year.str() + L"年";
       LineChartPoint sp, ip;
       sp.value = t.stockValue;
       sp.label = sysapi::FormatW(L"%.2f%%", t.stockValue);
@@ -510,7 +510,7 @@ void MarketDiagnosisStockPanel::DrawSectionChart(int section, int indicator) {
       std::wstring text = L"---";
       if (filled && c < 3) {
         const auto& t = trend[static_cast<size_t>(r)];
-        text = c == 0 ? t.year : PercentOrDashes(c == 1 ? t.stockValue : t.industryValue);
+        text = c == 0 ? t.year.str() : PercentOrDashes(c == 1 ? t.stockValue : t.industryValue);
       }
       row->GetItemAt(c)->SetText(text.c_str());
     }

@@ -168,7 +168,7 @@ GridSortKey GridModelZxsb::GetSortValue(int row, int columnId) {
     case 38:
       return Real(item.sellAllMoney);
     case 93:
-      return Text(item.waveName, false);
+      return Text(item.waveName.str(), false);
     case 94: {
       double share = 0;
       return Real(BuyShare(item, &share) ? share : kNoReal);

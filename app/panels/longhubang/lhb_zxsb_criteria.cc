@@ -30,7 +30,7 @@ class LhbZxsbCriteriaBuySeat : public LhbZxsbCriteria {
   LhbRows Filter(LhbRows& rows) override {
     return Keep(rows, [](const LhbOnListStockItem& r) {
       return std::any_of(r.seatTypeList.begin(), r.seatTypeList.end(),
-                         [](const std::string& kind) { return kind != OrdinarySeat(); });
+                         [](std::string_view kind) { return kind != OrdinarySeat(); });
     });
   }
 };

@@ -149,9 +149,12 @@ void FillQuoteCells(DuiLib::CControlUI* row,
   }
 }
 
-void FillAttentionSeats(DuiLib::CControlUI* row,
-                        const std::vector<std::wstring>& names,
-                        RowSortValues* values) {
+// |seats|: the followed seats' names as the answer gave them (UTF-8).
+template <class SeatNames>
+void FillAttentionSeats(DuiLib::CControlUI* row, const SeatNames& seats, RowSortValues* values) {
+  std::vector<std::wstring> names;
+  for (std::string_view seat : seats)
+    names.push_back(sysapi::Utf8ToWide(seat));
   DuiLib::CControlUI* label = Cell(row, L"buy_attention_seat");
   DuiLib::CControlUI* option = Cell(row, L"buy_attention_seat_op");
   if (names.size() < 2) {
@@ -223,7 +226,8 @@ void FillListCells(DuiLib::CControlUI* row,
 
   std::wstring seats;
   int priority = 0;
-  for (const std::string& kind : r.seatTypeList) {
+  for (std::string_view seat_kind : r.seatTypeList) {
+    const std::string kind(seat_kind);
     int icon = 0;
     if (context.seat_priority && context.seat_icon) {
       auto p = context.seat_priority->try_emplace(kind, 0).first;

@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "app/webapi/json_reply.h"
+#include "app/webapi/record_texts.h"
 #include "platform/sysapi/encoding.h"
 
 namespace data_wapi::reply {
@@ -74,6 +75,29 @@ inline std::wstring WText(const JsonValue& object, const char* name) {
   return Wide(JsonMember(object, name));
 }
 
+// A text value as wide text into |*out|, an ASCII one that fits in place
+// widened where it stays; empty for a value that is no text.
+template <size_t N>
+void WideInto(const JsonValue* value, data_wapi_signal::InlineText<wchar_t, N>* out) {
+  if (value == nullptr || !value->IsString()) {
+    out->clear();
+    return;
+  }
+  const std::string_view utf8(value->GetString(), value->GetStringLength());
+  if (utf8.size() <= N) {
+    wchar_t* wide = out->resize_for_overwrite(utf8.size());
+    unsigned char all = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+      const auto c = static_cast<unsigned char>(utf8[i]);
+      all |= c;
+      wide[i] = c;
+    }
+    if ((all & 0x80) == 0)
+      return;
+  }
+  *out = Wide(value);
+}
+
 // The converted texts of one reply, each conversion made once: lists of
 // entries repeat their names and kinds. A short ASCII text is the same in
 // both forms and is copied as it stands, which costs less than finding it.
@@ -81,12 +105,15 @@ inline std::wstring WText(const JsonValue& object, const char* name) {
 // document it reads.
 class TextCache {
  public:
-  std::string Gbk(const JsonValue* value) {
+  std::string Gbk(const JsonValue* value) { return std::string(GbkView(value)); }
+  // The GBK text without a copy: a short ASCII text where it lies in the
+  // document, another in the cache; valid while both live.
+  std::string_view GbkView(const JsonValue* value) {
     if (value == nullptr || !value->IsString())
-      return std::string();
+      return std::string_view();
     const std::string_view utf8(value->GetString(), value->GetStringLength());
     if (ShortAscii(utf8))
-      return std::string(utf8);
+      return utf8;
     auto it = gbk_.find(utf8);
     if (it == gbk_.end())
       it = gbk_.emplace(utf8, reply::Gbk(value)).first;
@@ -105,14 +132,31 @@ class TextCache {
   }
 
  private:
+  // Up to 15 bytes, all below 0x80: tested a word at a time (two words
+  // that overlap when the text is shorter than both).
   static bool ShortAscii(std::string_view text) {
-    if (text.size() > 15)
+    const size_t n = text.size();
+    if (n > 15)
       return false;
-    for (char c : text) {
-      if (static_cast<unsigned char>(c) >= 0x80)
-        return false;
+    const char* p = text.data();
+    if (n >= 8) {
+      uint64_t a = 0;
+      uint64_t b = 0;
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p + n - 8, 8);
+      return ((a | b) & 0x8080808080808080ull) == 0;
     }
-    return true;
+    if (n >= 4) {
+      uint32_t a = 0;
+      uint32_t b = 0;
+      std::memcpy(&a, p, 4);
+      std::memcpy(&b, p + n - 4, 4);
+      return ((a | b) & 0x80808080u) == 0;
+    }
+    unsigned char all = 0;
+    for (size_t i = 0; i < n; ++i)
+      all |= static_cast<unsigned char>(p[i]);
+    return (all & 0x80) == 0;
   }
 
   std::unordered_map<std::string_view, std::string> gbk_;

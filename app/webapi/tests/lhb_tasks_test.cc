@@ -125,8 +125,11 @@ TEST_F(LhbTasksTest, LatestOnListFieldsAndNamesFromTheMarketList) {
   EXPECT_EQ(15000.0, a.tradeMoney);  // 1.5 (ten thousands) x 10000
   EXPECT_EQ(2, a.continueLimitDays);
   EXPECT_EQ(1, a.highAndLow);
-  EXPECT_EQ((std::vector<std::string>{"1", "4"}), a.seatTypeList);
-  EXPECT_EQ((std::vector<std::wstring>{L"中信证券上海溧阳路", L"机构专用"}), a.seatNameList);
+  EXPECT_EQ((std::vector<std::string>{"1", "4"}),
+            std::vector<std::string>(a.seatTypeList.begin(), a.seatTypeList.end()));
+  // The seat names stay the reply's UTF-8.
+  EXPECT_EQ((std::vector<std::string>{"中信证券上海溧阳路", "机构专用"}),
+            std::vector<std::string>(a.seatNameList.begin(), a.seatNameList.end()));
   EXPECT_EQ(18.25, a.fiveHighChg);
   EXPECT_EQ(Gbk("日涨幅偏离值达7%"), a.waveName);
   const auto& b = got.rsp.items[1];

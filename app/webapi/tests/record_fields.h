@@ -719,6 +719,15 @@ void VisitFields(const GetFunctionExplainInfoRsp& r, V& v) {
 
 namespace wapi_test {
 
+template <class T>
+struct IsInlineText : std::false_type {};
+template <class Char, size_t N>
+struct IsInlineText<data_wapi_signal::InlineText<Char, N>> : std::true_type {};
+template <class T>
+struct IsTextList : std::false_type {};
+template <data_wapi_signal::TextCode Code, size_t N>
+struct IsTextList<data_wapi_signal::TextList<Code, N>> : std::true_type {};
+
 template <class T, class = void>
 struct HasFields : std::false_type {};
 template <class T>
@@ -750,6 +759,21 @@ class RecordWriter {
       Line(path, QuoteText(GbkToUtf8(value)));
     } else if constexpr (std::is_same_v<T, std::wstring>) {
       Line(path, QuoteText(WideToUtf8(value)));
+    } else if constexpr (IsInlineText<T>::value) {
+      // Written as the std::string or std::wstring of the same content.
+      Field(path, value.str());
+    } else if constexpr (IsTextList<T>::value) {
+      // As a list of texts; UTF-8 ones as the wide texts they show.
+      if (value.empty())
+        Line(path, "[]");
+      size_t i = 0;
+      for (std::string_view text : value) {
+        const std::string item = path + "[" + std::to_string(i++) + "]";
+        if constexpr (T::kCode == data_wapi_signal::TextCode::kUtf8)
+          Field(item, sysapi::Utf8ToWide(text));
+        else
+          Field(item, std::string(text));
+      }
     } else {
       Compound(path, value);
     }

@@ -465,7 +465,7 @@ TEST_F(LhbPanelTest, RowCellsFollowTheRecordAndTheQuote) {
   r.starType = 7;
   r.tradeMoney = 0;
   r.buyAllMoney = 5e7;
-  r.seatNameList = {L"a", L"b", L"c"};
+  r.seatNameList = {"a", "b", "c"};
   r.continueLimitDays = 5;
   data_center::StockHqRecord q;
   q.lastPrice = 10;
