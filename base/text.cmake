@@ -27,6 +27,7 @@ list(APPEND base_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/order_key_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/param_builder_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/rise_fall_color_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/tests/short_copy_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/text_collation_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/time_format_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/tests/vk_base_test.cc)

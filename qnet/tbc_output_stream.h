@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/short_copy.h"
 #include "qnet/tbc_types.h"
 
 namespace qnet {
@@ -77,7 +78,7 @@ class TbcOutputStream {
       StoreBigEndian(p, static_cast<uint32_t>(size));
       p += 4;
     }
-    CopyBytes(p, value.data(), size);
+    short_copy::MoveBytes(p, value.data(), size);
     cur_ = p + size;
   }
   // Compressed when the double precision is 0-15 and the scaled value fits a
@@ -181,38 +182,6 @@ class TbcOutputStream {
     Reserve(n);
     memcpy(cur_, p, n);
     cur_ += n;
-  }
-  // Copies |n| bytes from |s| to |d| (no overlap). Up to 16 bytes, the usual
-  // text field, take two fixed-width moves that may overlap, inline; longer
-  // runs go to memcpy.
-  static QNET_TBC_INLINE void CopyBytes(char* d, const char* s, size_t n) {
-    if (n >= 8) {
-      if (n > 16) {
-        memcpy(d, s, n);
-        return;
-      }
-      uint64_t head;
-      uint64_t tail;
-      memcpy(&head, s, 8);
-      memcpy(&tail, s + n - 8, 8);
-      memcpy(d, &head, 8);
-      memcpy(d + n - 8, &tail, 8);
-    } else if (n >= 4) {
-      uint32_t head;
-      uint32_t tail;
-      memcpy(&head, s, 4);
-      memcpy(&tail, s + n - 4, 4);
-      memcpy(d, &head, 4);
-      memcpy(d + n - 4, &tail, 4);
-    } else if (n > 0) {
-      // 1-3 bytes: first, middle and last cover them all.
-      const char first = s[0];
-      const char middle = s[n / 2];
-      const char last = s[n - 1];
-      d[0] = first;
-      d[n / 2] = middle;
-      d[n - 1] = last;
-    }
   }
   template <typename U>
   static void StoreBigEndian(char* p, U value) {

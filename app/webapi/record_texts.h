@@ -21,51 +21,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/short_copy.h"
+
 namespace data_wapi_signal {
-
-namespace text_detail {
-
-// Copies |bytes| bytes; the two ranges may overlap. Short texts, the usual
-// ones, in a few word moves (every word read before any is written) rather
-// than a call.
-inline void MoveBytes(char* t, const char* f, size_t bytes) {
-  if (bytes > 32) {
-    std::memmove(t, f, bytes);
-  } else if (bytes >= 16) {
-    uint64_t w[4];
-    std::memcpy(&w[0], f, 8);
-    std::memcpy(&w[1], f + 8, 8);
-    std::memcpy(&w[2], f + bytes - 16, 8);
-    std::memcpy(&w[3], f + bytes - 8, 8);
-    std::memcpy(t, &w[0], 8);
-    std::memcpy(t + 8, &w[1], 8);
-    std::memcpy(t + bytes - 16, &w[2], 8);
-    std::memcpy(t + bytes - 8, &w[3], 8);
-  } else if (bytes >= 8) {
-    uint64_t a = 0;
-    uint64_t b = 0;
-    std::memcpy(&a, f, 8);
-    std::memcpy(&b, f + bytes - 8, 8);
-    std::memcpy(t, &a, 8);
-    std::memcpy(t + bytes - 8, &b, 8);
-  } else if (bytes >= 4) {
-    uint32_t a = 0;
-    uint32_t b = 0;
-    std::memcpy(&a, f, 4);
-    std::memcpy(&b, f + bytes - 4, 4);
-    std::memcpy(t, &a, 4);
-    std::memcpy(t + bytes - 4, &b, 4);
-  } else if (bytes > 0) {
-    const char c0 = f[0];
-    const char c1 = f[bytes / 2];
-    const char c2 = f[bytes - 1];
-    t[0] = c0;
-    t[bytes / 2] = c1;
-    t[bytes - 1] = c2;
-  }
-}
-
-}  // namespace text_detail
 
 // A text of |Char| that holds up to |N| characters in place and a longer
 // one on the heap. Always ends in a NUL past size() for c_str().
@@ -168,8 +126,8 @@ class InlineText {
  private:
   bool OnHeap() const { return capacity_ > N; }
   static void MoveChars(Char* to, const Char* from, size_t n) {
-    text_detail::MoveBytes(reinterpret_cast<char*>(to), reinterpret_cast<const char*>(from),
-                           n * sizeof(Char));
+    short_copy::MoveBytes(reinterpret_cast<char*>(to), reinterpret_cast<const char*>(from),
+                          n * sizeof(Char));
   }
   void Release() {
     if (OnHeap())
@@ -291,7 +249,7 @@ class TextList {
     for (size_t i = 0; i + 1 < n; ++i, rest >>= 7)
       *at++ = static_cast<char>((rest & 0x7F) | 0x80);
     *at++ = static_cast<char>(rest);
-    text_detail::MoveBytes(at, text.data(), text.size());
+    short_copy::MoveBytes(at, text.data(), text.size());
     ++count_;
   }
   void clear() {
