@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/controls/date_time_ex_ui.h"
@@ -430,8 +431,12 @@ TEST_F(MoneyFlowPanelTest, TradeDaysMoveThePickerAndHistoryAsksByLevelDroppingTh
   ASSERT_TRUE(
       loops_.RunUntil([&] { return Bodies("/IDR_URL_GET_BLOCK_STOCK_HIS_MFLOW").size() == 1; }));
   ASSERT_TRUE(loops_.RunUntil([&] { return Enabled(panel); }));
-  const std::vector<Json::Value> asked = Bodies("/IDR_URL_GET_BLOCK_HIS_MFLOW");
+  // The two requests go out on the web-API workers, so the server may take
+  // them in either order.
+  std::vector<Json::Value> asked = Bodies("/IDR_URL_GET_BLOCK_HIS_MFLOW");
   ASSERT_EQ(2u, asked.size());
+  if (asked[0]["blockTypeInt"].asString() == "1021")
+    std::swap(asked[0], asked[1]);
   EXPECT_EQ("1020", asked[0]["blockTypeInt"].asString());
   EXPECT_EQ("1021", asked[1]["blockTypeInt"].asString());
   EXPECT_EQ("20261228", asked[1]["tradeDate"].asString());
