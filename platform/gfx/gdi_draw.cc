@@ -860,7 +860,6 @@ bool FillRop(HDC dest, int x, int y, int w, int h, DWORD rop) {
   return true;
 }
 
-// XOR of source into destination, on image surfaces of 32 bits.
 // Copies device rectangle (sx, sy, w, h) of |src| to (x, y) of |dest| when
 // both are the same 32-bit image surface (a picture moving parts of itself,
 // as a list moves its rows), by moving its pixels row by row within the
@@ -910,6 +909,7 @@ bool FastSelfCopy(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy)
   return true;
 }
 
+// XOR of source into destination, on image surfaces of 32 bits.
 bool XorTransfer(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy) {
   cairo_surface_t* ds = dest->Target();
   cairo_surface_t* ss = SourceSurface(src);

@@ -1,7 +1,6 @@
 #include "app/main/panel/block_detail_host.h"
 
 #include "app/panels/detail/block_stock_panel.h"
-#include "app/panels/detail/single_detail_tab_layout.h"
 #include "base/log.h"
 
 namespace mainpanel {
@@ -29,18 +28,11 @@ bool BlockDetailHostPanel::Create(DuiLib::CContainerUI* parent) {
   auto* box = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"block_detail_host"));
   if (!box)
     return false;
-  auto* page = new BlockStockPanel(box->GetManager());
-  // The detail layout's step and full-screen state (the layout is the
-  // host's parent).
-  page->set_holder(static_cast<single_detail_interface::ISingleDetailHolder*>(
-      parent->GetInterface(L"single_detail_holder")));
-  if (!page->CreateContent(box)) {
-    if (box->GetItemIndex(page) < 0)
-      delete page;
+  page_ = BuildHostedPage(new BlockStockPanel(box->GetManager()), box, parent);
+  if (!page_) {
     fw::log::LogError(L"[BlockDetailHost] the block page could not be built.");
     return false;
   }
-  page_ = page;
   return true;
 }
 

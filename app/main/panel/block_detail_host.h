@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/main/panel/main_panel_controller.h"
+#include "app/panels/detail/single_detail_tab_layout.h"
 
 class BlockStockPanel;
 
@@ -18,6 +19,20 @@ namespace mainpanel {
 // The pump that hands the window's notifications to the detail pages: the
 // one the nearest panel above |c| is registered with (or that panel itself).
 DuiLib::CNotifyPump* PumpAbove(DuiLib::CControlUI* c);
+
+// Builds a hosted detail |page| inside |box|, with the step and full-screen
+// state of the detail layout |parent|; null (the page gone) when it could
+// not be built.
+template <class Page>
+Page* BuildHostedPage(Page* page, DuiLib::CContainerUI* box, DuiLib::CContainerUI* parent) {
+  page->set_holder(static_cast<single_detail_interface::ISingleDetailHolder*>(
+      parent->GetInterface(L"single_detail_holder")));
+  if (page->CreateContent(box))
+    return page;
+  if (box->GetItemIndex(page) < 0)
+    delete page;
+  return nullptr;
+}
 
 class BlockDetailHostPanel : public DetailPlaceholderPanel {
  public:

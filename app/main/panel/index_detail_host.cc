@@ -3,7 +3,6 @@
 #include "app/main/panel/block_detail_host.h"
 #include "app/panels/detail/detail_fs_chart.h"
 #include "app/panels/detail/index_stock_panel.h"
-#include "app/panels/detail/single_detail_tab_layout.h"
 
 namespace mainpanel {
 
@@ -18,16 +17,8 @@ bool IndexStockHostPanel::Create(DuiLib::CContainerUI* parent) {
   auto* box = static_cast<DuiLib::CContainerUI*>(root_control());
   if (!box)
     return false;
-  auto* page = new IndexStockPanel(GetManager());
-  page->set_holder(static_cast<single_detail_interface::ISingleDetailHolder*>(
-      parent->GetInterface(L"single_detail_holder")));
-  if (!page->CreateContent(box)) {
-    if (box->GetItemIndex(page) < 0)
-      delete page;
-    return false;
-  }
-  page_ = page;
-  return true;
+  page_ = BuildHostedPage(new IndexStockPanel(GetManager()), box, parent);
+  return page_ != nullptr;
 }
 
 void IndexStockHostPanel::Show(int market, const std::wstring& code, const std::wstring& name) {
