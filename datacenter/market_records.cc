@@ -98,6 +98,34 @@ struct Reader {
   }
 };
 
+// Reads through a TbcInOrderReader: the fast path of records decoded by the
+// thousand, run before the Reader above.
+struct InOrderReader {
+  qnet::TbcInOrderReader& in;
+
+  template <typename T>
+  QNET_TBC_INLINE void Required(T& f, uint8_t tag) {
+    in.Read(f, tag, true);
+  }
+  template <typename T>
+  QNET_TBC_INLINE void Always(T& f, uint8_t tag) {
+    in.Read(f, tag, false);
+  }
+  template <typename T>
+  QNET_TBC_INLINE void Optional(T& f, uint8_t tag) {
+    in.Read(f, tag, false);
+  }
+  template <typename T>
+  QNET_TBC_INLINE void Optional(T& f, uint8_t tag, std::type_identity_t<T>) {
+    in.Read(f, tag, false);
+  }
+  template <typename T, size_t N>
+  QNET_TBC_INLINE void OptionalRun(std::array<T, N>& a, int first) {
+    for (size_t i = 0; i < N; ++i)
+      in.Read(a[i], static_cast<uint8_t>(first + static_cast<int>(i)), false);
+  }
+};
+
 struct Writer {
   TbcOutputStream& os;
 
@@ -123,11 +151,16 @@ struct Writer {
   }
   template <typename T, size_t N>
   QNET_TBC_INLINE void OptionalRun(const std::array<T, N>& a, int first) {
-    // Unrolled, every element's tag is a constant and its head is stored
-    // without a test of the tag's width.
+    if constexpr (std::is_same_v<T, double>) {
+      // A run of doubles makes room once and keeps the cursor in a register.
+      os.WriteOptionalDoubles<N>(a.data(), static_cast<uint8_t>(first));
+    } else {
+      // Unrolled, every element's tag is a constant and its head is stored
+      // without a test of the tag's width.
 #pragma GCC unroll 64
-    for (size_t i = 0; i < N; ++i)
-      Optional(a[i], static_cast<uint8_t>(first + static_cast<int>(i)));
+      for (size_t i = 0; i < N; ++i)
+        Optional(a[i], static_cast<uint8_t>(first + static_cast<int>(i)));
+    }
   }
 };
 
@@ -304,6 +337,27 @@ void Fields(RecordOf<ServerInfoReply> auto& r, auto& v) {
 template <typename Record>
 void ReadRecord(Record& r, TbcInputStream& is) {
   Resetter reset;
+  Fields(r, reset);
+  Reader read{is};
+  Fields(r, read);
+}
+
+// A market's code table holds thousands of entries, so an entry is read
+// first in the order and the forms the quote server writes; any other form
+// is read again from the entry's first field the general way.
+template <>
+void ReadRecord(CodeInfo& r, TbcInputStream& is) {
+  Resetter reset;
+  Fields(r, reset);
+  {
+    qnet::TbcInOrderReader in(is);
+    InOrderReader read{in};
+    Fields(r, read);
+    if (in.ok()) [[likely]] {
+      in.Finish();
+      return;
+    }
+  }
   Fields(r, reset);
   Reader read{is};
   Fields(r, read);

@@ -39,6 +39,8 @@ namespace qnet {
 // Not thread-safe: one reader belongs to one thread at a time.
 class TbcInputStream {
  public:
+  friend class TbcInOrderReader;
+
   TbcInputStream(const char* data, size_t size)
       : data_(data),
         size_(size),
@@ -164,14 +166,14 @@ class TbcInputStream {
     NestingGuard nesting(*this);
     list.clear();
     ReserveFor(list, count);
-    // Elements are moved in from one blank rather than value-initialised:
-    // value-initialising a record clears the whole object before its member
-    // initialisers run. A move leaves the blank's lists and (in our library)
-    // strings empty and its scalars as they were, so each element starts as
-    // a default one; the records' readers reset their members anyway.
-    T blank{};
+    // Elements are copied from one blank rather than value-initialised or
+    // moved: value-initialising a record clears the whole object before its
+    // member initialisers run, and moving a short string copies its inline
+    // bytes through a call, while copying an empty one takes a few stores.
+    // The records' readers reset their members anyway.
+    const T blank{};
     for (uint32_t i = 0; i < count; ++i) {
-      list.push_back(std::move(blank));
+      list.push_back(blank);
       Read(list.back(), 0, true);
     }
     return true;
@@ -484,6 +486,156 @@ class TbcInputStream {
   int8_t highest_precision_ = -1;
   size_t reserve_budget_;
   std::vector<int8_t> precision_stack_;
+};
+
+// Reads the fields of one record in the order and the forms a writer of this
+// codec gives them, with a cursor of its own kept in a register: the fast
+// path of records decoded by the thousand, such as a market's code table.
+//
+// Integers and short texts (String1) with one-byte heads are taken here; a
+// missing optional field is one whose place holds a higher tag or the end of
+// the record. Anything else -- a two-byte head, a field of a lower tag, a type
+// other than the member's, a value running past the input, a missing
+// required field -- stops the reader (ok() turns false) without a throw or a
+// change to the stream; the caller then reads the record again from its
+// first field through the stream's own operations, which decide as always.
+// Members of other types go through those operations here as well.
+//
+// Not thread-safe: belongs to the thread that reads the stream.
+class TbcInOrderReader {
+ public:
+  explicit TbcInOrderReader(TbcInputStream& is)
+      : is_(is), start_(is.cur_), cur_(is.cur_), end_(is.end_) {}
+  TbcInOrderReader(const TbcInOrderReader&) = delete;
+  TbcInOrderReader& operator=(const TbcInOrderReader&) = delete;
+
+  // False once a field was met that this reader leaves to the stream; the
+  // stream is then back at the record's first field.
+  bool ok() const { return ok_; }
+  // Hands the position after the fields read to the stream; only when ok().
+  void Finish() { is_.cur_ = cur_; }
+
+  template <typename T>
+  QNET_TBC_INLINE void Read(T& value, uint8_t tag, bool required) {
+    if (!ok_)
+      return;
+    if constexpr (std::is_same_v<T, int8_t> || std::is_same_v<T, int16_t> ||
+                  std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t>) {
+      ReadInteger(value, tag, required);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      ReadString(value, tag, required);
+    } else {
+      // The stream's own read, from this reader's position, when the field
+      // is there: most optional lists of a record are left out.
+      uint32_t type = 0;
+      if (Find(tag, required, &type) <= 0)
+        return;
+      is_.cur_ = cur_ - 1;
+      is_.Read(value, tag, required);
+      cur_ = is_.cur_;
+    }
+  }
+
+ private:
+  // Leaves the record to the stream, from its first field.
+  void Stop() {
+    ok_ = false;
+    is_.cur_ = start_;
+  }
+  // 1: the field |tag| is next, its head consumed and its type in |*type|;
+  // 0: it is missing (a higher tag or the record's end is next); -1: stopped.
+  QNET_TBC_INLINE int Find(uint8_t tag, bool required, uint32_t* type) {
+    // Tags from 15 on have two-byte heads, which are the stream's.
+    if (tag >= 15) {
+      Stop();
+      return -1;
+    }
+    if (cur_ < end_) [[likely]] {
+      const uint32_t first = static_cast<uint8_t>(*cur_);
+      const uint32_t head_tag = first >> 4;
+      *type = first & 0x0F;
+      if (*type != kTbcStructEnd) [[likely]] {
+        if (head_tag == tag) [[likely]] {
+          ++cur_;
+          return 1;
+        }
+        // A two-byte head or a field to skip is the stream's.
+        if (head_tag == 15 || head_tag < tag) {
+          Stop();
+          return -1;
+        }
+      }
+    }
+    if (required) {
+      Stop();
+      return -1;
+    }
+    return 0;
+  }
+  template <typename T>
+  QNET_TBC_INLINE void ReadInteger(T& value, uint8_t tag, bool required) {
+    uint32_t type = 0;
+    if (Find(tag, required, &type) <= 0)
+      return;
+    // A branch per width: a member's width rarely changes from one record to
+    // the next, so the branch is predicted and the next field's position
+    // does not wait for this head's load and the arithmetic on it.
+    const size_t left = static_cast<size_t>(end_ - cur_);
+    if (type == kTbcZero) {
+      value = 0;
+    } else if (type == kTbcChar && left >= 1) {
+      value = static_cast<T>(static_cast<int8_t>(*cur_));
+      cur_ += 1;
+    } else if (sizeof(T) >= 2 && type == kTbcShort && left >= 2) {
+      value = static_cast<T>(static_cast<int16_t>(TbcInputStream::LoadBigEndian<uint16_t>(cur_)));
+      cur_ += 2;
+    } else if (sizeof(T) >= 4 && type == kTbcInt32 && left >= 4) {
+      value = static_cast<T>(static_cast<int32_t>(TbcInputStream::LoadBigEndian<uint32_t>(cur_)));
+      cur_ += 4;
+    } else if (sizeof(T) >= 8 && type == kTbcInt64 && left >= 8) {
+      value = static_cast<T>(TbcInputStream::LoadBigEndian<uint64_t>(cur_));
+      cur_ += 8;
+    } else {
+      Stop();
+    }
+  }
+  QNET_TBC_INLINE void ReadString(std::string& value, uint8_t tag, bool required) {
+    uint32_t type = 0;
+    if (Find(tag, required, &type) <= 0)
+      return;
+    if (type != kTbcString1 || cur_ >= end_) {
+      Stop();
+      return;
+    }
+    const size_t length = static_cast<uint8_t>(*cur_);
+    const char* bytes = cur_ + 1;
+    const size_t left = static_cast<size_t>(end_ - bytes);
+    if (left < length) {
+      Stop();
+      return;
+    }
+    cur_ = bytes + length;
+    value.clear();
+    if (length <= kShortText && left >= kShortText) [[likely]] {
+      // A short text (a code, a name) takes a fixed-width copy of the input
+      // from its first byte, which the compiler lays out as a few moves, and
+      // is then cut to its length; a copy of the exact length is a call. A
+      // cleared string holds kShortText bytes without allocating.
+      value.append(bytes, kShortText);
+      value.resize(length);
+    } else {
+      value.append(bytes, length);
+    }
+  }
+
+  // Longest text every std::string holds without allocating.
+  static constexpr size_t kShortText = 15;
+
+  TbcInputStream& is_;  // Not owned; outlives this.
+  const char* start_;   // The record's first field.
+  const char* cur_;
+  const char* end_;
+  bool ok_ = true;
 };
 
 // Reads a whole record from |data| (fields from the first byte on, no

@@ -2,6 +2,7 @@
 #define QNET_TBC_OUTPUT_STREAM_H_
 
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -84,34 +85,45 @@ class TbcOutputStream {
   // Compressed when the double precision is 0-15 and the scaled value fits a
   // 64-bit mantissa, else a plain Double.
   QNET_TBC_INLINE void WriteDouble(double value, uint8_t tag) {
-    Reserve(2 + 9);
+    Reserve(kMaxDoubleField);
     char* p = cur_;
     // Read once: the byte stores below could alias the member.
     const int precision = double_precision_;
     // A record with a precision compresses its doubles, so that path is laid
     // out first.
     if (precision >= 0 && precision <= 15) [[likely]] {
-      // Rounded half away from zero. A value that is not finite or whose
-      // scaled form does not fit a 64-bit mantissa keeps its plain form,
-      // which every reader accepts as well.
-      const double scaled = value * kTbcPowersOfTen[precision];
-      if (scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0) [[likely]] {
-        // Truncation is exact here, and so is the fraction left: |scaled|
-        // at or above 2^53 is whole already.
-        int64_t mantissa = static_cast<int64_t>(scaled);
-        const double fraction = scaled - static_cast<double>(mantissa);
-        mantissa += static_cast<int64_t>(fraction >= 0.5) - static_cast<int64_t>(fraction <= -0.5);
-        p += PutHead(p, kTbcDoubleCompress, tag);
-        // The mantissa in the fewest of 0, 1, 2, 4 or 8 bytes that hold it,
-        // stored without a branch on its size (the room for 8 is reserved).
-        const size_t n = IntegerBytes(mantissa);
-        *p++ = static_cast<char>(static_cast<uint8_t>(precision << 4) | n);
-        StoreBigEndian(p, static_cast<uint64_t>(mantissa) << ((8 - n) * 8 & 63));
-        cur_ = p + n;
-        return;
-      }
+      cur_ = p + PutDouble(p, value, kTbcPowersOfTen[precision], precision, tag);
+      return;
     }
     cur_ = p + PutPlainDouble(p, value, tag);
+  }
+  // Writes |N| doubles as optional fields of the tags |first_tag| on; one
+  // equal to zero is left out. Room for the whole run is made once and the
+  // cursor and the precision stay in registers from one value to the next.
+  template <size_t N>
+  QNET_TBC_INLINE void WriteOptionalDoubles(const double* values, uint8_t first_tag) {
+    Reserve(N * kMaxDoubleField);
+    char* p = cur_;
+    const int precision = double_precision_;
+    if (precision >= 0 && precision <= 15) [[likely]] {
+      const double scale = kTbcPowersOfTen[precision];
+      // Unrolled, every element's tag is a constant and its head is stored
+      // without a test of the tag's width. A zero is written too but the
+      // cursor stays, which spares a branch on the value.
+#pragma GCC unroll 64
+      for (size_t i = 0; i < N; ++i) {
+        const double value = values[i];
+        const size_t length =
+            PutDouble(p, value, scale, precision, static_cast<uint8_t>(first_tag + i));
+        p += value != 0 ? length : 0;
+      }
+    } else {
+      for (size_t i = 0; i < N; ++i) {
+        if (values[i] != 0)
+          p += PutPlainDouble(p, values[i], static_cast<uint8_t>(first_tag + i));
+      }
+    }
+    cur_ = p;
   }
   void WriteMap(const std::map<std::string, std::string>& value, uint8_t tag);
   void WriteByteVector(const char* data, size_t size, uint8_t tag);
@@ -135,15 +147,33 @@ class TbcOutputStream {
   }
 
   // Overloads that pick the operation for a member's type.
-  QNET_TBC_INLINE void Write(int8_t v, uint8_t tag) { WriteChar(v, tag); }
-  QNET_TBC_INLINE void Write(int16_t v, uint8_t tag) { WriteInt16(v, tag); }
-  QNET_TBC_INLINE void Write(int32_t v, uint8_t tag) { WriteInt32(v, tag); }
-  QNET_TBC_INLINE void Write(int64_t v, uint8_t tag) { WriteInt64(v, tag); }
-  QNET_TBC_INLINE void Write(uint32_t v, uint8_t tag) { WriteInt64(v, tag); }
-  QNET_TBC_INLINE void Write(double v, uint8_t tag) { WriteDouble(v, tag); }
-  QNET_TBC_INLINE void Write(const std::string& v, uint8_t tag) { WriteString(v, tag); }
-  void Write(const std::map<std::string, std::string>& v, uint8_t tag) { WriteMap(v, tag); }
-  void Write(const std::vector<char>& v, uint8_t tag) { WriteByteVector(v, tag); }
+  QNET_TBC_INLINE void Write(int8_t v, uint8_t tag) {
+    WriteChar(v, tag);
+  }
+  QNET_TBC_INLINE void Write(int16_t v, uint8_t tag) {
+    WriteInt16(v, tag);
+  }
+  QNET_TBC_INLINE void Write(int32_t v, uint8_t tag) {
+    WriteInt32(v, tag);
+  }
+  QNET_TBC_INLINE void Write(int64_t v, uint8_t tag) {
+    WriteInt64(v, tag);
+  }
+  QNET_TBC_INLINE void Write(uint32_t v, uint8_t tag) {
+    WriteInt64(v, tag);
+  }
+  QNET_TBC_INLINE void Write(double v, uint8_t tag) {
+    WriteDouble(v, tag);
+  }
+  QNET_TBC_INLINE void Write(const std::string& v, uint8_t tag) {
+    WriteString(v, tag);
+  }
+  void Write(const std::map<std::string, std::string>& v, uint8_t tag) {
+    WriteMap(v, tag);
+  }
+  void Write(const std::vector<char>& v, uint8_t tag) {
+    WriteByteVector(v, tag);
+  }
   template <typename T>
   void Write(const std::vector<T>& v, uint8_t tag) {
     WriteVector(v, tag);
@@ -154,14 +184,26 @@ class TbcOutputStream {
     WriteStruct(v, tag);
   }
 
-  int8_t double_precision() const { return double_precision_; }
-  void set_double_precision(int8_t precision) { double_precision_ = precision; }
-  void PushPrecision() { precision_stack_.push_back(double_precision_); }
+  int8_t double_precision() const {
+    return double_precision_;
+  }
+  void set_double_precision(int8_t precision) {
+    double_precision_ = precision;
+  }
+  void PushPrecision() {
+    precision_stack_.push_back(double_precision_);
+  }
   void PopPrecision();
 
-  const char* data() const { return buffer_.get(); }
-  size_t size() const { return static_cast<size_t>(cur_ - buffer_.get()); }
-  std::string ToString() const { return std::string(data(), size()); }
+  const char* data() const {
+    return buffer_.get();
+  }
+  size_t size() const {
+    return static_cast<size_t>(cur_ - buffer_.get());
+  }
+  std::string ToString() const {
+    return std::string(data(), size());
+  }
   // Hands the buffer to the caller (null when nothing was written) with its
   // used length in |*size|; the writer is empty afterwards.
   std::unique_ptr<char[]> Release(size_t* size);
@@ -205,6 +247,37 @@ class TbcOutputStream {
     p[0] = static_cast<char>(0xF0 | type);
     p[1] = static_cast<char>(tag);
     return 2;
+  }
+  // Bytes of the longest double field: a two-byte head, the descriptor and
+  // eight mantissa bytes.
+  static constexpr size_t kMaxDoubleField = 2 + 1 + 8;
+  // Writes |value| at |p| (room for kMaxDoubleField bytes) compressed with
+  // |precision| (0-15, |scale| its power of ten), or in the plain form when
+  // the value is not finite or its scaled form does not fit a 64-bit
+  // mantissa, which every reader accepts as well; returns the bytes written.
+  static QNET_TBC_INLINE size_t
+  PutDouble(char* p, double value, double scale, int precision, uint8_t tag) {
+    const double scaled = value * scale;
+    // False for NaN; -2^63 itself takes the plain form as well.
+    if (std::fabs(scaled) < 9223372036854775808.0) [[likely]] {
+      // Rounded half away from zero: truncating after adding the double just
+      // below one half, with the value's sign, rounds every value exactly.
+      // A fraction under one half stays under 1 in the sum; a tie sums to
+      // halfway between the whole number and the double below it and rounds
+      // up to the whole number, which has the even last bit; at or above
+      // 2^52 the sum rounds back to the value itself, which is whole or
+      // sits on a half that the sum then rounds away.
+      const double away = std::copysign(0.49999999999999994, scaled);
+      const auto mantissa = static_cast<int64_t>(scaled + away);
+      const size_t head = PutHead(p, kTbcDoubleCompress, tag);
+      // The mantissa in the fewest of 0, 1, 2, 4 or 8 bytes that hold it,
+      // stored without a branch on its size (the room for 8 is there).
+      const size_t n = IntegerBytes(mantissa);
+      p[head] = static_cast<char>(static_cast<uint8_t>(precision << 4) | n);
+      StoreBigEndian(p + head + 1, static_cast<uint64_t>(mantissa) << ((8 - n) * 8 & 63));
+      return head + 1 + n;
+    }
+    return PutPlainDouble(p, value, tag);
   }
   static size_t PutPlainDouble(char* p, double value, uint8_t tag) {
     const size_t n = PutHead(p, kTbcDouble, tag);
