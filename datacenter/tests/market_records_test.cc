@@ -217,6 +217,145 @@ TEST(MarketRecordsTest, CodeTableFileFromBytes) {
   EXPECT_EQ("o", info.formerNames[0].formerName);
 }
 
+// A code table entry read field by field through the stream's general
+// operations, and a table of such entries: the entry's own reader takes a
+// faster way for the usual form and must agree with these on every input.
+struct GeneralCodeInfo {
+  int8_t doublePrecision = -1;
+  CodeInfo info;
+  void ReadFrom(qnet::TbcInputStream& is) {
+    info.code.clear();
+    info.name.clear();
+    info.tradeUnit = 0;
+    info.volBase = 0;
+    info.decimals = 0;
+    info.category = 0;
+    info.attribute = 0;
+    is.Read(info.code, 1, false);
+    is.Read(info.tradeUnit, 2, false);
+    is.Read(info.name, 3, false);
+    is.Read(info.volBase, 4, false);
+    is.Read(info.decimals, 5, false);
+    is.Read(info.category, 6, false);
+    is.Read(info.formerNames, 7, false);
+    is.Read(info.attribute, 8, false);
+  }
+};
+struct GeneralCodeTable {
+  int8_t doublePrecision = -1;
+  std::vector<GeneralCodeInfo> infos;
+  void ReadFrom(qnet::TbcInputStream& is) { is.Read(infos, 4, false); }
+};
+struct GeneralCodeTableFile {
+  int8_t doublePrecision = -1;
+  GeneralCodeTable table;
+  void ReadFrom(qnet::TbcInputStream& is) { is.Read(table, 1, false); }
+};
+
+TEST(MarketRecordsTest, CodeInfoReadsEveryFormLikeTheGeneralReader) {
+  const Bytes kCode = {0x16, 0x06, '6', '0', '0', '0', '0', '0'};
+  const Bytes kName = {0x36, 0x04, 0xC6, 0xD6, 0xB7, 0xA2};
+  auto cat = [](std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts)
+      all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const Bytes kFormer = {0x79, 0x00, 0x01, 0x0A, 0x11, 0x07, 0x26, 0x01, 'x', 0x0B};
+  Bytes long_name = {0x36, 20};
+  for (int i = 0; i < 20; ++i)
+    long_name.push_back(static_cast<uint8_t>('a' + i));
+  struct Case {
+    const char* label;
+    Bytes fields;  // of one entry
+  };
+  const Case kCases[] = {
+      {"usual form", cat({kCode,
+                          {0x20, 0x64},
+                          kName,
+                          {0x42, 0x00, 0x01, 0xE2, 0x40},
+                          {0x50, 0x02},
+                          {0x60, 0x03},
+                          {0x80, 0x05}})},
+      {"zeros left out", cat({kCode, kName, {0x50, 0x02}})},
+      {"nothing", {}},
+      {"Zero type", cat({kCode, {0x2C}, kName, {0x4C, 0x8C}})},
+      {"wider forms", cat({kCode,
+                           {0x21, 0x03, 0xE8},
+                           kName,
+                           {0x41, 0x80, 0x00},
+                           {0x61, 0x01, 0x00},
+                           {0x82, 0x7F, 0xFF, 0xFF, 0xFF}})},
+      {"negative values", cat({{0x20, 0x9C}, {0x41, 0xFF, 0x38}, {0x80, 0xFF}})},
+      {"former names", cat({kCode, kName, kFormer, {0x80, 0x05}})},
+      {"long name", cat({kCode, long_name, {0x50, 0x02}})},
+      {"name at the end of the input", cat({kCode, {0x36, 0x03, 'a', 'b', 'c'}})},
+      {"empty texts", {0x16, 0x00, 0x36, 0x00, 0x50, 0x02}},
+      {"name in the four-byte form",
+       cat({kCode, {0x37, 0x00, 0x00, 0x00, 0x02, 'n', 'm'}, {0x50, 0x02}})},
+      {"two-byte head", cat({kCode, kName, {0xF0, 0x05, 0x02}, {0x80, 0x05}})},
+      {"two-byte head after former names", cat({kCode, kName, kFormer, {0xF0, 0x08, 0x05}})},
+      {"unknown tag 0 first", cat({{0x00, 0x07}, kCode, kName})},
+      {"repeated tag is skipped", cat({kCode, kName, {0x36, 0x01, 'z'}, {0x50, 0x02}})},
+      {"unknown list before the attribute",
+       cat({kCode, {0x79, 0x00, 0x01, 0x00, 0x05}, {0x80, 0x05}})},
+      {"record end in the middle", cat({kCode, {0x0B}, kName})},
+      {"Int32 in a Short member", cat({kCode, {0x22, 0x00, 0x01, 0x00, 0x00}})},
+      {"Int64 in an Int32 member", cat({kCode, {0x43, 0, 0, 0, 0, 0, 0, 0, 1}})},
+      {"text in an integer member", cat({kCode, {0x26, 0x01, 'x'}})},
+      {"integer in a text member", {0x10, 0x05}},
+      {"double in a text member", {0x1E, 0x20}},
+      {"text past the end", {0x16, 0x09, '6', '0', '0'}},
+      {"text length past the end", {0x16}},
+      {"integer past the end", cat({kCode, {0x42, 0x00, 0x01}})},
+      {"broken former names", cat({kCode, {0x79, 0x00, 0x02, 0x0A, 0x0B}})},
+      {"broken field after former names", cat({kCode, kFormer, {0x82, 0x00}})},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    // The entry as a whole input.
+    {
+      CodeInfo info;
+      GeneralCodeInfo general;
+      std::string error = "none";
+      std::string general_error = "none";
+      const char* data = reinterpret_cast<const char*>(c.fields.data());
+      EXPECT_EQ(qnet::TbcDecodeRecord(data, c.fields.size(), &general, &general_error),
+                qnet::TbcDecodeRecord(data, c.fields.size(), &info, &error));
+      EXPECT_EQ(general_error, error);
+      EXPECT_EQ(general.info, info);
+    }
+    // The entry in a table, between a list head and the table's end; with a
+    // second entry behind it that must be found where the first one ends.
+    {
+      Bytes file = {0x1A, 0x49, 0x00, 0x02, 0x0A};
+      file.insert(file.end(), c.fields.begin(), c.fields.end());
+      file.insert(file.end(), {0x0B, 0x0A, 0x16, 0x01, '9', 0x50, 0x03, 0x0B, 0x0B});
+      CodeTableFile table;
+      GeneralCodeTableFile general;
+      std::string error = "none";
+      std::string general_error = "none";
+      const char* data = reinterpret_cast<const char*>(file.data());
+      EXPECT_EQ(qnet::TbcDecodeRecord(data, file.size(), &general, &general_error),
+                qnet::TbcDecodeRecord(data, file.size(), &table, &error));
+      EXPECT_EQ(general_error, error);
+      ASSERT_EQ(general.table.infos.size(), table.codeTable.codeInfos.size());
+      for (size_t i = 0; i < general.table.infos.size(); ++i)
+        EXPECT_EQ(general.table.infos[i].info, table.codeTable.codeInfos[i]);
+    }
+  }
+  // The usual form is read right, not only alike.
+  const Bytes usual = kCases[0].fields;
+  const CodeInfo info = Decode<CodeInfo>(FromBytes(usual));
+  EXPECT_EQ("600000", info.code);
+  EXPECT_EQ(100, info.tradeUnit);
+  EXPECT_EQ("\xC6\xD6\xB7\xA2", info.name);
+  EXPECT_EQ(123456, info.volBase);
+  EXPECT_EQ(2, info.decimals);
+  EXPECT_EQ(3, info.category);
+  EXPECT_EQ(5, info.attribute);
+}
+
 TEST(MarketRecordsTest, CodeTableFileWithoutTableIsEmpty) {
   CodeTableFile file = MakeCodeTableFile();
   const Bytes data = {0x20, 0x01};  // only an unknown tag 2

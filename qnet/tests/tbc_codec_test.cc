@@ -1,7 +1,9 @@
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -322,6 +324,202 @@ TEST(TbcOutputStreamTest, UnrepresentableCompressedDoubleIsWrittenPlain) {
   os.WriteDouble(9.2e18, 1);
   EXPECT_EQ(0x1E, static_cast<uint8_t>(os.data()[0]));
   EXPECT_EQ(0x08, static_cast<uint8_t>(os.data()[1]));
+}
+
+// The bytes of a compressed double field: the head, the descriptor and the
+// mantissa in the fewest of 0, 1, 2, 4 or 8 big-endian bytes.
+Bytes CompressedField(uint8_t tag, int precision, int64_t mantissa) {
+  Bytes b;
+  if (tag < 15) {
+    b.push_back(static_cast<uint8_t>(tag << 4 | kTbcDoubleCompress));
+  } else {
+    b.push_back(0xF0 | kTbcDoubleCompress);
+    b.push_back(tag);
+  }
+  int n = 8;
+  if (mantissa == 0)
+    n = 0;
+  else if (mantissa == static_cast<int8_t>(mantissa))
+    n = 1;
+  else if (mantissa == static_cast<int16_t>(mantissa))
+    n = 2;
+  else if (mantissa == static_cast<int32_t>(mantissa))
+    n = 4;
+  b.push_back(static_cast<uint8_t>(precision << 4 | n));
+  for (int i = n - 1; i >= 0; --i)
+    b.push_back(static_cast<uint8_t>(static_cast<uint64_t>(mantissa) >> (8 * i)));
+  return b;
+}
+
+Bytes PlainField(uint8_t tag, double value) {
+  Bytes b;
+  if (tag < 15) {
+    b.push_back(static_cast<uint8_t>(tag << 4 | kTbcDouble));
+  } else {
+    b.push_back(0xF0 | kTbcDouble);
+    b.push_back(tag);
+  }
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof(bits));
+  for (int i = 7; i >= 0; --i)
+    b.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+  return b;
+}
+
+// What a double of |precision| (0-15) must be written as: rounded half away
+// from zero after scaling (std::llround), plain when that does not fit.
+Bytes ExpectedDoubleField(uint8_t tag, int precision, double value) {
+  const double scaled = value * kTbcPowersOfTen[precision];
+  if (std::fabs(scaled) < 9223372036854775808.0)
+    return CompressedField(tag, precision, std::llround(scaled));
+  return PlainField(tag, value);
+}
+
+// A single write and a run of optional doubles must both round exactly;
+// the cases sit at the edges of the rounding: ties, the double just below
+// one half, the magnitudes where doubles stop having fractions, the ends of
+// the 64-bit mantissa and the mantissa's byte widths.
+TEST(TbcOutputStreamTest, CompressedDoubleRoundingEdges) {
+  constexpr int64_t kPlain = std::numeric_limits<int64_t>::min();
+  struct Case {
+    const char* label;
+    int precision;
+    double value;
+    int64_t mantissa;  // kPlain: the plain form
+  };
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const double kInf = std::numeric_limits<double>::infinity();
+  const Case kCases[] = {
+      {"just below one half", 0, 0.49999999999999994, 0},
+      {"just below minus one half", 0, -0.49999999999999994, 0},
+      {"just above one half", 0, 0.5000000000000001, 1},
+      {"tie 1.5", 0, 1.5, 2},
+      {"tie -1.5", 0, -1.5, -2},
+      {"tie 2^51 + 0.5", 0, 2251799813685248.5, 2251799813685249},
+      {"tie -(2^51 + 0.5)", 0, -2251799813685248.5, -2251799813685249},
+      {"tie 2^52 - 0.5", 0, 4503599627370495.5, 4503599627370496},
+      {"tie -(2^52 - 0.5)", 0, -4503599627370495.5, -4503599627370496},
+      {"2^51 + 0.25", 0, 2251799813685248.25, 2251799813685248},
+      {"2^51 + 0.75", 0, 2251799813685248.75, 2251799813685249},
+      {"odd 2^52 + 1", 0, 4503599627370497.0, 4503599627370497},
+      {"even 2^53 + 2", 0, 9007199254740994.0, 9007199254740994},
+      {"largest below 2^63", 0, 9223372036854774784.0, 9223372036854774784},
+      {"smallest above -2^63", 0, -9223372036854774784.0, -9223372036854774784},
+      {"-2^63", 0, -9223372036854775808.0, kPlain},
+      {"2^63", 0, 9223372036854775808.0, kPlain},
+      {"-0.0", 0, -0.0, 0},
+      {"tiny negative", 4, -1e-300, 0},
+      {"tie 0.125 at 2", 2, 0.125, 13},
+      {"tie -0.125 at 2", 2, -0.125, -13},
+      {"1.005 at 2 scales below the tie", 2, 1.005, 100},
+      {"127.5 needs two bytes", 0, 127.5, 128},
+      {"-128.5 needs two bytes", 0, -128.5, -129},
+      {"-128.4 fits one", 0, -128.4, -128},
+      {"32767.5 needs four", 0, 32767.5, 32768},
+      {"2147483647.5 needs eight", 0, 2147483647.5, 2147483648},
+      {"-2147483648.5 needs eight", 0, -2147483648.5, -2147483649},
+      {"precision 15", 15, 1.25, 1250000000000000},
+      {"NaN", 2, kNaN, kPlain},
+      {"infinity", 2, kInf, kPlain},
+      {"minus infinity", 2, -kInf, kPlain},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    const Bytes single =
+        c.mantissa == kPlain ? PlainField(3, c.value) : CompressedField(3, c.precision, c.mantissa);
+    TbcOutputStream os;
+    os.set_double_precision(static_cast<int8_t>(c.precision));
+    os.WriteDouble(c.value, 3);
+    EXPECT_EQ(single, ToBytes(os));
+
+    // In a run, a field of tag 20 (a two-byte head); zero is left out.
+    Bytes run;
+    if (c.value != 0) {
+      run = c.mantissa == kPlain ? PlainField(20, c.value)
+                                 : CompressedField(20, c.precision, c.mantissa);
+    }
+    TbcOutputStream run_os;
+    run_os.set_double_precision(static_cast<int8_t>(c.precision));
+    run_os.WriteOptionalDoubles<1>(&c.value, 20);
+    EXPECT_EQ(run, ToBytes(run_os));
+  }
+}
+
+// Many values at every precision, most of them ties or near ties of every
+// magnitude, against std::llround; single writes and runs.
+TEST(TbcOutputStreamTest, CompressedDoubleAgreesWithLlroundOnSampledValues) {
+  std::mt19937_64 random(20240331);
+  const double kFractions[] = {0.0, 0.5, 0.25, 0.75, 0.49999999999999994, 0.5000000000000001};
+  auto sample = [&](int precision) {
+    switch (random() % 4) {
+      case 0: {
+        // Any finite double.
+        double v;
+        do {
+          const uint64_t bits = random();
+          memcpy(&v, &bits, sizeof(v));
+        } while (!std::isfinite(v));
+        return v;
+      }
+      case 1:
+        // A random value of a random magnitude.
+        return std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random),
+                          static_cast<int>(random() % 70)) /
+               kTbcPowersOfTen[precision];
+      default: {
+        // A whole number of up to 62 bits and a fraction at or next to a
+        // half, scaled down by the precision.
+        const int bits = static_cast<int>(random() % 63);
+        const auto whole = static_cast<int64_t>(random() >> (64 - bits - 1) >> 1);
+        const double scaled = static_cast<double>(whole) + kFractions[random() % 6];
+        return (random() % 2 ? -scaled : scaled) / kTbcPowersOfTen[precision];
+      }
+    }
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const int precision = static_cast<int>(random() % 16);
+    const double values[4] = {sample(precision), sample(precision), 0.0, sample(precision)};
+    Bytes run;
+    for (int k = 0; k < 4; ++k) {
+      SCOPED_TRACE(testing::Message()
+                   << "precision " << precision << " value " << std::hexfloat << values[k]);
+      const Bytes expected =
+          ExpectedDoubleField(static_cast<uint8_t>(12 + k), precision, values[k]);
+      TbcOutputStream os;
+      os.set_double_precision(static_cast<int8_t>(precision));
+      os.WriteDouble(values[k], static_cast<uint8_t>(12 + k));
+      ASSERT_EQ(expected, ToBytes(os));
+      if (values[k] != 0)
+        run.insert(run.end(), expected.begin(), expected.end());
+    }
+    // Tags 12-15: the run crosses from one-byte to two-byte heads.
+    TbcOutputStream os;
+    os.set_double_precision(static_cast<int8_t>(precision));
+    os.WriteOptionalDoubles<4>(values, 12);
+    ASSERT_EQ(run, ToBytes(os));
+  }
+}
+
+// Without a precision (-1, or one out of range) a run writes its non-zero
+// values plain; fields around the run keep their places.
+TEST(TbcOutputStreamTest, OptionalDoubleRunWithoutPrecisionIsPlain) {
+  const double kValues[5] = {1.5, 0.0, -0.0, std::numeric_limits<double>::quiet_NaN(), -2.25};
+  for (int8_t precision : {int8_t{-1}, int8_t{16}}) {
+    SCOPED_TRACE(static_cast<int>(precision));
+    TbcOutputStream os;
+    os.set_double_precision(precision);
+    os.WriteInt32(7, 0);
+    os.WriteOptionalDoubles<5>(kValues, 1);
+    os.WriteInt32(8, 6);
+    Bytes expected = {0x00, 0x07};
+    for (uint8_t tag : {1, 4, 5}) {
+      const Bytes field = PlainField(tag, kValues[tag - 1]);
+      expected.insert(expected.end(), field.begin(), field.end());
+    }
+    expected.push_back(0x60);
+    expected.push_back(0x08);
+    EXPECT_EQ(expected, ToBytes(os));
+  }
 }
 
 // ---------------------------------------------------------------------------
