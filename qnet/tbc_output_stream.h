@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/short_copy.h"
@@ -106,17 +107,8 @@ class TbcOutputStream {
     char* p = cur_;
     const int precision = double_precision_;
     if (precision >= 0 && precision <= 15) [[likely]] {
-      const double scale = kTbcPowersOfTen[precision];
-      // Unrolled, every element's tag is a constant and its head is stored
-      // without a test of the tag's width. A zero is written too but the
-      // cursor stays, which spares a branch on the value.
-#pragma GCC unroll 64
-      for (size_t i = 0; i < N; ++i) {
-        const double value = values[i];
-        const size_t length =
-            PutDouble(p, value, scale, precision, static_cast<uint8_t>(first_tag + i));
-        p += value != 0 ? length : 0;
-      }
+      p = PutOptionalDoubles(p, values, kTbcPowersOfTen[precision], precision, first_tag,
+                             std::make_index_sequence<N>{});
     } else {
       for (size_t i = 0; i < N; ++i) {
         if (values[i] != 0)
@@ -147,33 +139,15 @@ class TbcOutputStream {
   }
 
   // Overloads that pick the operation for a member's type.
-  QNET_TBC_INLINE void Write(int8_t v, uint8_t tag) {
-    WriteChar(v, tag);
-  }
-  QNET_TBC_INLINE void Write(int16_t v, uint8_t tag) {
-    WriteInt16(v, tag);
-  }
-  QNET_TBC_INLINE void Write(int32_t v, uint8_t tag) {
-    WriteInt32(v, tag);
-  }
-  QNET_TBC_INLINE void Write(int64_t v, uint8_t tag) {
-    WriteInt64(v, tag);
-  }
-  QNET_TBC_INLINE void Write(uint32_t v, uint8_t tag) {
-    WriteInt64(v, tag);
-  }
-  QNET_TBC_INLINE void Write(double v, uint8_t tag) {
-    WriteDouble(v, tag);
-  }
-  QNET_TBC_INLINE void Write(const std::string& v, uint8_t tag) {
-    WriteString(v, tag);
-  }
-  void Write(const std::map<std::string, std::string>& v, uint8_t tag) {
-    WriteMap(v, tag);
-  }
-  void Write(const std::vector<char>& v, uint8_t tag) {
-    WriteByteVector(v, tag);
-  }
+  QNET_TBC_INLINE void Write(int8_t v, uint8_t tag) { WriteChar(v, tag); }
+  QNET_TBC_INLINE void Write(int16_t v, uint8_t tag) { WriteInt16(v, tag); }
+  QNET_TBC_INLINE void Write(int32_t v, uint8_t tag) { WriteInt32(v, tag); }
+  QNET_TBC_INLINE void Write(int64_t v, uint8_t tag) { WriteInt64(v, tag); }
+  QNET_TBC_INLINE void Write(uint32_t v, uint8_t tag) { WriteInt64(v, tag); }
+  QNET_TBC_INLINE void Write(double v, uint8_t tag) { WriteDouble(v, tag); }
+  QNET_TBC_INLINE void Write(const std::string& v, uint8_t tag) { WriteString(v, tag); }
+  void Write(const std::map<std::string, std::string>& v, uint8_t tag) { WriteMap(v, tag); }
+  void Write(const std::vector<char>& v, uint8_t tag) { WriteByteVector(v, tag); }
   template <typename T>
   void Write(const std::vector<T>& v, uint8_t tag) {
     WriteVector(v, tag);
@@ -184,26 +158,14 @@ class TbcOutputStream {
     WriteStruct(v, tag);
   }
 
-  int8_t double_precision() const {
-    return double_precision_;
-  }
-  void set_double_precision(int8_t precision) {
-    double_precision_ = precision;
-  }
-  void PushPrecision() {
-    precision_stack_.push_back(double_precision_);
-  }
+  int8_t double_precision() const { return double_precision_; }
+  void set_double_precision(int8_t precision) { double_precision_ = precision; }
+  void PushPrecision() { precision_stack_.push_back(double_precision_); }
   void PopPrecision();
 
-  const char* data() const {
-    return buffer_.get();
-  }
-  size_t size() const {
-    return static_cast<size_t>(cur_ - buffer_.get());
-  }
-  std::string ToString() const {
-    return std::string(data(), size());
-  }
+  const char* data() const { return buffer_.get(); }
+  size_t size() const { return static_cast<size_t>(cur_ - buffer_.get()); }
+  std::string ToString() const { return std::string(data(), size()); }
   // Hands the buffer to the caller (null when nothing was written) with its
   // used length in |*size|; the writer is empty afterwards.
   std::unique_ptr<char[]> Release(size_t* size);
@@ -278,6 +240,26 @@ class TbcOutputStream {
       return head + 1 + n;
     }
     return PutPlainDouble(p, value, tag);
+  }
+  // The compressed run of WriteOptionalDoubles, one element per index:
+  // unrolled, every element's tag is a constant and its head is stored
+  // without a test of the tag's width. A zero is written too but the cursor
+  // stays, which spares a branch on the value. Returns the new cursor.
+  template <size_t... I>
+  static QNET_TBC_INLINE char* PutOptionalDoubles(char* p,
+                                                  const double* values,
+                                                  double scale,
+                                                  int precision,
+                                                  uint8_t first_tag,
+                                                  std::index_sequence<I...>) {
+    ((p += PutOptionalDouble(p, values[I], scale, precision, static_cast<uint8_t>(first_tag + I))),
+     ...);
+    return p;
+  }
+  static QNET_TBC_INLINE size_t
+  PutOptionalDouble(char* p, double value, double scale, int precision, uint8_t tag) {
+    const size_t length = PutDouble(p, value, scale, precision, tag);
+    return value != 0 ? length : 0;
   }
   static size_t PutPlainDouble(char* p, double value, uint8_t tag) {
     const size_t n = PutHead(p, kTbcDouble, tag);
