@@ -499,7 +499,8 @@ class TbcInputStream {
 // required field -- stops the reader (ok() turns false) without a throw or a
 // change to the stream; the caller then reads the record again from its
 // first field through the stream's own operations, which decide as always.
-// Members of other types go through those operations here as well.
+// Members of other types go through those operations here as well, and
+// their errors are thrown as those operations throw them.
 //
 // Not thread-safe: belongs to the thread that reads the stream.
 class TbcInOrderReader {
