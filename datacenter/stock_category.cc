@@ -1,6 +1,5 @@
 #include "datacenter/stock_category.h"
 
-#include <initializer_list>
 #include <mutex>
 #include <utility>
 
@@ -11,10 +10,8 @@ namespace stockcategory {
 
 namespace {
 
-struct TypeRange {
-  int16_t first;
-  int16_t last;
-};
+// A test on the security type of the code table.
+using TypeTest = bool (*)(int type);
 
 std::mutex& LookupLock() {
   static std::mutex* const lock = new std::mutex();
@@ -27,10 +24,7 @@ TextLookup& Lookup() {
 }
 
 // The shared shape of every predicate.
-bool TypeIn(const char* name,
-            int16_t market,
-            const char* code,
-            std::initializer_list<TypeRange> types) {
+bool TypeIn(const char* name, int16_t market, const char* code, TypeTest test) {
   if (market < 0 || code == nullptr || code[0] == '\0')
     return false;
   data_center::MarketCodeInfo info;
@@ -41,96 +35,95 @@ bool TypeIn(const char* name,
         static_cast<int>(market), code);
     return false;
   }
-  for (const TypeRange& r : types) {
-    if (info.securityType >= r.first && info.securityType <= r.last)
-      return true;
-  }
-  return false;
+  return test(info.securityType);
 }
 
-bool TypeInW(const char* name,
-             int16_t market,
-             const std::wstring& code,
-             std::initializer_list<TypeRange> types) {
+bool TypeInW(const char* name, int16_t market, const std::wstring& code, TypeTest test) {
   if (market < 0 || code.empty())
     return false;
-  return TypeIn(name, market, miscutil::WideToAnsi(code.c_str()).c_str(), types);
+  return TypeIn(name, market, miscutil::WideToAnsi(code.c_str()).c_str(), test);
 }
 
-constexpr TypeRange kBeijing{70, 75};
+constexpr bool IsShangHaiAShareType(int t) {
+  return t == 2 || t == 4;
+}
+constexpr bool IsShenZhenAShareType(int t) {
+  return t == 7 || t == 9 || t == 10;
+}
+constexpr bool IsBShareType(int t) {
+  return t == 3 || t == 8;
+}
 
 }  // namespace
 
 bool IsShangHai_A_stock(int16_t market, const std::wstring& code) {
-  return TypeInW("stockcategory::IsShangHai_A_stock", market, code, {{2, 2}, {4, 4}});
+  return TypeInW("stockcategory::IsShangHai_A_stock", market, code, IsShangHaiAShareType);
 }
 
 bool IsShenZhen_A_stock(int16_t market, const std::wstring& code) {
-  return TypeInW("stockcategory::IsShenZhen_A_stock", market, code, {{7, 7}, {9, 10}});
+  return TypeInW("stockcategory::IsShenZhen_A_stock", market, code, IsShenZhenAShareType);
 }
 
 bool IsShangHaiAndShenZhen_SingleStock(int16_t market, const std::wstring& code) {
   return TypeInW("stockcategory::IsShangHaiAndShenZhen_SingleStock", market, code,
-                 {{2, 4}, {7, 10}, kBeijing});
+                 IsSingleStockType);
 }
 
 bool IsShangHaiAndShenZhen_SingleStock_Ansi(int16_t market, const char* code) {
   return TypeIn("stockcategory::IsShangHaiAndShenZhen_SingleStock_Ansi", market, code,
-                {{2, 4}, {7, 10}, kBeijing});
+                IsSingleStockType);
 }
 
 bool IsZhiShu(int16_t market, const std::wstring& code) {
-  return TypeInW("stockcategory::IsZhiShu", market, code, {{1, 1}, {6, 6}});
+  return TypeInW("stockcategory::IsZhiShu", market, code, IsIndexType);
 }
 
 bool IsZhiShu_Ansi(int16_t market, const char* code) {
-  return TypeIn("stockcategory::IsZhiShu_Ansi", market, code, {{1, 1}, {6, 6}});
+  return TypeIn("stockcategory::IsZhiShu_Ansi", market, code, IsIndexType);
 }
 
 bool IsShangHaiZhiShu_Ansi(int16_t market, const char* code) {
-  return TypeIn("stockcategory::IsShangHaiZhiShu_Ansi", market, code, {{1, 1}});
+  return TypeIn("stockcategory::IsShangHaiZhiShu_Ansi", market, code, [](int t) { return t == 1; });
 }
 
 bool IsShenZhenZhiShu_Ansi(int16_t market, const char* code) {
-  return TypeIn("stockcategory::IsShenZhenZhiShu_Ansi", market, code, {{6, 6}});
+  return TypeIn("stockcategory::IsShenZhenZhiShu_Ansi", market, code, [](int t) { return t == 6; });
 }
 
 bool Is_A_stock(int16_t market, const std::wstring& code) {
-  return TypeInW("stockcategory::Is_A_stock", market, code,
-                 {{2, 2}, {4, 4}, {7, 7}, {9, 10}, kBeijing});
+  return TypeInW("stockcategory::Is_A_stock", market, code, IsAShareType);
 }
 
 bool Is_A_stock_Ansi(int16_t market, const char* code) {
-  return TypeIn("stockcategory::Is_A_stock_Ansi", market, code,
-                {{2, 2}, {4, 4}, {7, 7}, {9, 10}, kBeijing});
+  return TypeIn("stockcategory::Is_A_stock_Ansi", market, code, IsAShareType);
 }
 
 bool Is_B_stock(int16_t market, const std::wstring& code) {
-  return TypeInW("stockcategory::Is_B_stock", market, code, {{3, 3}, {8, 8}});
+  return TypeInW("stockcategory::Is_B_stock", market, code, IsBShareType);
 }
 
 bool Is_B_stock_Ansi(int16_t market, const char* code) {
-  return TypeIn("stockcategory::Is_B_stock_Ansi", market, code, {{3, 3}, {8, 8}});
+  return TypeIn("stockcategory::Is_B_stock_Ansi", market, code, IsBShareType);
 }
 
 bool IsBlock(int16_t market, const std::wstring& code) {
-  return TypeInW("stockcategory::IsBlock", market, code, {{22, 32}});
+  return TypeInW("stockcategory::IsBlock", market, code, IsBlockType);
 }
 
 bool IsBlock_Ansi(int16_t market, const char* code) {
-  return TypeIn("stockcategory::IsBlock_Ansi", market, code, {{22, 32}});
+  return TypeIn("stockcategory::IsBlock_Ansi", market, code, IsBlockType);
 }
 
 bool IsHangYeBlock(int16_t market, const std::wstring& code) {
-  return TypeInW("stockcategory::IsHangYeBlock", market, code, {{22, 22}});
+  return TypeInW("stockcategory::IsHangYeBlock", market, code, [](int t) { return t == 22; });
 }
 
 bool IsDiYuBlock(int16_t market, const std::wstring& code) {
-  return TypeInW("stockcategory::IsDiYuBlock", market, code, {{23, 23}});
+  return TypeInW("stockcategory::IsDiYuBlock", market, code, [](int t) { return t == 23; });
 }
 
 bool IsGaiNianBlock(int16_t market, const std::wstring& code) {
-  return TypeInW("stockcategory::IsGaiNianBlock", market, code, {{24, 24}});
+  return TypeInW("stockcategory::IsGaiNianBlock", market, code, [](int t) { return t == 24; });
 }
 
 const char* TradeStatusTextKey(int32_t status) {

@@ -20,6 +20,25 @@
 
 namespace stockcategory {
 
+// The type tests on a security type of the code table (the market store's
+// `securityType`, a code entry's category), for callers that hold the type
+// already. Single stocks: the Shanghai A and B shares (2 to 4), the Shenzhen
+// A and B shares (7 to 10) and the Beijing shares (70 to 75); A shares: the
+// same without the B shares (3 and 8); indices: Shanghai 1, Shenzhen 6;
+// blocks: 22 to 32 (industry 22, region 23, concept 24 among them).
+constexpr bool IsSingleStockType(int type) {
+  return (type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75);
+}
+constexpr bool IsAShareType(int type) {
+  return IsSingleStockType(type) && type != 3 && type != 8;
+}
+constexpr bool IsIndexType(int type) {
+  return type == 1 || type == 6;
+}
+constexpr bool IsBlockType(int type) {
+  return type >= 22 && type <= 32;
+}
+
 // Wide codes are converted to GBK before the lookup; narrow (_Ansi) codes
 // are used as they are. A negative market or an empty code is false without
 // a lookup; an unknown security is false with one warning.

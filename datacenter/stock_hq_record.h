@@ -301,13 +301,15 @@ struct QuoteBookLevels {
 
 // The changes of the latest price, in percent, against the reference closes
 // 5, 10, 20, 30 and 60 trading days, half a year and a year back, in that
-// order; no value where the close or the price is missing. The market store
-// fills them into the records it hands out (GetCurrStockData), from its
-// table of reference closes, so that they follow the price.
+// order, and against the close three trading days back; no value where the
+// close or the price is missing. The market store fills them into the
+// records it hands out (GetCurrStockData), from its table of reference
+// closes, so that they follow the price.
 struct NDayChanges {
   static constexpr int kCount = 7;
   std::array<double, kCount> values{kNoValueDouble, kNoValueDouble, kNoValueDouble, kNoValueDouble,
                                     kNoValueDouble, kNoValueDouble, kNoValueDouble};
+  double threeDays = kNoValueDouble;
   bool operator==(const NDayChanges&) const = default;
 };
 

@@ -199,38 +199,11 @@ void CSubjectStarPanelUI::LayOutItems() {
           item.change >= 3 ? std::max(20, TruncToInt(item.change * (50.0 / largest_change))) : 20;
     }
   }
-  star_scale_ = 1;
-  if (!separate_)
-    return;
-  // A crowded layout where some star finds no free place: all stars shrink
-  // together by a tenth at a time (a larger one never becoming smaller than
-  // a smaller one) until every star finds one, or they reach the smallest
-  // size, which then keeps the places the last try gave.
-  constexpr double kShrink = 0.9;
-  constexpr int kSmallest = 8;
-  struct Values {
-    int x, y, radius;
-  };
-  std::vector<Values> values;
-  values.reserve(items.size());
-  int largest = 0;
-  for (const StarItem& item : items) {
-    values.push_back({item.x, item.y, item.base_radius});
-    largest = std::max(largest, item.base_radius);
-  }
-  double scale = 1;
-  while (!SeparateOverlaps() && largest * scale > kSmallest) {
-    scale *= kShrink;
-    for (size_t i = 0; i < items.size(); ++i) {
-      items[i].x = values[i].x;
-      items[i].y = values[i].y;
-      items[i].base_radius = std::max(kSmallest, Round(values[i].radius * scale));
-    }
-  }
-  star_scale_ = static_cast<float>(scale);
+  if (separate_)
+    SeparateOverlaps();
 }
 
-bool CSubjectStarPanelUI::SeparateOverlaps() {
+void CSubjectStarPanelUI::SeparateOverlaps() {
   constexpr int kGap = 2;         // Pixels between two stars.
   constexpr int kWeight = 2;      // A move on the heat axis counts twice.
   constexpr size_t kNearest = 6;  // Nearest stars round which places are tried.
@@ -252,7 +225,6 @@ bool CSubjectStarPanelUI::SeparateOverlaps() {
     int x, y;
   };
   std::vector<Spot> spots;
-  bool all_free = true;
   for (StarItem& item : items) {
     const int r = item.base_radius;
     const int x0 = item.x;
@@ -361,12 +333,9 @@ bool CSubjectStarPanelUI::SeparateOverlaps() {
     if (best) {
       item.x = best->x;
       item.y = best->y;
-    } else {
-      all_free = false;
     }
     placed.push_back({item.x, item.y, r});
   }
-  return all_free;
 }
 
 void CSubjectStarPanelUI::PlaceItems() {
@@ -469,7 +438,7 @@ bool CSubjectStarPanelUI::DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControl
   const Gdiplus::FontFamily* use =
       family.IsAvailable() ? &family : Gdiplus::FontFamily::GenericSansSerif();
   // The names shrink with the stars, so that a name keeps its lines.
-  Gdiplus::Font bubble_font(use, 8.0f * star_scale_, Gdiplus::FontStyleRegular, Gdiplus::UnitPoint);
+  Gdiplus::Font bubble_font(use, 8.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPoint);
   Gdiplus::StringFormat format;
   format.SetAlignment(Gdiplus::StringAlignmentCenter);
   format.SetLineAlignment(Gdiplus::StringAlignmentCenter);

@@ -42,8 +42,7 @@ struct StarItem {
   int x = 0;
   int y = 0;
   int radius = 0;
-  // The radius its size value gives (shrunk in a crowded separated
-  // layout), without emphasis.
+  // The radius its size value gives, without emphasis.
   int base_radius = 0;
   int emphasis = 0;
   RECT text_box{0, 0, 0, 0};
@@ -80,11 +79,10 @@ class CSubjectStarPanelUI : public DuiLib::CVerticalLayoutUI {
   // unless it would overlap a star taken before it, and then goes to the
   // nearest free place straight across or straight along from there that
   // stays within half a tick on the axes of the limit-up count and of the
-  // time and inside the plot (a move on the heat axis counts twice). When
-  // some star finds no such place, all stars shrink together, keeping their
-  // size order, until every star finds one (down to a radius of 8, where a
-  // star still without one stays where its values put it). A hover changes
-  // no place.
+  // time and inside the plot (a move on the heat axis counts twice); a star
+  // that finds no such place stays where its values put it. Moving changes
+  // no size: a star's radius is always the one its value gives. A hover
+  // changes no place.
   void SetSeparateOverlaps(bool on);
   bool separate_overlaps() const { return separate_; }
 
@@ -110,8 +108,8 @@ class CSubjectStarPanelUI : public DuiLib::CVerticalLayoutUI {
  private:
   bool Valid(int index) const { return index >= 0 && index < static_cast<int>(items.size()); }
   void ComputeRanks();
-  // Moves the stars apart; false when some star found no free place.
-  bool SeparateOverlaps();
+  // Moves the stars apart, as far as free places are found.
+  void SeparateOverlaps();
   void PaintBubble(Gdiplus::Graphics* g,
                    const StarItem& item,
                    const Gdiplus::Font& font,
@@ -133,8 +131,6 @@ class CSubjectStarPanelUI : public DuiLib::CVerticalLayoutUI {
   int largest_rank_ = 1;
   int smallest_rank_ = 1;
   int largest_time_ = 0;
-  // The factor the stars of a crowded layout were shrunk by (1 when not).
-  float star_scale_ = 1;
   std::vector<std::wstring> x_labels_;
   std::vector<std::wstring> y_labels_;
   // The discs of the bubbles by size and colour, drawn once.

@@ -18,6 +18,7 @@
 //   change rate and its base price (涨跌幅)             today's block
 //   3-, 5-, 10-day change                               the extended blocks of
 //                                                       periods 64, 128, 256
+//                                                       (3 days: else nDays)
 //   5- to 60-day, half-year, one-year change against    nDays (the store fills
 //   the reference closes                                them as it hands out)
 //   rising, falling, unchanged, limit-up members        stat counts
@@ -94,10 +95,15 @@ inline double ChangeRateBase(const StockHqRecord& r) {
 inline double ChangeRate(const StockHqRecord& r) {
   return r.flowValues[MFlowStatBlock::kPeriodChange];
 }
-// |days| 3, 5 or 10.
+// |days| 3, 5 or 10. The three-day change falls back on the change against
+// the close three trading days back when no quote filled its block (the
+// whole-market lists fill today's block only).
 inline double DaysChange(const StockHqRecord& r, int days) {
   const int block = days == 3 ? 1 : days == 5 ? 2 : 3;
-  return r.periodBlocks.value(block, MFlowStatBlock::kPeriodChange);
+  const double v = r.periodBlocks.value(block, MFlowStatBlock::kPeriodChange);
+  if (days == 3 && v == data_center::kNoValueDouble)
+    return r.nDays->threeDays;
+  return v;
 }
 inline int RisingMembers(const StockHqRecord& r) {
   return r.stat.riseCount;

@@ -6,6 +6,7 @@
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/keyboard/keyboard_services.h"
 #include "base/log.h"
+#include "datacenter/stock_category.h"
 #include "platform/gfx/paint.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/winc/cursor.h"
@@ -488,13 +489,13 @@ bool KeyboardSearchFrame::OpenSecurity(const char* path,
   }
   const global::ZBConfigs none;
   const char* shown = nullptr;
-  if (type == 1 || type == 6) {
+  if (stockcategory::IsIndexType(type)) {
     pages->ShowIndexStock(market, code, name, entry_id, 0, kPanelOption, none);
     shown = "ShowIndexStock";
-  } else if ((type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75)) {
+  } else if (stockcategory::IsSingleStockType(type)) {
     pages->ShowSingleStock(market, code, name, entry_id, 0, kPanelOption, none);
     shown = "ShowSingleStock";
-  } else if (type >= 22 && type <= 32) {
+  } else if (stockcategory::IsBlockType(type)) {
     pages->ShowBlockStock(code, name, entry_id, 0, kPanelOption, none);
     shown = "ShowBlockStock";
   }

@@ -1109,16 +1109,23 @@ void CMarket::FillNDayChanges(CodeId key, StockHqRecord* record) const {
     closes = *found;
   }
   // Words 2, 3, 5, 6, 7, 8, 9: the closes 5, 10, 20, 30, 60 trading days,
-  // half a year and a year back, in 1/10000 of the price.
+  // half a year and a year back, in 1/10000 of the price; word 1 the close
+  // three trading days back.
+  auto change_at = [&](int word_index) {
+    int32_t word = 0;
+    std::memcpy(&word, closes.data() + word_index * 4, sizeof word);
+    if (word <= 0 || word == kNoValueInt)
+      return kNoValueDouble;
+    const double base = word / 10000.0;
+    return (last - base) / base * 100.0;
+  };
   static constexpr int kWords[NDayChanges::kCount] = {2, 3, 5, 6, 7, 8, 9};
   for (int k = 0; k < NDayChanges::kCount; ++k) {
-    int32_t word = 0;
-    std::memcpy(&word, closes.data() + kWords[k] * 4, sizeof word);
-    if (word <= 0 || word == kNoValueInt)
-      continue;
-    const double base = word / 10000.0;
-    record->nDays.Edit().values[static_cast<size_t>(k)] = (last - base) / base * 100.0;
+    if (const double change = change_at(kWords[k]); change != kNoValueDouble)
+      record->nDays.Edit().values[static_cast<size_t>(k)] = change;
   }
+  if (const double change = change_at(1); change != kNoValueDouble)
+    record->nDays.Edit().threeDays = change;
 }
 
 namespace {

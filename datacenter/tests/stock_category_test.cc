@@ -33,6 +33,35 @@ class StockCategoryTest : public ::testing::Test {
   ClientLogCapture log_;
 };
 
+// The type tests at the edges of every range and on the types between.
+TEST(StockCategoryTypes, TypeTestsCoverTheirRangesOnly) {
+  struct Case {
+    int type;
+    bool single, a, index, block;
+  };
+  const Case kCases[] = {
+      {0, false, false, false, false},  {1, false, false, true, false},
+      {2, true, true, false, false},    {3, true, false, false, false},  // Shanghai B
+      {4, true, true, false, false},    {5, false, false, false, false},
+      {6, false, false, true, false},   {7, true, true, false, false},
+      {8, true, false, false, false},   {9, true, true, false, false},  // Shenzhen B at 8
+      {10, true, true, false, false},   {11, false, false, false, false},
+      {21, false, false, false, false}, {22, false, false, false, true},
+      {32, false, false, false, true},  {33, false, false, false, false},
+      {69, false, false, false, false}, {70, true, true, false, false},  // Beijing
+      {75, true, true, false, false},   {76, false, false, false, false},
+      {-2, false, false, false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(c.single, IsSingleStockType(c.type));
+    EXPECT_EQ(c.a, IsAShareType(c.type));
+    EXPECT_EQ(c.index, IsIndexType(c.type));
+    EXPECT_EQ(c.block, IsBlockType(c.type));
+  }
+  static_assert(IsSingleStockType(72) && !IsSingleStockType(5));  // usable in constants
+}
+
 TEST_F(StockCategoryTest, PredicatesFollowTheSecurityType) {
   struct Case {
     int16_t market;

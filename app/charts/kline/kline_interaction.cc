@@ -11,6 +11,7 @@
 #include "app/charts/kline/kline_window.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
+#include "datacenter/stock_category.h"
 #include "platform/duikit/duilib.h"
 
 namespace kline {
@@ -113,7 +114,7 @@ int NextZoomCount(int count, bool zoomIn) {
 }
 
 bool TypeHasTurnover(int type) {
-  return (type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75);
+  return stockcategory::IsSingleStockType(type);
 }
 
 std::wstring TurnoverText(int64_t volume, double shares) {

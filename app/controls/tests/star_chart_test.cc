@@ -221,9 +221,10 @@ TEST_F(StarChartTest, SeparatedStarsNeverOverlapAndStayNearTheirPlaces) {
 }
 
 // Nine large stars in one limit-up column (the column 121 pixels wide, the
-// plot 333 high) have no free places at their sizes: all shrink, the larger
-// staying at least as large, until none overlaps and each keeps its column.
-TEST_F(StarChartTest, ACrowdedColumnShrinksItsStarsUntilTheyFit) {
+// plot 333 high) have no free places at their sizes: they are moved apart
+// as far as places are found, each keeping its column, and every star keeps
+// the radius its value gives, through a refresh, new data and a hover.
+TEST_F(StarChartTest, ACrowdedColumnKeepsTheSizesItsValuesGive) {
   using C = CSubjectStarPanelUI;
   std::vector<StarItem> crowded;
   for (int i = 0; i < 9; ++i) {
@@ -231,26 +232,49 @@ TEST_F(StarChartTest, ACrowdedColumnShrinksItsStarsUntilTheyFit) {
     crowded.back().amount = (50 - 2 * i) * 1'000'000'000LL;  // Radii 50, 48, ... 34.
   }
   crowded.push_back(Theme(L"9", 45, 3, 100, 5));
-  chart_->SetItems(crowded);
   chart_->SetModes(C::kXRank, C::kYCount, C::kSizeByAmount);
-  const std::vector<StarItem> where = chart_->items;
+  chart_->SetItems(crowded);
+  const std::vector<StarItem> values = chart_->items;  // Where the values put them.
   chart_->SetSeparateOverlaps(true);
-  const std::vector<StarItem>& moved = chart_->items;
-  ASSERT_EQ(where.size(), moved.size());
-  const RECT& plot = chart_->plot_rect();
-  EXPECT_LT(moved[0].radius, where[0].radius);
-  for (size_t i = 0; i < moved.size(); ++i) {
-    EXPECT_LE(std::abs(moved[i].x - where[i].x), 122 / 2 - 1) << i;
-    EXPECT_GE(moved[i].y, plot.top) << i;
-    EXPECT_LE(moved[i].y, plot.bottom) << i;
-    for (size_t j = 0; j < i; ++j) {
-      EXPECT_GE(std::hypot(moved[i].x - moved[j].x, moved[i].y - moved[j].y),
-                moved[i].radius + moved[j].radius)
-          << i << " and " << j;
-      if (where[j].radius > where[i].radius)
-        EXPECT_GE(moved[j].radius, moved[i].radius) << i << " and " << j;
+  auto expect_sizes = [&](int hovered) {
+    const std::vector<StarItem>& items = chart_->items;
+    ASSERT_EQ(10u, items.size());
+    const RECT& plot = chart_->plot_rect();
+    for (size_t i = 0; i < items.size(); ++i) {
+      const int value_radius = i < 9 ? 50 - 2 * static_cast<int>(i) : 20;
+      EXPECT_EQ(value_radius, items[i].base_radius) << i;
+      EXPECT_EQ(value_radius + (static_cast<int>(i) == hovered ? 5 : 0), items[i].radius) << i;
+      EXPECT_GE(items[i].y, plot.top) << i;
+      EXPECT_LE(items[i].y, plot.bottom) << i;
     }
+  };
+  chart_->SetItems(crowded);
+  const std::vector<StarItem> where = chart_->items;
+  expect_sizes(-1);
+  bool moved = false;
+  for (size_t i = 0; i < where.size(); ++i) {
+    EXPECT_LE(std::abs(where[i].x - values[i].x), 122 / 2 - 1) << i;
+    moved |= where[i].x != values[i].x || where[i].y != values[i].y;
   }
+  EXPECT_TRUE(moved);
+  // A refresh and the same data again (the minute's reload) change nothing.
+  chart_->Refresh();
+  expect_sizes(-1);
+  chart_->SetItems(crowded);
+  expect_sizes(-1);
+  for (size_t i = 0; i < where.size(); ++i) {
+    EXPECT_EQ(where[i].x, chart_->items[i].x) << i;
+    EXPECT_EQ(where[i].y, chart_->items[i].y) << i;
+  }
+  // A hover enlarges the hovered star by its emphasis only.
+  Move(POINT{where[0].x, where[0].y});
+  ASSERT_EQ(0, chart_->hovered_index());
+  expect_sizes(0);
+  // Fewer themes (another day's file) leave the others' sizes as they were.
+  crowded.resize(5);
+  chart_->SetItems(crowded);
+  for (size_t i = 0; i < crowded.size(); ++i)
+    EXPECT_EQ(50 - 2 * static_cast<int>(i), chart_->items[i].radius) << i;
   scene_->Render();
   scene_->Save("star_crowded");
 }

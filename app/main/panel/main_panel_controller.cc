@@ -644,14 +644,6 @@ bool LogDetailSwitch(const wchar_t* kind,
 
 }  // namespace
 
-bool IsSingleStockType(int type) {
-  return (type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75);
-}
-
-bool IsIndexType(int type) {
-  return type == 1 || type == 6;
-}
-
 SecurityLookup MarketStoreLookup() {
   return [](int market, const std::wstring& code) -> std::optional<ListedSecurity> {
     data_center::IMarketStore* store = data_center::MarketStore();
@@ -690,7 +682,7 @@ bool MainPanelController::ShowSingleStock(int market,
                                           const global::ZBConfigs& indicators) {
   std::optional<ListedSecurity> listed =
       (market & 0x8000) || code.empty() ? std::nullopt : Listed(market, code);
-  if (!listed || !IsSingleStockType(listed->type)) {
+  if (!listed || !stockcategory::IsSingleStockType(listed->type)) {
     if (warning_box_)
       warning_box_(kLoadingTip);
     return LogDetailSwitch(L"stock", market, code, entry_id, false);
@@ -782,9 +774,9 @@ void MainPanelController::OpenByType(int market,
   global::IPageTagHandler* handler = page_handler_ ? page_handler_ : global::MainPanelPageHandler();
   if (!listed || !handler)
     return;
-  if (IsSingleStockType(listed->type))
+  if (stockcategory::IsSingleStockType(listed->type))
     handler->ShowSingleStock(static_cast<int16_t>(market), code, name, entry_id, 0, 18, {});
-  else if (indices && IsIndexType(listed->type))
+  else if (indices && stockcategory::IsIndexType(listed->type))
     handler->ShowIndexStock(static_cast<int16_t>(market), code, name, entry_id, 0, 18, {});
 }
 

@@ -133,11 +133,6 @@ using SecurityLookup =
 // The process's market store (type from the store, name from the code table).
 SecurityLookup MarketStoreLookup();
 
-// Security types: single stocks (Shanghai and Shenzhen A and B shares,
-// Beijing) and indices.
-bool IsSingleStockType(int type);
-bool IsIndexType(int type);
-
 // Makes the detail page of a kind (1 single stock, 2 block, 3 index); null
 // when no page of that kind is installed.
 using DetailPanelMaker =

@@ -20,6 +20,7 @@
 #include "app/webapi/signal_hubs.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
+#include "datacenter/stock_category.h"
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
@@ -298,7 +299,7 @@ void IndexStockPanel::UpdateRemeberState(ISingleDetailPanelRememberStateInfoGett
   if (!getter || !getter->GetRememberStateInfo(&state) || !kline_)
     return;
   const int t = state.stockType;
-  if (!((t >= 2 && t <= 4) || (t >= 7 && t <= 10) || (t >= 70 && t <= 75)))
+  if (!stockcategory::IsSingleStockType(t))
     return;
   kline::KLineConfig config;
   kline_->GetConfig(&config);

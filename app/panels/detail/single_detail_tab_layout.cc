@@ -5,6 +5,7 @@
 
 #include "app/panels/detail/detail_services.h"
 #include "base/log.h"
+#include "datacenter/stock_category.h"
 #include "platform/duikit/paint_manager_ui.h"
 #include "platform/sysapi/encoding.h"
 
@@ -31,10 +32,6 @@ bool StepListEnter(::SingleDetailPanelListEnter* entry, bool previous, StockKey*
 namespace {
 
 int g_next_enter_id = 0;
-
-bool IsSingleStockType(int type) {
-  return (type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75);
-}
 
 }  // namespace
 
@@ -300,7 +297,7 @@ void CSingleDetailTabLayoutUI::SwitchStockFromSingleDetail(bool previous,
   const int enter_id = panel->enter_id();
   if (type == 1 || type == 6)
     pages->ShowIndexStock(setcode, code, name, enter_id, 0, 18, {});
-  else if (IsSingleStockType(type))
+  else if (stockcategory::IsSingleStockType(type))
     pages->ShowSingleStock(setcode, code, name, enter_id, 0, 18, {});
   else if (type >= 22 && type <= 32)
     pages->ShowBlockStock(code, name, enter_id, 0, 18, {});

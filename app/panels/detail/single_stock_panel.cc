@@ -12,6 +12,7 @@
 #include "app/duilib_base/main_frame_state.h"
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/login/user_data_mgr.h"
+#include "app/panels/detail/book_rows_fit.h"
 #include "app/panels/detail/detail_fs_chart.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/webapi/signal_hubs.h"
@@ -253,6 +254,10 @@ void SingleStockPanel::FindLevel2Controls() {
       tile->SetItemSize(SIZE{52, 36});
   }
   ShowOrderQueues();
+  if (auto* info = static_cast<DuiLib::CContainerUI*>(Find(L"ss_details_info_layout"))) {
+    info_base_inset_ = info->GetInset();
+    info->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnDetailsInfoSized);
+  }
   if (DuiLib::CControlUI* c = Find(L"level2_tickListContainer"))
     c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTickListContainerEvent);
   if (DuiLib::CControlUI* c = Find(L"level2_transListContainer"))
@@ -1055,6 +1060,49 @@ void SingleStockPanel::FoldSingleInfo(bool spread) {
   fold->SetVisible(spread);
   unfold->SetVisible(!spread);
   folded_ = !spread;
+  FitBookRows();
+}
+
+bool SingleStockPanel::OnDetailsInfoSized(void*) {
+  FitBookRows();
+  return true;
+}
+
+void SingleStockPanel::FitBookRows() {
+  auto* info = static_cast<DuiLib::CContainerUI*>(Find(L"ss_details_info_layout"));
+  auto* book = static_cast<DuiLib::CContainerUI*>(Find(L"level2_book"));
+  if (!info || !book)
+    return;
+  // The book's rows as offsets in the area's content: the visible children
+  // above it by their fixed heights, then its own rows.
+  const int padding = info->GetChildPadding();
+  int offset = 0;
+  std::vector<single_stock::RowSpan> rows;
+  for (int i = 0; i < info->GetCount(); ++i) {
+    DuiLib::CControlUI* child = info->GetItemAt(i);
+    if (!child->IsVisible() || child->IsFloat())
+      continue;
+    if (child == book) {
+      int top = offset;
+      for (int r = 0; r < book->GetCount(); ++r) {
+        DuiLib::CControlUI* row = book->GetItemAt(r);
+        if (!row->IsVisible())
+          continue;
+        rows.push_back({top, top + row->GetFixedHeight()});
+        top += row->GetFixedHeight() + book->GetChildPadding();
+      }
+      break;
+    }
+    offset += child->GetFixedHeight() + padding;
+  }
+  const RECT& rc = info->GetPos();
+  const int viewport = (rc.bottom - rc.top) - info_base_inset_.top - info_base_inset_.bottom;
+  const int cut = single_stock::CutRowHeight(info->GetScrollPos().cy + viewport, rows);
+  RECT inset = info_base_inset_;
+  inset.bottom += cut;
+  const RECT now = info->GetInset();
+  if (now.bottom != inset.bottom || now.top != inset.top)
+    info->SetInset(inset);
 }
 
 bool SingleStockPanel::OnTickListContainerEvent(void*) {

@@ -505,6 +505,11 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void DeleteIndicatorPanesFrom(int first);
   void AddIndicatorPane(const std::wstring& name);
   bool OnTickListContainerEvent(void* param);
+  // Keeps the details area from ending in the middle of an order-book row
+  // (a short box, an embedded page): the cut part of that row is left out
+  // of sight below the area's inset.
+  bool OnDetailsInfoSized(void* param);
+  void FitBookRows();
   bool OnTransListContainerEvent(void* param);
   void OnTickListEvent();
   // The time keys bounding the transactions of row |d| of the tick list
@@ -537,6 +542,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int details_page_ = 0;
   int first_tick_ = -1;
   bool folded_ = false;
+  RECT info_base_inset_{0, 0, 0, 0};  // the details area's own inset
   bool analysis_was_visible_ = false;
   std::vector<single_detail::structs::TickRecord> ticks_;
   std::vector<single_detail::structs::TransRecord> trans_;

@@ -7,6 +7,7 @@
 #include "app/panels/sector_tools/sector_services.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
+#include "datacenter/stock_category.h"
 
 namespace structs = data_center::structs;
 using data_center::kNoValueDouble;
@@ -35,8 +36,7 @@ bool IsAShare(ISectorToolServices& services, int16_t market, const std::string& 
   data_center::KeySearchStockInfo info;
   if (code.empty() || !services.GetMarketCodeInfo(market, code, &info))
     return false;
-  const int t = info.category;
-  return t == 2 || t == 4 || t == 7 || t == 9 || t == 10 || (t >= 70 && t <= 75);
+  return stockcategory::IsAShareType(info.category);
 }
 
 }  // namespace

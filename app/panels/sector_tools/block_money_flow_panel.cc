@@ -15,6 +15,7 @@
 #include "base/log.h"
 #include "base/number_format.h"
 #include "base/time_format.h"
+#include "datacenter/stock_category.h"
 #include "datacenter/stock_hq_record.h"
 #include "platform/duikit/button_ui.h"
 #include "platform/duikit/combo_ui.h"
@@ -1072,11 +1073,11 @@ bool MarketHuShenToolBlockMoneyFlowPanel::OpenBlockDetail(const std::string& cod
   const int entry_id = pages->UpdateShowSingleDetailEnterInfo(entry);
   const std::wstring name = Wide(info.name);
   const int type = info.category;
-  if (type == 1 || type == 6)
+  if (stockcategory::IsIndexType(type))
     return pages->ShowIndexStock(8, Wide(code), name, entry_id, 0, 18, {});
-  if ((type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75))
+  if (stockcategory::IsSingleStockType(type))
     return pages->ShowSingleStock(8, Wide(code), name, entry_id, 0, 18, {});
-  if (type >= 22 && type <= 32)
+  if (stockcategory::IsBlockType(type))
     return pages->ShowBlockStock(Wide(code), name, entry_id, 0, 18, {});
   fw::log::LogWarning(
       L"[MarketHuShenToolBlockMoneyFlowPanel] OpenBlockDetail unsupported type[%d], setcode[8], "

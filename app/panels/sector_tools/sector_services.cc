@@ -8,6 +8,7 @@
 #include "base/param_builder.h"
 #include "datacenter/hq_connection.h"
 #include "datacenter/hq_request_api.h"
+#include "datacenter/stock_category.h"
 #include "platform/desktop/clipboard.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
@@ -169,15 +170,15 @@ bool OpenSecurityDetail(int16_t market, const std::wstring& code) {
                    entry_id);
   const std::wstring name = sysapi::GbkToWide(info.name);
   const int type = info.category;
-  if (type == 1 || type == 6) {
+  if (stockcategory::IsIndexType(type)) {
     fw::log::LogInfo(L"[MarketMinePanel] OnNotifyThis ShowIndexStock[%d]...", entry_id);
     return pages->ShowIndexStock(market, code, name, entry_id, 0, 18, {});
   }
-  if ((type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75)) {
+  if (stockcategory::IsSingleStockType(type)) {
     fw::log::LogInfo(L"[MarketMinePanel] OnNotifyThis ShowSingleStock[%d]...", entry_id);
     return pages->ShowSingleStock(market, code, name, entry_id, 0, 18, {});
   }
-  if (type >= 22 && type <= 32)
+  if (stockcategory::IsBlockType(type))
     return pages->ShowBlockStock(code, name, entry_id, 0, 18, {});
   fw::log::LogWarning(
       L"[KeyboardSearchFrame] OnJPJLSearchReturnNotify 无法打开不支持的股票类型... type[%d], "

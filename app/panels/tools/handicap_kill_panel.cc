@@ -11,6 +11,7 @@
 #include "app/tool_base/tool_panel_common.h"
 #include "app/tool_base/tool_services.h"
 #include "base/log.h"
+#include "datacenter/stock_category.h"
 #include "platform/duikit/combo_ui.h"
 #include "platform/duikit/dialog_builder.h"
 #include "platform/duikit/label_ui.h"
@@ -50,10 +51,6 @@ std::wstring KeyOf(const MonitorStockItem& s) {
 kline::CKLineChartPanelUI* AsChart(DuiLib::CControlUI* c) {
   return c ? static_cast<kline::CKLineChartPanelUI*>(c->GetInterface(L"KLineChartPanelUI"))
            : nullptr;
-}
-
-bool OpenableType(int type) {
-  return (type >= 2 && type <= 4) || (type >= 7 && type <= 10) || (type >= 70 && type <= 75);
 }
 
 }  // namespace
@@ -401,7 +398,7 @@ bool MarketHuShenToolHandicapKillPanel::OpenRow(int16_t market, const std::wstri
   const std::string gbk = sysapi::WideToGbk(code);
   data_center::KeySearchStockInfo info;
   tool_base::ToolServices().GetMarketCodeInfo(market, gbk, &info);
-  if (!OpenableType(info.category)) {
+  if (!stockcategory::IsSingleStockType(info.category)) {
     fw::log::LogWarning(
         L"[MarketHuShenToolHandicapKillPanel] OnJPJLSearchReturnNotify 无法打开不支持的股票类型... "
         L"type[%d], setcode[%d], code[%s], name[%s].",

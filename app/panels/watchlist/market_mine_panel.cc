@@ -35,10 +35,6 @@ constexpr wchar_t kMenuZxg[] = L"menu_layout/menu_zxg.xml";
 constexpr wchar_t kMenuGroupOption[] = L"menu_layout/menu_zxg_groupoption.xml";
 constexpr wchar_t kMenuHidden[] = L"menu_layout/hideItems_menu_zxggroup.xml";
 
-bool IsStockType(int t) {
-  return (t >= 2 && t <= 4) || (t >= 7 && t <= 10) || (t >= 70 && t <= 75);
-}
-
 // |text| for an XML attribute: a group name may hold quotes, "<" or "&".
 std::wstring XmlAttr(const std::wstring& text) {
   std::wstring out;
@@ -1036,7 +1032,7 @@ void MarketMinePanel::OpenStockDetail(const HQRowIndex& row, int flag) {
   }
   fw::log::LogInfo(L"[MarketMinePanel] OnNotifyThis UpdateShowSingleDetailEnterInfo[%d]...", id);
   const int type = info.category;
-  if (IsStockType(type)) {
+  if (stockcategory::IsSingleStockType(type)) {
     fw::log::LogInfo(L"[MarketMinePanel] OnNotifyThis ShowSingleStock[%d]...", id);
     pages->ShowSingleStock(market, code, name, id, 0, 18, {});
   } else if (type == 1 || type == 6) {

@@ -16,6 +16,7 @@
 #include "base/log.h"
 #include "base/miscutil_text.h"
 #include "base/param_builder.h"
+#include "datacenter/stock_category.h"
 #include "edition/edition.h"
 #include "platform/duikit/option_ui.h"
 #include "platform/duikit/resource_manager.h"
@@ -113,10 +114,6 @@ class ZxgWebUI : public CCefWebUI {
     return CCefWebUI::SelectItem(index, trigger_event);
   }
 };
-
-bool IsStockType(int t) {
-  return (t >= 2 && t <= 4) || (t >= 7 && t <= 10) || (t >= 70 && t <= 75);
-}
 
 }  // namespace
 
@@ -384,7 +381,7 @@ void MarketMinePanel::OnCurrStockChanged(short market, const std::wstring& code)
   data_center::KeySearchStockInfo info;
   const bool found = data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(
       market, sysapi::WideToGbk(code), &info);
-  const bool stock = found && IsStockType(info.category);
+  const bool stock = found && stockcategory::IsSingleStockType(info.category);
   auto* tab = static_cast<DuiLib::CTabLayoutUI*>(FindSubControl(L"simple_analysis_tab"));
   if (!stock) {
     DuiLib::CControlUI* c = FindSubControl(L"simple_analysis_tab_news");

@@ -15,6 +15,7 @@
 #include "app/zxg/zxg_mgr_center.h"
 #include "app/zxg/zxg_object.h"
 #include "base/log.h"
+#include "datacenter/stock_category.h"
 #include "platform/duikit/option_ui.h"
 #include "platform/duikit/tab_layout_ui.h"
 #include "platform/sysapi/encoding.h"
@@ -25,10 +26,6 @@ namespace {
 constexpr int kShortcuts[] = {MarketOptionalDuoGuTongLiePanel::kShortcutF1,
                               MarketOptionalDuoGuTongLiePanel::kShortcutPageUp,
                               MarketOptionalDuoGuTongLiePanel::kShortcutPageDown};
-
-bool IsStockType(int t) {
-  return (t >= 2 && t <= 4) || (t >= 7 && t <= 10) || (t >= 70 && t <= 75);
-}
 
 }  // namespace
 
@@ -319,7 +316,7 @@ void MarketOptionalDuoGuTongLiePanel::OpenStock(int16_t market,
   const int type = info.category;
   if (type == 1 || type == 6)
     host->ShowIndexStock(market, code, name, id, 0, 18, {});
-  else if (IsStockType(type))
+  else if (stockcategory::IsSingleStockType(type))
     host->ShowSingleStock(market, code, name, id, 0, 18, {});
   else if (type >= 22 && type <= 32)
     host->ShowBlockStock(code, name, id, 0, 18, {});

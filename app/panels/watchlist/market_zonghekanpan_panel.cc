@@ -53,10 +53,6 @@ int StoreTradeDate() {
   return current.dwTradeDate;
 }
 
-bool IsStockType(int t) {
-  return (t >= 2 && t <= 4) || (t >= 7 && t <= 10) || (t >= 70 && t <= 75);
-}
-
 // Bucket b's axis label and tooltip format (the count in %d).
 void BucketTexts(int b, std::wstring* label, std::wstring* tip) {
   if (b == 0) {
@@ -530,7 +526,7 @@ void MarketZongHeKanPanPanel::OpenStockDetail(int16_t market,
   if (type == 1 || type == 6) {
     fw::log::LogInfo(L"[MarketMinePanel] OnNotifyThis ShowIndexStock[%d]...", id);
     host->ShowIndexStock(market, code, name, id, 0, 18, {});
-  } else if (IsStockType(type)) {
+  } else if (stockcategory::IsSingleStockType(type)) {
     fw::log::LogInfo(L"[MarketMinePanel] OnNotifyThis ShowSingleStock[%d]...", id);
     host->ShowSingleStock(market, code, name, id, 0, 18, {});
   } else if (type >= 22 && type <= 32) {
@@ -1255,7 +1251,7 @@ void MarketZongHeKanPanPanel::OnTickDetailClick() {
   data_center::KeySearchStockInfo info;
   if (!data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(market, gbk_code, &info))
     return;
-  if (!IsStockType(info.category)) {
+  if (!stockcategory::IsSingleStockType(info.category)) {
     OpenStockDetail(market, gbk_code, GridRows());
     return;
   }

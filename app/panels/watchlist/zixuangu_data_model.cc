@@ -101,9 +101,6 @@ bool Contains(const std::vector<ZxgStockRecord>& list, const ZxgStockRecord& r) 
   return std::any_of(list.begin(), list.end(),
                      [&](const ZxgStockRecord& x) { return SameStock(x, r); });
 }
-bool IsStockType(int t) {
-  return (t >= 2 && t <= 4) || (t >= 7 && t <= 10) || (t >= 70 && t <= 75);
-}
 
 // Columns the cells know besides the default ones.
 const std::vector<int>& ExtraColumns() {
@@ -630,7 +627,7 @@ void ZiXuanGuDataModel::OpenRow(int row, int flag, const wchar_t* who) {
   if (type == 1 || type == 6) {
     fw::log::LogInfo(L"[ZiXuanGuDataModel] OnEnterKeyDown ShowIndexStock[%d]...", id);
     pages->ShowIndexStock(r.market, wcode, name, id, 0, 18, {});
-  } else if (IsStockType(type)) {
+  } else if (stockcategory::IsSingleStockType(type)) {
     fw::log::LogInfo(L"[ZiXuanGuDataModel] OnEnterKeyDown ShowSingleStock[%d]...", id);
     pages->ShowSingleStock(r.market, wcode, name, id, 0, 18, {});
   } else if (type >= 22 && type <= 32) {

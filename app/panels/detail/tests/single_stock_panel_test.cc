@@ -12,6 +12,7 @@
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/duilib_base/main_frame_state.h"
 #include "app/login/user_data_mgr.h"
+#include "app/panels/detail/book_rows_fit.h"
 #include "app/panels/detail/detail_fs_chart.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
 #include "app/zxg/tests/zxg_test_util.h"
@@ -321,6 +322,55 @@ TEST_F(PanelTest, BookRows) {
   EXPECT_EQ(Text(panel_, L"level2_Buychange2"), L"");
   panel_->FillBookRow(p, v, c, 10.2, 300, false, 3, true);
   EXPECT_EQ(Text(panel_, L"level2_Buyp2"), L"10.20");
+}
+
+TEST(BookRowsFit, TheEdgeCutsOnlyTheRowItFallsInside) {
+  const std::vector<single_stock::RowSpan> rows = {{168, 184}, {184, 200}, {200, 216}, {216, 220}};
+  const struct {
+    int edge;
+    int cut;
+  } cases[] = {
+      {100, 0},                                 // above the book
+      {168, 0}, {184, 0},  {220, 0}, {300, 0},  // on a boundary or below the book
+      {169, 1}, {199, 15}, {218, 2},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.cut, single_stock::CutRowHeight(c.edge, rows)) << c.edge;
+  EXPECT_EQ(0, single_stock::CutRowHeight(10, {}));
+}
+
+// Whatever the page's height (the page of its own, the shorter box of an
+// embedded page) and with the quote rows folded or not, the details area
+// ends on a whole order-book row: no level shows cut at the bottom.
+TEST_F(PanelTest, TheDetailsAreaEndsOnAWholeBookRow) {
+  auto* info =
+      static_cast<DuiLib::CContainerUI*>(window_->pm().FindControl(L"ss_details_info_layout"));
+  auto* book = static_cast<DuiLib::CContainerUI*>(window_->pm().FindControl(L"level2_book"));
+  ASSERT_TRUE(info && book);
+  const struct {
+    int height;
+    bool spread;
+  } cases[] = {{900, true}, {384, true}, {384, false}, {390, true},
+               {401, true}, {450, true}, {520, false}, {900, false}};
+  int fitted = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.height << (c.spread ? " spread" : " folded"));
+    panel_->FoldSingleInfo(c.spread);
+    host_->SetPos(RECT{0, 0, 1200, c.height});
+    host_->SetPos(RECT{0, 0, 1200, c.height});  // the pass the inset asked for
+    const int bottom = info->GetPos().bottom - info->GetInset().bottom;
+    int shown = 0;
+    for (int r = 0; r < book->GetCount(); ++r) {
+      const RECT& row = book->GetItemAt(r)->GetPos();
+      if (row.top >= bottom)
+        break;
+      EXPECT_LE(row.bottom, bottom) << "row " << r;
+      ++shown;
+    }
+    EXPECT_GT(shown, 0);
+    fitted += info->GetInset().bottom > 0 ? 1 : 0;
+  }
+  EXPECT_GT(fitted, 0);
 }
 
 TEST_F(PanelTest, VolumeChangesOfAllTwentyLevelsAreAgainstTheLastSnapshot) {

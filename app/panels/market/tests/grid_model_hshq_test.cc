@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/grid/hq_quote_fields.h"
 #include "app/panels/market/column_order_file.h"
 #include "app/store/cache_file.h"
 #include "app/store/cptdb_engine.h"
@@ -274,11 +275,15 @@ TEST_F(GridModelHshqTest, KeepSelectionSortPutsTheSelectedRowsFirst) {
 
 // An 80-byte reference-close record: the security id, then nineteen words
 // of which 2, 3, 5, 6, 7, 8 and 9 are the closes 5, 10, 20, 30, 60 days,
-// half a year and a year back (1/10000); the others "no value".
-std::string PreCloseRecord(int32_t security_id, const std::array<int32_t, 7>& closes) {
+// half a year and a year back and 1 the close three days back (1/10000);
+// the others "no value".
+std::string PreCloseRecord(int32_t security_id,
+                           const std::array<int32_t, 7>& closes,
+                           int32_t three_days = 87654321) {
   std::array<int32_t, 20> words;
   words.fill(87654321);
   words[0] = security_id;
+  words[1] = three_days;
   const int kWords[] = {2, 3, 5, 6, 7, 8, 9};
   for (size_t k = 0; k < closes.size(); ++k)
     words[static_cast<size_t>(kWords[k])] = closes[k];
@@ -289,7 +294,9 @@ std::string PreCloseRecord(int32_t security_id, const std::array<int32_t, 7>& cl
 
 // The seven N-day columns show the quote record as the market store hands
 // it out: the store fills the changes from its reference closes (loaded
-// from the downloaded file) and the price its quote merge took.
+// from the downloaded file) and the price its quote merge took. So does the
+// three-day change that 3日涨幅 columns read, which no quote of the lists
+// fills otherwise.
 TEST(GridModelHshqStoreTest, NDayColumnsComeFromTheStoresQuoteRecord) {
   data_center::StoreDirs dirs;
   data_center::CPTDBEngine* engine = data_center::CPTDBEngine::GetInstance();
@@ -299,8 +306,8 @@ TEST(GridModelHshqStoreTest, NDayColumnsComeFromTheStoresQuoteRecord) {
   ASSERT_TRUE(engine->Reload(names));
   // Written as the store imports a downloaded file: with its MD5 beside it.
   const std::string pre_close =
-      PreCloseRecord(100600000, {100000, 125000, 110000, 55000, 220000, 88000, 87654321}) +
-      PreCloseRecord(100600001, {100000, 0, 100000, 100000, 100000, 100000, 100000}) +
+      PreCloseRecord(100600000, {100000, 125000, 110000, 55000, 220000, 88000, 87654321}, 104000) +
+      PreCloseRecord(100600001, {100000, 0, 100000, 100000, 100000, 100000, 100000}, 0) +
       PreCloseRecord(100600002, {100000, 100000, 100000, 100000, 100000, 100000, 100000});
   ASSERT_TRUE(data_center::WriteImportedFile(
       (dirs.cache_path() / "data/DB/n_days_his_pre_close_px.dat").wstring(), pre_close.data(),
@@ -377,6 +384,20 @@ TEST(GridModelHshqStoreTest, NDayColumnsComeFromTheStoresQuoteRecord) {
     EXPECT_EQ(key.hasValue, c.valued);
   }
   EXPECT_DOUBLE_EQ(25.0, m.GetSortValue(row_of("600000"), 62).doubleValue);
+
+  // Three days back 10.40 (600000), a zero close (600001), none (600002).
+  const struct {
+    const char* code;
+    double change;
+  } three_days[] = {{"600000", (11 - 10.4) / 10.4 * 100},
+                    {"600001", data_center::kNoValueDouble},
+                    {"600002", data_center::kNoValueDouble}};
+  for (const auto& c : three_days) {
+    SCOPED_TRACE(c.code);
+    StockHqRecord record;
+    ASSERT_TRUE(engine->GetCurrStockData(1, c.code, &record));
+    EXPECT_DOUBLE_EQ(c.change, hq_fields::DaysChange(record, 3));
+  }
 }
 
 class ColumnOrderTest : public GridModelHshqTest {

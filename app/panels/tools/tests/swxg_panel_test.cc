@@ -53,6 +53,15 @@ data_center::StockHqRecord Quote(double change, double price = 10.0) {
   return q;
 }
 
+// A quote whose three-day change comes from the reference close three days
+// back only (the store's fill; no quote filled the money-flow block).
+data_center::StockHqRecord ReferenceQuote(double change) {
+  data_center::StockHqRecord q;
+  q.lastPrice = 10.0;
+  q.nDays.Edit().threeDays = change;
+  return q;
+}
+
 SwxgStockItem Stock(int id, const wchar_t* sector = L"银行", const wchar_t* colour = L"0") {
   SwxgStockItem s;
   s.stockId = id;
@@ -95,11 +104,18 @@ TEST(GridModelSwxg, ColumnsCellsSortKeysAndTheSectorClick) {
     const wchar_t* text;
     COLORREF colour;
   } cells[] = {
-      {&red, Quote(5), 219, L"0", 0xC4BFBC},           {&red, Quote(5), 220, L"5.00%", 0x2728EA},
-      {&red, Quote(-1.256), 220, L"-1.26%", 0x24ED31}, {&red, Quote(0), 220, L"0.00%", 0xC4BFBC},
-      {&red, Quote(none), 220, L"---", 0xC4BFBC},      {&red, Quote(3, 0), 220, L"---", 0xC4BFBC},
-      {&red, Quote(3), 221, L"银行", 0x2C7EFF},        {&red, Quote(3), 222, L"红色", 0x0000FF},
+      {&red, Quote(5), 219, L"0", 0xC4BFBC},
+      {&red, Quote(5), 220, L"5.00%", 0x2728EA},
+      {&red, Quote(-1.256), 220, L"-1.26%", 0x24ED31},
+      {&red, Quote(0), 220, L"0.00%", 0xC4BFBC},
+      {&red, Quote(none), 220, L"---", 0xC4BFBC},
+      {&red, Quote(3, 0), 220, L"---", 0xC4BFBC},
+      {&red, Quote(3), 221, L"银行", 0x2C7EFF},
+      {&red, Quote(3), 222, L"红色", 0x0000FF},
       {&green, Quote(3), 222, L"绿色", 0x00FF00},
+      {&red, ReferenceQuote(4.321), 220, L"4.32%", 0x2728EA},
+      {&red, ReferenceQuote(-0.5), 220, L"-0.50%", 0x24ED31},
+      {&red, ReferenceQuote(none), 220, L"---", 0xC4BFBC},
   };
   for (const auto& c : cells) {
     SCOPED_TRACE(testing::Message() << c.column << " " << sysapi::WideToUtf8(c.text));
@@ -186,7 +202,9 @@ class SwxgPanelTest : public ::testing::Test {
           auto it = changes_.find(data_center::SecurityIdFromMarketCode(code, market));
           if (it == changes_.end())
             return false;
-          *out = Quote(it->second);
+          // 600000's change as the store fills it from the close three days
+          // back, the others' from the quote's money-flow block.
+          *out = it->first == 100600000 ? ReferenceQuote(it->second) : Quote(it->second);
           return true;
         });
     return panel;
