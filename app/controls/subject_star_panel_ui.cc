@@ -96,7 +96,8 @@ void CSubjectStarPanelUI::SetModes(int x_mode, int y_mode, int size_mode) {
   x_mode_ = x_mode;
   y_mode_ = y_mode;
   size_mode_ = size_mode;
-  hovered_ = selected_ = -1;
+  LeaveHover();
+  selected_ = -1;
   Refresh();
 }
 
@@ -109,8 +110,19 @@ void CSubjectStarPanelUI::Refresh() {
 
 void CSubjectStarPanelUI::SetItems(std::vector<StarItem> new_items) {
   items = std::move(new_items);
-  hovered_ = selected_ = -1;
+  LeaveHover();
+  selected_ = -1;
   Refresh();
+}
+
+void CSubjectStarPanelUI::LeaveHover() {
+  // The hovered star is gone (replaced or moved by new modes) while the
+  // mouse stays still: the owner hears "leave" as if the mouse had left it,
+  // so a tip it shows for the star does not stay up over other stars.
+  const bool was_hovered = hovered_ >= 0;
+  hovered_ = -1;
+  if (was_hovered && m_pManager)
+    m_pManager->SendNotify(this, kLeave, 0, 0, true);
 }
 
 void CSubjectStarPanelUI::ComputeRanks() {

@@ -108,6 +108,8 @@ class CSubjectStarPanelUI : public DuiLib::CVerticalLayoutUI {
  private:
   bool Valid(int index) const { return index >= 0 && index < static_cast<int>(items.size()); }
   void ComputeRanks();
+  // Clears the hover; tells the owner "leave" when a star was hovered.
+  void LeaveHover();
   // Moves the stars apart, as far as free places are found.
   void SeparateOverlaps();
   void PaintBubble(Gdiplus::Graphics* g,

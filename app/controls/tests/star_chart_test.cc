@@ -141,6 +141,33 @@ TEST_F(StarChartTest, ClickSelectsAndDimsTheOthers) {
   EXPECT_EQ(L"dui_msgtype_star_dbclk", scene_->recorder.log.back().type);
 }
 
+// New items or new modes under a still mouse: the hovered star is gone, so
+// the owner hears "leave" (it hides the star's tip); without a hover, nothing.
+TEST_F(StarChartTest, ItemsOrModesReplacedUnderAHoverTellTheOwnerTheStarWasLeft) {
+  auto& log = scene_->recorder.log;
+  for (bool by_modes : {false, true}) {
+    SCOPED_TRACE(by_modes ? "modes" : "items");
+    chart_->SetItems({Theme(L"11", 60, 3, 150), Theme(L"12", 66, 3, -150)});
+    scene_->pm.ProcessAsyncNotify();
+    Move(POINT{365, 104});
+    ASSERT_EQ(1, chart_->hovered_index());
+    log.clear();
+    if (by_modes)
+      chart_->SetModes(CSubjectStarPanelUI::kXRank, CSubjectStarPanelUI::kYRank,
+                       CSubjectStarPanelUI::kSizeByAmount);
+    else
+      chart_->SetItems({Theme(L"21", 200, 1, 10)});
+    EXPECT_EQ(-1, chart_->hovered_index());
+    scene_->pm.ProcessAsyncNotify();
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ(L"dui_msgtype_star_mouse_leave", log[0].type);
+    log.clear();
+    chart_->SetItems({Theme(L"31", 90, 2, 20)});  // Nothing hovered now.
+    scene_->pm.ProcessAsyncNotify();
+    EXPECT_TRUE(log.empty());
+  }
+}
+
 // The owner replaced the items (the old vector is released) while a bubble
 // was hovered and selected: the events that follow resolve the indices
 // against the new items and never read the released ones.
