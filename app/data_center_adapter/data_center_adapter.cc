@@ -105,9 +105,38 @@ void DataCenterAdapter::AddQuoteChanges(const int32_t* ids, size_t count) {
   PostQuoteTick(delay);
 }
 
+namespace {
+
+// The posted tick. Deleted unrun (no UI loop to post to, or the loop ended
+// with the tick queued), it tells the adapter, which would otherwise wait
+// for a tick that never comes and post no other.
+class QuoteTickTask : public async_task::Task {
+ public:
+  QuoteTickTask(DataCenterAdapter* adapter, async_task::Task* emit)
+      : adapter_(adapter), emit_(emit) {}
+  ~QuoteTickTask() override {
+    if (!ran_)
+      adapter_->QuoteTickDropped();
+  }
+  void Run() override {
+    ran_ = true;
+    emit_->Run();
+  }
+
+ private:
+  DataCenterAdapter* adapter_;
+  std::unique_ptr<async_task::Task> emit_;
+  bool ran_ = false;
+};
+
+}  // namespace
+
 void DataCenterAdapter::PostQuoteTick(int64_t delay_ms) {
-  if (AppLoops::PostToUi(NewTask(&DataCenterAdapter::EmitQuoteTick), delay_ms))
-    return;
+  AppLoops::PostToUi(new QuoteTickTask(this, NewTask(&DataCenterAdapter::EmitQuoteTick)), delay_ms);
+}
+
+void DataCenterAdapter::QuoteTickDropped() {
+  // The changes were for a UI loop that is gone.
   std::lock_guard<std::mutex> lock(quote_lock_);
   quote_tick_posted_ = false;
   quote_pending_.clear();

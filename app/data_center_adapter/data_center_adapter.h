@@ -120,6 +120,9 @@ class DataCenterAdapter {
     int64_t last_delay_ms = -1;    // The delay the last tick was posted with.
   };
   QuoteTickStats quote_tick_stats() const;
+  // A posted tick was deleted unrun: the pending changes are dropped and the
+  // next change posts a tick again. Any thread.
+  void QuoteTickDropped();
 
   // Posts |task| (made by the factory) to the UI loop; drops it with a debug
   // line naming |name| when there is none. Data thread.
@@ -135,7 +138,8 @@ class DataCenterAdapter {
   ~DataCenterAdapter() = default;
   void RegisterCallbacks();
 
-  // Posts the tick; without a UI loop the pending changes are dropped.
+  // Posts the tick; without a UI loop the pending changes are dropped
+  // (QuoteTickDropped).
   void PostQuoteTick(int64_t delay_ms);
   // The estimate of a tick's work, capped at half a period.
   // REQUIRES: quote_lock_ held.

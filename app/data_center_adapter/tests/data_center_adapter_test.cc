@@ -579,6 +579,26 @@ TEST(DataCenterAdapterTest, AChangeDuringATickIsPostedWhenItEnds) {
   }
 }
 
+// A UI loop that ends with a tick queued deletes it unrun: its changes are
+// dropped with it, and the next loop gets ticks again.
+TEST(DataCenterAdapterTest, ATickDeletedUnrunDoesNotStopTheTicks) {
+  {
+    TickTiming t;
+    ASSERT_TRUE(t.started());
+    t.Change(1);
+    EXPECT_EQ(8, t.PostedDelay());
+    EXPECT_FALSE(t.TickAfter(7));
+  }
+  TickTiming t;
+  ASSERT_TRUE(t.started());
+  t.Change(2);
+  EXPECT_EQ(8, t.PostedDelay());
+  t.ExpectTickAtPostedDelay();
+  ASSERT_EQ(1u, t.sets.size());
+  EXPECT_EQ((std::vector<int32_t>{2}), t.sets[0].ids);
+  EXPECT_EQ(1, t.sets[0].merges);
+}
+
 // A type-100 snapshot push (52 bytes: id, time, previous close, open, high,
 // low, last as price x 10000, state, volume and amount x 100).
 std::vector<char> SnapshotBody(int32_t id, int32_t last) {
