@@ -156,11 +156,18 @@ int64_t DataCenterAdapter::QuoteTickDelayMsLocked(int64_t now_us) const {
   if (quote_tick_ms_ <= 0)
     return 0;
   const int64_t period_us = quote_tick_ms_ * 1000;
-  int64_t due_us = quote_first_change_us_ + period_us - ExpectedQuoteWorkUsLocked();
-  if (quote_ended_once_)
-    due_us = std::max(due_us, quote_last_end_us_ + period_us / 8);
-  // Rounded down: never later than due.
-  return std::max<int64_t>(0, (due_us - now_us) / 1000);
+  // A frame after the first change less the expected work, rounded down:
+  // never later.
+  const int64_t due_us = quote_first_change_us_ + period_us - ExpectedQuoteWorkUsLocked();
+  int64_t delay_ms = (due_us - now_us) / 1000;
+  if (quote_ended_once_) {
+    // Half a period after the last start and an eighth after its end,
+    // rounded up: never sooner.
+    const int64_t after_start_us = quote_last_start_us_ + period_us / 2 - now_us;
+    const int64_t after_end_us = quote_last_end_us_ + period_us / 8 - now_us;
+    delay_ms = std::max({delay_ms, (after_start_us + 999) / 1000, (after_end_us + 999) / 1000});
+  }
+  return std::max<int64_t>(0, delay_ms);
 }
 
 void DataCenterAdapter::AddQuoteWorkLocked(int64_t work_us) {
@@ -210,6 +217,7 @@ void DataCenterAdapter::EmitQuoteTick() {
     if (!set.ids.empty()) {
       AddQuoteWorkLocked(now_us - start_us);
       quote_ended_once_ = true;
+      quote_last_start_us_ = start_us;
       quote_last_end_us_ = now_us;
     }
     // The changes that arrived while the slots ran.

@@ -95,13 +95,13 @@ class DataCenterAdapter {
   // work is the adapter's running estimate of the recent ticks' own work,
   // their mean plus four times their mean deviation, so that a tick a little
   // longer than the mean still ends within the frame; before the first tick
-  // it is the cap. It is capped at half a period, so ticks start at least
-  // half a period apart however long they take, and a tick never starts
-  // sooner than an eighth of a period after the last one ended, so the UI
-  // loop keeps time for input after a long tick. The delay is rounded down
-  // to the millisecond (a tick a little early coalesces a little less; a
-  // late one misses the frame). Changes that arrive while a tick runs are
-  // posted when it ends.
+  // it is the cap. It is capped at half a period, and a tick never starts
+  // sooner than half a period after the last one started nor than an eighth
+  // of a period after it ended: ticks come at most twice a frame however
+  // short they are, and the UI loop keeps time for input after a long one.
+  // The frame's delay is rounded down to the millisecond (a tick a little
+  // early coalesces a little less; a late one misses the frame), the bounds
+  // up. Changes that arrive while a tick runs are posted when it ends.
   void AddQuoteChanges(const int32_t* ids, size_t count);
   // UI thread: fires quotesChanged with the gathered set (nothing when empty)
   // and takes its own work into the estimate.
@@ -165,9 +165,10 @@ class DataCenterAdapter {
   const async_task::TickClock* quote_clock_ = &async_task::DefaultTickClock();
   // The arrival of the first pending change; -1 with none pending.
   int64_t quote_first_change_us_ = -1;  // Guarded by quote_lock_.
-  // The end of the last tick that fired; none yet: no bound.
-  bool quote_ended_once_ = false;  // Guarded by quote_lock_.
-  int64_t quote_last_end_us_ = 0;  // Guarded by quote_lock_.
+  // The start and end of the last tick that fired; none yet: no bound.
+  bool quote_ended_once_ = false;    // Guarded by quote_lock_.
+  int64_t quote_last_start_us_ = 0;  // Guarded by quote_lock_.
+  int64_t quote_last_end_us_ = 0;    // Guarded by quote_lock_.
   // The running mean and mean deviation of the ticks' work; none yet: 0.
   bool quote_work_seen_ = false;    // Guarded by quote_lock_.
   int64_t quote_work_mean_us_ = 0;  // Guarded by quote_lock_.

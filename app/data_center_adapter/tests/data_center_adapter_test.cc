@@ -464,7 +464,7 @@ class TickTiming : public sigslot::has_slots<sigslot::multi_threaded_local> {
       during_tick();
       during_tick = nullptr;
     }
-    clock_.AdvanceMs(work_ms);
+    clock_.AdvanceUs(work_us);
   }
   void Change(int32_t id) { adapter_->AddQuoteChanges(&id, 1); }
   int64_t PostedDelay() const { return adapter_->quote_tick_stats().last_delay_ms; }
@@ -484,7 +484,7 @@ class TickTiming : public sigslot::has_slots<sigslot::multi_threaded_local> {
   }
   bool started() const { return started_; }
 
-  int64_t work_ms = 0;
+  int64_t work_us = 0;  // Each tick's work.
   std::function<void()> during_tick;
   std::vector<QuoteDirtySet> sets;
   std::vector<int64_t> starts;  // The clock at each tick, us.
@@ -516,7 +516,7 @@ TEST(DataCenterAdapterTest, ATickIsPostedAFrameAfterItsFirstChangeLessTheExpecte
     SCOPED_TRACE(c.work_ms);
     TickTiming t;
     ASSERT_TRUE(t.started());
-    t.work_ms = c.work_ms;
+    t.work_us = c.work_ms * 1000;
     // Nothing known yet: half a frame. Three changes of two ids: one set.
     t.Change(7);
     EXPECT_EQ(8, t.PostedDelay());
@@ -543,24 +543,26 @@ TEST(DataCenterAdapterTest, ATickIsPostedAFrameAfterItsFirstChangeLessTheExpecte
 }
 
 // A change that arrives while a tick runs is posted when the tick ends: due
-// a frame after it less the expected work (ticks at least half a frame
-// apart), and never sooner than 2 ms (an eighth of a frame) after the end, so
-// the loop keeps time for input after a long tick.
+// a frame after it less the expected work, but never sooner than half a
+// frame after the tick started nor 2 ms (an eighth of a frame) after it
+// ended, so ticks come at most twice a frame and the loop keeps time for
+// input after a long tick.
 TEST(DataCenterAdapterTest, AChangeDuringATickIsPostedWhenItEnds) {
   struct Case {
-    int64_t work_ms;  // The ticks' work.
-    int64_t delay;    // Posted at the tick's end.
-    int64_t start_to_start;
+    int64_t work_us;         // The ticks' work.
+    int64_t delay;           // Posted at the tick's end, ms.
+    int64_t start_to_start;  // us.
   };
   const Case cases[] = {
-      {5, 3, 8},    // Half a frame after the last start.
-      {10, 2, 12},  // 2 ms after the last end.
+      {5000, 3, 8000},    // Half a frame after the last start.
+      {5500, 3, 8500},    // The same bound rounded up, not down.
+      {10000, 2, 12000},  // 2 ms after the last end.
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.work_ms);
+    SCOPED_TRACE(c.work_us);
     TickTiming t;
     ASSERT_TRUE(t.started());
-    t.work_ms = c.work_ms;
+    t.work_us = c.work_us;
     t.Change(1);
     EXPECT_TRUE(t.TickAfter(8));
     // Two rounds: the estimate stays at the cap for both.
@@ -573,7 +575,7 @@ TEST(DataCenterAdapterTest, AChangeDuringATickIsPostedWhenItEnds) {
       EXPECT_EQ(c.delay, t.PostedDelay());
       t.ExpectTickAtPostedDelay();
       ASSERT_GE(t.starts.size(), 2u);
-      EXPECT_EQ(c.start_to_start * 1000, t.starts.back() - t.starts[t.starts.size() - 2]);
+      EXPECT_EQ(c.start_to_start, t.starts.back() - t.starts[t.starts.size() - 2]);
       EXPECT_EQ((std::vector<int32_t>{100 + i}), t.sets.back().ids);
     }
   }
