@@ -259,11 +259,14 @@ BENCHMARK(BM_StdSortOf5000Keys)->Unit(benchmark::kMicrosecond);
 // A flood into the shown list: a data thread merges one security into the
 // store every 50 us (20,000 pushes/s, the market's securities in turn) for
 // state.range(0) ms and publishes its id, as a push decoder does; the
-// adapter hands the UI loop one dirty set per 16 ms tick, where the list
-// takes it and paints its changed bands. Counters: from a push's merge to
-// the end of the paint of the tick that took it (p50 and p99, ms), the UI
-// work of a tick (the list's update and its paint; mean and max, ms), the
-// ticks, and the pushes coalesced away (merged beyond the ids delivered).
+// adapter hands the UI loop one dirty set per tick, timed so that a change
+// is painted within a frame (16 ms) of its arrival, where the list takes it
+// and paints its changed bands. Counters: from a push's merge to the end of
+// the paint of the tick that took it (p50 and p99, ms), the UI work of a
+// tick (the list's update and its paint; mean and max, ms) and the
+// adapter's estimate of it at the end, the ticks and ticks a second, and
+// the pushes coalesced away (merged beyond the ids delivered) and their
+// share of the merged.
 class FloodProbe : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
   using Clock = std::chrono::steady_clock;
@@ -337,6 +340,7 @@ void BM_HsPushFloodToPaintedCell(benchmark::State& state) {
   hub->quotesChanged.connect(&probe, &FloodProbe::TickEnds);
   f.grid()->PaintToDC(f.dc());
   int64_t pushes = 0, merges = 0, delivered = 0, ticks = 0;
+  double run_ms = 0;
   // The loops are ready for posting once a logic loop is published too.
   async_task::Thread logic("flood_logic");
   if (!logic.Start()) {
@@ -347,6 +351,7 @@ void BM_HsPushFloodToPaintedCell(benchmark::State& state) {
     async_task::MessageLoop ui_loop;
     data_center::AppLoops::Publish(&ui_loop, logic.message_loop_proxy());
     const auto stats_before = adapter->quote_tick_stats();
+    const auto run_start = FloodProbe::Clock::now();
     std::atomic<int64_t> sent{0};
     std::thread data([&] {
       const auto start = FloodProbe::Clock::now();
@@ -370,6 +375,8 @@ void BM_HsPushFloodToPaintedCell(benchmark::State& state) {
         static_cast<int64_t>(state.range(0)) + 5000);
     ui_loop.Run();
     data.join();
+    run_ms +=
+        std::chrono::duration<double, std::milli>(FloodProbe::Clock::now() - run_start).count();
     const auto stats_after = adapter->quote_tick_stats();
     pushes += sent.load();
     merges += stats_after.merges - stats_before.merges;
@@ -394,10 +401,15 @@ void BM_HsPushFloodToPaintedCell(benchmark::State& state) {
   state.counters["push_to_paint_p50_ms"] = at(probe.latency_ms_, 0.5);
   state.counters["push_to_paint_p99_ms"] = at(probe.latency_ms_, 0.99);
   state.counters["ticks"] = static_cast<double>(ticks);
+  state.counters["ticks_per_s"] = run_ms > 0 ? static_cast<double>(ticks) * 1000.0 / run_ms : 0.0;
   state.counters["tick_work_mean_ms"] =
       probe.work_ms_.empty() ? 0.0 : work_sum / static_cast<double>(probe.work_ms_.size());
   state.counters["tick_work_max_ms"] = at(probe.work_ms_, 1.0);
+  state.counters["expected_work_ms"] =
+      static_cast<double>(adapter->quote_tick_stats().expected_work_us) / 1000.0;
   state.counters["coalesced_pushes"] = static_cast<double>(merges - delivered);
+  state.counters["coalesced_ratio"] =
+      merges > 0 ? static_cast<double>(merges - delivered) / static_cast<double>(merges) : 0.0;
 }
 BENCHMARK(BM_HsPushFloodToPaintedCell)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

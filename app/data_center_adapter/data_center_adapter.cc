@@ -1,6 +1,7 @@
 #include "app/data_center_adapter/data_center_adapter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -92,39 +93,142 @@ void DataCenterAdapter::AddQuoteChanges(const int32_t* ids, size_t count) {
       SortUnique(&quote_pending_);
       quote_compact_at_ = std::max<size_t>(4096, 2 * quote_pending_.size());
     }
-    if (quote_tick_posted_)
+    if (quote_first_change_us_ < 0)
+      quote_first_change_us_ = quote_clock_->NowUs();
+    // A running tick posts the next one when it ends.
+    if (quote_tick_posted_ || quote_tick_running_)
       return;
     quote_tick_posted_ = true;
-    delay = quote_tick_ms_;
+    delay = QuoteTickDelayMsLocked(quote_first_change_us_);
+    quote_stats_.last_delay_ms = delay;
   }
-  if (!AppLoops::PostToUi(NewTask(&DataCenterAdapter::EmitQuoteTick), delay)) {
-    std::lock_guard<std::mutex> lock(quote_lock_);
-    quote_tick_posted_ = false;
-    quote_pending_.clear();
-    quote_merges_ = 0;
+  PostQuoteTick(delay);
+}
+
+namespace {
+
+// The posted tick. Deleted unrun (no UI loop to post to, or the loop ended
+// with the tick queued), it tells the adapter, which would otherwise wait
+// for a tick that never comes and post no other.
+class QuoteTickTask : public async_task::Task {
+ public:
+  QuoteTickTask(DataCenterAdapter* adapter, async_task::Task* emit)
+      : adapter_(adapter), emit_(emit) {}
+  ~QuoteTickTask() override {
+    if (!ran_)
+      adapter_->QuoteTickDropped();
   }
+  void Run() override {
+    ran_ = true;
+    emit_->Run();
+  }
+
+ private:
+  DataCenterAdapter* adapter_;
+  std::unique_ptr<async_task::Task> emit_;
+  bool ran_ = false;
+};
+
+}  // namespace
+
+void DataCenterAdapter::PostQuoteTick(int64_t delay_ms) {
+  AppLoops::PostToUi(new QuoteTickTask(this, NewTask(&DataCenterAdapter::EmitQuoteTick)), delay_ms);
+}
+
+void DataCenterAdapter::QuoteTickDropped() {
+  // The changes were for a UI loop that is gone.
+  std::lock_guard<std::mutex> lock(quote_lock_);
+  quote_tick_posted_ = false;
+  quote_pending_.clear();
+  quote_merges_ = 0;
+  quote_first_change_us_ = -1;
+}
+
+int64_t DataCenterAdapter::ExpectedQuoteWorkUsLocked() const {
+  const int64_t cap_us = quote_tick_ms_ * 1000 / 2;
+  // Before the first tick nothing is known: the longest work allowed.
+  if (!quote_work_seen_)
+    return cap_us;
+  return std::min(quote_work_mean_us_ + 4 * quote_work_dev_us_, cap_us);
+}
+
+int64_t DataCenterAdapter::QuoteTickDelayMsLocked(int64_t now_us) const {
+  if (quote_tick_ms_ <= 0)
+    return 0;
+  const int64_t period_us = quote_tick_ms_ * 1000;
+  // A frame after the first change less the expected work, rounded down:
+  // never later.
+  const int64_t due_us = quote_first_change_us_ + period_us - ExpectedQuoteWorkUsLocked();
+  int64_t delay_ms = (due_us - now_us) / 1000;
+  if (quote_ended_once_) {
+    // Half a period after the last start and an eighth after its end,
+    // rounded up: never sooner.
+    const int64_t after_start_us = quote_last_start_us_ + period_us / 2 - now_us;
+    const int64_t after_end_us = quote_last_end_us_ + period_us / 8 - now_us;
+    delay_ms = std::max({delay_ms, (after_start_us + 999) / 1000, (after_end_us + 999) / 1000});
+  }
+  return std::max<int64_t>(0, delay_ms);
+}
+
+void DataCenterAdapter::AddQuoteWorkLocked(int64_t work_us) {
+  work_us = std::max<int64_t>(0, work_us);
+  if (!quote_work_seen_) {
+    quote_work_seen_ = true;
+    quote_work_mean_us_ = work_us;
+    quote_work_dev_us_ = work_us / 2;
+    return;
+  }
+  // Gains of 1/8 and 1/4: the estimate follows a change of load within a
+  // few ticks and one odd tick moves it little.
+  const int64_t error = work_us - quote_work_mean_us_;
+  quote_work_mean_us_ += error / 8;
+  quote_work_dev_us_ += (std::abs(error) - quote_work_dev_us_) / 4;
 }
 
 void DataCenterAdapter::EmitQuoteTick() {
   QuoteDirtySet set;
+  int64_t start_us = 0;
   {
     std::lock_guard<std::mutex> lock(quote_lock_);
     quote_tick_posted_ = false;
+    quote_tick_running_ = true;
+    start_us = quote_clock_->NowUs();
     set.ids.swap(quote_pending_);
     set.merges = quote_merges_;
     quote_merges_ = 0;
     quote_compact_at_ = 4096;
+    quote_first_change_us_ = -1;
   }
   SortUnique(&set.ids);
-  if (set.ids.empty())
-    return;
+  if (!set.ids.empty()) {
+    {
+      std::lock_guard<std::mutex> lock(quote_lock_);
+      quote_stats_.merges += set.merges;
+      quote_stats_.ids += static_cast<int64_t>(set.ids.size());
+      ++quote_stats_.ticks;
+    }
+    DataCenterSignals::GetInstance()->quotesChanged(set);
+  }
+  int64_t delay = -1;
   {
     std::lock_guard<std::mutex> lock(quote_lock_);
-    quote_stats_.merges += set.merges;
-    quote_stats_.ids += static_cast<int64_t>(set.ids.size());
-    ++quote_stats_.ticks;
+    quote_tick_running_ = false;
+    const int64_t now_us = quote_clock_->NowUs();
+    if (!set.ids.empty()) {
+      AddQuoteWorkLocked(now_us - start_us);
+      quote_ended_once_ = true;
+      quote_last_start_us_ = start_us;
+      quote_last_end_us_ = now_us;
+    }
+    // The changes that arrived while the slots ran.
+    if (quote_first_change_us_ >= 0 && !quote_tick_posted_) {
+      quote_tick_posted_ = true;
+      delay = QuoteTickDelayMsLocked(now_us);
+      quote_stats_.last_delay_ms = delay;
+    }
   }
-  DataCenterSignals::GetInstance()->quotesChanged(set);
+  if (delay >= 0)
+    PostQuoteTick(delay);
 }
 
 void DataCenterAdapter::SetQuoteTickForTesting(int64_t ms) {
@@ -132,9 +236,23 @@ void DataCenterAdapter::SetQuoteTickForTesting(int64_t ms) {
   quote_tick_ms_ = ms;
 }
 
+void DataCenterAdapter::SetQuoteClockForTesting(const async_task::TickClock* clock) {
+  std::lock_guard<std::mutex> lock(quote_lock_);
+  quote_clock_ = clock ? clock : &async_task::DefaultTickClock();
+  if (quote_first_change_us_ >= 0)
+    quote_first_change_us_ = quote_clock_->NowUs();
+  quote_ended_once_ = false;
+  quote_work_seen_ = false;
+  quote_work_mean_us_ = 0;
+  quote_work_dev_us_ = 0;
+  quote_stats_.last_delay_ms = -1;
+}
+
 DataCenterAdapter::QuoteTickStats DataCenterAdapter::quote_tick_stats() const {
   std::lock_guard<std::mutex> lock(quote_lock_);
-  return quote_stats_;
+  QuoteTickStats stats = quote_stats_;
+  stats.expected_work_us = ExpectedQuoteWorkUsLocked();
+  return stats;
 }
 
 namespace {

@@ -26,6 +26,7 @@
 #include "base/message_loop_proxy.h"
 #include "base/ref_counted.h"
 #include "base/task.h"
+#include "base/tick_clock.h"
 #include "datacenter/answer_router.h"
 #include "datacenter/data_center_manager.h"
 #include "datacenter/data_center_signals.h"
@@ -83,20 +84,45 @@ class DataCenterAdapter {
 
   // Quote changes. The data center's merges publish the ids they changed
   // (data thread); the adapter gathers them into one dirty set and posts one
-  // tick to the UI loop, at most one per tick period (16 ms, a frame), where
-  // the hub's quotesChanged fires with every id once. Under a flood the UI
-  // work per tick is one set, and memory is bounded by the distinct ids.
+  // tick to the UI loop, where the hub's quotesChanged fires with every id
+  // once. Under a flood the UI work per tick is one set, and memory is
+  // bounded by the distinct ids.
+  //
+  // When a tick runs: each change is to be painted within one tick period
+  // (16 ms, a frame) of its arrival, so the tick is due one period after the
+  // first change it carries, less the work a tick is expected to take (the
+  // time its slots run: the list models' updates and what they paint). The expected
+  // work is the adapter's running estimate of the recent ticks' own work,
+  // their mean plus four times their mean deviation, so that a tick a little
+  // longer than the mean still ends within the frame; before the first tick
+  // it is the cap. It is capped at half a period, and a tick never starts
+  // sooner than half a period after the last one started nor than an eighth
+  // of a period after it ended: ticks come at most twice a frame however
+  // short they are, and the UI loop keeps time for input after a long one.
+  // The frame's delay is rounded down to the millisecond (a tick a little
+  // early coalesces a little less; a late one misses the frame), the bounds
+  // up. Changes that arrive while a tick runs are posted when it ends.
   void AddQuoteChanges(const int32_t* ids, size_t count);
-  // UI thread: fires quotesChanged with the gathered set (nothing when empty).
+  // UI thread: fires quotesChanged with the gathered set (nothing when empty)
+  // and takes its own work into the estimate.
   void EmitQuoteTick();
-  // The tick period in milliseconds (tests: 0 posts at once).
+  // The tick period in milliseconds (tests: 0 posts at once, every time).
   void SetQuoteTickForTesting(int64_t ms);
+  // The clock of the tick times and the work estimate (tests: a manual
+  // clock, shared with the UI loop; null: the steady clock). Not owned.
+  // Forgets the estimate and the last tick.
+  void SetQuoteClockForTesting(const async_task::TickClock* clock);
   struct QuoteTickStats {
-    int64_t merges = 0;  // Ids published by the merges (with repeats).
-    int64_t ids = 0;     // Ids delivered in dirty sets.
-    int64_t ticks = 0;   // Dirty sets delivered.
+    int64_t merges = 0;            // Ids published by the merges (with repeats).
+    int64_t ids = 0;               // Ids delivered in dirty sets.
+    int64_t ticks = 0;             // Dirty sets delivered.
+    int64_t expected_work_us = 0;  // The estimate of a tick's work, capped.
+    int64_t last_delay_ms = -1;    // The delay the last tick was posted with.
   };
   QuoteTickStats quote_tick_stats() const;
+  // A posted tick was deleted unrun: the pending changes are dropped and the
+  // next change posts a tick again. Any thread.
+  void QuoteTickDropped();
 
   // Posts |task| (made by the factory) to the UI loop; drops it with a debug
   // line naming |name| when there is none. Data thread.
@@ -112,6 +138,18 @@ class DataCenterAdapter {
   ~DataCenterAdapter() = default;
   void RegisterCallbacks();
 
+  // Posts the tick; without a UI loop the pending changes are dropped
+  // (QuoteTickDropped).
+  void PostQuoteTick(int64_t delay_ms);
+  // The estimate of a tick's work, capped at half a period.
+  // REQUIRES: quote_lock_ held.
+  int64_t ExpectedQuoteWorkUsLocked() const;
+  // The delay of a tick posted at |now_us| for the pending changes.
+  // REQUIRES: quote_lock_ held, quote_first_change_us_ set.
+  int64_t QuoteTickDelayMsLocked(int64_t now_us) const;
+  // Takes a tick's own work into the estimate. REQUIRES: quote_lock_ held.
+  void AddQuoteWorkLocked(int64_t work_us);
+
   std::function<bool(const DataCenterInitParam&)> starter_;  // UI thread.
   mutable std::mutex factory_lock_;  // Guards the factory while tasks are made.
   int64_t dropped_ = 0;              // Guarded by factory_lock_.
@@ -121,8 +159,21 @@ class DataCenterAdapter {
   size_t quote_compact_at_ = 4096;      // Guarded by quote_lock_.
   int64_t quote_merges_ = 0;            // Guarded by quote_lock_.
   bool quote_tick_posted_ = false;      // Guarded by quote_lock_.
+  bool quote_tick_running_ = false;     // Guarded by quote_lock_.
   int64_t quote_tick_ms_ = 16;          // Guarded by quote_lock_.
-  QuoteTickStats quote_stats_;          // Guarded by quote_lock_.
+  // Not owned; guarded by quote_lock_.
+  const async_task::TickClock* quote_clock_ = &async_task::DefaultTickClock();
+  // The arrival of the first pending change; -1 with none pending.
+  int64_t quote_first_change_us_ = -1;  // Guarded by quote_lock_.
+  // The start and end of the last tick that fired; none yet: no bound.
+  bool quote_ended_once_ = false;    // Guarded by quote_lock_.
+  int64_t quote_last_start_us_ = 0;  // Guarded by quote_lock_.
+  int64_t quote_last_end_us_ = 0;    // Guarded by quote_lock_.
+  // The running mean and mean deviation of the ticks' work; none yet: 0.
+  bool quote_work_seen_ = false;    // Guarded by quote_lock_.
+  int64_t quote_work_mean_us_ = 0;  // Guarded by quote_lock_.
+  int64_t quote_work_dev_us_ = 0;   // Guarded by quote_lock_.
+  QuoteTickStats quote_stats_;      // Guarded by quote_lock_.
   // Declared last: revokes the queued tasks first.
   async_task::ScopedRunnableMethodFactory<DataCenterAdapter> factory_{this};
 };

@@ -23,8 +23,9 @@ class TestClock : public async_task::TickClock, public winc::Clock {
  public:
   int64_t NowUs() const override { return now_us_.load(); }
   bool IsManual() const override { return true; }
-  void AdvanceMs(int64_t ms) {
-    now_us_ += ms * 1000;
+  void AdvanceMs(int64_t ms) { AdvanceUs(ms * 1000); }
+  void AdvanceUs(int64_t us) {
+    now_us_ += us;
     winc::NotifyClockChanged();
   }
 

@@ -439,6 +439,168 @@ TEST(DataCenterAdapterTest, TheDirtySetCoalesces) {
   engine->UpdateMarketCodes(1, none);
 }
 
+// The tick timing through the adapter, a UI loop on a manual clock and the
+// hub: each tick's slot advances the clock by the tick's work, as a list's
+// update and paint take that time.
+class TickTiming : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  TickTiming() : ui_loop_(async_task::MessageLoop::TYPE_DEFAULT, &clock_) {
+    adapter_->SetQuoteTickForTesting(16);
+    adapter_->SetQuoteClockForTesting(&clock_);
+    started_ = logic_.Start();
+    AppLoops::Publish(&ui_loop_, logic_.message_loop_proxy());
+    DataCenterSignals::GetInstance()->quotesChanged.connect(this, &TickTiming::OnQuotes);
+  }
+  ~TickTiming() override {
+    DataCenterSignals::GetInstance()->quotesChanged.disconnect(this);
+    AppLoops::Clear();
+    logic_.Stop();
+    adapter_->SetQuoteClockForTesting(nullptr);
+  }
+  void OnQuotes(const QuoteDirtySet& set) {
+    sets.push_back(set);
+    starts.push_back(clock_.NowUs());
+    if (during_tick) {
+      during_tick();
+      during_tick = nullptr;
+    }
+    clock_.AdvanceUs(work_us);
+  }
+  void Change(int32_t id) { adapter_->AddQuoteChanges(&id, 1); }
+  int64_t PostedDelay() const { return adapter_->quote_tick_stats().last_delay_ms; }
+  // Runs the loop |ms| later; true when a tick ran.
+  bool TickAfter(int64_t ms) {
+    const size_t before = sets.size();
+    clock_.AdvanceMs(ms);
+    async_test::RunUntilIdle(&ui_loop_);
+    return sets.size() > before;
+  }
+  // The posted tick runs at its delay and not a millisecond sooner.
+  void ExpectTickAtPostedDelay() {
+    const int64_t delay = PostedDelay();
+    ASSERT_GE(delay, 1);
+    EXPECT_FALSE(TickAfter(delay - 1));
+    EXPECT_TRUE(TickAfter(1));
+  }
+  bool started() const { return started_; }
+
+  int64_t work_us = 0;  // Each tick's work.
+  std::function<void()> during_tick;
+  std::vector<QuoteDirtySet> sets;
+  std::vector<int64_t> starts;  // The clock at each tick, us.
+
+ private:
+  DataCenterAdapter* adapter_ = DataCenterAdapter::GetInstance();
+  async_test::TestClock clock_;
+  async_task::MessageLoop ui_loop_;
+  CLogicThread logic_;
+  bool started_ = false;
+};
+
+// A tick is due a frame (16 ms) after the first change it carries, less the
+// work a tick is expected to take: half a frame before any tick, then the
+// recent ticks' own work (rounded down to the millisecond, never later),
+// capped at half a frame. The changes until then are one set.
+TEST(DataCenterAdapterTest, ATickIsPostedAFrameAfterItsFirstChangeLessTheExpectedWork) {
+  struct Case {
+    int64_t work_ms;        // Every tick's work.
+    int64_t settled_delay;  // The delay once the estimate has followed it.
+  };
+  const Case cases[] = {
+      {1, 14},  // 16 less 1, rounded down below the estimate's remnant.
+      {3, 12},
+      {6, 9},
+      {12, 8},  // Capped: ticks at least half a frame apart.
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.work_ms);
+    TickTiming t;
+    ASSERT_TRUE(t.started());
+    t.work_us = c.work_ms * 1000;
+    // Nothing known yet: half a frame. Three changes of two ids: one set.
+    t.Change(7);
+    EXPECT_EQ(8, t.PostedDelay());
+    EXPECT_FALSE(t.TickAfter(3));
+    t.Change(9);
+    t.Change(7);
+    EXPECT_FALSE(t.TickAfter(4));
+    EXPECT_TRUE(t.TickAfter(1));
+    ASSERT_EQ(1u, t.sets.size());
+    EXPECT_EQ((std::vector<int32_t>{7, 9}), t.sets[0].ids);
+    EXPECT_EQ(3, t.sets[0].merges);
+    // A change after each tick ended: the delay follows the ticks' work.
+    for (int i = 0; i < 40; ++i) {
+      t.Change(i);
+      t.ExpectTickAtPostedDelay();
+    }
+    const auto stats = DataCenterAdapter::GetInstance()->quote_tick_stats();
+    const int64_t expected = std::min<int64_t>(c.work_ms, 8) * 1000;
+    EXPECT_GE(stats.expected_work_us, expected);
+    EXPECT_LE(stats.expected_work_us, expected + 100);
+    EXPECT_EQ(c.settled_delay, t.PostedDelay());
+    EXPECT_EQ((16000 - stats.expected_work_us) / 1000, t.PostedDelay());
+  }
+}
+
+// A change that arrives while a tick runs is posted when the tick ends: due
+// a frame after it less the expected work, but never sooner than half a
+// frame after the tick started nor 2 ms (an eighth of a frame) after it
+// ended, so ticks come at most twice a frame and the loop keeps time for
+// input after a long tick.
+TEST(DataCenterAdapterTest, AChangeDuringATickIsPostedWhenItEnds) {
+  struct Case {
+    int64_t work_us;         // The ticks' work.
+    int64_t delay;           // Posted at the tick's end, ms.
+    int64_t start_to_start;  // us.
+  };
+  const Case cases[] = {
+      {5000, 3, 8000},    // Half a frame after the last start.
+      {5500, 3, 8500},    // The same bound rounded up, not down.
+      {10000, 2, 12000},  // 2 ms after the last end.
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.work_us);
+    TickTiming t;
+    ASSERT_TRUE(t.started());
+    t.work_us = c.work_us;
+    t.Change(1);
+    EXPECT_TRUE(t.TickAfter(8));
+    // Two rounds: the estimate stays at the cap for both.
+    for (int i = 0; i < 2; ++i) {
+      t.during_tick = [&t, i] { t.Change(100 + i); };
+      t.Change(2);
+      ASSERT_GE(t.PostedDelay(), 1);
+      EXPECT_TRUE(t.TickAfter(t.PostedDelay()));
+      // The change came at the tick's start; it was posted at its end.
+      EXPECT_EQ(c.delay, t.PostedDelay());
+      t.ExpectTickAtPostedDelay();
+      ASSERT_GE(t.starts.size(), 2u);
+      EXPECT_EQ(c.start_to_start, t.starts.back() - t.starts[t.starts.size() - 2]);
+      EXPECT_EQ((std::vector<int32_t>{100 + i}), t.sets.back().ids);
+    }
+  }
+}
+
+// A UI loop that ends with a tick queued deletes it unrun: its changes are
+// dropped with it, and the next loop gets ticks again.
+TEST(DataCenterAdapterTest, ATickDeletedUnrunDoesNotStopTheTicks) {
+  {
+    TickTiming t;
+    ASSERT_TRUE(t.started());
+    t.Change(1);
+    EXPECT_EQ(8, t.PostedDelay());
+    EXPECT_FALSE(t.TickAfter(7));
+  }
+  TickTiming t;
+  ASSERT_TRUE(t.started());
+  t.Change(2);
+  EXPECT_EQ(8, t.PostedDelay());
+  t.ExpectTickAtPostedDelay();
+  ASSERT_EQ(1u, t.sets.size());
+  EXPECT_EQ((std::vector<int32_t>{2}), t.sets[0].ids);
+  EXPECT_EQ(1, t.sets[0].merges);
+}
+
 // A type-100 snapshot push (52 bytes: id, time, previous close, open, high,
 // low, last as price x 10000, state, volume and amount x 100).
 std::vector<char> SnapshotBody(int32_t id, int32_t last) {
