@@ -70,7 +70,7 @@ void BM_ForeignAnswerRejected(benchmark::State& state) {
   msg.reqId = 777777;  // another chart's id
   const size_t held = b.chart->m_pCurPeriodData->size();
   for (auto _ : state)
-    b.chart->KLineSyncResponse(ans, req, msg);
+    b.chart->Data().KLineSyncResponse(ans, req, msg);
   if (b.chart->m_pCurPeriodData->size() != held)
     state.SkipWithError("the foreign answer was taken");
 }
@@ -90,7 +90,7 @@ void BM_HistoryPageInto8000Bars(benchmark::State& state) {
     b.chart->m_mapFrontQX = front;
     b.chart->m_mapBackQX = back;
     state.ResumeTiming();
-    b.chart->InitData(kPeriodDay, page, true);
+    b.chart->Data().InitData(kPeriodDay, page, true);
   }
   state.counters["bars"] = static_cast<double>(b.chart->m_pCurPeriodData->size());
 }
@@ -132,7 +132,7 @@ void BM_SnapshotToWindow(benchmark::State& state) {
     hq.volume = ++volume;
     hq.lastPrice = 10 + (volume % 30) * 0.01;
     hq.amount = static_cast<double>(volume) * hq.lastPrice;
-    b.chart->OnHqSnapshot(hq);
+    b.chart->Data().OnHqSnapshot(hq);
   }
 }
 BENCHMARK(BM_SnapshotToWindow)->Unit(benchmark::kMillisecond);

@@ -182,7 +182,7 @@ void BM_PushWithThreePanes(benchmark::State& state) {
     hq.volume = ++volume;
     hq.lastPrice = 10 + (volume % 30) * 0.01;
     hq.amount = static_cast<double>(volume) * hq.lastPrice;
-    b.chart->OnHqSnapshot(hq);
+    b.chart->Data().OnHqSnapshot(hq);
     b.chart->PaintChart(b.dc);
   }
   state.counters["panes"] = static_cast<double>(b.chart->m_vecPaneAxes.size());

@@ -163,10 +163,10 @@ int main(int argc, char** argv) {
     PrintBars("front", chart->m_mapFrontQX);
     PrintBars("back", chart->m_mapBackQX);
     std::printf("  window %d..%d pitch %.3f range %.4f..%.4f\n", chart->m_nShowBegin,
-                chart->m_nShowEnd, chart->m_window.dItemWidth, chart->m_window.dShowLow,
-                chart->m_window.dShowHigh);
+                chart->m_nShowEnd, chart->Window().dItemWidth, chart->Window().dShowLow,
+                chart->Window().dShowHigh);
     std::printf("  labels");
-    for (const DateLabel& l : chart->m_window.vecDateLabels)
+    for (const DateLabel& l : chart->Window().vecDateLabels)
       std::printf(" %d:%ls", l.nX, l.strText.c_str());
     std::printf("\n");
   }

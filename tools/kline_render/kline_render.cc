@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     const int om = std::atoi(overlay.c_str());
     const std::string oc = overlay.substr(overlay.find(':') + 1);
     services.codes[{static_cast<int16_t>(om), oc}] = oc;
-    chart->AddOverlay(om, std::wstring(oc.begin(), oc.end()));
+    chart->Data().AddOverlay(om, std::wstring(oc.begin(), oc.end()));
   }
   // Answer the chart's requests from the fixture (the overlay: generated).
   for (size_t n = 0; n < services.requests.size(); ++n) {

@@ -89,7 +89,7 @@ bool ButtonIdToIndex(int id, int* index) {
 }
 
 CKLineChartPanelUI::CKLineChartPanelUI() : m_pDrawMgr(std::make_unique<CDrawManager>(this)) {
-  m_bUseLocalCache = KLineServices().CacheEnabled();
+  m_data.SetListener(this);
   // Every header button calls the chart once per click: the handler is
   // registered here, never again.
   for (EvntButton& b : m_btnHeader) {
@@ -181,15 +181,6 @@ std::wstring CKLineChartPanelUI::GetStock(uint16_t* market) const {
   return m_strCode;
 }
 
-bool CKLineChartPanelUI::IsValidSecurity(const char* op) const {
-  if (m_nMarket != 0xFFFF && !m_strCodeA.empty() &&
-      KLineServices().IsCodeExist(static_cast<int16_t>(m_nMarket), m_strCodeA))
-    return true;
-  fw::log::LogInfo(L"CKLineChartPanelUI::%S,非法的 market:%d shareCode:%S", op, m_nMarket,
-                   m_strCodeA.c_str());
-  return false;
-}
-
 void CKLineChartPanelUI::SetStock(int market,
                                   const std::wstring& code,
                                   bool connect,
@@ -209,39 +200,18 @@ void CKLineChartPanelUI::SetStock(int market,
   if (m_nMarket != 0xFFFF)
     OnDisConnect();
   ClearStockData();
-  m_mapIssued.clear();
-  m_mapOverlayHisReq.clear();
   m_strChipQueryCode.clear();
   m_nChipQueryMarket = -1;
-  m_nMarket = static_cast<uint16_t>(market & 0xFFFF);
-  SetShareCode(code);
+  const bool known = m_data.Bind(market, code);
   SwitchDrawStock();
-  m_bNoMoreHis = false;
-  std::string name;
-  int decimals = 2;
-  if (!reset &&
-      KLineServices().GetCodeInfo(static_cast<int16_t>(m_nMarket), m_strCodeA, &name, &decimals)) {
-    m_strName = sysapi::GbkToWide(name);
-    m_nPriceDecimal = m_nPriceDecimal2 = static_cast<uint8_t>(decimals);
-  } else {
-    if (!reset)
-      fw::log::LogError("CKLineChartPanelUI::SetStock,GetMarketCodeInfoByCode failed!");
-    m_strName.clear();
-    m_nPriceDecimal = m_nPriceDecimal2 = 2;
-  }
-  ResetCycleData();
   m_bStockRefused = false;
   if (!reset) {
-    if (!KLineServices().IsCodeExist(static_cast<int16_t>(m_nMarket), m_strCodeA)) {
+    if (!known) {
       m_bStockRefused = true;
       fw::log::LogInfo(L"CKLineChartPanelUI::SetStock,非法的 market:%d shareCode:%S", market,
                        m_strCodeA.c_str());
       return;
     }
-    const IKLineServices::Kind kind =
-        KLineServices().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA);
-    if (!kind.block && !kind.index)
-      GetCurShareInfo();
     // A chart given its period before its stock shows the stock's buttons
     // now.
     UpdateHeaderButtonFlags();
@@ -262,49 +232,22 @@ void CKLineChartPanelUI::SetStock(int market,
   Invalidate();
 }
 
-void CKLineChartPanelUI::GetCurShareInfo() {
-  m_vecQXData = KLineServices().GetQXInfo(static_cast<int16_t>(m_nMarket), m_strCodeA);
-  std::sort(m_vecQXData.begin(), m_vecQXData.end(),
-            [](const KLStruct::QXItem& a, const KLStruct::QXItem& b) { return a.date < b.date; });
-}
-
 void CKLineChartPanelUI::Regist() {
   fw::log::LogInfo(L"CKLineChartPanelUI::Regist");
   auto* hub = data_center::DataCenterSignals::GetInstance();
-  hub->stockHq.connect(this, &CKLineChartPanelUI::HQDataResponse);
-  hub->rtMinData.connect(this, &CKLineChartPanelUI::MinDataResponse);
-  hub->regKLine.connect(this, &CKLineChartPanelUI::KLineSyncResponse);
-  hub->regKLineOverlay.connect(this, &CKLineChartPanelUI::KLineSyncResponse);
+  m_data.Connect();
   hub->regCodes.connect(this, &CKLineChartPanelUI::RegCodesHandleData);
   m_bRegisted = true;
-  if (m_nChartMode == 1 && !m_bMFlowInCompact)
-    return;
-  hub->stockMFlowByDay.connect(this, &CKLineChartPanelUI::MFlowByDayResponse);
-  hub->stockMFlowByDayEx.connect(this, &CKLineChartPanelUI::MFlowByDayExResponse);
-  hub->stockMFlow.connect(this, &CKLineChartPanelUI::MFlowPushResponse);
-  hub->stockMFlowEx.connect(this, &CKLineChartPanelUI::MFlowExPushResponse);
-  m_bMFlowConnected = true;
 }
 
 void CKLineChartPanelUI::UnRegist() {
-  if (!m_bRegisted && !m_bMFlowConnected)
+  if (!m_bRegisted && !m_data.connected())
     return;
   fw::log::LogInfo(L"CKLineChartPanelUI::UnRegist");
-  auto* hub = data_center::DataCenterSignals::GetInstance();
-  hub->stockHq.disconnect(this);
-  hub->rtMinData.disconnect(this);
-  hub->regKLine.disconnect(this);
-  hub->regKLineOverlay.disconnect(this);
-  hub->regCodes.disconnect(this);
+  data_center::DataCenterSignals::GetInstance()->regCodes.disconnect(this);
   m_bRegisted = false;
   // Whatever Regist connected is cut, compact or not.
-  if (m_bMFlowConnected) {
-    hub->stockMFlowByDay.disconnect(this);
-    hub->stockMFlowByDayEx.disconnect(this);
-    hub->stockMFlow.disconnect(this);
-    hub->stockMFlowEx.disconnect(this);
-    m_bMFlowConnected = false;
-  }
+  m_data.Disconnect();
 }
 
 bool CKLineChartPanelUI::IsChartActive() {
@@ -314,7 +257,7 @@ bool CKLineChartPanelUI::IsChartActive() {
 bool CKLineChartPanelUI::OnConnect() {
   if (!CBaseLine::m_bVisible)
     return false;
-  if (!IsValidSecurity("OnConnect"))
+  if (!m_data.IsValidSecurity("OnConnect"))
     return false;
   if (IsTimeSharing(m_nPeriod)) {
     if (m_fsChart != nullptr)
@@ -324,12 +267,12 @@ bool CKLineChartPanelUI::OnConnect() {
   fw::log::LogInfo(L"CKLineChartPanelUI::OnConnect");
   UnRegist();
   Regist();
-  HQReq();
+  m_data.HQReq();
   return true;
 }
 
 void CKLineChartPanelUI::OnDisConnect() {
-  if (!IsValidSecurity("OnDisConnect"))
+  if (!m_data.IsValidSecurity("OnDisConnect"))
     return;
   fw::log::LogInfo(L"CKLineChartPanelUI::OnDisConnect");
   if (IsTimeSharing(m_nPeriod)) {
@@ -338,7 +281,7 @@ void CKLineChartPanelUI::OnDisConnect() {
     return;
   }
   UnRegist();
-  HQUnReq();
+  m_data.HQUnReq();
 }
 
 void CKLineChartPanelUI::OnNetStatusChangedCb(const structs::NetStatus& status) {
@@ -347,23 +290,19 @@ void CKLineChartPanelUI::OnNetStatusChangedCb(const structs::NetStatus& status) 
     if (!CBaseLine::m_bVisible)
       return;
     // The registrations of the old connection are gone.
-    m_mapIssued.clear();
-    m_mapOverlayHisReq.clear();
-    m_nHQReqID = kNoId;
-    for (auto& [period, cycle] : m_mapCycleData)
-      cycle.nHisReqID = cycle.nSyncPushReqID = kNoId;
+    m_data.OnReconnected();
     OnConnect();
     if (!IsTimeSharing(m_nPeriod)) {
       m_bNoMoreHis = false;
       KLineDataReq(KLStruct::ePushRegist, true);
     }
-    OverlayHQReqAll();
+    m_data.OverlayHQReqAll();
   } else if (status.state == structs::NET_STATE_DISCONNECTED) {
     fw::log::LogInfo(L"CKLineChartPanelUI::OnNetStatusChangedCb disconnected");
     if (!CBaseLine::m_bVisible)
       return;
     OnDisConnect();
-    OverlayHQUnReq();
+    m_data.OverlayHQUnReq();
     CancelCIRefSubscription();
   }
 }
@@ -376,26 +315,13 @@ void CKLineChartPanelUI::RegCodesHandleData(const structs::RegCodes_ans& ans,
   fw::log::LogInfo("CKLineChartPanelUI::RegCodesHandleData,market:%d code changed", m_nMarket);
   const auto kind = KLineServices().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA);
   if (!kind.block && !kind.index)
-    GetCurShareInfo();
+    m_data.LoadQXInfo();
   m_bRedrawAll = true;
   Invalidate();
 }
 
 void CKLineChartPanelUI::ClearStockData() {
-  m_bNoData = false;
-  m_pCurPeriodData = nullptr;
-  m_pShowData = nullptr;
-  m_mapCycleData.clear();
-  m_mapTodayMin.clear();
-  m_mapMFlowByDay.clear();
-  m_mapMFlowByDayEx.clear();
-  HandMFlowToZB(false);
-  HandMFlowToZB(true);
-  m_mapTLineBars.clear();
-  m_mapFrontQX.clear();
-  m_mapBackQX.clear();
-  m_vecQXData.clear();
-  m_mapDayForCycle.clear();
+  m_data.ClearBars();
   m_nShowBegin = m_nShowEnd = 0;
   m_nCursorIndex = INT_MAX;
   ResetCurShowData(false);
@@ -409,12 +335,12 @@ void CKLineChartPanelUI::ClearAll() {
   SetShareCode(L"");
   m_strName.clear();
   ClearStockData();
-  m_mapIssued.clear();
+  m_data.ForgetAllRequests();
   Invalidate();
 }
 
 void CKLineChartPanelUI::RemoveAllOverlays() {
-  OverlayHQUnReq();
+  m_data.OverlayHQUnReq();
   m_mapOverlay.clear();
   m_mapOverlaySaved.clear();
   m_dequeOverlaySlot = {0, 1, 2};
@@ -432,7 +358,7 @@ int CKLineChartPanelUI::SetPeriod(int period) {
     OnDisConnect();
   m_nShowBegin = m_nShowEnd = 0;
   m_nPeriod = period;
-  m_bNoData = false;
+  m_data.set_no_data(false);
   UpdateFsChartVisibility();
   // The drawings of the new period, under the tool bar when it is shown.
   BindDrawToolBars();
@@ -448,7 +374,7 @@ int CKLineChartPanelUI::SetPeriod(int period) {
   if (period != kPeriodDay) {
     if (old == kPeriodDay)
       m_mapOverlaySaved = m_mapOverlay;
-    OverlayHQUnReq();
+    m_data.OverlayHQUnReq();
     m_mapOverlay.clear();
   } else {
     m_mapOverlay = m_mapOverlaySaved;
@@ -478,7 +404,7 @@ int CKLineChartPanelUI::SetPeriod(int period) {
       Invalidate();
     }
     if (period == kPeriodDay && !m_mapOverlay.empty())
-      OverlayHQReqAll();
+      m_data.OverlayHQReqAll();
   }
   return 0;
 }
@@ -571,6 +497,75 @@ void CKLineChartPanelUI::ResetCurShowData(bool inputZB) {
   LoadChipFiles();
   m_bRedrawAll = true;
   Invalidate();
+}
+
+void CKLineChartPanelUI::DisposeHisData(int period, bool history) {
+  KLStruct::CycleData* cycle = GetCycleData(m_nPeriod);
+  if (!cycle) {
+    fw::log::LogError(L"CKLineChartPanelUI::DisposeHisData,pCurPeriodData = NULL");
+    return;
+  }
+  if (period != m_nPeriod)
+    return;
+  const int n = static_cast<int>(m_pCurPeriodData->size()) - 1;
+  if (history) {
+    switch (m_eHisDataType) {
+      case KLStruct::eHisDataNone:
+        fw::log::LogError(
+            L"CKLineChartPanelUI::DisposeHisData,GetHisDataType = KLStruct::eHisDataNone");
+        break;
+      case KLStruct::eShiftLeft:
+      case KLStruct::eDragLeft:
+        m_nShowBegin = std::min(m_nShowBegin, std::max(n, 0));
+        m_nShowEnd = std::min(m_nShowEnd, std::max(n, 0));
+        if (m_nCursorIndex != INT_MAX)
+          m_nCursorIndex = std::min(m_nCursorIndex, m_nShowEnd);
+        break;
+      case KLStruct::ePushRegist:
+      case KLStruct::eZoomOut: {
+        const int old_begin = m_nShowBegin, old_end = m_nShowEnd;
+        m_nShowBegin = 0;
+        m_nShowEnd = std::max(n, 0);
+        if (m_nCursorIndex != INT_MAX)
+          m_nCursorIndex = std::min(n, m_nCursorIndex + old_begin + n - old_end);
+        break;
+      }
+    }
+  } else if (m_pShowData) {
+    kline::ShowNewest(m_pShowData->size(), VisibleCount(), &m_window);
+  }
+  ResetCurShowData(true);
+}
+
+void CKLineChartPanelUI::OnTodayItemUpdated(int old_count, int new_count) {
+  kline::FollowTodayItem(old_count, new_count, VisibleCount(), &m_window);
+}
+
+void CKLineChartPanelUI::OnPageMerged(int period, bool history) {
+  DisposeHisData(period, history);
+}
+
+void CKLineChartPanelUI::OnCycleBarsBuilt() {
+  if (m_pShowData)
+    kline::ShowNewest(m_pShowData->size(), VisibleCount(), &m_window);
+  ResetCurShowData(true);
+}
+
+void CKLineChartPanelUI::OnShownDataChanged() {
+  ResetCurShowData(true);
+}
+
+void CKLineChartPanelUI::OnNoDataChanged(bool no_data) {
+  m_bRedrawAll = true;
+  if (no_data)
+    Invalidate();
+}
+
+bool CKLineChartPanelUI::OnOverlayBarsChanged() {
+  if (!CompareWindowWaiting())
+    return true;
+  UpdateCompareChange();
+  return m_bCompareDone;
 }
 
 double CKLineChartPanelUI::YToValue(int y, int pane) const {

@@ -1,25 +1,10 @@
-// CKLineChartPanelUI: the K-line chart of the stock detail pages, its data
-// core: binding to a security, the requests of the shown period (history
-// pages and the push registration), of the overlays, of the day bars that
-// week to year bars are built from, of the daily money flow and of the
-// quote snapshot; the answers merged into per-period bar maps; today's bar
-// kept live from the snapshot and the minute points; the ex-rights
-// adjusted copies; the local caches; the display window and the mapping
-// between bars, prices and pixels; the header buttons and their dispatch.
-// Painting and input of the full chart (panes, menus, marks, zoom) belong
-// to the chart's features; the paint here draws the shown closes as a line
-// with the period and ex-rights mode in a label.
-//
-// Many charts of one security run at once: every chart keeps a table of
-// the requests it issued (period, purpose, market, code, line type) and
-// takes a K-line or money-flow answer only when its request id is in that
-// table, for that purpose; quote and minute pushes only for the shown or
-// an overlaid security; only the chart that asked writes the caches. An
-// issued request that sees no answer (or no next page) for
-// kIssuedTimeoutMs is given up, with a log line, before the next request,
-// so that it may go again. A failed K-line answer of the chart's own series
-// is asked for once more; while the period then holds no bars the chart
-// says "暂无数据".
+// CKLineChartPanelUI: the K-line chart of the stock detail pages: binding
+// to a security; its data part (KLineData: the requests, the answers, the
+// bars, the caches), whose listener it is; the display window and the
+// mapping between bars, prices and pixels; the header buttons and their
+// dispatch. Painting and input of the full chart (panes, menus, marks,
+// zoom) belong to the chart's features. While a failed answer left the
+// shown period without bars the chart says "暂无数据".
 //
 // UI thread only: every slot runs on it (the data center's hub emits
 // there).
@@ -44,6 +29,7 @@
 #include "app/charts/kline/kline_cache.h"
 #include "app/charts/kline/kline_calc.h"
 #include "app/charts/kline/kline_controls.h"
+#include "app/charts/kline/kline_data.h"
 #include "app/charts/kline/kline_data_features.h"
 #include "app/charts/kline/kline_interaction.h"
 #include "app/charts/kline/kline_marks.h"
@@ -111,33 +97,16 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public IRectMapData,
                            public shortcut_rel::IShortCutHandler,
                            public IKLineLabelSelectWndClose,
-                           public fsline::IFsOwnerKLine {
-  // The bars, the shown security and the display window: the chart's data
-  // without any window or paint. Declared first: the members below that
-  // name its fields are bound to it.
-  KLineSeries m_series;
+                           public fsline::IFsOwnerKLine,
+                           private IKLineDataListener {
+  // The data part: requests, answers and bars, without any window, paint
+  // or input; and the display window over its shown series. Declared
+  // first: the members below that name their fields are bound to them.
+  KLineData m_data;
+  KLineSeries& m_series = m_data.Series();
+  KLineWindow m_window;
 
  public:
-  // Why a request was issued; an answer is taken only for its purpose.
-  enum class Purpose { kHistory, kPush, kDayForCycle, kOverlay, kMFlow, kMFlowEx };
-  struct IssuedRequest {
-    int32_t period = 0;
-    Purpose purpose = Purpose::kHistory;
-    int16_t market = 0;
-    std::string code;
-    int32_t lineType = 0;
-    int32_t wantNum = 0;
-    int32_t overlayKey = 0;
-    int32_t ePushFlag = 0;
-    int32_t received = 0;  // bars of the pages taken so far
-    int64_t date = 0;      // the request's date (YYYYMMDDHHMM)
-    int64_t issuedMs = 0;  // when it went out or its last page came
-    int32_t failures = 0;  // failed answers before this request
-  };
-  // An issued request without an answer (or a next page) for this long is
-  // given up: logged and forgotten, so that it may go again.
-  static constexpr int64_t kIssuedTimeoutMs = 30000;
-
   CKLineChartPanelUI();
   ~CKLineChartPanelUI() override;
   CKLineChartPanelUI(const CKLineChartPanelUI&) = delete;
@@ -159,7 +128,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                         int32_t nTLineDate,
                         int32_t extra);
   std::wstring GetStock(uint16_t* market) const;
-  void GetCurShareInfo();
   void Regist();
   void UnRegist();
   bool IsChartActive();
@@ -190,53 +158,21 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   static int32_t OverlayKey(int market, const std::string& code) {
     return KLineSeries::OverlayKey(market, code);
   }
-  bool AddOverlay(int market, const std::wstring& code);
 
-  // Requests.
-  void KLineDataReq(KLStruct::EHisDataType reason, bool bKLineSyncPush);
-  bool KLineSyncReq(int64_t date, int32_t count, bool push);
-  void KLineOverlaySyncReq(int64_t date, int32_t count, bool push);
-  void ReqDayForCycle(int64_t date);
-  void ReqMFlowByDay();
-  void ReqMFlowByDayEx();
-  bool HQReq();
-  bool HQUnReq();
-  void OverlayHQReq(int market, const std::string& code);
-  void OverlayHQReqAll();
-  void OverlayHQUnReq();
+  // The data part: requests, answers, bars.
+  KLineData& Data() { return m_data; }
+  const KLineData& Data() const { return m_data; }
+  void KLineDataReq(KLStruct::EHisDataType reason, bool push) { m_data.KLineDataReq(reason, push); }
+  void KLineOverlaySyncReq(int64_t date, int32_t count, bool push) {
+    m_data.KLineOverlaySyncReq(date, count, push);
+  }
 
-  // Answers (slots of the data center's hub).
-  void KLineSyncResponse(const structs::RegKLine_ans& ans,
-                         const structs::RegKLine_req& req,
-                         const structs::ResultMsg& msg);
-  void HQDataResponse(const structs::RegStockHq_ans& ans,
-                      const structs::RegStockHq_req& req,
-                      const structs::ResultMsg& msg);
-  void MinDataResponse(const structs::GetMinData_ans& ans,
-                       const structs::GetMinData_req& req,
-                       const structs::ResultMsg& msg);
-  void MFlowByDayResponse(const structs::GetStockMFlowByDay_ans& ans,
-                          const structs::GetStockMFlowByDay_req& req,
-                          const structs::ResultMsg& msg);
-  void MFlowByDayExResponse(const structs::GetStockMFlowByDay_ans& ans,
-                            const structs::GetStockMFlowByDay_req& req,
-                            const structs::ResultMsg& msg);
-  void MFlowPushResponse(const structs::GetStockMFlow_ans& ans,
-                         const structs::GetStockMFlow_req& req,
-                         const structs::ResultMsg& msg);
-  void MFlowExPushResponse(const structs::GetStockMFlow_ans& ans,
-                           const structs::GetStockMFlow_req& req,
-                           const structs::ResultMsg& msg);
   void RegCodesHandleData(const structs::RegCodes_ans& ans,
                           const structs::RegCodes_req& req,
                           const structs::ResultMsg& msg);
   void OnNetStatusChangedCb(const structs::NetStatus& status);
-  void OnHqSnapshot(const StockHqRecord& record);
-  void OnOverlayHqSnapshot(const StockHqRecord& record);
 
-  // Merge and live bars.
-  void InitData(int period, const BarMap& bars, bool history);
-  void DisposeHisData(int period, bool history);
+  // Live bars.
   bool UpdateTodayItem() { return m_series.UpdateTodayItem(); }
   bool UpdateOverlayTodayItem(KLStruct::OverlayStock* overlay, const StockHqRecord& hq) {
     return m_series.UpdateOverlayTodayItem(overlay, hq);
@@ -244,7 +180,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool MergeIntoCycleItem(BarMap* map, const KLineBar& bar, int form) {
     return m_series.MergeIntoCycleItem(map, bar, form);
   }
-  // The chart's bars (the data part).
+  // The chart's bars.
   KLineSeries& Series() { return m_series; }
   const KLineSeries& Series() const { return m_series; }
 
@@ -260,6 +196,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   QXTipTexts QXTexts() const;
 
   // Display window and mapping.
+  // The display window over the shown series.
+  KLineWindow& Window() { return m_window; }
+  const KLineWindow& Window() const { return m_window; }
   void ResetCurShowData(bool inputZB);
   const KLineBar* GetShowItem(int index) const { return m_series.GetShowItem(index); }
   int64_t GetShowItemKey(int index) const { return m_series.GetShowItemKey(index); }
@@ -426,8 +365,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // (they had not arrived): the same security given again is taken anew.
   bool m_bStockRefused = false;
 
-  // Identity, bars and the display window: the fields of m_series under
-  // the names the chart's features use.
+  // The shown series and the display window under the names the chart's
+  // features use.
   uint16_t& m_nMarket = m_series.m_nMarket;
   std::wstring& m_strCode = m_series.m_strCode;
   std::string& m_strCodeA = m_series.m_strCodeA;
@@ -455,29 +394,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::map<int32_t, KLStruct::OverlayStock>& m_mapOverlay = m_series.m_mapOverlay;
   std::map<int32_t, KLStruct::OverlayStock>& m_mapOverlaySaved = m_series.m_mapOverlaySaved;
   std::deque<int32_t>& m_dequeOverlaySlot = m_series.m_dequeOverlaySlot;
-  KLineWindow& m_window = m_series.m_window;
-  int32_t& m_nShowBegin = m_series.m_nShowBegin;
-  int32_t& m_nShowEnd = m_series.m_nShowEnd;
-  int32_t& m_nCursorIndex = m_series.m_nCursorIndex;
+  int32_t& m_nShowBegin = m_window.nShowBegin;
+  int32_t& m_nShowEnd = m_window.nShowEnd;
+  int32_t& m_nCursorIndex = m_window.nCursorIndex;
 
-  int32_t m_nHQReqID = kNoId;
-  bool m_bUseLocalCache = false;
-  bool m_bMFlowInCompact = false;
-  bool m_bOverlayOn = true;
   bool m_bRedrawAll = true;
   std::vector<QXTipItem> m_vecQXTips;
-
-  // The requests this chart issued and has not seen answered.
-  std::unordered_map<int32_t, IssuedRequest> m_mapIssued;
-  // The time-out of an issued request (kIssuedTimeoutMs; tests shorten it).
-  int64_t m_nIssuedTimeoutMs = kIssuedTimeoutMs;
-  // The id of the request issued last (kNoId before the first).
-  int32_t m_nLastIssuedId = kNoId;
-  // A K-line answer of the shown period failed while it had no bars: the
-  // chart says it has no data ("暂无数据") until bars come.
-  bool m_bNoData = false;
-  // Overlay keys with an older-bar page in flight.
-  std::map<int32_t, int32_t> m_mapOverlayHisReq;
 
   // Header buttons.
   std::array<EvntButton, 20> m_btnHeader;
@@ -486,10 +408,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool m_bShowSettingButton = false;
   bool m_bPriceHeaderShown = false;
   int m_nLastButtonPane = 0;
-
-  // Caches (created on first use when the switch is on).
-  std::unique_ptr<KLineBarCache> m_strKLineCacheDir;
-  std::unique_ptr<MFlowDayCache> m_strMFlowCacheDir, m_strMFlowExCacheDir;
 
   // ---- The chart's paint: layout, panes, body picture, live layer ----
  public:
@@ -1029,38 +947,24 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   HWND logged_compare_menu_ = nullptr;
   int32_t TodayDate() const { return m_series.TodayDate(); }
   std::vector<Session> Sessions() const { return m_series.Sessions(); }
-  bool IsValidSecurity(const char* op) const;
   bool IsShownStock(int market, const std::string& code) const {
     return m_series.IsShownStock(market, code);
   }
   int VisibleCount() const { return m_series.VisibleCount(); }
   void OnHeaderButton(WPARAM id, LPARAM);
-  void OverlaySyncResponse(const structs::RegKLine_ans& ans,
-                           const IssuedRequest& issued,
-                           const structs::ResultMsg& msg);
-  void TakeMFlow(const structs::GetStockMFlowByDay_ans& ans,
-                 const structs::ResultMsg& msg,
-                 bool extended);
-  void StoreMFlowRecord(const structs::MoneyFlowRecord& record, bool extended);
-  // Hands the shown stock's daily (extended) money-flow map to the indicator
-  // manager, whose data provider serves it to the formulas (an empty map
-  // removes the stock's entry).
-  void HandMFlowToZB(bool extended);
-  void ReqMFlow(bool extended);
-  void ForgetRequest(int32_t id);
-  void BuildCycleBars() { m_series.BuildCycleBars(); }
-  // Books |request| under |id|, stamped with the time.
-  void Issue(int32_t id, IssuedRequest request);
-  // Forgets, with a log line, the issued requests older than the time-out.
-  void ExpireIssued();
-  // A failed K-line answer of |issued| (|id|): the chart's own series asks
-  // once more, then gives up; with no bars the chart says it has no data.
-  void OnKLineFailed(int32_t id, const IssuedRequest& issued);
-  void EnsureCaches();
   int32_t CodeNumber() const { return m_series.CodeNumber(); }
+  // The data part's news (IKLineDataListener): the window follows the
+  // bars, the chart recomputes and repaints.
+  void OnTodayItemUpdated(int old_count, int new_count) override;
+  void OnPageMerged(int period, bool history) override;
+  void OnCycleBarsBuilt() override;
+  void OnShownDataChanged() override;
+  void OnNoDataChanged(bool no_data) override;
+  bool OnOverlayBarsChanged() override;
+  // Places the window after a page of |period| was merged.
+  void DisposeHisData(int period, bool history);
 
   bool m_bRegisted = false;
-  bool m_bMFlowConnected = false;
   IKLineCommandSink* m_pCommandSink = nullptr;
 };
 

@@ -76,7 +76,7 @@ void CKLineChartPanelUI::BeginCompareStock() {
   m_pCompareWnd->SetStock1Change(begin && end ? IntervalChange(*begin, *end) : 0.f);
   m_bCompareDone = false;
   const KLStruct::OverlayStock& compared = m_mapOverlay.begin()->second;
-  OverlayHQReq(compared.market, compared.codeA);
+  m_data.OverlayHQReq(compared.market, compared.codeA);
   // As many bars as the shown stock holds, so both ends of the interval come.
   KLineOverlaySyncReq(int64_t{TodayDate()} * 10000,
                       m_pCurPeriodData ? static_cast<int32_t>(m_pCurPeriodData->size()) : 0, true);

@@ -592,9 +592,9 @@ void CKLineChartPanelUI::SetActive(bool active) {
   }
   ShowDrawToolBar(active);
   if (active)
-    OverlayHQReqAll();
+    m_data.OverlayHQReqAll();
   else
-    OverlayHQUnReq();
+    m_data.OverlayHQUnReq();
 }
 
 }  // namespace kline

@@ -295,8 +295,9 @@ void CKLineChartPanelUI::OnLButtonDown(int x, int y) {
     m_bDragSelection = true;
     m_nDragSelBar = XToIndex(x);
   }
-  if (m_bOverlayOn && m_nChartMode != 1 && m_nPeriod == kPeriodDay && g_nKLineSettingKxdq > 0 &&
-      pane != kNoneIndex && YToValue(y, pane) != DBL_MAX && m_nCursorIndex != kNoneIndex) {
+  if (m_data.overlay_on() && m_nChartMode != 1 && m_nPeriod == kPeriodDay &&
+      g_nKLineSettingKxdq > 0 && pane != kNoneIndex && YToValue(y, pane) != DBL_MAX &&
+      m_nCursorIndex != kNoneIndex) {
     const KLineBar* bar = GetShowItem(m_nCursorIndex);
     const int64_t key = bar ? static_cast<int64_t>(bar->date) * 10000 : 0;
     if (bar != nullptr && key != m_llCompareBaseKey) {

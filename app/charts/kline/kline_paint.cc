@@ -175,7 +175,7 @@ void CKLineChartPanelUI::PaintChart(HDC hdc) {
           Line(hdc, m_rcPanes.left + 70, y, m_rcPanes.right - 60, y, m_clrGrid);
       }
       // The server answered with a failure and nothing is held.
-      if (m_bNoData)
+      if (m_data.no_data())
         Text(hdc, IsRectEmpty(&m_rcPanes) ? m_rcClient : m_rcPanes, L"暂无数据",
              DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0xFF999999);
     } else {
@@ -199,7 +199,7 @@ void CKLineChartPanelUI::DrawChartBody(HDC hdc) {
   }
   DrawDateAxis(hdc);
   DrawCandles(hdc);
-  if (m_bOverlayOn && m_nChartMode == 0 && m_nPeriod == kPeriodDay)
+  if (m_data.overlay_on() && m_nChartMode == 0 && m_nPeriod == kPeriodDay)
     DrawOverlayCandles(hdc);
   if (m_nGapCount > 0)
     DrawPriceGaps(hdc);

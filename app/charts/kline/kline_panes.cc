@@ -365,7 +365,7 @@ void CKLineChartPanelUI::BuildPaneAxes() {
   if (!m_pZBRegionMgr)
     return;
   const bool percent =
-      m_nChartMode == 0 && m_nPeriod == kPeriodDay && m_bOverlayOn && !m_mapOverlay.empty();
+      m_nChartMode == 0 && m_nPeriod == kPeriodDay && m_data.overlay_on() && !m_mapOverlay.empty();
   for (int i = 0; i < m_pZBRegionMgr->region_count(); ++i) {
     const _tagTREGION* pane = m_pZBRegionMgr->GetRegion(i);
     PaneAxis axis;

@@ -1,11 +1,12 @@
-// KLineSeries: identity, period maps, live bars, ex-rights copies and the
-// display window of the K-line chart, without any window or paint.
+// KLineSeries: identity, period maps, live bars and ex-rights copies of
+// the K-line chart, without any window or paint.
 #include "app/charts/kline/kline_series.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <climits>
+#include <iterator>
 
 #include "app/charts/kline/kline_services.h"
 #include "base/log.h"
@@ -181,7 +182,6 @@ bool KLineSeries::UpdateTodayItem() {
     return false;
   BarMap& cur = *m_pCurPeriodData;
   const size_t old_count = cur.size();
-  const bool was_newest = old_count > 0 && m_nShowEnd == static_cast<int>(old_count) - 1;
   if (IsDayBased(m_nPeriod)) {
     if (!m_stHq.code.empty()) {
       const int32_t date = m_stHq.tradeDate != data_center::kNoValueInt && m_stHq.tradeDate > 0
@@ -225,21 +225,8 @@ bool KLineSeries::UpdateTodayItem() {
   } else if (IsMinutePeriod(m_nPeriod) && !m_mapTodayMin.empty()) {
     BuildMinuteItems(&cur, m_mapTodayMin, m_nPeriod, Sessions());
   }
-  const int n = static_cast<int>(cur.size());
-  if (n > static_cast<int>(old_count)) {
-    // New bars move the window only when it showed the newest bar.
-    if (was_newest && !(m_nShowBegin == 0 && m_nShowEnd == 0)) {
-      const int diff = n - static_cast<int>(old_count);
-      m_nShowBegin += diff;
-      m_nShowEnd += diff;
-    } else if (m_nShowBegin == 0 && m_nShowEnd == 0) {
-      kline::ShowNewest(static_cast<size_t>(n), VisibleCount(), &m_window);
-    }
-  } else if (m_nShowBegin == 0 && m_nShowEnd == 0 && n > 0) {
-    kline::ShowNewest(static_cast<size_t>(n), VisibleCount(), &m_window);
-  }
-  m_nShowBegin = std::clamp(m_nShowBegin, 0, std::max(0, n - 1));
-  m_nShowEnd = std::clamp(m_nShowEnd, 0, std::max(0, n - 1));
+  if (observer_)
+    observer_->OnTodayItemUpdated(static_cast<int>(old_count), static_cast<int>(cur.size()));
   return true;
 }
 
@@ -372,6 +359,34 @@ const KLineBar* KLineSeries::GetShowItem(int index) const {
 
 int64_t KLineSeries::GetShowItemKey(int index) const {
   return KeyAt(m_pShowData, index);
+}
+
+BarMap::const_iterator Nth(const BarMap& bars, int index) {
+  const int n = static_cast<int>(bars.size());
+  if (index > n / 2)
+    return std::prev(bars.end(), n - index);
+  return std::next(bars.begin(), index);
+}
+
+const KLineBar* BarAt(const BarMap* bars, int index) {
+  if (!bars || index < 0 || index >= static_cast<int>(bars->size()))
+    return nullptr;
+  return &Nth(*bars, index)->second;
+}
+
+int64_t KeyAt(const BarMap* bars, int index) {
+  if (!bars || index < 0 || index >= static_cast<int>(bars->size()))
+    return 0;
+  return Nth(*bars, index)->first;
+}
+
+int IndexOfKey(const BarMap* bars, int64_t key) {
+  if (!bars)
+    return -1;
+  auto it = bars->find(key);
+  if (it == bars->end())
+    return -1;
+  return static_cast<int>(std::distance(bars->begin(), it));
 }
 
 }  // namespace kline

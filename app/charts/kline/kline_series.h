@@ -2,9 +2,10 @@
 // shown security and period, the per-period bar maps merged from the
 // answer pages, today's bar kept live from the quote snapshot and the
 // minute points, the ex-rights adjusted copies, the day bars that week to
-// year bars are built from, the overlays' bars and the display window over
-// the shown series. The chart (CKLineChartPanelUI) owns one and paints it;
-// tests drive it on its own.
+// year bars are built from and the overlays' bars. The display window over
+// the shown series belongs to the view, which an observer tells when
+// today's bar changed the bar count. The chart's data part (KLineData)
+// owns one; tests drive it on its own.
 //
 // UI thread only, as the chart that owns it.
 #ifndef APP_CHARTS_KLINE_KLINE_SERIES_H_
@@ -19,7 +20,6 @@
 
 #include "app/charts/kline/kline_calc.h"
 #include "app/charts/kline/kline_types.h"
-#include "app/charts/kline/kline_window.h"
 #include "datacenter/structs.h"
 
 namespace kline {
@@ -39,6 +39,14 @@ struct OverlayStock {
   float scale = 0;
 };
 }  // namespace KLStruct
+
+// Told after today's bar was updated: the current period held |old_count|
+// bars and holds |new_count| now (the view follows the newest bar).
+class IKLineSeriesObserver {
+ public:
+  virtual ~IKLineSeriesObserver() = default;
+  virtual void OnTodayItemUpdated(int old_count, int new_count) = 0;
+};
 
 class KLineSeries {
  public:
@@ -73,8 +81,10 @@ class KLineSeries {
   // shown one (the window is then to be placed).
   bool MergePage(int period, const BarMap& bars);
   // Today's bar from the snapshot (day-based periods) or the minute points
-  // (minute periods); moves the window when it showed the newest bar.
+  // (minute periods), then tells the observer the bar counts.
   bool UpdateTodayItem();
+  // Not owned; null for none.
+  void SetObserver(IKLineSeriesObserver* observer) { observer_ = observer; }
   bool UpdateOverlayTodayItem(KLStruct::OverlayStock* overlay, const StockHqRecord& hq);
   bool MergeIntoCycleItem(BarMap* map, const KLineBar& bar, int form);
 
@@ -114,11 +124,8 @@ class KLineSeries {
   std::map<int32_t, KLStruct::OverlayStock> m_mapOverlay, m_mapOverlaySaved;
   std::deque<int32_t> m_dequeOverlaySlot{0, 1, 2};
 
-  // The display window (indexes, pitch, range, groups, labels).
-  KLineWindow m_window;
-  int32_t& m_nShowBegin = m_window.nShowBegin;
-  int32_t& m_nShowEnd = m_window.nShowEnd;
-  int32_t& m_nCursorIndex = m_window.nCursorIndex;
+ private:
+  IKLineSeriesObserver* observer_ = nullptr;
 };
 
 }  // namespace kline

@@ -447,7 +447,7 @@ void CKLineChartPanelUI::AddOverlayByInput() {
     KLineOverlaySyncReq(int64_t{TodayDate()} * 10000,
                         static_cast<int32_t>(m_pCurPeriodData->size()), true);
   }
-  OverlayHQReq(hit.market, code);
+  m_data.OverlayHQReq(hit.market, code);
 }
 
 // ---------------------------------------------------------------------------

@@ -115,6 +115,16 @@ inline constexpr int32_t kNoId = INT_MAX;
 inline constexpr int kFullVisibleBars = 150;
 inline constexpr int kCompactVisibleBars = 60;
 
+// Bar maps by position.
+// The iterator of position |index| (0 <= index <= size) of |bars|, walked
+// from the nearer end.
+BarMap::const_iterator Nth(const BarMap& bars, int index);
+// The bar at |index| of |bars| in key order; null outside.
+const KLineBar* BarAt(const BarMap* bars, int index);
+int64_t KeyAt(const BarMap* bars, int index);
+// The index of |key| in |bars|; -1 when absent.
+int IndexOfKey(const BarMap* bars, int64_t key);
+
 }  // namespace kline
 
 #endif  // APP_CHARTS_KLINE_KLINE_TYPES_H_

@@ -253,6 +253,24 @@ void ResetWindow(const BarMap* show,
     ResetXMinuteRule(period, *show, w);
 }
 
+void FollowTodayItem(int old_count, int new_count, int visible, KLineWindow* w) {
+  const bool was_newest = old_count > 0 && w->nShowEnd == old_count - 1;
+  const bool unplaced = w->nShowBegin == 0 && w->nShowEnd == 0;
+  if (new_count > old_count) {
+    if (was_newest && !unplaced) {
+      const int diff = new_count - old_count;
+      w->nShowBegin += diff;
+      w->nShowEnd += diff;
+    } else if (unplaced) {
+      ShowNewest(static_cast<size_t>(new_count), visible, w);
+    }
+  } else if (unplaced && new_count > 0) {
+    ShowNewest(static_cast<size_t>(new_count), visible, w);
+  }
+  w->nShowBegin = std::clamp(w->nShowBegin, 0, std::max(0, new_count - 1));
+  w->nShowEnd = std::clamp(w->nShowEnd, 0, std::max(0, new_count - 1));
+}
+
 int XToIndex(const KLineWindow& w, int x) {
   if (NearZero(w.dItemWidth) || x < w.rcPlot.left || x > w.rcPlot.right)
     return INT_MAX;
@@ -294,34 +312,6 @@ double YToPrice(const KLineWindow& w, int y) {
       y > w.rcPlot.bottom)
     return DBL_MAX;
   return w.dShowLow + double(w.rcPlot.bottom - y) / height * (w.dShowHigh - w.dShowLow);
-}
-
-BarMap::const_iterator Nth(const BarMap& bars, int index) {
-  const int n = static_cast<int>(bars.size());
-  if (index > n / 2)
-    return std::prev(bars.end(), n - index);
-  return std::next(bars.begin(), index);
-}
-
-const KLineBar* BarAt(const BarMap* bars, int index) {
-  if (!bars || index < 0 || index >= static_cast<int>(bars->size()))
-    return nullptr;
-  return &Nth(*bars, index)->second;
-}
-
-int64_t KeyAt(const BarMap* bars, int index) {
-  if (!bars || index < 0 || index >= static_cast<int>(bars->size()))
-    return 0;
-  return Nth(*bars, index)->first;
-}
-
-int IndexOfKey(const BarMap* bars, int64_t key) {
-  if (!bars)
-    return -1;
-  auto it = bars->find(key);
-  if (it == bars->end())
-    return -1;
-  return static_cast<int>(std::distance(bars->begin(), it));
 }
 
 }  // namespace kline

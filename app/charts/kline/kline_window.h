@@ -73,6 +73,11 @@ void ResetWindow(const BarMap* show,
 // The window after a series first arrives or is pushed: the newest
 // |visible| bars.
 void ShowNewest(size_t count, int visible, KLineWindow* w);
+// The window after today's bar was updated and the series went from
+// |old_count| to |new_count| bars: new bars move it only when it showed
+// the newest bar; a window never placed shows the newest |visible| bars;
+// it stays inside the series.
+void FollowTodayItem(int old_count, int new_count, int visible, KLineWindow* w);
 
 // Index <-> x; INT_MAX outside the window or the plot, or for a zero pitch.
 int XToIndex(const KLineWindow& w, int x);
@@ -86,15 +91,6 @@ int CenterOffset(const KLineWindow& w);
 // not set.
 int PriceToY(const KLineWindow& w, double price);
 double YToPrice(const KLineWindow& w, int y);
-
-// The iterator of position |index| (0 <= index <= size) of |bars|, walked
-// from the nearer end.
-BarMap::const_iterator Nth(const BarMap& bars, int index);
-// The bar at |index| of |bars| in key order; null outside.
-const KLineBar* BarAt(const BarMap* bars, int index);
-int64_t KeyAt(const BarMap* bars, int index);
-// The index of |key| in |bars|; -1 when absent.
-int IndexOfKey(const BarMap* bars, int64_t key);
 
 }  // namespace kline
 

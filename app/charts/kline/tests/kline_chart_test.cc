@@ -1,7 +1,8 @@
 // The chart on a recording stand-in of the data center and the store,
-// answers emitted on the real hub: binding, requests and refusals, answers
-// of other charts and other securities, live bars, ex-rights copies,
-// header dispatch, and a trading day replayed into many charts at once.
+// answers emitted on the real hub: refusals and the window after older
+// pages, the window kept by live bars, week bars and the ex-rights mode,
+// overlays across periods, header dispatch, and a trading day replayed
+// into many charts at once. Its data part alone: kline_data_test.cc.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -28,30 +29,12 @@ using testing::ShowChart;
 
 constexpr int32_t kToday = 20261218;  // a Friday
 
-// The history the stand-in server holds for a security and line type.
 BarMap History(const RecordingServices::Request& r) {
-  const int seed = r.market * 7 + static_cast<int>(r.code.back() - '0');
-  const double base = 5 + seed;
-  if (r.lineType == 0) {
-    const int64_t last = r.date == 0 ? kToday - 1 : std::min<int64_t>(r.date / 10000, kToday - 1);
-    return MakeDays(static_cast<int32_t>(last), r.count, base, seed);
-  }
-  BarMap out;
-  for (int32_t day : {20261216, 20261217}) {
-    const BarMap m = MakeMinutes(day, 240, base, seed);
-    out.insert(m.begin(), m.end());
-  }
-  return out;
+  return testing::StandInHistory(r, kToday);
 }
 
-// Answers every K-line request from |from| on, in order.
 void AnswerAll(RecordingServices& s, size_t from = 0) {
-  const std::vector<RecordingServices::Request> pending(s.requests.begin() + from,
-                                                        s.requests.end());
-  for (const auto& r : pending) {
-    if (r.kind == "kline" || r.kind == "overlay")
-      EmitKLine(r, History(r));
-  }
+  testing::AnswerAll(s, kToday, from);
 }
 
 class KLineChartTest : public ::testing::Test {
@@ -60,39 +43,10 @@ class KLineChartTest : public ::testing::Test {
   RecordingServices services_;
 };
 
-TEST_F(KLineChartTest, RequestsOfEachPeriod) {
-  struct Case {
-    int period;
-    int32_t line_type;
-    int32_t count;
-  } cases[] = {
-      {kPeriodDay, 0, 300},  {kPeriod1Min, 1, 2},   {kPeriod5Min, 2, 6},    {kPeriod15Min, 3, 19},
-      {kPeriod30Min, 4, 38}, {kPeriod60Min, 5, 75}, {kPeriodWeek, 0, 1000}, {kPeriodYear, 0, 1000},
-  };
-  for (const Case& c : cases) {
-    services_.requests.clear();
-    CKLineChartPanelUI chart;
-    ShowChart(&chart, c.period, 1, L"600000");
-    const auto* k = services_.Last("kline");
-    ASSERT_NE(nullptr, k) << c.period;
-    EXPECT_EQ(1, services_.Count("kline")) << c.period;
-    EXPECT_EQ(c.line_type, k->lineType) << c.period;
-    EXPECT_EQ(c.count, k->count) << c.period;
-    EXPECT_EQ(1, k->push);
-    EXPECT_EQ(int64_t{kToday} * 10000, k->date);  // the market's trade date
-    // The quote registration keeps an id of the counter, not the code.
-    const auto* hq = services_.Last("hq");
-    ASSERT_NE(nullptr, hq);
-    EXPECT_NE(600000, hq->id);
-    EXPECT_EQ(hq->id, chart.m_nHQReqID);
-    EXPECT_EQ(c.period == kPeriodDay ? 1 : 0, services_.Count("mflow")) << c.period;
-  }
-}
-
 TEST_F(KLineChartTest, RefusalsAndOneOlderBarRoundAtATime) {
   CKLineChartPanelUI chart;
   ShowChart(&chart, kPeriodDay, 1, L"600000");
-  EXPECT_FALSE(chart.HQReq());  // already registered
+  EXPECT_FALSE(chart.Data().HQReq());  // already registered
   EXPECT_EQ(1, services_.Count("hq"));
   AnswerAll(services_);
   // 300 days to Thursday and Friday's stand-in bar until its first quote.
@@ -108,7 +62,7 @@ TEST_F(KLineChartTest, RefusalsAndOneOlderBarRoundAtATime) {
   const auto* hist = services_.Last("kline");
   EXPECT_EQ(0, hist->push);
   EXPECT_EQ(chart.m_pCurPeriodData->begin()->first, hist->date);
-  EXPECT_FALSE(chart.KLineSyncReq(hist->date, 300, false));
+  EXPECT_FALSE(chart.Data().KLineSyncReq(hist->date, 300, false));
   // A short page: no more history, but the push is never held back.
   EmitKLine(*hist, MakeDays(chart.m_pCurPeriodData->begin()->second.date, 120, 9, 3));
   EXPECT_TRUE(chart.m_bNoMoreHis);
@@ -120,94 +74,6 @@ TEST_F(KLineChartTest, RefusalsAndOneOlderBarRoundAtATime) {
   chart.OnNetStatusChangedCb({structs::NET_STATE_CONNECTED, "", ""});
   EXPECT_EQ(klines + 1, services_.Count("kline"));
   EXPECT_EQ(1, services_.Last("kline")->push);
-}
-
-// A money-flow answer that never comes holds the next money-flow request
-// back only until the issued request times out.
-TEST_F(KLineChartTest, AnUnansweredMoneyFlowRequestExpires) {
-  CKLineChartPanelUI chart;
-  ShowChart(&chart, kPeriodDay, 1, L"600000");
-  ASSERT_EQ(1, services_.Count("mflow"));
-  ASSERT_EQ(1, services_.Count("mflowex"));
-  chart.ReqMFlowByDay();
-  chart.ReqMFlowByDayEx();
-  EXPECT_EQ(1, services_.Count("mflow"));  // one page at a time
-  chart.m_nIssuedTimeoutMs = 0;
-  chart.ReqMFlowByDay();
-  chart.ReqMFlowByDayEx();
-  EXPECT_EQ(2, services_.Count("mflow"));
-  EXPECT_EQ(2, services_.Count("mflowex"));
-  // The K-line push registration expired with them: a history page may go.
-  EXPECT_EQ(kNoId, chart.GetCycleData(kPeriodDay)->nSyncPushReqID);
-}
-
-// An older page and then quotes adjust only what changed; the copies stay
-// those of the whole series adjusted afresh.
-TEST_F(KLineChartTest, OlderPagesKeepTheAdjustedCopiesInStep) {
-  services_.qx[{1, "600000"}] = {QX(20251020, 2, 10), QX(20260304, 0.8, 0),
-                                 QX(20261215, 0, 0, 0, 0, 0, 0.95)};
-  CKLineChartPanelUI chart;
-  ShowChart(&chart, kPeriodDay, 1, L"600000");
-  AnswerAll(services_);
-  auto in_step = [&](const char* when) {
-    BarMap front, back;
-    ASSERT_TRUE(
-        AdjustSeriesPairInto(*chart.m_pCurPeriodData, services_.qx[{1, "600000"}], &front, &back));
-    for (auto [got, want] :
-         {std::pair{&chart.m_mapFrontQX, &front}, std::pair{&chart.m_mapBackQX, &back}}) {
-      ASSERT_EQ(want->size(), got->size()) << when;
-      for (auto x = got->begin(), y = want->begin(); x != got->end(); ++x, ++y) {
-        ASSERT_EQ(y->first, x->first) << when;
-        ASSERT_EQ(0, std::memcmp(&x->second, &y->second, sizeof(KLineBar)))
-            << when << " key " << x->first;
-      }
-    }
-  };
-  in_step("first page");
-  for (int page = 0; page < 2; ++page) {
-    chart.KLineDataReq(KLStruct::eZoomOut, false);
-    const auto* hist = services_.Last("kline");
-    ASSERT_EQ(0, hist->push);
-    EmitKLine(*hist, MakeDays(chart.m_pCurPeriodData->begin()->second.date, 300, 9, 3 + page),
-              false);
-    in_step(page == 0 ? "second page" : "third page");
-  }
-  EXPECT_EQ(899u, chart.m_pCurPeriodData->size());
-  EmitQuote(1, "600000", kToday, 10.2, 9.8, 10.0, 10.3, 9.9, 5000, 51000);
-  in_step("a quote");
-}
-
-TEST_F(KLineChartTest, EveryChartTakesOnlyItsOwnAnswers) {
-  CKLineChartPanelUI a, b;
-  ShowChart(&a, kPeriodDay, 1, L"600000");
-  const auto req_a = *services_.Last("kline");
-  ShowChart(&b, kPeriodDay, 1, L"600000");
-  const auto req_b = *services_.Last("kline");
-  EXPECT_NE(req_a.id, req_b.id);
-  EmitKLine(req_a, History(req_a));
-  EXPECT_EQ(301u, a.m_pCurPeriodData->size());
-  EXPECT_TRUE(b.m_pCurPeriodData->empty());
-  // A short answer to A never stops B; an id nobody issued changes nothing.
-  auto foreign = req_b;
-  foreign.id = 4242;
-  EmitKLine(foreign, MakeDays(kToday - 1, 3, 1, 1));
-  EXPECT_TRUE(b.m_pCurPeriodData->empty());
-  EXPECT_FALSE(b.m_bNoMoreHis);
-  // Shenzhen 000001 and Shanghai 000001 share their number, not their data.
-  CKLineChartPanelUI sh, sz;
-  ShowChart(&sh, kPeriodDay, 1, L"000001");
-  const auto req_sh = *services_.Last("kline");
-  ShowChart(&sz, kPeriodDay, 0, L"000001");
-  EXPECT_NE(sh.m_nHQReqID, sz.m_nHQReqID);
-  EmitKLine(req_sh, History(req_sh));
-  EXPECT_EQ(301u, sh.m_pCurPeriodData->size());
-  EXPECT_TRUE(sz.m_pCurPeriodData->empty());
-  // A quote of the Shenzhen security is not the Shanghai chart's bar.
-  const KLineBar stand_in = sh.m_pCurPeriodData->rbegin()->second;
-  EmitQuote(0, "000001", kToday, 99, 98, 98.5, 99.5, 97, 1000, 99000);
-  EXPECT_EQ(stand_in.close, sh.m_pCurPeriodData->rbegin()->second.close);
-  EXPECT_EQ(0, sh.m_pCurPeriodData->rbegin()->second.volume);
-  EXPECT_TRUE(sz.m_pCurPeriodData->empty());  // live updates wait for its first page
 }
 
 TEST_F(KLineChartTest, SnapshotsKeepTodaysBarAndTheWindow) {
@@ -265,7 +131,7 @@ TEST_F(KLineChartTest, OverlaysTakeCounterIdsAndSkipTheShownStock) {
   CKLineChartPanelUI chart;
   ShowChart(&chart, kPeriodDay, 1, L"600000");
   AnswerAll(services_);
-  EXPECT_TRUE(chart.AddOverlay(0, L"399001"));
+  EXPECT_TRUE(chart.Data().AddOverlay(0, L"399001"));
   const auto* o = services_.Last("overlay");
   ASSERT_NE(nullptr, o);
   EXPECT_NE(CKLineChartPanelUI::OverlayKey(0, "399001"), o->id);
@@ -274,7 +140,7 @@ TEST_F(KLineChartTest, OverlaysTakeCounterIdsAndSkipTheShownStock) {
   EXPECT_FALSE(overlay.bars.empty());
   EXPECT_GT(overlay.scale, 0.f);
   const int overlays = services_.Count("overlay");
-  EXPECT_TRUE(chart.AddOverlay(1, L"600000"));
+  EXPECT_TRUE(chart.Data().AddOverlay(1, L"600000"));
   EXPECT_EQ(overlays + 1, services_.Count("overlay"));  // only the 399001 one again
   EXPECT_EQ("399001", services_.Last("overlay")->code);
   // Week and back: the overlays come back from the saved list.
@@ -282,39 +148,6 @@ TEST_F(KLineChartTest, OverlaysTakeCounterIdsAndSkipTheShownStock) {
   EXPECT_TRUE(chart.m_mapOverlay.empty());
   chart.SetPeriod(kPeriodDay);
   EXPECT_EQ(2u, chart.m_mapOverlay.size());
-}
-
-TEST_F(KLineChartTest, MinuteBarsFollowTheMinutePoints) {
-  CKLineChartPanelUI chart;
-  ShowChart(&chart, kPeriod5Min, 1, L"600000");
-  AnswerAll(services_);
-  const size_t held = chart.m_pCurPeriodData->size();
-  EmitMinutes(1, "600000", MakeMinutes(kToday, 12, 10, 2));
-  EXPECT_EQ(held + 3, chart.m_pCurPeriodData->size());
-  EXPECT_EQ(202612180945, chart.m_pCurPeriodData->rbegin()->first);
-  // Another security's minutes are not this chart's.
-  EmitMinutes(0, "600000", MakeMinutes(kToday, 30, 10, 2));
-  EXPECT_EQ(held + 3, chart.m_pCurPeriodData->size());
-}
-
-TEST_F(KLineChartTest, CompactMoneyFlowSlotsAreCutByUnRegist) {
-  CKLineChartPanelUI chart;
-  chart.m_bMFlowInCompact = true;
-  chart.CBaseLine::m_bVisible = true;
-  chart.SetPeriod(kPeriodDay);
-  chart.SetStock(1, L"600000", true, INT_MAX, 0);
-  chart.OnConnect();
-  chart.OnConnect();
-  chart.UnRegist();
-  structs::GetStockMFlow_ans push;
-  push.date = kToday;
-  push.market = 1;
-  std::strcpy(push.code, "600000");
-  data_center::DataCenterSignals::GetInstance()->stockMFlow(push, {}, {});
-  EXPECT_TRUE(chart.m_mapMFlowByDay.empty());
-  chart.Regist();
-  data_center::DataCenterSignals::GetInstance()->stockMFlow(push, {}, {});
-  EXPECT_EQ(1u, chart.m_mapMFlowByDay.size());
 }
 
 class Sink : public IKLineCommandSink {
@@ -369,29 +202,6 @@ TEST_F(KLineChartTest, HeaderButtonsDispatchOnceAfterManyPeriodChanges) {
   chart.SetCompact(true);
   chart.AdjustMFButtons({0, 0, 1200, 24});
   EXPECT_EQ(0, chart.m_btnHeader[16].Width());
-}
-
-TEST_F(KLineChartTest, CachesAreWrittenByTheRequesterOnly) {
-  const fs::path root = fs::temp_directory_path() / "kline_chart_cache_test";
-  fs::remove_all(root);
-  services_.folder = root.wstring();
-  services_.cache = true;
-  {
-    CKLineChartPanelUI a, b;
-    ShowChart(&a, kPeriodDay, 1, L"600000");
-    ShowChart(&b, kPeriodDay, 0, L"399001");
-    const auto req_b = *services_.Last("kline");
-    EmitKLine(req_b, History(req_b));
-    EXPECT_TRUE(fs::exists(root / "kline" / "0_399001.data"));
-    EXPECT_FALSE(fs::exists(root / "kline" / "1_600000.data"));
-    // A second chart of 399001 opens with the cached bars and asks only
-    // for what is missing.
-    CKLineChartPanelUI c;
-    ShowChart(&c, kPeriodDay, 0, L"399001");
-    EXPECT_EQ(300u, c.m_pCurPeriodData->size());   // 299 cached and the stand-in Friday
-    EXPECT_EQ(2, services_.Last("kline")->count);  // Thursday held, Friday wanted
-  }
-  fs::remove_all(root);
 }
 
 // One trading day replayed: every chart of a shared run equals its run
@@ -450,7 +260,7 @@ TEST_F(KLineChartTest, AReplayedDayGivesEveryChartItsSingleRun) {
     }
     EXPECT_EQ(alone.m_nShowBegin, shared.m_nShowBegin) << i;
     EXPECT_EQ(alone.m_nShowEnd, shared.m_nShowEnd) << i;
-    EXPECT_EQ(alone.m_window.vecDateLabels.size(), shared.m_window.vecDateLabels.size()) << i;
+    EXPECT_EQ(alone.Window().vecDateLabels.size(), shared.Window().vecDateLabels.size()) << i;
   }
   // Today's bars follow their own security.
   EXPECT_NE(together[3]->m_pCurPeriodData->rbegin()->second.close,

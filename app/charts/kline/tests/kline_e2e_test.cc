@@ -253,7 +253,7 @@ TEST_F(KLineEndToEndTest, LongerPeriodsBuildFromEveryPageOfTheDayHistory) {
         EXPECT_GE(bars.size(), c.days / 7);
         EXPECT_LE(bars.size(), c.days / 7 + 2);
       }
-      EXPECT_TRUE(chart.m_mapIssued.empty());
+      EXPECT_TRUE(chart.Data().issued().empty());
       chart.UnRegist();
     }
   }
@@ -280,7 +280,7 @@ TEST_F(KLineEndToEndTest, ALostHistoryPageTimesOutAndMayGoAgain) {
   net.RunFor(100);
   EXPECT_EQ(300u, chart.m_pCurPeriodData->size());
   // Past the time-out the page goes again and is answered.
-  chart.m_nIssuedTimeoutMs = 0;
+  chart.Data().set_issued_timeout_ms(0);
   chart.KLineDataReq(kline::KLStruct::eZoomOut, false);
   ASSERT_TRUE(net.RunUntil([&] { return chart.m_pCurPeriodData->size() == 500; }));
   EXPECT_TRUE(chart.m_bNoMoreHis);
@@ -303,7 +303,7 @@ TEST_F(KLineEndToEndTest, AReplyBeyondItsBodyFailsAndIsAskedOnce) {
     // The failed first reply, then the bars of the second request.
     ASSERT_TRUE(net.RunUntil([&] { return !chart.m_pCurPeriodData->empty(); }));
     EXPECT_EQ(1200u, chart.m_mapDayForCycle.size());
-    EXPECT_FALSE(chart.m_bNoData);
+    EXPECT_FALSE(chart.Data().no_data());
     chart.UnRegist();
   }
   // The claimed reply, the first page and its continuation.
@@ -312,13 +312,14 @@ TEST_F(KLineEndToEndTest, AReplyBeyondItsBodyFailsAndIsAskedOnce) {
   kline::CKLineChartPanelUI chart;
   ShowFull(&chart, kline::kPeriodWeek);
   chart.SetStock(1, L"600004", true, INT_MAX, 0);
-  ASSERT_TRUE(net.RunUntil([&] { return chart.m_bNoData && chart.m_mapIssued.empty(); }));
+  ASSERT_TRUE(
+      net.RunUntil([&] { return chart.Data().no_data() && chart.Data().issued().empty(); }));
   for (int i = 0; i < 2; ++i)
     ASSERT_TRUE(net.sim().WaitFor("KPAGE", nullptr, {"0"})) << i;
   EXPECT_FALSE(net.sim().WaitFor("KPAGE", nullptr, {"0"}, std::chrono::milliseconds(500)));
   net.RunFor(100);
   EXPECT_TRUE(chart.m_pCurPeriodData->empty());
-  EXPECT_TRUE(chart.m_mapIssued.empty());
+  EXPECT_TRUE(chart.Data().issued().empty());
   // The chart says so.
   HDC dc = gfx::CreateRecordingDc(1200, 600);
   chart.PaintChart(dc);

@@ -118,7 +118,7 @@ class KLineInputTest : public ::testing::Test {
   }
   int Visible() const { return chart_->m_nShowEnd - chart_->m_nShowBegin + 1; }
   int X(int index) const { return chart_->IndexToCenterX(index); }
-  int MidY() const { return (chart_->m_window.rcPlot.top + chart_->m_window.rcPlot.bottom) / 2; }
+  int MidY() const { return (chart_->Window().rcPlot.top + chart_->Window().rcPlot.bottom) / 2; }
   void Send(UINT message, int x, int y) { chart_->MessageHandler(message, 0, Pt(x, y)); }
 
   RecordingServices services_;
@@ -208,9 +208,9 @@ TEST_F(KLineInputTest, BoxZoomWidensToExactly35Bars) {
 
 TEST_F(KLineInputTest, DraggingTheDateAxisScrollsAndStopsAtTheNewest) {
   Window(500, 649);
-  const int y = chart_->m_window.rcPlot.bottom + 5;
+  const int y = chart_->Window().rcPlot.bottom + 5;
   const int x0 = 600;
-  const double pitch = chart_->m_window.dItemWidth;
+  const double pitch = chart_->Window().dItemWidth;
   Send(WM_MOUSEMOVE, x0, y);
   Send(WM_LBUTTONDOWN, x0, y);
   Send(WM_MOUSEMOVE, x0 + static_cast<int>(pitch * 10.5), y);  // right: older bars

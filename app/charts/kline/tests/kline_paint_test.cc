@@ -102,8 +102,8 @@ TEST_F(PaintTest, PaneScalesFollowTheShownBars) {
   EXPECT_EQ(chart_.GetZBDecimal(1, false), 2);
   // About 15 pixels (15 of the range before widening) stay above the highest
   // high and below the lowest low.
-  const int high_y = chart_.GetZBValueY(chart_.m_window.dShowHigh, 0);
-  const int low_y = chart_.GetZBValueY(chart_.m_window.dShowLow, 0);
+  const int high_y = chart_.GetZBValueY(chart_.Window().dShowHigh, 0);
+  const int low_y = chart_.GetZBValueY(chart_.Window().dShowLow, 0);
   EXPECT_GE(high_y - main->inner.top, 12);
   EXPECT_GE(main->inner.bottom - low_y, 12);
   // The axes follow the scales.
@@ -197,7 +197,7 @@ TEST_F(PaintTest, DateLabelsAreThinnedFromTheRight) {
   chart_.m_rcPlot = {70, 0, 1140, 500};
   chart_.m_rcDateAxis = {0, 500, 1200, 520};
   for (int i = 0; i < 6; ++i)
-    chart_.m_window.vecDateLabels.push_back({100 + 50 * i, L"L" + std::to_wstring(i)});
+    chart_.Window().vecDateLabels.push_back({100 + 50 * i, L"L" + std::to_wstring(i)});
   Dc dc;
   chart_.DrawDateAxis(dc.dc);
   EXPECT_EQ(Texts(dc.Ops()), (std::vector<std::wstring>{L"L5", L"L3", L"L1"}));
@@ -262,7 +262,7 @@ TEST_F(PaintTest, ADenseChartDrawsThePixelsOfItsBarsDrawnOneByOne) {
   Show(MakeDays(20261217, 3000, 10, 3), 1600, 900);
   ASSERT_TRUE(chart_.ToggleZB(L"MACD"));
   chart_.ResetCurShowData(true);
-  ASSERT_LT(chart_.m_window.dItemWidth, 1);
+  ASSERT_LT(chart_.Window().dItemWidth, 1);
   const BarMap& bars = *chart_.m_pShowData;
   const COLORREF rise = ChartColor(kChartRise), fall = ChartColor(kChartFall), flat = ChartColor(8);
   auto line = [](HDC dc, COLORREF c, int x0, int y0, int x1, int y1) {
@@ -546,9 +546,9 @@ TEST_F(PaintTest, StickLineWidthsFollowThePitchOrTheBody) {
       ++fills;
       const int width = op.rect.right - op.rect.left;
       if (c.whole_slot)
-        EXPECT_EQ(width, static_cast<int>(chart_.m_window.dItemWidth) + 1);
+        EXPECT_EQ(width, static_cast<int>(chart_.Window().dItemWidth) + 1);
       else
-        EXPECT_LE(std::abs(width - static_cast<int>(chart_.m_window.dCandleWidth)), 1);
+        EXPECT_LE(std::abs(width - static_cast<int>(chart_.Window().dCandleWidth)), 1);
     }
     EXPECT_EQ(fills, 20) << c.formula;
   }
@@ -893,7 +893,7 @@ TEST_F(PaintTest, PrivateFundSpansFollowTheChangeSeries) {
   rsp.request.requestId = chart_.m_llCirHolderReqId;
   // Prices inside the shown range; the last one below 0.
   const double price =
-      std::round((chart_.m_window.dShowLow * 0.6 + chart_.m_window.dShowHigh * 0.4) * 100) / 100;
+      std::round((chart_.Window().dShowLow * 0.6 + chart_.Window().dShowHigh * 0.4) * 100) / 100;
   char text[200];
   std::snprintf(text, sizeof text,
                 "20260331-1000-1000-%.2f-1,20260630-1500-500-%.2f-2,20260930-0-~1500-~1-4,"

@@ -199,7 +199,7 @@ TEST(PeriodTabStripTest, TheChartSwitchesPeriodByItsCells) {
   ASSERT_EQ(12u, s.m_vecItems.size());
   const RECT week = s.ItemRect(8);
   EXPECT_EQ(kPeriodWeek, s.m_vecItems[8].id);
-  EXPECT_GE(chart.m_window.rcPlot.top, s.m_rcStrip.bottom);
+  EXPECT_GE(chart.Window().rcPlot.top, s.m_rcStrip.bottom);
   chart.MessageHandler(WM_LBUTTONDOWN, 0, MAKELPARAM(week.left + 5, week.top + 5));
   EXPECT_EQ(kPeriodWeek, chart.m_nPeriod);
 }

@@ -1,10 +1,12 @@
-// The K-line chart's data part on its own, with no window: answer pages
-// merged into the period maps, today's bar from the snapshot, the window
-// following new bars, the ex-rights copies in step with the series, the
-// week bars built from day bars, and the shown series chosen by the mode.
+// The K-line chart's bars on their own, with no window: answer pages
+// merged into the period maps, today's bar from the snapshot, the bar
+// counts told to the observer that a display window follows, the
+// ex-rights copies in step with the series, the week bars built from day
+// bars, and the shown series chosen by the mode.
 #include <gtest/gtest.h>
 
 #include "app/charts/kline/kline_series.h"
+#include "app/charts/kline/kline_window.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
 
 namespace kline {
@@ -15,6 +17,22 @@ using testing::QX;
 using testing::RecordingServices;
 
 constexpr int32_t kToday = 20261218;  // a Friday
+
+// A display window that follows the series' bar counts, as the chart's.
+class WindowFollower : public IKLineSeriesObserver {
+ public:
+  explicit WindowFollower(KLineSeries* series) : series_(series) { series->SetObserver(this); }
+  ~WindowFollower() override { series_->SetObserver(nullptr); }
+  void OnTodayItemUpdated(int old_count, int new_count) override {
+    calls.emplace_back(old_count, new_count);
+    FollowTodayItem(old_count, new_count, series_->VisibleCount(), &window);
+  }
+  KLineWindow window;
+  std::vector<std::pair<int, int>> calls;
+
+ private:
+  KLineSeries* series_;
+};
 
 class KLineSeriesTest : public ::testing::Test {
  protected:
@@ -87,18 +105,22 @@ TEST_F(KLineSeriesTest, PagesMergeAndTodaysBarFollowsTheSnapshot) {
 }
 
 TEST_F(KLineSeriesTest, TheWindowFollowsNewBarsOnlyWhenItShowedTheNewest) {
+  WindowFollower follower(&series_);
   // A series ending two weekdays back: no flat bar for today.
   series_.MergePage(kPeriodDay, MakeDays(kToday - 2, 300, 10, 3));
   series_.SelectShowData();
   ASSERT_EQ(series_.m_pCurPeriodData->size(), 300u);
+  ASSERT_FALSE(follower.calls.empty());
+  EXPECT_EQ(follower.calls.back(), std::make_pair(300, 300));
   // A fresh window shows the newest 150 bars of the full chart.
   EXPECT_EQ(series_.VisibleCount(), kFullVisibleBars);
-  EXPECT_EQ(series_.m_nShowBegin, 150);
-  EXPECT_EQ(series_.m_nShowEnd, 299);
+  EXPECT_EQ(follower.window.nShowBegin, 150);
+  EXPECT_EQ(follower.window.nShowEnd, 299);
   series_.m_stHq = Snapshot(10.2, 100);
   series_.UpdateTodayItem();
-  EXPECT_EQ(series_.m_nShowBegin, 151);
-  EXPECT_EQ(series_.m_nShowEnd, 300);
+  EXPECT_EQ(follower.calls.back(), std::make_pair(300, 301));
+  EXPECT_EQ(follower.window.nShowBegin, 151);
+  EXPECT_EQ(follower.window.nShowEnd, 300);
 
   // Scrolled back, a new bar leaves the window where it is.
   KLineSeries back;
@@ -106,13 +128,14 @@ TEST_F(KLineSeriesTest, TheWindowFollowsNewBarsOnlyWhenItShowedTheNewest) {
   back.m_strCodeA = "600000";
   back.m_nPeriod = kPeriodDay;
   back.ResetCycleData();
+  WindowFollower back_window(&back);
   back.MergePage(kPeriodDay, MakeDays(kToday - 2, 300, 10, 3));
-  back.m_nShowBegin = 10;
-  back.m_nShowEnd = 100;
+  back_window.window.nShowBegin = 10;
+  back_window.window.nShowEnd = 100;
   back.m_stHq = Snapshot(10.2, 100);
   back.UpdateTodayItem();
-  EXPECT_EQ(back.m_nShowBegin, 10);
-  EXPECT_EQ(back.m_nShowEnd, 100);
+  EXPECT_EQ(back_window.window.nShowBegin, 10);
+  EXPECT_EQ(back_window.window.nShowEnd, 100);
   // The compact chart's fresh window is 60 bars.
   EXPECT_EQ(back.VisibleCount(), kCompactVisibleBars);
 }

@@ -164,5 +164,34 @@ TEST(KLineWindowTest, MappingRoundTripsAndNoValues) {
   EXPECT_EQ(0, KeyAt(&bars, -1));
 }
 
+// Today's bar changed the bar count: the window follows new bars only
+// when it showed the newest one, a window never placed shows the newest
+// bars, and it always stays inside the series.
+TEST(KLineWindowTest, TheWindowFollowsTodaysBarCount) {
+  struct Case {
+    const char* name;
+    int begin, end, old_count, new_count, visible;
+    int want_begin, want_end;
+  } cases[] = {
+      {"showed the newest: moves with a new bar", 150, 299, 300, 301, 150, 151, 300},
+      {"showed the newest: moves with two new bars", 0, 9, 10, 12, 150, 2, 11},
+      {"scrolled back: stays", 10, 100, 300, 301, 150, 10, 100},
+      {"never placed: the newest bars", 0, 0, 300, 301, 150, 151, 300},
+      {"never placed, same count: the newest bars", 0, 0, 300, 300, 60, 240, 299},
+      {"never placed, fewer bars than shown", 0, 0, 0, 20, 150, 0, 19},
+      {"same count: stays", 20, 80, 300, 300, 150, 20, 80},
+      {"fewer bars: kept inside the series", 150, 299, 300, 100, 150, 99, 99},
+      {"no bars", 0, 0, 0, 0, 150, 0, 0},
+  };
+  for (const Case& c : cases) {
+    KLineWindow w;
+    w.nShowBegin = c.begin;
+    w.nShowEnd = c.end;
+    FollowTodayItem(c.old_count, c.new_count, c.visible, &w);
+    EXPECT_EQ(c.want_begin, w.nShowBegin) << c.name;
+    EXPECT_EQ(c.want_end, w.nShowEnd) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kline

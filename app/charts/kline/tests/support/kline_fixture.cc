@@ -310,6 +310,40 @@ void ShowChart(CKLineChartPanelUI* chart, int period, int16_t market, const std:
   chart->SetStock(market, code, true, INT_MAX, 0);
 }
 
+void StartData(KLineData* data, int period, int16_t market, const std::wstring& code) {
+  data->Series().m_nChartMode = 0;
+  data->Series().m_nPeriod = period;
+  data->Bind(market, code);
+  data->Connect();
+  data->HQReq();
+  data->KLineDataReq(KLStruct::ePushRegist, true);
+}
+
+BarMap StandInHistory(const RecordingServices::Request& r, int32_t today) {
+  const int seed = r.market * 7 + static_cast<int>(r.code.back() - '0');
+  const double base = 5 + seed;
+  if (r.lineType == 0) {
+    const int64_t last = r.date == 0 ? today - 1 : std::min<int64_t>(r.date / 10000, today - 1);
+    return MakeDays(static_cast<int32_t>(last), r.count, base, seed);
+  }
+  BarMap out;
+  // The two weekdays before a Friday |today|.
+  for (int32_t day : {today - 2, today - 1}) {
+    const BarMap m = MakeMinutes(day, 240, base, seed);
+    out.insert(m.begin(), m.end());
+  }
+  return out;
+}
+
+void AnswerAll(RecordingServices& s, int32_t today, size_t from) {
+  const std::vector<RecordingServices::Request> pending(s.requests.begin() + from,
+                                                        s.requests.end());
+  for (const auto& r : pending) {
+    if (r.kind == "kline" || r.kind == "overlay")
+      EmitKLine(r, StandInHistory(r, today));
+  }
+}
+
 KLStruct::QXItem QX(int64_t date,
                     double cash,
                     double bonus,

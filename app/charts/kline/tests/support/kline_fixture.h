@@ -127,6 +127,17 @@ void EmitMFlow(const RecordingServices::Request& request, int32_t last_date, int
 
 // A shown full chart of |market|/|code| in |period| over |rect|.
 void ShowChart(CKLineChartPanelUI* chart, int period, int16_t market, const std::wstring& code);
+// The data part of a full chart of |market|/|code| in |period| as a shown
+// chart has it: bound, connected to the hub, its quote registration and
+// first requests sent.
+void StartData(KLineData* data, int period, int16_t market, const std::wstring& code);
+
+// The history the stand-in server holds for a request: day bars up to the
+// day before |today| (or the request's date), or two days of minutes
+// before it; prices by security.
+BarMap StandInHistory(const RecordingServices::Request& request, int32_t today);
+// Answers every K-line and overlay request from |from| on, in order.
+void AnswerAll(RecordingServices& services, int32_t today, size_t from = 0);
 
 // An ex-rights event.
 KLStruct::QXItem QX(int64_t date,
