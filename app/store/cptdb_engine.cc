@@ -589,6 +589,10 @@ CMarket* CPTDBEngine::LookupMarket(int16_t market,
     fw::log::LogError(empty_code_error);
     return nullptr;
   }
+  return ListedMarket(market, market_error);
+}
+
+CMarket* CPTDBEngine::ListedMarket(int16_t market, const char* market_error) const {
   CMarket* m = GetMarket(market);
   if (!m)
     fw::log::LogError(market_error, market);

@@ -131,6 +131,19 @@ class CPTDBEngine {
   bool GetMarketCodeInfo(int16_t market, const std::string& code, KeySearchStockInfo* info) const;
   // GetMarketCodeInfo's name alone.
   bool GetMarketCodeName(int16_t market, const std::string& code, std::string* name) const;
+  // Calls |read| with a CMarket::NameReader of the market's code list: the
+  // names of many codes under one hold of the market's lock, for readers of
+  // long lists. False (after an error line) for an unlisted market; |read|
+  // must not call back into the store.
+  template <class Read>
+  bool ReadMarketCodeNames(int16_t market, Read&& read) const {
+    CMarket* m = ListedMarket(market, "[CPTDBEngine::ReadMarketCodeNames] fail,market:%d");
+    if (m == nullptr)
+      return false;
+    const CMarket::NameReader names(*m);
+    read(names);
+    return true;
+  }
   bool GetMarketCodeNextCodeInfo(int16_t market,
                                  const std::string& code,
                                  bool next,
@@ -210,6 +223,9 @@ class CPTDBEngine {
                  const char* warning);
   // The store of |market| for a lookup of |code|, or null after logging |empty_code_error|
   // (code empty) or |market_error| (formatted with the market; market unknown).
+  // The store of |market|, or null after logging |market_error| (formatted
+  // with the market).
+  CMarket* ListedMarket(int16_t market, const char* market_error) const;
   CMarket* LookupMarket(int16_t market,
                         const std::string& code,
                         const char* empty_code_error,

@@ -1031,6 +1031,18 @@ bool CMarket::GetStockName(const std::string& code, std::string* name) const {
   return true;
 }
 
+CMarket::NameReader::NameReader(const CMarket& market)
+    : guard_(market.lock_), tables_(market.tables_.get()) {}
+
+const std::string* CMarket::NameReader::Find(std::string_view code) const {
+  if (code.empty())
+    return nullptr;
+  const uint32_t* at = tables_->index.Find(CodeKey(code));
+  if (at == nullptr || *at >= tables_->all_codes->size())
+    return nullptr;
+  return &(*tables_->all_codes)[*at].name;
+}
+
 void CMarket::GetStocksOfKinds(const std::vector<int16_t>& kinds,
                                std::vector<StockDateItem>* out) const {
   std::shared_lock<std::shared_mutex> guard(lock_);

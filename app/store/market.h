@@ -106,6 +106,8 @@ class KeySearchSnapshot {
 };
 
 class CMarket {
+  struct Tables;
+
  public:
   using KeySearchList = std::shared_ptr<const KeySearchSnapshot>;
 
@@ -154,6 +156,23 @@ class CMarket {
   // The name alone (assigned into |*name|, whose memory it reuses), for
   // readers of long lists that need nothing else of the record.
   bool GetStockName(const std::string& code, std::string* name) const;
+  // The names of the code list for many look-ups under one hold of the
+  // market's lock, for readers that name a long list of codes: no write of
+  // the market waits on each of them, nor each on the lock. The store must
+  // not be called while one lives on the same thread.
+  class NameReader {
+   public:
+    explicit NameReader(const CMarket& market);
+    NameReader(const NameReader&) = delete;
+    NameReader& operator=(const NameReader&) = delete;
+    // The name of |code| (GBK), null when the list does not hold it; valid
+    // while this reader lives.
+    const std::string* Find(std::string_view code) const;
+
+   private:
+    std::shared_lock<std::shared_mutex> guard_;
+    const Tables* tables_;
+  };
   // Appends every security whose kind is in |kinds|, in the order of the
   // code list (GetStockUpInfoByType goes kind by kind).
   void GetStocksOfKinds(const std::vector<int16_t>& kinds, std::vector<StockDateItem>* out) const;
@@ -250,7 +269,6 @@ class CMarket {
   // shared; called without |quote_lock_|).
   void FillNDayChanges(CodeId key, StockHqRecord* record) const;
 
-  struct Tables;
   using CategoryMap = std::unordered_map<CodeId, int16_t>;
 
   // Loaders: decode into the given containers without touching the live

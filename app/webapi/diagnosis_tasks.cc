@@ -31,6 +31,13 @@ namespace r = reply;
 constexpr std::array<std::string_view, 3> kMetricNames = {"value", "rank", "trend"};
 constexpr std::array<std::string_view, 3> kPointNames = {"year", "stockValue", "industryValue"};
 constexpr std::array<std::string_view, 3> kValuationNames = {"value", "percentile", "rank"};
+constexpr std::array<std::string_view, 3> kProfitabilityNames = {"roe", "grossMargin",
+                                                                 "operatingMargin"};
+constexpr std::array<std::string_view, 3> kOperationNames = {"arTurnover", "assetTurnover",
+                                                             "inventoryTurnover"};
+constexpr std::array<std::string_view, 3> kGrowthNames = {"netProfitGrowth", "revenueGrowth",
+                                                          "assetGrowth"};
+constexpr std::array<std::string_view, 4> kValuationGroupNames = {"pe", "pb", "pcf", "ps"};
 constexpr std::array<std::string_view, 7> kBasicNames = {
     "stockId",   "stockCode",  "stockName",      "industryName",
     "aiSummary", "totalScore", "peerBetterRatio"};
@@ -40,7 +47,7 @@ void ReadMetric(const JsonValue* metric, data_wapi_signal::DiagnoseMetric* out) 
   if (metric == nullptr || !metric->IsObject())
     return;
   std::array<const JsonValue*, 3> m;
-  r::PickMembers(*metric, kMetricNames, &m);
+  r::PickMembers<kMetricNames>(*metric, &m);
   out->value = r::NumberOf(m[0], kDiagnoseNoValue);
   r::WideInto(m[1], &out->rank);
   if (const JsonValue* trend = m[2]; trend != nullptr && trend->IsArray()) {
@@ -49,7 +56,7 @@ void ReadMetric(const JsonValue* metric, data_wapi_signal::DiagnoseMetric* out) 
     for (const JsonValue& e : trend->GetArray()) {
       data_wapi_signal::DiagnoseTrendPoint& point = out->trend.emplace_back();
       if (e.IsObject()) {
-        r::PickMembers(e, kPointNames, &f);
+        r::PickMembers<kPointNames>(e, &f);
         r::WideInto(f[0], &point.year);
         point.stockValue = r::NumberOf(f[1], kDiagnoseNoValue);
         point.industryValue = r::NumberOf(f[2], kDiagnoseNoValue);
@@ -62,22 +69,22 @@ void ReadValuation(const JsonValue* item, data_wapi_signal::DiagnoseValuationIte
   if (item == nullptr || !item->IsObject())
     return;
   std::array<const JsonValue*, 3> f;
-  r::PickMembers(*item, kValuationNames, &f);
+  r::PickMembers<kValuationNames>(*item, &f);
   out->value = r::NumberOf(f[0], kDiagnoseNoValue);
   out->percentile = r::NumberOf(f[1], kDiagnoseNoValue);
   r::WideInto(f[2], &out->rank);
 }
 
-// The three metrics of a group, in one pass over its members.
+// The three metrics of a group (|kNames|), in one pass over its members.
+template <const std::array<std::string_view, 3>& kNames>
 void ReadMetrics(const JsonValue& data,
                  const char* group,
-                 const std::array<std::string_view, 3>& names,
                  const std::array<data_wapi_signal::DiagnoseMetric*, 3>& out) {
   const JsonValue* g = r::Object(data, group);
   if (g == nullptr)
     return;
   std::array<const JsonValue*, 3> m;
-  r::PickMembers(*g, names, &m);
+  r::PickMembers<kNames>(*g, &m);
   for (size_t i = 0; i < out.size(); ++i)
     ReadMetric(m[i], out[i]);
 }
@@ -136,7 +143,7 @@ bool ReadGetDiagnoseStockDetail(const JsonValue& root,
     return false;
   if (const JsonValue* basic = r::Object(*data, "basicInfo")) {
     std::array<const JsonValue*, kBasicNames.size()> f;
-    r::PickMembers(*basic, kBasicNames, &f);
+    r::PickMembers<kBasicNames>(*basic, &f);
     rsp->stockId = r::IntOf(f[0], kDiagnoseNoId);
     r::WideInto(f[1], &rsp->stockCode);
     r::WideInto(f[2], &rsp->stockName);
@@ -145,16 +152,15 @@ bool ReadGetDiagnoseStockDetail(const JsonValue& root,
     rsp->totalScore = r::NumberOf(f[5], kDiagnoseNoValue);
     rsp->peerBetterRatio = r::NumberOf(f[6], kDiagnoseNoValue);
   }
-  ReadMetrics(*data, "profitability", {"roe", "grossMargin", "operatingMargin"},
-              {&rsp->roe, &rsp->grossMargin, &rsp->operatingMargin});
-  ReadMetrics(*data, "operation", {"arTurnover", "assetTurnover", "inventoryTurnover"},
-              {&rsp->arTurnover, &rsp->assetTurnover, &rsp->inventoryTurnover});
-  ReadMetrics(*data, "growth", {"netProfitGrowth", "revenueGrowth", "assetGrowth"},
-              {&rsp->netProfitGrowth, &rsp->revenueGrowth, &rsp->assetGrowth});
+  ReadMetrics<kProfitabilityNames>(*data, "profitability",
+                                   {&rsp->roe, &rsp->grossMargin, &rsp->operatingMargin});
+  ReadMetrics<kOperationNames>(*data, "operation",
+                               {&rsp->arTurnover, &rsp->assetTurnover, &rsp->inventoryTurnover});
+  ReadMetrics<kGrowthNames>(*data, "growth",
+                            {&rsp->netProfitGrowth, &rsp->revenueGrowth, &rsp->assetGrowth});
   if (const JsonValue* g = r::Object(*data, "valuation")) {
-    constexpr std::array<std::string_view, 4> kNames = {"pe", "pb", "pcf", "ps"};
     std::array<const JsonValue*, 4> v;
-    r::PickMembers(*g, kNames, &v);
+    r::PickMembers<kValuationGroupNames>(*g, &v);
     ReadValuation(v[0], &rsp->pe);
     ReadValuation(v[1], &rsp->pb);
     ReadValuation(v[2], &rsp->pcf);

@@ -3,6 +3,7 @@
 // listed stock, the hero seats' statistics, the paged seat and stock
 // summaries, the followed capitals with their seats and stocks, and the
 // follow requests.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -102,19 +103,62 @@ void ReadTexts(const JsonValue* list, r::TextCache* texts, List* out) {
     out->push_back(texts->GbkView(&text));
 }
 
+// Names each stock from the market list, under one hold of each market's
+// list for all its stocks, and takes back the stocks the list does not
+// know; rowIndex then counts the kept ones. |in_market|[m]: some stock is
+// of market m.
+void NameStocks(const std::array<bool, 2>& in_market, std::vector<LhbOnListStockItem>* items) {
+  const data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+  bool dropped = false;
+  for (const uint16_t market : {uint16_t{0}, uint16_t{1}}) {
+    if (!in_market[market])
+      continue;
+    const bool listed = store->ReadMarketCodeNames(
+        static_cast<int16_t>(market), [&](const data_center::CMarket::NameReader& names) {
+          for (LhbOnListStockItem& item : *items) {
+            if (item.market != market)
+              continue;
+            if (const std::string* name = names.Find(item.stockCode)) {
+              item.stockName = *name;
+            } else {
+              item.rowIndex = -1;
+              dropped = true;
+            }
+          }
+        });
+    if (!listed) {
+      for (LhbOnListStockItem& item : *items) {
+        if (item.market == market)
+          item.rowIndex = -1;
+      }
+      dropped = true;
+    }
+  }
+  if (!dropped)
+    return;
+  items->erase(std::remove_if(items->begin(), items->end(),
+                              [](const LhbOnListStockItem& item) { return item.rowIndex < 0; }),
+               items->end());
+  for (size_t i = 0; i < items->size(); ++i)
+    (*items)[i].rowIndex = static_cast<int>(i);
+}
+
 // The stock list of the two latest on-list operations. |info|: the K-line
 // chart's form, each entry's stock under "stockList" beside its seats.
-bool ReadOnList(const JsonValue& root,
-                bool info,
-                bool* has_next_day,
-                std::vector<LhbOnListStockItem>* items) {
+// Flattened: an entry's members are a few bytes each, and the calls of the
+// document's accessors and the record's texts would cost more than their
+// work.
+[[gnu::flatten]] bool ReadOnList(const JsonValue& root,
+                                 bool info,
+                                 bool* has_next_day,
+                                 std::vector<LhbOnListStockItem>* items) {
   const JsonValue* data = r::Array(root, "data");
   if (data == nullptr)
     return false;
-  data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
   items->reserve(data->Size());
   r::TextCache texts;
   std::array<const JsonValue*, kStockKeys> f;
+  std::array<bool, 2> in_market{};
   bool first = true;
   for (const JsonValue& entry : data->GetArray()) {
     const bool is_first = first;
@@ -122,7 +166,7 @@ bool ReadOnList(const JsonValue& root,
     const JsonValue* stock = info ? r::Object(entry, "stockList") : &entry;
     if (stock == nullptr || !stock->IsObject())
       continue;
-    r::PickMembers(*stock, kStockKeyNames, &f);
+    r::PickMembers<kStockKeyNames>(*stock, &f);
     int market = -1;
     switch (r::IntOf(f[kMarketType], -1)) {
       case 1:
@@ -134,17 +178,16 @@ bool ReadOnList(const JsonValue& root,
     }
     if (market < 0)
       continue;
-    // Filled where it stays, taken back when the market list does not
-    // know the code: one look-up per entry, of the name alone.
+    // Filled where it stays; named (or taken back) once all are read.
     LhbOnListStockItem& item = items->emplace_back();
     item.stockCode = texts.GbkView(f[kStockCode]);
-    if (item.stockCode.empty() ||
-        !store->GetMarketCodeName(static_cast<int16_t>(market), item.stockCode, &item.stockName)) {
+    if (item.stockCode.empty()) {
       items->pop_back();
       continue;
     }
     item.rowIndex = static_cast<int>(items->size()) - 1;
     item.market = static_cast<uint16_t>(market);
+    in_market[market] = true;
     item.tradeDate = r::IntOf(f[kTradeDate]);
     item.waveType = r::IntOf(f[kWaveType]);
     item.waveName = texts.GbkView(f[kWaveName]);
@@ -180,6 +223,7 @@ bool ReadOnList(const JsonValue& root,
       item.fiveHighChg = r::NumberOf(f[kFiveHighChg], kLhbNoValue);
     }
   }
+  NameStocks(in_market, items);
   return true;
 }
 

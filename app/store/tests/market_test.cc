@@ -9,9 +9,11 @@
 #include <bit>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "app/store/cache_file.h"
 #include "app/store/cptdb_engine.h"
@@ -234,6 +236,48 @@ TEST(MarketLoaderTest, CodeKeysIgnoreCaseButPagingComparesExactly) {
   store.engine.UpdateMarketCodes(8, answer);
   EXPECT_FALSE(store.engine.IsCodeExist(8, "BK0009"));
   EXPECT_EQ("ck2", store.engine.GetMarket(8)->check_code());
+}
+
+// The names of many codes under one hold of the market's list give what the
+// look-up of one name gives, code by code: letter case ignored, unknown and
+// empty codes without a name; an unlisted market calls no reader; a list
+// replaced after the hold gives its own names.
+TEST(MarketLoaderTest, ManyNamesUnderOneHoldAreTheNamesOfTheOneByOneLookUp) {
+  StoreDirs dirs;
+  LoadedStore store(dirs, false);
+  MarketCodesAnswer answer;
+  answer.fullFlag = 1;
+  answer.checkCode = "ck";
+  answer.codes = {Entry("BK0001", 22), Entry("BK0002", 3), Entry("BK0003", 23)};
+  store.engine.UpdateMarketCodes(8, answer);
+  const char* const kCodes[] = {"BK0001", "bk0003", "BK0002", "BK0009", "", "BK00010", "BK000"};
+  std::vector<std::string> one_by_one;  // Empty: no name.
+  for (const char* code : kCodes) {
+    std::string name;
+    store.engine.GetMarketCodeName(8, code, &name);
+    one_by_one.push_back(name);
+  }
+  EXPECT_EQ("BK0003", one_by_one[1]);
+  int calls = 0;
+  ASSERT_TRUE(store.engine.ReadMarketCodeNames(8, [&](const CMarket::NameReader& names) {
+    ++calls;
+    for (size_t i = 0; i < std::size(kCodes); ++i) {
+      SCOPED_TRACE(kCodes[i]);
+      const std::string* name = names.Find(kCodes[i]);
+      EXPECT_EQ(one_by_one[i], name == nullptr ? std::string() : *name);
+    }
+  }));
+  EXPECT_EQ(1, calls);
+  EXPECT_FALSE(store.engine.ReadMarketCodeNames(77, [&](const CMarket::NameReader&) { ++calls; }));
+  EXPECT_EQ(1, calls);
+
+  answer.codes = {Entry("BK0009", 22)};
+  store.engine.UpdateMarketCodes(8, answer);
+  ASSERT_TRUE(store.engine.ReadMarketCodeNames(8, [&](const CMarket::NameReader& names) {
+    EXPECT_EQ(nullptr, names.Find("BK0001"));
+    ASSERT_NE(nullptr, names.Find("bk0009"));
+    EXPECT_EQ("BK0009", *names.Find("bk0009"));
+  }));
 }
 
 // A failed reload used to leave a half-decoded list behind a stale index.

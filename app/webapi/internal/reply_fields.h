@@ -14,7 +14,10 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #include "app/webapi/json_reply.h"
 #include "app/webapi/record_texts.h"
@@ -105,6 +108,11 @@ void WideInto(const JsonValue* value, data_wapi_signal::InlineText<wchar_t, N>* 
 // document it reads.
 class TextCache {
  public:
+  TextCache() = default;
+  // Not copied: the last look-up points into its own table.
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
   std::string Gbk(const JsonValue* value) { return std::string(GbkView(value)); }
   // The GBK text without a copy: a short ASCII text where it lies in the
   // document, another in the cache; valid while both live.
@@ -114,9 +122,14 @@ class TextCache {
     const std::string_view utf8(value->GetString(), value->GetStringLength());
     if (ShortAscii(utf8))
       return utf8;
+    // The text of the last look-up first: an entry's texts come again at
+    // the same place in the next entry.
+    if (last_gbk_ != nullptr && SameBytes(last_gbk_->first, utf8))
+      return last_gbk_->second;
     auto it = gbk_.find(utf8);
     if (it == gbk_.end())
       it = gbk_.emplace(utf8, reply::Gbk(value)).first;
+    last_gbk_ = &*it;
     return it->second;
   }
   std::wstring Wide(const JsonValue* value) {
@@ -159,8 +172,14 @@ class TextCache {
     return (all & 0x80) == 0;
   }
 
+  static bool SameBytes(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+  }
+
   std::unordered_map<std::string_view, std::string> gbk_;
   std::unordered_map<std::string_view, std::wstring> wide_;
+  // The entry of the last GBK look-up (nodes stay where they are).
+  const std::pair<const std::string_view, std::string>* last_gbk_ = nullptr;
 };
 
 // The typed reads of a value picked by PickMembers (null when missing).
@@ -212,34 +231,24 @@ inline bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// One pass over the members of |object| for the |N| names a reader takes:
-// (*out)[i] is the value of names[i], null when it is missing or null; a
-// name given twice keeps its first value, as a look-up by name finds it.
-// Replies list their members in a steady order, so the name after the last
-// one found is tried first.
+namespace pick_internal {
+
+// The members from |m| to |end|, after the |next| names before them were
+// taken in order: each of the others is looked up among the names.
 template <size_t N>
-void PickMembers(const JsonValue& object,
-                 const std::array<std::string_view, N>& names,
-                 std::array<const JsonValue*, N>* out) {
-  out->fill(nullptr);
-  if (!object.IsObject())
-    return;
-  auto m = object.MemberBegin();
-  // Most objects hold the names in the order given: those are taken by
-  // position, up to the first member that is not the next name.
-  size_t next = 0;
-  for (; next < N && m != object.MemberEnd(); ++next, ++m) {
-    if (!SameName(names[next], std::string_view(m->name.GetString(), m->name.GetStringLength())))
-      break;
-    if (!m->value.IsNull())
-      (*out)[next] = &m->value;
-  }
-  if (m == object.MemberEnd())
+void PickRest(JsonValue::ConstMemberIterator m,
+              JsonValue::ConstMemberIterator end,
+              size_t next,
+              const std::array<std::string_view, N>& names,
+              std::array<const JsonValue*, N>* out) {
+  for (size_t i = next; i < N; ++i)
+    (*out)[i] = nullptr;
+  if (m == end)
     return;
   std::array<bool, N> seen{};
   for (size_t i = 0; i < next; ++i)
     seen[i] = true;
-  for (; m != object.MemberEnd(); ++m) {
+  for (; m != end; ++m) {
     const std::string_view key(m->name.GetString(), m->name.GetStringLength());
     size_t found = N;
     if (next < N && SameName(names[next], key)) {
@@ -261,6 +270,84 @@ void PickMembers(const JsonValue& object,
     if (!m->value.IsNull())
       (*out)[found] = &m->value;
   }
+}
+
+// Member |I| of |members| (|count| in all) when it is names[I]: its value
+// (null for a null one) goes to slot I.
+template <const auto& kNames, size_t I, class Out>
+bool TakeInOrder(const JsonValue::Member* members, size_t count, Out* out) {
+  constexpr std::string_view kName = kNames[I];
+  if (I >= count)
+    return false;
+  const JsonValue::Member& m = members[I];
+  if (!SameName(kName, std::string_view(m.name.GetString(), m.name.GetStringLength())))
+    return false;
+  (*out)[I] = m.value.IsNull() ? nullptr : &m.value;
+  return true;
+}
+
+// How many members from the first are the names in order, their slots
+// written. Flattened, so that each comparison is made in line with its
+// name's bytes as constants.
+template <const auto& kNames, class Out, size_t... I>
+[[gnu::flatten]] size_t TakeAllInOrder(const JsonValue::Member* members,
+                                       size_t count,
+                                       Out* out,
+                                       std::index_sequence<I...>) {
+  size_t taken = 0;
+  static_cast<void>(((TakeInOrder<kNames, I>(members, count, out) && (++taken, true)) && ...));
+  return taken;
+}
+
+}  // namespace pick_internal
+
+// One pass over the members of |object| for the |N| names a reader takes:
+// (*out)[i] is the value of names[i], null when it is missing or null; a
+// name given twice keeps its first value, as a look-up by name finds it.
+// Replies list their members in a steady order, so the name after the last
+// one found is tried first.
+template <size_t N>
+void PickMembers(const JsonValue& object,
+                 const std::array<std::string_view, N>& names,
+                 std::array<const JsonValue*, N>* out) {
+  if (!object.IsObject()) {
+    out->fill(nullptr);
+    return;
+  }
+  auto m = object.MemberBegin();
+  const auto end = object.MemberEnd();
+  // Most objects hold the names in the order given: those are taken by
+  // position, up to the first member that is not the next name, and the
+  // slots are written as they are reached.
+  size_t next = 0;
+  for (; next < N && m != end; ++next, ++m) {
+    if (!SameName(names[next], std::string_view(m->name.GetString(), m->name.GetStringLength())))
+      break;
+    (*out)[next] = m->value.IsNull() ? nullptr : &m->value;
+  }
+  if (next == N && m == end)
+    return;
+  pick_internal::PickRest(m, end, next, names, out);
+}
+
+// The same for names fixed when the program is built (|kNames|, a
+// constexpr std::array of std::string_view): the members in the order
+// given are compared with the names' bytes as constants, one step per
+// name, without a loop.
+template <const auto& kNames, size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(kNames)>>>
+void PickMembers(const JsonValue& object, std::array<const JsonValue*, N>* out) {
+  if (!object.IsObject()) {
+    out->fill(nullptr);
+    return;
+  }
+  const size_t count = object.MemberCount();
+  const JsonValue::Member* members = count == 0 ? nullptr : &*object.MemberBegin();
+  const size_t next =
+      pick_internal::TakeAllInOrder<kNames>(members, count, out, std::make_index_sequence<N>());
+  if (next == N && count == N)
+    return;
+  pick_internal::PickRest(object.MemberBegin() + static_cast<std::ptrdiff_t>(next),
+                          object.MemberEnd(), next, kNames, out);
 }
 
 // True only for JSON true.

@@ -604,7 +604,7 @@ TEST(ReplyHelpersTest, AmountTexts) {
 // reads give: many names alike but for their middle, ASCII on either side
 // of the short texts copied without a look-up (15 and 16 bytes), an
 // escaped NUL inside a text, each asked twice from its own place in the
-// document, and the values that are no text.
+// document and twice in a row, and the values that are no text.
 TEST(ReplyHelpersTest, TextCacheGivesTheUncachedConversions) {
   std::vector<std::wstring> texts;
   for (int i = 0; i < 300; ++i)
@@ -637,6 +637,8 @@ TEST(ReplyHelpersTest, TextCacheGivesTheUncachedConversions) {
       EXPECT_EQ(reply::Wide(value), cache.Wide(value));
       EXPECT_EQ(reply::Gbk(value), cache.Gbk(value));
     }
+    // The text of the last look-up again, and then its neighbour's.
+    EXPECT_EQ(reply::Gbk(value), cache.Gbk(value));
   }
   EXPECT_EQ(std::wstring(L"高毅资产-邻山299号私募证券投资基金"), cache.Wide(&data[299]));
   const std::wstring nul_inside = cache.Wide(&data[texts.size() - 1]);
@@ -650,10 +652,11 @@ TEST(ReplyHelpersTest, TextCacheGivesTheUncachedConversions) {
 // (the first member of a name; null for a null value or none): in the
 // order given, shuffled, with members missing or unknown between them,
 // with a name given twice before and after the first one out of order,
-// and for values that are no object.
+// names alike in length or in their first or last bytes, and for values
+// that are no object; the names given as a value and as constants alike.
 TEST(ReplyHelpersTest, PickMembersFindsWhatALookUpByNameFinds) {
-  constexpr std::array<std::string_view, 5> kNames = {"a", "bb", "stockValue", "industryValue",
-                                                      "c"};
+  static constexpr std::array<std::string_view, 6> kNames = {
+      "a", "bb", "stockValue", "industryValue", "c", "nextDayMainNetTurnover"};
   const char* const kObjects[] = {
       R"({"a":1,"bb":2,"stockValue":3,"industryValue":4,"c":5})",
       R"({"c":5,"industryValue":4,"stockValue":3,"bb":2,"a":1})",
@@ -662,6 +665,12 @@ TEST(ReplyHelpersTest, PickMembersFindsWhatALookUpByNameFinds) {
       R"({"a":1,"bb":2,"c":3,"bb":4,"a":5,"stockValue":6,"c":7})",
       R"({"a":null,"bb":2,"a":3,"stockValue":null,"stockValue":4})",
       R"({"a":1,"bb":2,"stockValue":3,"industryValue":4,"c":5,"a":6,"extra":7})",
+      R"({"a":1,"bb":2,"stockValue":3,"industryValue":4,"c":5,"nextDayMainNetTurnover":6})",
+      R"({"b":1,"bc":2,"stockValuf":3,"IndustryValue":4,"d":5,"nextDayMainNetTurnovex":6})",
+      R"({"a":1,"bb":2,"stockValue":3,"industryValue":4,"c":5,"nextDayMainNetXurnover":6})",
+      R"({"a":1,"bb":2,"stockValue":3,"industryValue":4,"c":5,"nextDayMainNetTurnover":6,"a":7})",
+      R"({"a":1,"bb":2})",
+      R"({"\u0061":1,"bb":2,"stockValue":3,"industryValue":4,"c":5,"nextDayMainNetTurnover":6})",
       R"({})",
       R"([1,2])",
       R"("a")",
@@ -673,9 +682,13 @@ TEST(ReplyHelpersTest, PickMembersFindsWhatALookUpByNameFinds) {
     std::array<const JsonValue*, kNames.size()> picked;
     picked.fill(&doc);  // Each one is written.
     reply::PickMembers(doc, kNames, &picked);
+    std::array<const JsonValue*, kNames.size()> constants;
+    constants.fill(&doc);
+    reply::PickMembers<kNames>(doc, &constants);
     for (size_t i = 0; i < kNames.size(); ++i) {
       const JsonValue* expected = JsonMember(doc, std::string(kNames[i]).c_str());
       EXPECT_EQ(expected, picked[i]) << kNames[i];
+      EXPECT_EQ(expected, constants[i]) << kNames[i];
     }
   }
 }
