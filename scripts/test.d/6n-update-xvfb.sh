@@ -24,6 +24,7 @@
 # itself, so it runs when no other stage does, and a stall prints the
 # program's threads.
 # Screenshots: update_*.png
+# Duration: 34 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"
