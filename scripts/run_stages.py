@@ -15,9 +15,10 @@ first: by the seconds its header's "# Duration: <n> s" line gives, else as
 the last run measured it, else as a stage of DEFAULT_SECONDS; a stage whose
 header says "# Runs alone: <why>" runs by itself before the others start,
 so that no stage waits for the machine to empty (after the others when a
-process of --wait-for, a build beside the stages, still runs then). A stage that ends with a
-failure has its whole log printed at the end, under its name; a stage that
-printed a SKIPPED line counts as skipped. The screenshots each stage's log
+process of --wait-for, a build beside the stages, still runs then). A stage
+that ends with a failure has its whole log printed at the end, under its
+name; a stage that printed a SKIPPED line counts as skipped. The
+screenshots each stage's log
 names under <build>/xvfb/ must exist and be declared by its header's
 "# Screenshots: <names or globs>" line, which every stage with an X server
 has; no two stages' declarations may meet, nor may what a stage's code
