@@ -372,8 +372,11 @@ function(_vska_test_executable target)
   if(T_PREFIX)
     set(prefix TEST_PREFIX ${T_PREFIX})
   endif()
+  # The cases are listed right after the link, beside the rest of the
+  # build, instead of one program after another when ctest starts (the
+  # listing of every test program cost a fresh tree's test run 25 s).
   gtest_discover_tests(${target} ${prefix}
-    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_MODE POST_BUILD
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

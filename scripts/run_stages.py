@@ -11,10 +11,14 @@ under --tmp named after the stage, where its run folders go) and its own log
 displays themselves (scripts/xvfb_run) and the simulators their ports, so no
 two stages see each other. At most --jobs stages run at once (by default a
 number from the cores and the free memory, see default_jobs), the longest
-first as the last run measured them; a stage whose header says "# Runs
-alone: <why>" runs when no other stage runs. A stage that ends with a
-failure has its whole log printed at the end, under its name; a stage that
-printed a SKIPPED line counts as skipped. The screenshots each stage's log
+first: by the seconds its header's "# Duration: <n> s" line gives, else as
+the last run measured it, else as a stage of DEFAULT_SECONDS; a stage whose
+header says "# Runs alone: <why>" runs by itself before the others start,
+so that no stage waits for the machine to empty (after the others when a
+process of --wait-for, a build beside the stages, still runs then). A stage
+that ends with a failure has its whole log printed at the end, under its
+name; a stage that printed a SKIPPED line counts as skipped. The
+screenshots each stage's log
 names under <build>/xvfb/ must exist and be declared by its header's
 "# Screenshots: <names or globs>" line, which every stage with an X server
 has; no two stages' declarations may meet, nor may what a stage's code
@@ -49,6 +53,11 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 STAGE_DIR = os.path.join(ROOT, "scripts", "test.d")
 ALONE_RE = re.compile(r"^#\s*Runs alone:\s*(.+)$")
+# The seconds a stage takes side by side with the others, for the order of
+# start: "# Duration: 45 s".
+DURATION_RE = re.compile(r"^#\s*Duration:\s*(\d+(?:\.\d+)?)\s*s\s*$")
+# A stage that says nothing of its time and was not measured yet.
+DEFAULT_SECONDS = 60.0
 # A direct call of xvfb-run: its display search races other X servers
 # started at the same moment (scripts/xvfb_run lets the server choose).
 XVFB_RUN_RE = re.compile(r"(^|[\s;&|(`])xvfb-run(\s|$)")
@@ -78,6 +87,7 @@ class Stage:
         self.file = os.path.basename(path)
         self.name = self.file[:-3] if self.file.endswith(".sh") else self.file
         self.alone = None
+        self.duration = None
         self.problem = None
         self.xvfb = False
         self.shots = []
@@ -91,6 +101,10 @@ class Stage:
             m = SHOTS_RE.match(line)
             if m:
                 self.shots += m.group(1).replace(",", " ").split()
+                continue
+            m = DURATION_RE.match(line)
+            if m:
+                self.duration = float(m.group(1))
                 continue
             m = ALONE_RE.match(line)
             if m:
@@ -234,6 +248,22 @@ def memory_holds_one_more(running):
         return True
     pending = sum(max(0, STAGE_MIB - s.rss_kib // 1024) for s in running)
     return mem_available_mib() - RESERVE_MIB - pending >= STAGE_MIB
+
+
+def expected_seconds(stage, known):
+    """The seconds the stage is expected to take: its header's Duration
+    line, else the last run's measure (|known|), else DEFAULT_SECONDS."""
+    if stage.duration is not None:
+        return stage.duration
+    return known.get(stage.name, DEFAULT_SECONDS)
+
+
+def start_order(stages, known):
+    """The stages in their order of start: those that run alone first, then
+    the shared ones, each the longest first (by name where two take the
+    same), so that the last to start are the short ones and the tail of the
+    run is short."""
+    return sorted(stages, key=lambda s: (not s.alone, -expected_seconds(s, known), s.name))
 
 
 def last_durations(times_files):
@@ -415,7 +445,8 @@ class Runner:
         still runs; says once that the stage that runs alone waits for it."""
         alive = [p for p in self.wait_for if process_runs(p)]
         if alive and not getattr(self, "_said_wait", False):
-            self.say("== waiting for the build beside the stages to end before the stages that run alone")
+            self.say("== the build beside the stages still runs: the stages that run alone wait for "
+                     "its end, after the others")
             self._said_wait = True
         return bool(alive)
 
@@ -434,18 +465,16 @@ class Runner:
                 stop_tagged(stage)
 
     def run(self, stages, jobs):
-        """Runs the stages, at most jobs at once; the stages that run alone
-        after the others. Returns the stages in their order of start."""
+        """Runs the stages in their order, at most jobs at once; a stage that
+        runs alone waits until none runs and has the machine to itself until
+        it ends. Returns the stages in their order of start."""
         for s in stages:
             if s.problem:
                 s.status = "FAILED (does not fit the runner: " + s.problem + ")"
                 self.say(f"== stage {s.name} {s.status}")
-        todo = [s for s in stages if not s.problem]
-        shared = [s for s in todo if not s.alone]
-        alone = [s for s in todo if s.alone]
         running = []
         started = []
-        queue = [(s, False) for s in shared] + [(s, True) for s in alone]
+        queue = [(s, bool(s.alone)) for s in stages if not s.problem]
         try:
             self.loop(queue, running, started, jobs)
         except KeyboardInterrupt:
@@ -462,11 +491,16 @@ class Runner:
     def loop(self, queue, running, started, jobs):
         last_sample = 0.0
         while queue or running:
-            while queue:
+            while queue and not any(r.alone for r in running):
                 stage, by_itself = queue[0]
                 if by_itself and running:
                     break
                 if by_itself and self.others_running():
+                    if any(not alone for _, alone in queue):
+                        # The build beside still runs: the stages that run
+                        # alone go after the others instead of holding them.
+                        queue.sort(key=lambda item: item[1])
+                        continue
                     break
                 if not by_itself and len(running) >= jobs:
                     break
@@ -646,12 +680,10 @@ def main():
         return run_pair(runner, args.stages, args.stage_dir)
     stages = find_stages(args.stages, args.stage_dir)
     jobs = args.jobs or default_jobs()
-    known = last_durations([os.path.join(args.build, "test-times.tsv")])
-    # The longest first, so that the last to start are the short ones.
-    stages.sort(key=lambda s: -known.get(s.name, 60.0))
+    stages = start_order(stages, last_durations([os.path.join(args.build, "test-times.tsv")]))
     alone = [s.name for s in stages if s.alone]
     print(f"== stages: {len(stages)}, {jobs} at once"
-          + (f"; alone after them: {', '.join(alone)}" if alone else ""), flush=True)
+          + (f"; alone before them: {', '.join(alone)}" if alone else ""), flush=True)
     signal.signal(signal.SIGTERM, lambda *_: (_ for _ in ()).throw(KeyboardInterrupt()))
     try:
         started = runner.run(stages, jobs)

@@ -106,7 +106,10 @@ std::vector<std::string> RestartEnvironment(uid_t uid, char** current) {
   static const char* const kKept[] = {
       "DISPLAY=", "WAYLAND_DISPLAY=", "XAUTHORITY=", "LANG=", "LANGUAGE=", "LC_",
       "TZ=", "DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=",
-      "XDG_CONFIG_HOME=", "VSKA_", "ASAN_OPTIONS=", "GDK_BACKEND=", "NO_AT_BRIDGE=",
+      "XDG_CONFIG_HOME=", "VSKA_", "GDK_BACKEND=", "NO_AT_BRIDGE=",
+      // The sanitizers' settings of a checked build: the restarted program
+      // reports and stops as the first one did.
+      "ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS=", "TSAN_OPTIONS=",
       // The record of the stand-in program of the tests.
       "FAKE_MAIN_RECORD=", "TMPDIR="};
   for (char** p = current; p != nullptr && *p != nullptr; ++p) {

@@ -23,8 +23,9 @@ bool ParseUserId(const char* text, uid_t* uid);
 
 // The environment the restarted program gets: HOME, USER, LOGNAME and SHELL
 // of the user's entry, a fixed PATH, and of |current| only the display,
-// locale, time-zone, session-bus, XDG base and temporary folders, and the
-// VSKA_ settings the installation's tests run the program with.
+// locale, time-zone, session-bus, XDG base and temporary folders, the
+// sanitizers' settings and the VSKA_ settings the installation's tests run
+// the program with.
 std::vector<std::string> RestartEnvironment(uid_t uid, char** current);
 
 // The shortcut text of bin/<exe> under |install_dir|.

@@ -13,6 +13,7 @@
 # checks that every resource id the skin and the code use is in a bundle
 # (scripts/check_resource_ids.py).
 # VSKA_SKIP_FORMAT_CHECK=1 skips the format check.
+# Duration: 26 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -3,6 +3,7 @@
 # AddressSanitizer and UBSan, and runs it for about a minute over the seed
 # corpus with bounded memory. Any finding (crash, leak, UB, out-of-memory,
 # timeout) fails the stage.
+# Duration: 62 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}/fuzz-tbc"

@@ -3,6 +3,7 @@
 # libFuzzer target with clang, AddressSanitizer and UBSan, and runs it for
 # about 45 seconds over the seed corpus with bounded memory. Any finding
 # (crash, leak, UB, out-of-memory, timeout) fails the stage.
+# Duration: 47 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}/fuzz-push"

@@ -4,6 +4,7 @@
 # AddressSanitizer and UBSan, and runs it for about 45 seconds over the seed
 # corpus with bounded memory. Any finding (crash, leak, UB, out-of-memory,
 # timeout, a saved drawing that loads back different) fails the stage.
+# Duration: 50 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}/fuzz-draw"

@@ -4,6 +4,7 @@
 # with clang, AddressSanitizer and UBSan, and runs it for about 30 seconds
 # over the seed corpus with bounded memory. Any finding (crash, leak, UB,
 # out-of-memory, timeout) fails the stage.
+# Duration: 32 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}/fuzz-sio"

@@ -8,6 +8,7 @@
 # and runs for a bounded time over its seed corpus with bounded memory, the five side by
 # side (one core each); the stage prints each target's exec/s and coverage. Any finding (crash, leak, UB, out-of-memory, timeout)
 # fails the stage.
+# Duration: 39 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}/fuzz-decoders"

@@ -9,6 +9,7 @@
 # code 0. A SIGTERM right after a start's first log line ends it with exit code 0 as well. Then a third run under a file-size limit a few KiB above the log's size (ulimit -f,
 # SIGXFSZ ignored: every write past the limit fails as on a full disk) must say on stderr that the log cannot be written,
 # keep every committed data file whole, and still end with exit code 0.
+# Duration: 34 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -14,6 +14,7 @@
 #
 # The Debug build runs with a small AddressSanitizer quarantine so that freed frames do not
 # count as growth: the sanitizer keeps up to 256 MB of freed memory by default.
+# Duration: 89 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -16,6 +16,7 @@
 #      holds the thread and a backtrace with the program's function names.
 # Each start but the crash must end with exit code 0 soon after SIGTERM (10 s at most:
 # the ending's own 3-s goal is the hostile-start stage's).
+# Duration: 57 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -6,6 +6,7 @@
 # so nesting far past the limit is reachable, and bounded memory. The stage prints the
 # target's exec/s and coverage. Any finding (crash, stack overflow, leak, UB,
 # out-of-memory, timeout) fails the stage.
+# Duration: 32 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}/fuzz-wapi-reply"

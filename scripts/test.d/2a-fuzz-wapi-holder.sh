@@ -9,6 +9,7 @@
 # memory; the stage prints the target's
 # exec/s and coverage. Any finding (crash, leak, UB, a series that breaks
 # its own rules, out-of-memory, timeout) fails the stage.
+# Duration: 37 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}/fuzz-wapi-holder"

@@ -8,6 +8,7 @@
 # its time list and the malformed corpus); the stage prints the target's
 # exec/s and coverage. Any finding (crash, leak, UB, a reader that breaks
 # its own rules, out-of-memory, timeout) fails the stage.
+# Duration: 37 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}/fuzz-holders"

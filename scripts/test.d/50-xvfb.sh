@@ -5,6 +5,7 @@
 # folder (xvfb/xvfb_window.png) for people to look at. Skips, saying why, when
 # the tools are missing or no X server can start.
 # Screenshots: xvfb_window*.png
+# Duration: 4 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -44,6 +44,7 @@
 # why, when the tools are missing or no X server can start.
 # Screenshots: program_main.png program_trial_main.png program_bosskey_box.png
 # Screenshots: program_bosskey_restored.png program_reconnect.png
+# Duration: 42 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

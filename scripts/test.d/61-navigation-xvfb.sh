@@ -19,6 +19,7 @@
 # SIGTERM and requires the ordered shutdown and exit code 0. Skips, saying
 # why, when the tools are missing or no X server can start.
 # Screenshots: nav_*.png
+# Duration: 56 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -32,6 +32,7 @@
 # exit code 0. Skips, saying why, when the tools are missing or no X server
 # can start.
 # Screenshots: chart_*.png
+# Duration: 78 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -6,6 +6,7 @@
 # running with the cancel line in client.log; then SIGTERM and exit code 0.
 # Skips, saying why, when the tools are missing or no X server can start.
 # Screenshots: close_*.png
+# Duration: 18 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -22,6 +22,7 @@
 # ordered shutdown. Skips, saying why, when the tools are missing or no X
 # server can start.
 # Screenshots: hs_*.png zxg_added.png zxg_removed.png zxg_groups_menu.png
+# Duration: 42 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

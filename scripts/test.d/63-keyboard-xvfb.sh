@@ -13,6 +13,7 @@
 # Then it sends SIGTERM and requires the ordered shutdown and exit code 0.
 # Skips, saying why, when the tools are missing or no X server can start.
 # Screenshots: kbsearch_*.png
+# Duration: 29 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

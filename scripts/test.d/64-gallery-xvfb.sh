@@ -9,6 +9,7 @@
 # It also draws the theme star chart's tooltip over a sample theme
 # (skin_viewer --tcxk-frame, <build>/xvfb/gallery_tcxk_frame.png). Skips, saying why, when the tools are missing or no X server can start.
 # Screenshots: gallery_charts.png gallery_charts_headless.png gallery_tcxk_frame.png
+# Duration: 5 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -11,6 +11,7 @@
 # requires the program's exit code 0. Skips, saying why, when the tools are
 # missing or no X server can start.
 # Screenshots: dialogs_*.png
+# Duration: 7 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -11,6 +11,7 @@
 # "data_time_ex_notify_set_time" from the edit.
 # Skips, saying why, when the tools are missing or no X server can start.
 # Screenshots: gallery_layouts.png gallery_layouts_headless.png
+# Duration: 5 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

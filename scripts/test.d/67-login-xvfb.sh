@@ -14,6 +14,7 @@
 # in clear. Each run ends on SIGTERM with the ordered shutdown and exit 0.
 # Skips, saying why, when the tools are missing or no X server can start.
 # Screenshots: login_*.png
+# Duration: 28 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -21,6 +21,7 @@
 # the ordered shutdown. Skips, saying why, when the tools are missing or no
 # X server can start.
 # Screenshots: ss_*.png
+# Duration: 50 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -10,6 +10,7 @@
 # screen, which the index tickers' red does not match): <build>/xvfb/log_full_notice.png. Then SIGTERM and exit code 0.
 # Skips, saying why, when the tools are missing or no X server can start.
 # Screenshots: log_full_*.png
+# Duration: 24 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -14,6 +14,7 @@
 # must end with 0. Skips, saying why, when the tools are missing or no X
 # server can start.
 # Screenshots: account_pages_*.png
+# Duration: 17 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -14,6 +14,7 @@
 # web_tag_home.png. Then SIGTERM and exit code 0. Skips, saying
 # why, when the tools are missing or no X server can start.
 # Screenshots: web_engine_page.png web_tag_*.png
+# Duration: 36 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -16,6 +16,7 @@
 # suspended snapshot, 停牌 shown and 委比/委差 empty: suspended_header.png.
 # Skips, saying why, when the tools are missing or no X server can start.
 # Screenshots: kline_*_1200.png suspended_header.png
+# Duration: 35 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

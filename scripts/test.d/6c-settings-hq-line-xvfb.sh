@@ -12,6 +12,7 @@
 # in order, exit code 0. Skips, saying why, when the tools are
 # missing or no X server can start.
 # Screenshots: program_settings_hq_line.png
+# Duration: 23 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

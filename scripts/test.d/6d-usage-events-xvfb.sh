@@ -12,6 +12,7 @@
 # Then SIGTERM and the ordered shutdown. Skips, saying why, when the tools
 # are missing or no X server can start. About 30 s.
 # Screenshots: usage_*.png
+# Duration: 25 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

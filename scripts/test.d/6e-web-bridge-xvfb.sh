@@ -23,6 +23,7 @@
 # tools are missing, no X server can start or no network namespace can be
 # made. The pictures go to <build>/xvfb/.
 # Screenshots: web_bridge.png web_token.png web_failed.png web_offnet.png
+# Duration: 46 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -17,6 +17,7 @@
 # and exit 0.
 # Skips, saying why, when the tools are missing or no X server can start.
 # Screenshots: account_login_*.png
+# Duration: 26 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -27,6 +27,7 @@
 # Skips, saying why, when the tools are missing or no X server can start.
 # Screenshots: gallery_search.png gallery_block_menu.png gallery_zb_setting.png
 # Screenshots: program_stock_watching.png program_close_prompt.png
+# Duration: 41 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -23,6 +23,7 @@
 # and paint (the five thousand rows of the 沪深 list, four chart periods, a
 # web page), which is longer than one page of the other stages.
 # Screenshots: day1_*.png
+# Duration: 64 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

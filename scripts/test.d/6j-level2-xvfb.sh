@@ -19,6 +19,7 @@
 # l2_ss_trade_details.png. Ends with SIGTERM and the ordered shutdown.
 # Skips, saying why, when the tools are missing or no X server can start.
 # Screenshots: l2_*.png
+# Duration: 40 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

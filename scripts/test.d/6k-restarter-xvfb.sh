@@ -11,12 +11,9 @@
 # line) comes up to its main window (<build>/xvfb/restart_again.png), then
 # SIGTERM and exit code 0. Skips, saying why, when the tools are missing or
 # no X server can start.
-# Runs alone: under the load of other stages the restarted program (started
-# by another process, with the environment it hands on) has twice stalled
-# in its display set-up for over 40 s; the stage measures the restart
-# itself, so it runs when no other stage does, and a stall prints the
-# program's threads.
+# A stall of the new instance prints the program's threads.
 # Screenshots: restart_*.png
+# Duration: 35 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -9,6 +9,7 @@
 # code 0. Skips, saying why, when the tools are missing or no X server can
 # start.
 # Screenshots: gridkit.png
+# Duration: 4 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -14,6 +14,7 @@
 # missing, no X server can start or the stage does not run as root (the
 # elevated start runs only root-owned tools).
 # Screenshots: clock_*.png
+# Duration: 16 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -18,12 +18,9 @@
 # the failure panel (update_failed.png) and 放弃安装 ends it. Skips, saying
 # why, when the tools are missing, no X server can start or it does not
 # run as root (the updater takes a root-owned installation only).
-# Runs alone: under the load of other stages the updated program (started
-# by another process, with the environment it hands on) has twice stalled
-# in its display set-up for over 40 s; the stage measures the restart
-# itself, so it runs when no other stage does, and a stall prints the
-# program's threads.
+# A stall of the new instance prints the program's threads.
 # Screenshots: update_*.png
+# Duration: 50 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -22,6 +22,7 @@
 # Skips, saying why, when the tools are missing or no X server can start.
 # Screenshots: program_pop_web.png program_user_info.png program_about.png
 # Screenshots: program_push_notice.png program_online_service.png
+# Duration: 55 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

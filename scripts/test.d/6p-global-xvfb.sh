@@ -20,6 +20,7 @@
 # with SIGTERM and the ordered shutdown. Skips, saying why, when the tools are missing or no X server
 # can start.
 # Screenshots: global_*.png gold.png hsgt_*.png
+# Duration: 43 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

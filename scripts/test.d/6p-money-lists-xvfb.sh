@@ -24,6 +24,7 @@
 # ordered shutdown. Under a minute. Skips, saying why, when the tools are
 # missing or no X server can start.
 # Screenshots: zjpm_*.png dgtl_*.png zlzz.png rmbk_*.png zjph.png
+# Duration: 53 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

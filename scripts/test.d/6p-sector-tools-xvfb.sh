@@ -17,6 +17,7 @@
 # ordered shutdown. Skips, saying why, when the tools are missing or no X
 # server can start.
 # Screenshots: bkfx_*.png bkzs.png bkrl_*.png
+# Duration: 45 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

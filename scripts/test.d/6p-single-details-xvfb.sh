@@ -12,6 +12,7 @@
 # side by side). Ends with SIGTERM and the ordered shutdown. Skips, saying
 # why, when the tools are missing or no X server can start.
 # Screenshots: ssd_*.png
+# Duration: 40 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -25,6 +25,7 @@
 # 舆情监控 ("menu_aizx_yqjk") the block-sentiment page with its blocks'
 # figures (yqjk.png); the simulator logs each answer the pages got.
 # Screenshots: ztjk_*.png watching.png juece_*.png celue.png yqjk.png
+# Duration: 55 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

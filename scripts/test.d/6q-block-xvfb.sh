@@ -13,6 +13,7 @@
 # (blk_next.png). Ends with SIGTERM and the ordered shutdown. Skips, saying
 # why, when the tools are missing or no X server can start.
 # Screenshots: blk_*.png
+# Duration: 45 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

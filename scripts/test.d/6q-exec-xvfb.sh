@@ -28,6 +28,7 @@
 # stay report. Ends with SIGTERM and the ordered shutdown. Skips, saying
 # why, when the tools are missing or no X server can start.
 # Screenshots: exec_*.png
+# Duration: 66 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

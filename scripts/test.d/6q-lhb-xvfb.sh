@@ -21,6 +21,7 @@
 # SIGTERM and the ordered shutdown. Under a minute. Skips, saying why, when
 # the tools are missing or no X server can start.
 # Screenshots: lhb_*.png
+# Duration: 44 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

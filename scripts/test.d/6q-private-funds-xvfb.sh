@@ -18,6 +18,7 @@
 # ordered shutdown. Under a minute. Skips, saying why, when the tools are
 # missing or no X server can start.
 # Screenshots: pe_*.png
+# Duration: 45 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

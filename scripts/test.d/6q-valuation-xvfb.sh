@@ -18,6 +18,7 @@
 # log line may hold the signed-in user's token. Skips, saying why, when the
 # tools are missing or no X server can start.
 # Screenshots: gzkj_*.png swzg*.png cyjy_1.png cyjy_2.png cyjy_detail.png
+# Duration: 40 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

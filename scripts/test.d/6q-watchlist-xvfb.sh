@@ -19,6 +19,7 @@
 # Screenshots: zxg_default.png zxg_default_2.png zxg_list_mode.png zxg_sorted.png
 # Screenshots: zxg_dragged.png zxg_menu.png zxg_add_stock.png zxg_dialog.png zxg_new_group.png
 # Screenshots: zxg_f10.png
+# Duration: 51 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

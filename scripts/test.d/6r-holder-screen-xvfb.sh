@@ -24,6 +24,7 @@
 # SIGTERM and the ordered shutdown. Skips, saying why, when the tools are
 # missing or no X server can start.
 # Screenshots: hld_*.png foreign_list.png foreign_detail.png staff.png sm_hook.png gdjk.png
+# Duration: 52 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

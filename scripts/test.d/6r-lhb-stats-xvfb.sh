@@ -19,6 +19,7 @@
 # a minute. Skips, saying why, when the tools are missing or no X server
 # can start.
 # Screenshots: lhs_*.png
+# Duration: 51 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

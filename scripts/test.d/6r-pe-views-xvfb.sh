@@ -22,6 +22,7 @@
 # shutdown. Under a minute. Skips, saying why, when the tools are missing
 # or no X server can start.
 # Screenshots: pev_*.png
+# Duration: 39 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -20,6 +20,7 @@
 # SIGTERM and the ordered shutdown. Under a minute. Skips, saying why, when
 # the tools are missing or no X server can start.
 # Screenshots: pkp_*.png
+# Duration: 40 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -13,6 +13,7 @@
 # a minute. Skips, saying why, when the tools are missing or no X server
 # can start.
 # Screenshots: secp_*.png dsfx_1.png dsfx_2.png dsfx_south.png
+# Duration: 32 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -18,6 +18,7 @@
 # zhkp_tick_detail.png). Ends with SIGTERM and the ordered shutdown. Skips,
 # saying why, when the tools are missing or no X server can start.
 # Screenshots: zhkp_*.png alert_*.png
+# Duration: 50 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -16,6 +16,7 @@
 # the ordered shutdown. Under a minute. Skips, saying why, when the tools
 # are missing or no X server can start.
 # Screenshots: zjlx_*.png
+# Duration: 38 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -17,6 +17,7 @@
 # run ends with SIGTERM, the second with the ordered shutdown. Skips, saying
 # why, when the tools are missing or no X server can start.
 # Screenshots: hp1_*.png
+# Duration: 48 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

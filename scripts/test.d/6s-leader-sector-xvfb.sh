@@ -10,6 +10,7 @@
 # SIGTERM, exit code 0 and the ordered shutdown. Under a minute. Skips,
 # saying why, when the tools are missing or no X server can start.
 # Screenshots: lds_*.png jjfx.png jjfx_month.png jjfx_tip.png
+# Duration: 28 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

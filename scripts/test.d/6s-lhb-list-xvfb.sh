@@ -14,6 +14,7 @@
 # eleven back. Ends with SIGTERM and the ordered shutdown. Under a minute.
 # Skips, saying why, when the tools are missing or no X server can start.
 # Screenshots: lhl_*.png
+# Duration: 36 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

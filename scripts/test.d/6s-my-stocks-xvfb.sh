@@ -12,6 +12,7 @@
 # article. Ends with SIGTERM and the ordered shutdown. Skips, saying why,
 # when the tools are missing or no X server can start.
 # Screenshots: mys_*.png
+# Duration: 38 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

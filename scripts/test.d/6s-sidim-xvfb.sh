@@ -16,6 +16,7 @@
 # tools are missing or no X server can start.
 # Screenshots: swz_*.png monitor_2x3.png monitor_2x2.png tcxk.png tcxk_hover.png
 # Screenshots: tcxk_history.png kestrix.png
+# Duration: 50 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

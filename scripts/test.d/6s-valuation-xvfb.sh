@@ -16,6 +16,7 @@
 # user's token. Skips, saying why, when the tools are missing or no X
 # server can start.
 # Screenshots: val_*.png
+# Duration: 38 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -23,6 +23,7 @@
 # with SIGTERM and the ordered shutdown. Skips, saying why, when the tools
 # are missing or no X server can start.
 # Screenshots: hp2_*.png foreign_pool.png sm_pool.png screen.png screen_detail.png screen_saved.png
+# Duration: 47 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -13,6 +13,7 @@
 # and the ordered shutdown. Under a minute. Skips, saying why, when the
 # tools are missing or no X server can start.
 # Screenshots: ltm_*.png ltmx.png ltmx_detail.png
+# Duration: 32 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -18,6 +18,7 @@
 # with SIGTERM and the ordered shutdown. Under a minute. Skips, saying why,
 # when the tools are missing or no X server can start.
 # Screenshots: pes_*.png
+# Duration: 35 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -11,6 +11,7 @@
 # (fgn_world_gold.png). Then SIGTERM, exit code 0 and the ordered shutdown.
 # Skips, saying why, when the tools are missing or no X server can start.
 # Screenshots: fgn_*.png
+# Duration: 45 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -17,6 +17,7 @@
 # time axis again (the user's settings). About a minute. Skips, saying why, when the tools are
 # missing or no X server can start.
 # Screenshots: tcx_*.png
+# Duration: 52 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

@@ -22,6 +22,7 @@
 # shutdown. Skips, saying why, when the tools are missing or no X server
 # can start.
 # Screenshots: jcw_*.png
+# Duration: 45 s
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${VSKA_BUILD_DIR:-$root/build}"

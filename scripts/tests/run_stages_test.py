@@ -66,7 +66,8 @@ class HeaderTest(unittest.TestCase):
         f = StageFolder(self)
         f.add("10-direct", 'timeout 5 xvfb-run -a -s "-screen 0 8x8x24" true')
         f.add("11-own", 'timeout 5 "$root/scripts/xvfb_run" -s "$screen" true',
-              header="# It runs under xvfb-run no more.\n# Screenshots: own_*.png, own.png")
+              header="# It runs under xvfb-run no more.\n# Screenshots: own_*.png, own.png\n"
+                     "# Duration: 45 s")
         f.add("13-undeclared", 'timeout 5 "$root/scripts/xvfb_run" -s "$screen" true')
         f.add("12-alone", "true", header="# Runs alone: a flood that needs\n# all the cores.\n#\n"
                                          "# Not part of the reason.")
@@ -78,6 +79,8 @@ class HeaderTest(unittest.TestCase):
         self.assertEqual(["own_*.png", "own.png"], stages["11-own"].shots)
         self.assertIn("declares no screenshots", stages["13-undeclared"].problem)
         self.assertEqual("a flood that needs all the cores.", stages["12-alone"].alone)
+        self.assertEqual(45.0, stages["11-own"].duration)
+        self.assertIsNone(stages["12-alone"].duration)
         self.assertEqual(["11-own"], [s.name for s in run_stages.find_stages(["11"], f.stages)])
 
     def test_globs_meet_when_one_file_name_matches_both(self):
@@ -117,14 +120,45 @@ class HeaderTest(unittest.TestCase):
                          run_stages.shots_named(text, "/b/xvfb"))
 
 
-class RunTest(unittest.TestCase):
-    def test_stages_run_at_most_jobs_at_once_and_the_alone_one_by_itself(self):
+class OrderTest(unittest.TestCase):
+    def test_the_longest_start_first_and_those_that_run_alone_before_all(self):
         f = StageFolder(self)
-        for i in range(4):
-            f.add(f"2{i}-shared", TIMED.format(s=1))
+        # name, header, seconds the last run measured (None: not measured)
+        cases = [
+            ("10-short-hint", "# Duration: 5 s", 300.0),  # the header wins over the last run
+            ("11-long-hint", "# Duration: 120 s", None),
+            ("12-measured", "", 90.0),
+            ("13-unknown", "", None),  # DEFAULT_SECONDS
+            ("14-tie", "# Duration: 60 s", None),  # ties go by name
+            ("15-alone-short", "# Runs alone: it measures.\n# Duration: 10 s", None),
+            ("16-alone-long", "# Runs alone: it floods.\n# Duration: 80 s", None),
+        ]
+        for name, header, _ in cases:
+            f.add(name, "true", header=header)
+        known = {name: seconds for name, _, seconds in cases if seconds is not None}
+        known["99-gone"] = 1000.0  # a stage of an earlier run that is no more
+        order = run_stages.start_order(run_stages.find_stages([], f.stages), known)
+        self.assertEqual(["16-alone-long", "15-alone-short", "11-long-hint", "12-measured",
+                          "13-unknown", "14-tie", "10-short-hint"], [s.name for s in order])
+        self.assertEqual(60.0, run_stages.DEFAULT_SECONDS)
+
+    def test_every_stage_of_the_repository_says_how_long_it_takes(self):
+        # A fresh clone has no earlier times: the order comes from the headers.
+        missing = [s.name for s in run_stages.find_stages([]) if s.duration is None]
+        self.assertEqual([], missing)
+
+
+class RunTest(unittest.TestCase):
+    def test_stages_run_at_most_jobs_at_once_and_the_alone_one_by_itself_first(self):
+        f = StageFolder(self)
+        for i, hint in enumerate((1, 4, 2, 3)):
+            f.add(f"2{i}-shared", TIMED.format(s=1), header=f"# Duration: {hint} s")
         f.add("30-alone", TIMED.format(s=1), header="# Runs alone: it measures.")
         out = f.run("-j", "2")
         self.assertEqual(0, out.returncode, out.stdout + out.stderr)
+        started = [line.split()[2] for line in out.stdout.splitlines()
+                   if line.startswith("== stage ") and line.endswith(" started")]
+        self.assertEqual(["30-alone", "21-shared", "23-shared", "22-shared", "20-shared"], started)
         spans = f.intervals()
         shared = [spans[f"2{i}-shared"] for i in range(4)]
         for t in shared:
@@ -133,8 +167,27 @@ class RunTest(unittest.TestCase):
         self.assertTrue(any(overlap(shared[0], u) for u in shared[1:]))
         for t in shared:
             self.assertFalse(overlap(spans["30-alone"], t))
+            self.assertLess(spans["30-alone"][1], t[0])
         # Each stage had a folder of its own as TMPDIR.
         self.assertEqual(sorted(spans), sorted(os.listdir(f.run_tmp)))
+
+    def test_the_alone_one_goes_after_the_others_while_the_build_beside_runs(self):
+        f = StageFolder(self)
+        for i in range(2):
+            f.add(f"2{i}-shared", TIMED.format(s=1))
+        f.add("30-alone", TIMED.format(s=1), header="# Runs alone: it measures.")
+        began = time.time()
+        beside = subprocess.Popen(["sleep", "3"])
+        self.addCleanup(beside.wait)
+        self.addCleanup(beside.kill)
+        out = f.run("-j", "2", "--wait-for", str(beside.pid))
+        self.assertEqual(0, out.returncode, out.stdout + out.stderr)
+        spans = f.intervals()
+        for name in ("20-shared", "21-shared"):
+            self.assertLess(spans[name][1], spans["30-alone"][0])
+        # Not before the build beside ended.
+        self.assertGreaterEqual(spans["30-alone"][0], began + 3)
+        self.assertIn("the build beside the stages still runs", out.stdout)
 
     def test_a_failed_stage_prints_its_whole_log_under_its_name(self):
         f = StageFolder(self)

@@ -8,11 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -345,6 +348,47 @@ TEST(RestartTest, TheProgramRunsAsTheUserOfPkexecUid) {
   EXPECT_FALSE(RunMainProgram(install, "VSKAControl", "V", "V.desktop", &why));
   ::unsetenv("PKEXEC_UID");
   ::unsetenv("FAKE_MAIN_RECORD");
+}
+
+TEST(RestartTest, TheEnvironmentKeepsTheSessionAndTheCheckedBuildsSettingsOnly) {
+  // item of the updater's environment, handed on to the restarted program
+  const std::pair<const char*, bool> cases[] = {
+      {"DISPLAY=:3", true},
+      {"XAUTHORITY=/tmp/x/auth", true},
+      {"LANG=zh_CN.UTF-8", true},
+      {"LC_ALL=zh_CN.UTF-8", true},
+      {"DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus", true},
+      {"XDG_RUNTIME_DIR=/run/user/1000", true},
+      {"TMPDIR=/tmp/run", true},
+      {"VSKA_USER_DATA_DIR=/tmp/run/user/", true},
+      {"GDK_BACKEND=x11", true},
+      {"NO_AT_BRIDGE=1", true},
+      {"ASAN_OPTIONS=detect_leaks=0", true},
+      {"UBSAN_OPTIONS=halt_on_error=1", true},
+      {"LSAN_OPTIONS=suppressions=/x", true},
+      {"TSAN_OPTIONS=halt_on_error=1", true},
+      {"LD_PRELOAD=/tmp/evil.so", false},
+      {"PATH=/tmp/evil:/usr/bin", false},  // a fixed one instead
+      {"HOME=/tmp/elsewhere", false},      // the user's own instead
+      {"PKEXEC_UID=0", false},
+      {"SOME_ROOT_SECRET=x", false},
+  };
+  std::vector<char*> current;
+  std::vector<std::string> items;
+  for (const auto& [item, kept] : cases)
+    items.emplace_back(item);
+  for (std::string& item : items)
+    current.push_back(item.data());
+  current.push_back(nullptr);
+  struct passwd* me = ::getpwuid(::geteuid());
+  ASSERT_NE(nullptr, me);
+  const std::vector<std::string> env = RestartEnvironment(::geteuid(), current.data());
+  for (const auto& [item, kept] : cases) {
+    const bool found = std::find(env.begin(), env.end(), item) != env.end();
+    EXPECT_EQ(kept, found) << item;
+  }
+  EXPECT_NE(env.end(), std::find(env.begin(), env.end(), std::string("HOME=") + me->pw_dir));
+  EXPECT_NE(env.end(), std::find(env.begin(), env.end(), "PATH=/usr/local/bin:/usr/bin:/bin"));
 }
 
 TEST(RestartTest, TheShortcutNamesTheInstalledProgram) {
