@@ -768,6 +768,10 @@ void CKLineChartPanelUI::DrawCrosshair(HDC hdc) {
     if (m_bKeyCursor)
       y = ValueToYInPane(bar->close, a);
   }
+  // A key cursor on a bar the window no longer shows (scrolled or zoomed
+  // away from it) has no place: no crosshair until it is moved back.
+  if (x == INT_MAX)
+    return;
   // The date tag.
   wchar_t date[64];
   const int yy = bar->date / 10000, mm = bar->date / 100 % 100, dd = bar->date % 100;

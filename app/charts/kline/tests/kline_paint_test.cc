@@ -858,6 +858,39 @@ TEST_F(PaintTest, AMouseMoveRepaintsTheLiveLayerOnly) {
   g_bShowCross = false;
 }
 
+// The key cursor stands on a bar outside the shown window (the window was
+// scrolled away from it): nothing of the crosshair is drawn, and no place is
+// computed from the "not shown" position.
+TEST_F(PaintTest, AKeyCursorOffTheWindowDrawsNoCrosshair) {
+  Show(MakeDays(20261217, 600, 10, 6));
+  chart_.m_nShowBegin = 300;
+  chart_.m_nShowEnd = 599;
+  chart_.ResetCurShowData(false);
+  g_bShowCross = true;
+  Dc dc;
+  chart_.PaintChart(dc.dc);
+  dc.Ops();
+  ASSERT_EQ(chart_.m_nShowBegin, 300);
+  for (bool on_close : {false, true}) {
+    chart_.m_nCursorIndex = chart_.m_nShowBegin - 1;
+    chart_.m_bKeyCursor = on_close;
+    chart_.m_nMousePane = 0;
+    chart_.m_ptMouse = {600, 150};
+    chart_.PaintChart(dc.dc);
+    const auto texts = Texts(dc.Ops());
+    const KLineBar* bar = chart_.GetShowItem(chart_.m_nCursorIndex);
+    ASSERT_NE(bar, nullptr);
+    wchar_t tag[16];
+    std::swprintf(tag, 16, L"%.4d-%.2d-%.2d/", bar->date / 10000, bar->date / 100 % 100,
+                  bar->date % 100);
+    for (const auto& t : texts)
+      EXPECT_NE(t.rfind(tag, 0), 0u) << t;
+  }
+  chart_.m_nCursorIndex = INT_MAX;
+  chart_.m_bKeyCursor = false;
+  g_bShowCross = false;
+}
+
 TEST_F(PaintTest, ALayoutColourLiesUnderTheChartNotOverIt) {
   Show(MakeDays(20261217, 150, 10, 6));
   chart_.SetBkColor(0xFF123456);
