@@ -121,19 +121,19 @@ TEST(TrendControllerTest, RegistersBothWhileShownAndNotOnAHiddenReconnect) {
   FakeServices services;
   MarketHuShenToolTrendAnalysisController controller;
   controller.StartRequest();
-  ASSERT_EQ(services.quote_requests.size(), 2u);
-  EXPECT_EQ(services.quote_requests[0].stocks[0].code, "888002");
-  EXPECT_EQ(services.quote_requests[1].stocks[0].code, "888003");
-  EXPECT_EQ(services.quote_requests[1].stocks[0].market, 9);
-  EXPECT_EQ(services.quote_requests[1].kind, 9);
+  ASSERT_EQ(services.hq_requests.size(), 2u);
+  EXPECT_EQ(services.hq_requests[0].stocks[0].code, "888002");
+  EXPECT_EQ(services.hq_requests[1].stocks[0].code, "888003");
+  EXPECT_EQ(services.hq_requests[1].stocks[0].market, 9);
+  EXPECT_EQ(services.hq_requests[1].kind, 9);
   Net(structs::NET_STATE_CONNECTED);
-  EXPECT_EQ(services.quote_requests.size(), 4u);
+  EXPECT_EQ(services.hq_requests.size(), 4u);
   controller.StopRequest();
-  ASSERT_EQ(services.quote_requests.size(), 6u);
-  EXPECT_EQ(services.quote_requests[4].ePushFlag, structs::E_HQ_PUSH_CANCEL);
-  EXPECT_EQ(services.quote_requests[5].ePushFlag, structs::E_HQ_PUSH_CANCEL);
+  ASSERT_EQ(services.hq_requests.size(), 6u);
+  EXPECT_EQ(services.hq_requests[4].ePushFlag, structs::E_HQ_PUSH_CANCEL);
+  EXPECT_EQ(services.hq_requests[5].ePushFlag, structs::E_HQ_PUSH_CANCEL);
   Net(structs::NET_STATE_CONNECTED);
-  EXPECT_EQ(services.quote_requests.size(), 6u);
+  EXPECT_EQ(services.hq_requests.size(), 6u);
 }
 
 class WindowPump : public DuiLib::CNotifyPump {};
@@ -253,14 +253,14 @@ TEST_F(TrendPanelTest, EventsReachTheirHandlersAndHidingCancelsBoth) {
   EXPECT_EQ(panel_->stat_days(), 240);
 
   Send(L"visibleseted", nullptr, 1);
-  ASSERT_EQ(services_.quote_requests.size(), 2u);
+  ASSERT_EQ(services_.hq_requests.size(), 2u);
   Send(L"visibleseted", nullptr, 0);
-  ASSERT_EQ(services_.quote_requests.size(), 4u);
-  EXPECT_EQ(services_.quote_requests[2].ePushFlag, structs::E_HQ_PUSH_CANCEL);
-  EXPECT_EQ(services_.quote_requests[3].ePushFlag, structs::E_HQ_PUSH_CANCEL);
+  ASSERT_EQ(services_.hq_requests.size(), 4u);
+  EXPECT_EQ(services_.hq_requests[2].ePushFlag, structs::E_HQ_PUSH_CANCEL);
+  EXPECT_EQ(services_.hq_requests[3].ePushFlag, structs::E_HQ_PUSH_CANCEL);
   EXPECT_FALSE(panel_->shown());
   Net(structs::NET_STATE_CONNECTED);
-  EXPECT_EQ(services_.quote_requests.size(), 4u);
+  EXPECT_EQ(services_.hq_requests.size(), 4u);
 }
 
 TEST_F(TrendPanelTest, OnlyTheLatestFundAnswersAreDrawn) {
