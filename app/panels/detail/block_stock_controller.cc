@@ -15,10 +15,6 @@
 namespace block_detail {
 namespace {
 
-single_detail::ISingleStockServices& Services() {
-  return single_detail::SingleStockServices();
-}
-
 // Code, name, last price, change, change amount, volume, amount: columns of
 // the standard table.
 const std::vector<int> kConstituentColumns = {0, 1, 3, 2, 4, 5, 6};

@@ -13,10 +13,6 @@
 namespace single_detail {
 namespace {
 
-ISingleStockServices& Services() {
-  return SingleStockServices();
-}
-
 constexpr int16_t kAllMarketTickMarket = 9;
 constexpr char kAllMarketTickCode[] = "888001";
 
