@@ -112,6 +112,10 @@ class IQuoteAccess {
   virtual size_t GetBlockMembers(const std::string& block_code,
                                  std::vector<data_center::MarketCode>* out) = 0;
   virtual int GetBlockType(const std::string& block_code) = 0;
+  // The market breadth statistics of the stored days: the list |which|, and
+  // the change grades of file |index| by day.
+  virtual std::vector<data_center::DayStatRecord> GetDayStatList(int which) = 0;
+  virtual std::map<int32_t, std::vector<data_center::DayStatRecord>> GetPercentStats(int index) = 0;
 };
 
 // The installed access (the process-wide real one while none is).

@@ -183,6 +183,16 @@ int RealQuoteAccess::GetBlockType(const std::string& block_code) {
   return Blocks() ? Blocks()->GetBlockType(block_code) : 0;
 }
 
+std::vector<data_center::DayStatRecord> RealQuoteAccess::GetDayStatList(int which) {
+  return Blocks() ? Blocks()->GetDayStatList(which) : std::vector<data_center::DayStatRecord>{};
+}
+
+std::map<int32_t, std::vector<data_center::DayStatRecord>> RealQuoteAccess::GetPercentStats(
+    int index) {
+  return Blocks() ? Blocks()->GetPercentStats(index)
+                  : std::map<int32_t, std::vector<data_center::DayStatRecord>>{};
+}
+
 IQuoteAccess& QuoteAccess() {
   static RealQuoteAccess* real = new RealQuoteAccess();  // Lives to exit.
   return g_installed ? *g_installed : *real;

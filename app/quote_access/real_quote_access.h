@@ -57,6 +57,8 @@ class RealQuoteAccess : public IQuoteAccess {
   size_t GetBlockMembers(const std::string& block_code,
                          std::vector<data_center::MarketCode>* out) override;
   int GetBlockType(const std::string& block_code) override;
+  std::vector<data_center::DayStatRecord> GetDayStatList(int which) override;
+  std::map<int32_t, std::vector<data_center::DayStatRecord>> GetPercentStats(int index) override;
 };
 
 }  // namespace quote_access

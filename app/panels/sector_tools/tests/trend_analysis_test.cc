@@ -33,13 +33,7 @@ class FakeTrend : public trend_analysis::ITrendAnalysisServices {
   int64_t RequestNorthFund() override { return ++ids; }
   int64_t RequestSouthFund() override { return ++ids; }
   std::wstring PageUrl() override { return L"about:blank"; }
-  std::vector<DayStatRecord> DayStats(int which) override { return days[which]; }
-  std::map<int32_t, std::vector<DayStatRecord>> PercentStats(int index) override {
-    return grades[index];
-  }
   int64_t ids = 0;
-  std::map<int, std::vector<DayStatRecord>> days;
-  std::map<int, std::map<int32_t, std::vector<DayStatRecord>>> grades;
 };
 
 TEST(TrendChartsTest, SharesTrimTheirZerosAndSegmentsNeverGoNegative) {
@@ -157,9 +151,10 @@ class TrendPanelTest : public ::testing::Test {
     ASSERT_TRUE(sector_test::LoadSkin());
     host_ = new DuiLib::CVerticalLayoutUI;
     pm_.AttachDialog(host_);
-    trend_.days[0] = {Raw(20240102, 3000, 1800, 0, 0, 1), Raw(20240103, 1000, 3700, 0, 0, 1)};
-    trend_.days[2] = {Raw(20240102, 40, 90, 0, 0, 8)};
-    trend_.grades[2][20240102] = {Raw(20240102, 50, 0, 0, 4, 0)};
+    services_.day_stats[0] = {Raw(20240102, 3000, 1800, 0, 0, 1),
+                              Raw(20240103, 1000, 3700, 0, 0, 1)};
+    services_.day_stats[2] = {Raw(20240102, 40, 90, 0, 0, 8)};
+    services_.percent_stats[2][20240102] = {Raw(20240102, 50, 0, 0, 4, 0)};
     panel_ = new MarketTrendAnalysisPanel(&pm_);
     ASSERT_TRUE(panel_->Create(host_, &pump_));
   }

@@ -101,6 +101,12 @@ class FakeQuoteAccess : public IQuoteAccess {
   size_t GetBlockMembers(const std::string& block_code,
                          std::vector<data_center::MarketCode>* out) override;
   int GetBlockType(const std::string& block_code) override;
+  std::vector<data_center::DayStatRecord> GetDayStatList(int which) override {
+    return day_stats[which];
+  }
+  std::map<int32_t, std::vector<data_center::DayStatRecord>> GetPercentStats(int index) override {
+    return percent_stats[index];
+  }
 
   // A security of the code table (category 2: a Shanghai A share) with
   // |code_decimals| decimals.
@@ -183,6 +189,9 @@ class FakeQuoteAccess : public IQuoteAccess {
   std::map<std::string, int> blks_reads;
   int sub_reads = 0;
   std::map<std::string, int> member_reads;
+  // The breadth statistics by list, the change grades by file and day.
+  std::map<int, std::vector<data_center::DayStatRecord>> day_stats;
+  std::map<int, std::map<int32_t, std::vector<data_center::DayStatRecord>>> percent_stats;
 
  private:
   // Records the request and settles its id and outcome.
