@@ -71,9 +71,9 @@ class Stage {
          {&app_controls::DialogControlClasses(), &app_controls::LayoutControlClasses()})
       for (const app_controls::ControlClass& c : *table)
         DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
-    services_.codes[{8, "880301"}] = {"B", 22};
+    services_.AddCode(8, "880301", "B", 22);
     for (int i = 0; i < 500; ++i)
-      services_.codes[{1, std::to_string(600000 + i)}] = {"S", 2};
+      services_.AddCode(1, std::to_string(600000 + i), "S", 2);
     CBlockStockController::SetConstituentSource([](const std::string&) {
       std::vector<CBlockStockController::Constituent> rows;
       for (int i = 0; i < 500; ++i)
@@ -237,7 +237,7 @@ void BM_PageDownStep(benchmark::State& state) {
     DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
   single_detail_test::RecordingServices services;
   for (int i = 0; i < 100; ++i)
-    services.codes[{1, std::to_string(600000 + i)}] = {"S", 2};
+    services.AddCode(1, std::to_string(600000 + i), "S", 2);
   DuiLib::CPaintManagerUI pm;
   auto* host = new DuiLib::CVerticalLayoutUI;
   pm.AttachDialog(host);

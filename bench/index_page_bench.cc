@@ -131,7 +131,7 @@ void BM_Activation(benchmark::State& state) {
   IndexStockPanel* page = s.NewPage();
   for (auto _ : state)
     page->SwitchHQ(true);
-  state.counters["requests"] = static_cast<double>(s.services().quote_requests.size());
+  state.counters["requests"] = static_cast<double>(s.services().hq_requests.size());
 }
 BENCHMARK(BM_Activation)->Unit(benchmark::kMicrosecond);
 

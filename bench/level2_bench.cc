@@ -129,10 +129,9 @@ class Stage {
         DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
     }
     charts_test::RegisterCharts();
-    services_.codes[{1, "600000"}] = {"PF", 2};
+    services_.AddCode(1, "600000", "PF", 2);
     services_.market_status = 5;
     services_.level2 = true;
-    charts_.codes[{1, "600000"}] = "PF";
     owner_.Create(nullptr, L"owner", WS_POPUP, 0, 0, 0, 1280, 900);
     ShowWindow(owner_.GetHWND(), SW_SHOW);
     frame_ = std::make_unique<SuperHandicapStockFrame>(owner_.GetHWND());
@@ -166,8 +165,10 @@ class Stage {
   }
 
  private:
-  single_detail_test::RecordingServices services_;
+  // The chart's own services first: the window's services below are the
+  // quote access both ask.
   fsline::testing::RecordingServices charts_;
+  single_detail_test::RecordingServices services_;
   Owner owner_;
   std::unique_ptr<SuperHandicapStockFrame> frame_;
   SuperHandicapStockPanel* panel_ = nullptr;
@@ -239,7 +240,7 @@ class QuietHandler : public single_detail::ISuperHandicapStockHanlder {
 
 void BM_Level2TradeBatch100(benchmark::State& state) {
   single_detail_test::RecordingServices services;
-  services.codes[{1, "600000"}] = {"PF", 2};
+  services.AddCode(1, "600000", "PF", 2);
   QuietHandler handler;
   single_detail::CSuperHandicapStockController controller;
   controller.SetHandler(&handler);
@@ -290,7 +291,7 @@ std::vector<structs::MinutePoint> Minutes(int n) {
 void BM_Level2ChartLayer(benchmark::State& state) {
   fsline::testing::LoadSkinPackage();
   fsline::testing::RecordingServices services;
-  services.codes[{1, "600000"}] = "PF";
+  services.AddCode(1, "600000", "PF");
   charts_test::Scene scene(600, 300, L"<VerticalLayout name=\"box\"/>");
   auto* box = scene.Get<DuiLib::CContainerUI>(L"box");
   auto* chart = new fsline::CSuperFSLineChartUI;
@@ -323,7 +324,7 @@ BENCHMARK(BM_Level2ChartLayer)->Unit(benchmark::kMillisecond);
 
 void BM_Level2TradesHeld(benchmark::State& state) {
   single_detail_test::RecordingServices services;
-  services.codes[{1, "600000"}] = {"PF", 2};
+  services.AddCode(1, "600000", "PF", 2);
   QuietHandler handler;
   for (auto _ : state) {
     state.PauseTiming();
@@ -355,7 +356,7 @@ void BM_Level2TradeDetailsColumnsPaint(benchmark::State& state) {
   }
   charts_test::RegisterCharts();
   single_detail_test::RecordingServices services;
-  services.codes[{1, "600000"}] = {"PF", 2};
+  services.AddCode(1, "600000", "PF", 2);
   const int width = static_cast<int>(state.range(0)), height = 1200;
   dialog_test::OwnerWindow window(sysapi::FormatW(
       L"<Window size=\"%d,%d\"><VerticalLayout name=\"host\"/></Window>", width, height));

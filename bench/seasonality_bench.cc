@@ -37,16 +37,8 @@ class ScreenWindow : public DuiLib::CWindowWnd {
   LPCTSTR GetWindowClassName() const override { return _T("seasonal_bench_screen"); }
 };
 
-// Hands out K-line ids and remembers each request.
-class KLineServices : public sector_test::FakeServices {
- public:
-  bool RegKLine(const structs::RegKLine_req& req, int32_t* id) override {
-    if (req.ePushFlag != structs::E_HQ_PUSH_CANCEL)
-      *id = ++ids;
-    return true;
-  }
-  int32_t ids = 0;
-};
+// The quote access's fake hands out the K-line ids.
+using KLineServices = sector_test::FakeServices;
 
 int ThisYear() {
   const std::time_t now = std::time(nullptr);

@@ -94,7 +94,7 @@ class Stage {
     for (const app_controls::ControlClass& c : app_controls::DialogControlClasses())
       DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
     for (int i = 0; i < 100; ++i)
-      services_.codes[{1, std::to_string(600000 + i)}] = {"S", 2};
+      services_.AddCode(1, std::to_string(600000 + i), "S", 2);
     host_ = new DuiLib::CVerticalLayoutUI;
     pm_.AttachDialog(host_);
     layout_ = new CSingleDetailTabLayoutUI;

@@ -39,6 +39,7 @@
 #include "app/panels/tools/monitor_stock_store.h"
 #include "app/panels/tools/tcxk_panel.h"
 #include "app/panels/tools/theme_star_file.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 #include "app/tool_base/tool_services.h"
 #include "app/webapi/tests/wapi_test_util.h"
 #include "app/zxg/zxg_object.h"
@@ -207,27 +208,15 @@ BENCHMARK(BM_InsertOne)->Unit(benchmark::kMillisecond);
 constexpr int kThemes = 200;
 
 // Market 8's themes 885000 ... 885399, named "题材" + their number.
-class ThemeCodes : public tool_base::IToolServices {
+// The quote access of 400 themes of market 8, installed around each run.
+class ThemeCodes : public quote_access::testing::FakeQuoteAccess {
  public:
   ThemeCodes() {
+    connected = false;
     for (int i = 0; i < 400; ++i)
-      names_[std::to_string(885000 + i)] = sysapi::WideToGbk(L"题材" + std::to_wstring(i));
+      AddCode(8, std::to_string(885000 + i), sysapi::WideToGbk(L"题材" + std::to_wstring(i)), 22);
+    quote_access::InstallQuoteAccess(nullptr);
   }
-  bool IsQuoteConnected() override { return false; }
-  bool GetMarketCodeInfo(int16_t market,
-                         const std::string& code,
-                         data_center::KeySearchStockInfo* info) override {
-    auto it = names_.find(code);
-    if (market != 8 || it == names_.end())
-      return false;
-    info->code = code;
-    info->name = it->second;
-    info->category = 22;
-    return true;
-  }
-
- private:
-  std::unordered_map<std::string, std::string> names_;
 };
 
 ThemeCodes& Codes() {
@@ -256,21 +245,21 @@ std::string StarFile(int n) {
 
 bool LookUp(const std::string& code, std::string* name) {
   data_center::KeySearchStockInfo info;
-  if (!tool_base::ToolServices().GetMarketCodeInfo(8, code, &info))
+  if (!quote_access::QuoteAccess().GetMarketCodeInfo(8, code, &info))
     return false;
   *name = info.name;
   return true;
 }
 
 void BM_LoadChartFile400(benchmark::State& state) {
-  tool_base::SetToolServices(&Codes());
+  quote_access::InstallQuoteAccess(&Codes());
   const std::filesystem::path path = std::filesystem::path(Dir().path()) / "star400.txt";
   std::ofstream(path, std::ios::binary) << StarFile(400);
   std::vector<ThemeStarRecord> records;
   for (auto _ : state)
     tcxk::LoadChartFile(path.wstring(), &LookUp, &records);
   state.counters["records"] = static_cast<double>(records.size());
-  tool_base::SetToolServices(nullptr);
+  quote_access::InstallQuoteAccess(nullptr);
 }
 BENCHMARK(BM_LoadChartFile400)->Unit(benchmark::kMillisecond);
 
@@ -291,7 +280,7 @@ struct StarPage {
   StarPage() {
     Dir();
     RegisterControls();
-    tool_base::SetToolServices(&Codes());
+    quote_access::InstallQuoteAccess(&Codes());
     wapi_test::Peers();
     pm.Init(owner.GetHWND());
     host = new DuiLib::CVerticalLayoutUI;
@@ -309,7 +298,7 @@ struct StarPage {
   }
   ~StarPage() {
     pm.AttachDialog(nullptr);
-    tool_base::SetToolServices(nullptr);
+    quote_access::InstallQuoteAccess(nullptr);
   }
 
   Owner owner;

@@ -22,6 +22,7 @@
 #include "app/duilib_base/date_list_cache.h"
 #include "app/panels/tools/mass_selection_strategy_panel.h"
 #include "app/panels/tools/pioneer_platform_panel.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 #include "app/tool_base/tool_panel_common.h"
 #include "app/tool_base/tool_services.h"
 #include "app/webapi/tests/wapi_test_util.h"
@@ -35,26 +36,22 @@ constexpr int kStocks = 200;
 
 // The store of the run: every Shanghai A share 600000..609999 is known; no
 // quote server (registrations are taken and go nowhere).
-class BenchTools : public tool_base::IToolServices {
+// The quote access (Shanghai codes 60xxxx are stocks named "股" + code) and
+// the tool services with a silent message box.
+class BenchTools : public quote_access::testing::FakeQuoteAccess, public tool_base::IToolServices {
  public:
-  bool IsQuoteConnected() override { return false; }
-  bool RegStockHq(const data_center::structs::RegStockHq_req&, int32_t*) override { return true; }
-  bool RegType2StockSimple(const data_center::structs::RegType2StockSimple_req&,
-                           int32_t*) override {
-    return true;
+  BenchTools() {
+    connected = false;
+    unknown_code = [](int16_t market, const std::string& code,
+                      data_center::KeySearchStockInfo* info) {
+      if (market != 1 || code.size() != 6 || code.compare(0, 2, "60") != 0)
+        return false;
+      info->code = code;
+      info->name = sysapi::WideToGbk(L"股") + code;
+      info->category = 2;
+      return true;
+    };
   }
-  bool SendNXMQuery(int16_t, const std::string&) override { return true; }
-  bool GetMarketCodeInfo(int16_t market,
-                         const std::string& code,
-                         data_center::KeySearchStockInfo* info) override {
-    if (market != 1 || code.size() != 6 || code.compare(0, 2, "60") != 0)
-      return false;
-    info->code = code;
-    info->name = sysapi::WideToGbk(L"股") + code;
-    info->category = 2;
-    return true;
-  }
-  std::vector<StockKey> BlockStocks(const std::string&) override { return {}; }
   void ShowMessageBox(HWND, const std::wstring&, const std::wstring&, int) override {}
 };
 

@@ -32,6 +32,7 @@
 #include "app/panels/tools/stock_pick_visual_panel.h"
 #include "app/panels/tools/stock_pick_zhanfa_panel.h"
 #include "app/panels/tools/stock_radar_panel.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 #include "app/tool_base/tool_panel_common.h"
 #include "app/tool_base/tool_services.h"
 #include "app/webapi/holder_readers.h"
@@ -52,24 +53,19 @@ constexpr int kTacticStocks = 5000;
 constexpr int kRadarRows = 35;
 
 // Every A share the run asks about is known; no quote server.
-class BenchTools : public tool_base::IToolServices {
+// The quote access (every code of markets 0 and 1 a stock named "股" +
+// code) and the tool services with a silent message box.
+class BenchTools : public quote_access::testing::FakeQuoteAccess, public tool_base::IToolServices {
  public:
-  bool IsQuoteConnected() override { return true; }
-  bool RegStockHq(const data_center::structs::RegStockHq_req&, int32_t*) override { return true; }
-  bool RegType2StockSimple(const data_center::structs::RegType2StockSimple_req&,
-                           int32_t*) override {
-    return true;
+  BenchTools() {
+    unknown_code = [](int16_t market, const std::string& code,
+                      data_center::KeySearchStockInfo* info) {
+      info->code = code;
+      info->name = sysapi::WideToGbk(L"股") + code;
+      info->category = 2;
+      return market == 0 || market == 1;
+    };
   }
-  bool SendNXMQuery(int16_t, const std::string&) override { return true; }
-  bool GetMarketCodeInfo(int16_t market,
-                         const std::string& code,
-                         data_center::KeySearchStockInfo* info) override {
-    info->code = code;
-    info->name = sysapi::WideToGbk(L"股") + code;
-    info->category = 2;
-    return market == 0 || market == 1;
-  }
-  std::vector<StockKey> BlockStocks(const std::string&) override { return {}; }
   void ShowMessageBox(HWND, const std::wstring&, const std::wstring&, int) override {}
 };
 

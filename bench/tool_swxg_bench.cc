@@ -18,6 +18,7 @@
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/panels/tools/grid_model_swxg.h"
 #include "app/panels/tools/swxg_panel.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 #include "app/tool_base/tool_services.h"
 #include "app/webapi/tests/wapi_test_util.h"
 #include "datacenter/stock_hq_record.h"
@@ -27,20 +28,16 @@ namespace {
 
 constexpr int kStocks = 2000;
 
-class BenchTools : public tool_base::IToolServices {
+// The quote access: every code a stock named "股" + code.
+class BenchTools : public quote_access::testing::FakeQuoteAccess {
  public:
-  bool IsQuoteConnected() override { return true; }
-  bool RegType2StockSimple(const data_center::structs::RegType2StockSimple_req&,
-                           int32_t*) override {
-    return true;
-  }
-  bool GetMarketCodeInfo(int16_t,
-                         const std::string& code,
-                         data_center::KeySearchStockInfo* info) override {
-    info->code = code;
-    info->name = sysapi::WideToGbk(L"股") + code;
-    info->category = 2;
-    return true;
+  BenchTools() {
+    unknown_code = [](int16_t, const std::string& code, data_center::KeySearchStockInfo* info) {
+      info->code = code;
+      info->name = sysapi::WideToGbk(L"股") + code;
+      info->category = 2;
+      return true;
+    };
   }
 };
 
@@ -56,7 +53,7 @@ class PumpNotifier : public DuiLib::INotifyUI {
 // The page with a 2,000-stock pool shown, its replies given directly.
 struct Page {
   Page() {
-    tool_base::SetToolServices(&tools);
+    quote_access::InstallQuoteAccess(&tools);
     dialog_test::LoadSkin();
     DuiLib::CControlFactory* factory = DuiLib::CControlFactory::GetInstance();
     for (const auto* table :
@@ -114,7 +111,7 @@ struct Page {
   }
   ~Page() {
     pm.AttachDialog(nullptr);
-    tool_base::SetToolServices(nullptr);
+    quote_access::InstallQuoteAccess(nullptr);
   }
   void Type(const wchar_t* text) {
     limit->SetText(text);

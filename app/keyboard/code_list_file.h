@@ -18,6 +18,7 @@
 
 #include "app/keyboard/key_board_search_mgr.h"
 #include "app/keyboard/keyboard_services.h"
+#include "app/quote_access/real_quote_access.h"
 
 namespace keyboard {
 
@@ -49,13 +50,20 @@ class CodeListSource : public KeyBoardSearchMgr::ISearchMarketInfoHandler {
 
 void BuildSearchIndex(KeyBoardSearchMgr* mgr, CodeListSource* source);
 
-// The keyboard's services over such a market for the tools and benchmarks:
-// a code is in the key-search list when |source| lists it, and |account|
-// is signed in; the rest are the defaults. |source| outlives the object.
-class CodeListServices : public IKeyboardServices {
+// The keyboard's services and the quote access over such a market for the
+// tools and benchmarks: a code is in the key-search list when |source|
+// lists it, and |account| is signed in; the rest are the defaults and the
+// real access. It is the installed quote access while it lives. |source|
+// outlives the object.
+class CodeListServices : public IKeyboardServices, public quote_access::RealQuoteAccess {
  public:
   CodeListServices(const CodeListSource* source, std::wstring account)
-      : source_(source), account_(std::move(account)) {}
+      : source_(source),
+        account_(std::move(account)),
+        before_(quote_access::InstallQuoteAccess(this)) {}
+  ~CodeListServices() override { quote_access::InstallQuoteAccess(before_); }
+  CodeListServices(const CodeListServices&) = delete;
+  CodeListServices& operator=(const CodeListServices&) = delete;
   bool IsInKeySearchList(int16_t market, const std::string& gbk_code) override {
     return source_->IsListed(market, gbk_code);
   }
@@ -64,6 +72,7 @@ class CodeListServices : public IKeyboardServices {
  private:
   const CodeListSource* source_;
   std::wstring account_;
+  quote_access::IQuoteAccess* before_;
 };
 
 }  // namespace keyboard

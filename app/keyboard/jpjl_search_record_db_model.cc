@@ -8,6 +8,7 @@
 
 #include "app/keyboard/keyboard_services.h"
 #include "app/keyboard/search_market.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "platform/quantcore/sqlite3_db.h"
@@ -166,7 +167,7 @@ void JpjlSearchRecordDbModel::GetSearchRecords(std::vector<SearchResultItem>* li
       std::string category = q.getStringField("setcodetype", "");
       int market = q.getIntField("setcode", 0);
       std::string code = q.getStringField("code", "");
-      if (!keyboard::KeyboardServices().IsInKeySearchList(static_cast<int16_t>(market), code))
+      if (!quote_access::QuoteAccess().IsInKeySearchList(static_cast<int16_t>(market), code))
         continue;
       SearchResultItem item;
       item.categoryText = sysapi::GbkToWide(category);

@@ -5,6 +5,7 @@
 
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/keyboard/keyboard_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "datacenter/stock_category.h"
 #include "platform/gfx/paint.h"
@@ -480,7 +481,7 @@ bool KeyboardSearchFrame::OpenSecurity(const char* path,
   global::IPageTagHandler* pages = global::MainPanelPageHandler();
   data_center::KeySearchStockInfo info;
   int type = 0;
-  if (keyboard::KeyboardServices().GetMarketCodeInfo(market, sysapi::WideToGbk(code), &info)) {
+  if (quote_access::QuoteAccess().GetMarketCodeInfo(market, sysapi::WideToGbk(code), &info)) {
     type = info.category;
   } else {
     fw::log::LogInfo(

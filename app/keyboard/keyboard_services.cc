@@ -1,7 +1,5 @@
 #include "app/keyboard/keyboard_services.h"
 
-#include "app/store/block_file_data.h"
-#include "app/store/cptdb_engine.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "qnet/signed_in_user.h"
 
@@ -12,20 +10,6 @@ namespace {
 IKeyboardServices* g_bound = nullptr;  // UI thread only.
 
 }  // namespace
-
-bool IKeyboardServices::IsInKeySearchList(int16_t market, const std::string& gbk_code) {
-  return data_center::CPTDBEngine::GetInstance()->IsInKeySearchList(market, gbk_code);
-}
-
-bool IKeyboardServices::GetMarketCodeInfo(int16_t market,
-                                          const std::string& gbk_code,
-                                          data_center::KeySearchStockInfo* info) {
-  return data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(market, gbk_code, info);
-}
-
-int IKeyboardServices::GetBlockType(const std::string& gbk_code) {
-  return data_center::BlockFileData::GetInstance()->GetBlockType(gbk_code);
-}
 
 std::wstring IKeyboardServices::CurrentAccountName() {
   return SignedInUser::GetInstance()->CurrentAccountName();

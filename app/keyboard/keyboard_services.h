@@ -1,8 +1,8 @@
-// What the keyboard wizard needs of its neighbours: the market store's
-// key-search lists and code lookup, the block data's kinds, the signed-in
-// account, the login-state signal and the watchlist. The defaults serve the
-// store, the block data, the local user store (SignedInUser) and the
-// watchlist centre (ZxgMgrCenter) directly. The program binds the
+// What the keyboard wizard needs of its neighbours besides the market store
+// (its key-search lists, code look-up and block kinds come through the quote
+// access, app/quote_access/quote_access.h): the signed-in account, the
+// login-state signal and the watchlist. The defaults serve the local user
+// store (SignedInUser) and the watchlist centre (ZxgMgrCenter) directly. The program binds the
 // login-state signal (SetKeyboardServices); tests bind recorders.
 //
 // UI thread only. The bound services are not owned and outlive every
@@ -14,7 +14,6 @@
 #include <string>
 
 #include "base/sigslot.h"
-#include "datacenter/market_store_records.h"
 
 namespace keyboard {
 
@@ -27,13 +26,6 @@ inline constexpr int kZxgFailed = 2;
 class IKeyboardServices {
  public:
   virtual ~IKeyboardServices() = default;
-  // The market store.
-  virtual bool IsInKeySearchList(int16_t market, const std::string& gbk_code);
-  virtual bool GetMarketCodeInfo(int16_t market,
-                                 const std::string& gbk_code,
-                                 data_center::KeySearchStockInfo* info);
-  // BlockFileData::GetBlockType of a block code.
-  virtual int GetBlockType(const std::string& gbk_code);
   // The name of the signed-in account (the guest's after a guest sign-in).
   virtual std::wstring CurrentAccountName();
   // Emitted on the UI thread after every sign-in.

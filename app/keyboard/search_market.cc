@@ -2,6 +2,7 @@
 
 #include "app/keyboard/key_board_search_mgr.h"
 #include "app/keyboard/keyboard_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/miscutil_system.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
@@ -30,7 +31,7 @@ SearchResultItem ToSearchResultItem(const KeySearchHit& hit) {
   row.fromHistory = hit.fromHistory;
   if (hit.category == keyboard::CategoryBlock)
     row.blockKindText =
-        BlockKindText(keyboard::KeyboardServices().GetBlockType(sysapi::WideToGbk(hit.code)));
+        BlockKindText(quote_access::QuoteAccess().GetBlockType(sysapi::WideToGbk(hit.code)));
   return row;
 }
 
@@ -40,7 +41,7 @@ void FillBlockKindText(SearchResultItem* row) {
     return;
   }
   row->blockKindText =
-      BlockKindText(keyboard::KeyboardServices().GetBlockType(sysapi::WideToGbk(row->code)));
+      BlockKindText(quote_access::QuoteAccess().GetBlockType(sysapi::WideToGbk(row->code)));
 }
 
 const wchar_t* CategoryTextKey(int category) {

@@ -22,6 +22,7 @@
 #include "app/main/panel/hs_list_page.h"
 #include "app/main/process_entry.h"
 #include "app/panels/holders/manager_frame.h"
+#include "app/quote_access/real_quote_access.h"
 #include "app/store/market_store_bridge.h"
 #include "base/time_format.h"
 #include "datacenter/market_store_iface.h"
@@ -130,6 +131,9 @@ int main(int argc, char** argv) {
   });
   static data_center::CPTDBMarketStore store;  // over CPTDBEngine::GetInstance()
   data_center::SetMarketStore(&store);
+  // The pages' and charts' one way to the data center and the store.
+  static quote_access::RealQuoteAccess quotes;
+  quote_access::InstallQuoteAccess(&quotes);
   std::string line;
   for (int i = 1; i < argc; ++i) {
     if (i > 1)

@@ -1,5 +1,6 @@
 #include "app/tool_base/grid_model_pioneer.h"
 
+#include "app/quote_access/quote_access.h"
 #include "app/tool_base/tool_services.h"
 #include "base/log.h"
 #include "constants/grid_column_table.h"
@@ -28,7 +29,7 @@ constexpr int16_t kBlockMarket = 8;
 // A row of (market, GBK code) when the store knows the security.
 bool MakeRow(int16_t market, const std::string& code, QuoteRow* row) {
   data_center::KeySearchStockInfo info;
-  if (!tool_base::ToolServices().GetMarketCodeInfo(market, code, &info))
+  if (!quote_access::QuoteAccess().GetMarketCodeInfo(market, code, &info))
     return false;
   row->market = market;
   row->code = code;
@@ -86,7 +87,7 @@ void GridModelPioneerStock::StartGetData() {
   ConnectQuoteChanges();
   for (int kind : {kKindShA, kKindSzA}) {
     int32_t id = 0;
-    tool_base::ToolServices().RegType2StockSimple(
+    quote_access::QuoteAccess().RegType2StockSimple(
         data_center::structs::AllFieldsListRequest(kind, structs::E_HQ_PUSH_REG), &id);
     request_ids_[kind] = id;
   }
@@ -102,7 +103,7 @@ void GridModelPioneerStock::StopGetData() {
   data_center::DataCenterSignals::GetInstance()->type2StockSimple.disconnect(this);
   DisconnectQuoteChanges();
   for (auto [kind, id] : request_ids_) {
-    tool_base::ToolServices().RegType2StockSimple(
+    quote_access::QuoteAccess().RegType2StockSimple(
         data_center::structs::AllFieldsListRequest(kind, structs::E_HQ_PUSH_CANCEL), &id);
   }
   request_ids_.clear();
@@ -158,7 +159,7 @@ void GridModelPioneerBlock::StartGetData() {
   fw::log::LogInfo(
       "GridModelPioneerBlock::StartGetData|***GridModelHSHQ GetType2StockSimpleSignal connect:%x",
       fw::log::LogAddress(this));
-  tool_base::ToolServices().RegType2StockSimple(
+  quote_access::QuoteAccess().RegType2StockSimple(
       data_center::structs::AllFieldsListRequest(kKindBlocks, structs::E_HQ_PUSH_REG),
       &request_id_);
   getting_data_ = true;
@@ -173,7 +174,7 @@ void GridModelPioneerBlock::StopGetData() {
       "GridModelPioneerBlock::StopGetData|***GridModelHSHQ GetType2StockSimpleSignal disconnect:%x",
       fw::log::LogAddress(this));
   int32_t id = request_id_;
-  tool_base::ToolServices().RegType2StockSimple(
+  quote_access::QuoteAccess().RegType2StockSimple(
       data_center::structs::AllFieldsListRequest(kKindBlocks, structs::E_HQ_PUSH_CANCEL), &id);
   getting_data_ = false;
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/quote_access/quote_access.h"
 #include "app/tool_base/tool_services.h"
 #include "base/log.h"
 #include "constants/grid_column_table.h"
@@ -86,7 +87,7 @@ void GridModelStockRadar::InitColumns(const std::vector<data_wapi_signal::StockR
     row.market = static_cast<int16_t>(item.market);
     row.code = item.stockCode;
     data_center::KeySearchStockInfo info;
-    if (tool_base::ToolServices().GetMarketCodeInfo(row.market, row.code, &info))
+    if (quote_access::QuoteAccess().GetMarketCodeInfo(row.market, row.code, &info))
       row.name = info.name;
     rows.push_back(std::move(row));
     RiskMarkup(item, &skipped);
@@ -158,7 +159,7 @@ void GridModelStockRadar::StartGetData() {
       fw::log::LogAddress(this));
   for (int kind : {kKindShA, kKindSzA}) {
     int32_t id = 0;
-    tool_base::ToolServices().RegType2StockSimple(
+    quote_access::QuoteAccess().RegType2StockSimple(
         data_center::structs::AllFieldsListRequest(kind, structs::E_HQ_PUSH_REG), &id);
     request_ids_[kind] = id;
   }
@@ -174,7 +175,7 @@ void GridModelStockRadar::StopGetData() {
       "GridModelStockRadar::StopGetData|***GridModelHSHQ GetType2StockSimpleSignal disconnect:%x",
       fw::log::LogAddress(this));
   for (auto [kind, id] : request_ids_) {
-    tool_base::ToolServices().RegType2StockSimple(
+    quote_access::QuoteAccess().RegType2StockSimple(
         data_center::structs::AllFieldsListRequest(kind, structs::E_HQ_PUSH_CANCEL), &id);
   }
   request_ids_.clear();

@@ -1,5 +1,6 @@
 #include "app/tool_base/pioneer_strategy_controller.h"
 
+#include "app/quote_access/quote_access.h"
 #include "app/tool_base/tool_services.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
@@ -7,7 +8,7 @@
 namespace structs = data_center::structs;
 
 CMarketHsToolPoineerStrategyController::CMarketHsToolPoineerStrategyController()
-    : connected_(tool_base::ToolServices().IsQuoteConnected()) {
+    : connected_(quote_access::QuoteAccess().IsQuoteConnected()) {
   data_center::DataCenterSignals* hub = data_center::DataCenterSignals::GetInstance();
   hub->nmx.connect(this, &CMarketHsToolPoineerStrategyController::OnMarketNmx);
   hub->netStatus.connect(this, &CMarketHsToolPoineerStrategyController::OnNetStatusChangedCallback);
@@ -28,24 +29,23 @@ structs::RegStockHq_req CMarketHsToolPoineerStrategyController::Request(int32_t 
 }
 
 void CMarketHsToolPoineerStrategyController::StartRequest() {
-  tool_base::IToolServices& services = tool_base::ToolServices();
-  if (!services.IsQuoteConnected()) {
+  if (!quote_access::QuoteAccess().IsQuoteConnected()) {
     fw::log::LogError(L"[CHsHqAgrdController] DoIndexRequest, 网络连接失败");
   } else if (!registered_) {
     request_id_ = 0;
-    if (services.RegStockHq(Request(structs::E_HQ_PUSH_REG), &request_id_)) {
+    if (quote_access::QuoteAccess().RegStockHq(Request(structs::E_HQ_PUSH_REG), &request_id_)) {
       registered_ = true;
       fw::log::LogInfo("[CHsHqAgrdController] 888002 registered, id[%d]", request_id_);
     }
   }
-  services.SendNXMQuery(1, "000300");
+  quote_access::QuoteAccess().SendNXMQuery(1, "000300");
 }
 
 void CMarketHsToolPoineerStrategyController::StopRequest() {
   if (!registered_)
     return;
   int32_t id = request_id_;
-  tool_base::ToolServices().RegStockHq(Request(structs::E_HQ_PUSH_CANCEL), &id);
+  quote_access::QuoteAccess().RegStockHq(Request(structs::E_HQ_PUSH_CANCEL), &id);
   registered_ = false;
   fw::log::LogInfo("[CHsHqAgrdController] 888002 cancelled, id[%d]", id);
 }

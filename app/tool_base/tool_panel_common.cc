@@ -9,6 +9,7 @@
 #include "app/duilib_base/date_list_cache.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/grid/grid_ctrl.h"
+#include "app/quote_access/quote_access.h"
 #include "app/tool_base/tool_services.h"
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/data_wapi_records.h"
@@ -153,7 +154,7 @@ bool OpenStockDetail(int16_t market,
                      bool f10,
                      bool f5) {
   data_center::KeySearchStockInfo info;
-  if (!ToolServices().GetMarketCodeInfo(market, code, &info))
+  if (!quote_access::QuoteAccess().GetMarketCodeInfo(market, code, &info))
     return false;
   const int index = SingleDetailPanelListEnter::FindIndex(market, code, list);
   if (index < 0)

@@ -2,10 +2,7 @@
 
 #include "app/controls/msg_box_wnd.h"
 #include "app/duilib_base/page_tag_handler.h"
-#include "app/store/block_file_data.h"
-#include "app/store/cptdb_engine.h"
-#include "datacenter/hq_connection.h"
-#include "datacenter/hq_request_api.h"
+#include "app/quote_access/quote_access.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
 
@@ -16,36 +13,10 @@ IToolServices* g_bound = nullptr;
 
 }  // namespace
 
-bool IToolServices::IsQuoteConnected() {
-  return data_center::net::HqConnection::GetInstance()->connected();
-}
-
-bool IToolServices::RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) {
-  return datacenter::net::HQ_RegStockHq(req, req_id);
-}
-
-bool IToolServices::RegType2StockSimple(const structs::RegType2StockSimple_req& req,
-                                        int32_t* req_id) {
-  return datacenter::net::HQ_RegType2StockSimple(req, req_id);
-}
-
-bool IToolServices::SendNXMQuery(int16_t market, const std::string& code) {
-  return data_center::net::HqConnection::GetInstance()->SendNXMQuery(market, code);
-}
-
-bool IToolServices::GetMarketCodeInfo(int16_t market,
-                                      const std::string& code,
-                                      data_center::KeySearchStockInfo* info) {
-  return data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(market, code, info);
-}
-
-std::vector<StockKey> IToolServices::BlockStocks(const std::string& block_code) {
+std::vector<StockKey> BlockStocks(const std::string& block_code) {
   std::vector<StockKey> out;
-  data_center::BlockFileData* blocks = data_center::BlockFileData::GetInstance();
-  if (!blocks)
-    return out;
   std::vector<data_center::MarketCode> members;
-  blocks->GetStks(block_code, &members);
+  quote_access::QuoteAccess().GetBlockMembers(block_code, &members);
   for (const data_center::MarketCode& m : members)
     out.push_back(StockKey{static_cast<int16_t>(m.market), sysapi::GbkToWide(m.code)});
   return out;

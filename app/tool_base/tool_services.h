@@ -1,9 +1,9 @@
 // What the tool pages of the 沪深 market area ask of the modules around
-// them: the quote data center (its connection state, quote registrations,
-// whole-market lists and the market-state query), the market store's code
-// list and block members, the modal message box and the main panel's page
-// handler. The watchlist and the detail pages are reached through the
-// common grid's services (app/controls/common_grid_services.h).
+// them besides quotes (the data center and the market store are reached
+// through the quote access, app/quote_access/quote_access.h): the modal
+// message box, the main panel's page handler and the skin's texts. The
+// watchlist and the detail pages are reached through the common grid's
+// services (app/controls/common_grid_services.h).
 //
 // The program's pages use the real parts (the default implementation);
 // tests bind a recording fake with SetToolServices.
@@ -33,19 +33,6 @@ class IToolServices {
  public:
   virtual ~IToolServices() = default;
 
-  // Data center.
-  virtual bool IsQuoteConnected();
-  virtual bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id);
-  virtual bool RegType2StockSimple(const structs::RegType2StockSimple_req& req, int32_t* req_id);
-  virtual bool SendNXMQuery(int16_t market, const std::string& code);
-
-  // Market store: the code-list entry of a security (GBK code), the
-  // members of a block (GBK code) from the block files.
-  virtual bool GetMarketCodeInfo(int16_t market,
-                                 const std::string& code,
-                                 data_center::KeySearchStockInfo* info);
-  virtual std::vector<StockKey> BlockStocks(const std::string& block_code);
-
   // Shell. |icon|: 1 ok, 2 info, 3 warning, 4 error; OK button only.
   virtual void ShowMessageBox(HWND owner,
                               const std::wstring& title,
@@ -59,6 +46,10 @@ class IToolServices {
 IToolServices& ToolServices();
 // Null binds the program's own services again.
 void SetToolServices(IToolServices* services);
+
+// The members of a block (GBK code) from the block files, through the
+// quote access.
+std::vector<StockKey> BlockStocks(const std::string& block_code);
 
 }  // namespace tool_base
 

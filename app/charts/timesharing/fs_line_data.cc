@@ -11,6 +11,7 @@
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/charts/timesharing/fs_line_services.h"
 #include "app/charts/timesharing/min_file.h"
+#include "app/quote_access/quote_access.h"
 #include "app/webapi/file_records.h"
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
@@ -53,7 +54,8 @@ int32_t CodeNumber(const std::string& code) {
 }
 
 bool CFSLineChartPanelUI::IsValidSecurity() const {
-  return nMarket >= 0 && !strCodeA.empty() && FsLineServices().IsCodeExist(nMarket, strCodeA);
+  return nMarket >= 0 && !strCodeA.empty() &&
+         quote_access::QuoteAccess().IsCodeExist(nMarket, strCodeA);
 }
 
 void CFSLineChartPanelUI::SetStock(int16_t market,
@@ -63,7 +65,7 @@ void CFSLineChartPanelUI::SetStock(int16_t market,
   if (market == nMarket && code == strCode && date == nTLineDate)
     return;
   const std::string gbk = sysapi::WideToGbk(code);
-  if (!FsLineServices().IsCodeExist(market, gbk)) {
+  if (!quote_access::QuoteAccess().IsCodeExist(market, gbk)) {
     fw::log::LogInfo(L"CFSLineChartPanelUI::SetStock,非法的 market:%d shareCode:%ls", market,
                      code.c_str());
     return;
@@ -88,8 +90,8 @@ void CFSLineChartPanelUI::SetStock(int16_t market,
   strCode = code;
   strCodeA = gbk;
   strCodeKey = gbk;
-  strName = sysapi::GbkToWide(FsLineServices().GetName(market, gbk));
-  const IFsLineServices::Kind kind = FsLineServices().GetKind(market, gbk);
+  strName = sysapi::GbkToWide(quote_access::NameOf(quote_access::QuoteAccess(), market, gbk));
+  const quote_access::SecurityKind kind = quote_access::QuoteAccess().GetKind(market, gbk);
   bIsIndex = kind.index;
   bIsBlock = kind.block;
   bIsAShare = kind.a_share;
@@ -97,7 +99,8 @@ void CFSLineChartPanelUI::SetStock(int16_t market,
   if (!bIsStock)
     bShowAuction = false;
   if (date == INT_MAX) {
-    const structs::RegCPTMin_ans now = FsLineServices().GetCPTMin(market);
+    const data_center::TradeMinute now =
+        quote_access::NewerMinute(quote_access::QuoteAccess(), market);
     if (now.dwTradeSequence != 0)
       cptMin = {now.dwTradeSequence, now.dwTradeDate, now.dwTradeTime};
     fw::log::LogInfo(
@@ -128,7 +131,7 @@ void CFSLineChartPanelUI::ResetData() {
 
 void CFSLineChartPanelUI::ResetTradePeriods() {
   mapTradePeriods.clear();
-  for (const auto& [market, list] : FsLineServices().GetAllTradePeriods()) {
+  for (const auto& [market, list] : quote_access::QuoteAccess().GetAllTradePeriods()) {
     auto& out = mapTradePeriods[market];
     for (const auto& p : list)
       out.push_back({p.first, p.beginMinute, p.endMinute});
@@ -193,7 +196,7 @@ bool CFSLineChartPanelUI::FSLineHQDataReq(int16_t market, const std::string& cod
   std::wstring w;
   fw::log::LogInfo(L"[CFSLineChartPanelUI] Subscribe HQ market:%d shareCode:%ls", market,
                    W(code, &w));
-  if (market != kRefIndexMarket && !FsLineServices().IsCodeExist(market, code)) {
+  if (market != kRefIndexMarket && !quote_access::QuoteAccess().IsCodeExist(market, code)) {
     fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineHQDataReq,非法的 market:%d shareCode:%ls", market,
                      w.c_str());
     return false;
@@ -205,7 +208,7 @@ bool CFSLineChartPanelUI::FSLineHQDataReq(int16_t market, const std::string& cod
   req.ePushFlag = structs::E_HQ_PUSH_REG;
   nReqHq = CodeNumber(code);
   int32_t id = nReqHq;
-  if (!FsLineServices().RegStockHq(req, &id)) {
+  if (!quote_access::QuoteAccess().RegStockHq(req, &id)) {
     fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineHQDataReq,订阅失败 market:%d shareCode:%ls",
                      market, w.c_str());
     return false;
@@ -217,7 +220,7 @@ bool CFSLineChartPanelUI::UnRegFSLineHQDataReq(int16_t market, const std::string
   std::wstring w;
   fw::log::LogInfo(L"[CFSLineChartPanelUI] Unsubscribe HQ market:%d shareCode:%ls", market,
                    W(code, &w));
-  if (market != kRefIndexMarket && !FsLineServices().IsCodeExist(market, code)) {
+  if (market != kRefIndexMarket && !quote_access::QuoteAccess().IsCodeExist(market, code)) {
     fw::log::LogInfo(L"CFSLineChartPanelUI::UnRegFSLineHQDataReq,非法的 market:%d shareCode:%ls",
                      market, w.c_str());
     return false;
@@ -227,7 +230,7 @@ bool CFSLineChartPanelUI::UnRegFSLineHQDataReq(int16_t market, const std::string
   req.kind = 10;
   req.ePushFlag = structs::E_HQ_PUSH_CANCEL;
   int32_t id = nReqHq == INT_MAX ? CodeNumber(code) : nReqHq;
-  const bool ok = FsLineServices().RegStockHq(req, &id);
+  const bool ok = quote_access::QuoteAccess().RegStockHq(req, &id);
   nReqHq = INT_MAX;
   return ok;
 }
@@ -246,7 +249,7 @@ bool CFSLineChartPanelUI::FSLineMultiDayMinReq(int32_t day, int32_t count) {
   req.date = day;
   req.count = count;
   int32_t id = nReqMultiDay;
-  if (!FsLineServices().GetHisMinBatchData(req, &id)) {
+  if (!quote_access::QuoteAccess().GetHisMinBatchData(req, &id)) {
     nReqMultiDay = INT_MAX;
     return false;
   }
@@ -278,7 +281,9 @@ void CFSLineChartPanelUI::FSLineHisTLineDataReq() {
         nMarket, strCode.c_str());
     return;
   }
-  if (nTLineDate == FsLineServices().GetCPTMin(nMarket).dwTradeSequence || nReqHisDay != INT_MAX)
+  if (nTLineDate ==
+          quote_access::NewerMinute(quote_access::QuoteAccess(), nMarket).dwTradeSequence ||
+      nReqHisDay != INT_MAX)
     return;
   RequestLocalMinFile(nMarket, strCodeA, nTLineDate);
 }
@@ -292,7 +297,7 @@ void CFSLineChartPanelUI::RequestLocalMinFile(int16_t market,
   // once the file is checked, so a half-written file never takes the
   // final name.
   const std::wstring local =
-      MinFileLocalPath(FsLineServices().AppDataFolder(), day, name) + L".part";
+      MinFileLocalPath(quote_access::QuoteAccess().HomeDir(), day, name) + L".part";
   llFileReqId = FsLineServices().RequestFileCDNFirst(server, local, 0);
 }
 
@@ -612,7 +617,7 @@ void CFSLineChartPanelUI::HqDataHanding(const data_center::StockHqRecord& hq) {
     changed = true;
   }
   double up = 0, down = 0;
-  if (FsLineServices().GetLimitPrices(nMarket, strCodeA, &up, &down) &&
+  if (quote_access::LimitPrices(quote_access::QuoteAccess(), nMarket, strCodeA, &up, &down) &&
       (!Near(up, dLimitUp) || !Near(down, dLimitDown))) {
     dLimitUp = up;
     dLimitDown = down;
@@ -751,7 +756,8 @@ bool CFSLineChartPanelUI::IsHisTLineDateLatest() {
                       nMarket, strCode.c_str());
     return true;
   }
-  return nTLineDate == FsLineServices().GetCPTMin(nMarket).dwTradeSequence;
+  return nTLineDate ==
+         quote_access::NewerMinute(quote_access::QuoteAccess(), nMarket).dwTradeSequence;
 }
 
 bool CFSLineChartPanelUI::RequestOverlay(int16_t market, const std::string& code) {
@@ -771,7 +777,7 @@ bool CFSLineChartPanelUI::RequestOverlay(int16_t market, const std::string& code
   // Asked once: the chart expects one answer per overlay.
   req.ePushFlag = 2;
   int32_t rid = id;
-  if (!FsLineServices().GetMinData(req, &rid)) {
+  if (!quote_access::QuoteAccess().GetMinData(req, &rid)) {
     nReqMinData = INT_MAX;
     fw::log::LogInfo(
         L"CFSLineChartPanelUI::FSLineRequestOverlay 当日分时历史数据请求返回错误! "
@@ -792,7 +798,7 @@ bool CFSLineChartPanelUI::FSLineRequestOverlay(int32_t id, const OverlayKey& key
   // Asked once: the chart expects one answer per overlay.
   req.ePushFlag = 2;
   int32_t rid = id;
-  if (FsLineServices().GetMinData(req, &rid))
+  if (quote_access::QuoteAccess().GetMinData(req, &rid))
     return true;
   nReqMinData = INT_MAX;
   fw::log::LogInfo(

@@ -15,6 +15,7 @@
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/charts/timesharing/fs_line_services.h"
 #include "app/charts/timesharing/fs_texts.h"
+#include "app/quote_access/quote_access.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/gfx/area_fill.h"
 #include "platform/gfx/gdiplus.h"
@@ -791,7 +792,8 @@ void CFSLineChartPanelUI::DrawTimeLines(HDC dc) {
           auto add = [&](auto& tags, int16_t market, const std::string& code) {
             if (code.empty() || tags.count(code))
               return;
-            const std::string name = FsLineServices().GetName(market, code);
+            const std::string name =
+                quote_access::NameOf(quote_access::QuoteAccess(), market, code);
             if (!name.empty())
               tags[code] = {{x, y}, sysapi::GbkToWide(name)};
           };
@@ -1124,7 +1126,8 @@ void CFSLineChartPanelUI::DrawHeaderLegend(HDC dc) {
       const auto it = mapOverlayData.find(key);
       const double last_price =
           it == mapOverlayData.end() || it->second.empty() ? 0 : it->second.rbegin()->second.dPrice;
-      const std::wstring name = sysapi::GbkToWide(FsLineServices().GetName(key.first, key.second));
+      const std::wstring name = sysapi::GbkToWide(
+          quote_access::NameOf(quote_access::QuoteAccess(), key.first, key.second));
       const uint32_t argb = 0xff000000 | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
       put(L"[" + name + Fmt(L"  %.2f]", last_price), argb);
     }

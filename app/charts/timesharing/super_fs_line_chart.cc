@@ -7,6 +7,7 @@
 #include "app/charts/fxt_info_frame.h"
 #include "app/charts/indicators/chart_draw.h"
 #include "app/charts/timesharing/fs_line_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/sysapi/encoding.h"
@@ -109,7 +110,7 @@ void CSuperFSLineChartUI::UnRegist() {
 }
 
 bool CSuperFSLineChartUI::CodeExists() const {
-  return FsLineServices().IsCodeExist(m_nMarket, m_strCodeA);
+  return quote_access::QuoteAccess().IsCodeExist(m_nMarket, m_strCodeA);
 }
 
 void CSuperFSLineChartUI::Invalidate() {
@@ -158,7 +159,7 @@ void CSuperFSLineChartUI::SetStock(int16_t market, const std::wstring& code, int
   m_nMarket = market;
   m_strCode = code;
   m_strCodeA = m_strCodeA2 = sysapi::WideToGbk(code);
-  const IFsLineServices::Kind kind = FsLineServices().GetKind(market, m_strCodeA);
+  const quote_access::SecurityKind kind = quote_access::QuoteAccess().GetKind(market, m_strCodeA);
   m_bIsIndex = kind.index;
   m_bIsBlock = kind.block;
   m_bIsABShare = kind.a_share || kind.b_share;
@@ -169,7 +170,7 @@ void CSuperFSLineChartUI::SetStock(int16_t market, const std::wstring& code, int
                      code.c_str());
     return;
   }
-  const structs::RegCPTMin_ans t = FsLineServices().GetCPTMin(market);
+  const data_center::TradeMinute t = quote_access::NewerMinute(quote_access::QuoteAccess(), market);
   fw::log::LogInfo(
       L"[CSuperFSLineChartUI] FSLineCPTMinResponse data_center::GetCPTMin,market:[%d],code:[%ls]",
       market, code.c_str());
@@ -184,7 +185,7 @@ void CSuperFSLineChartUI::SetStock(int16_t market, const std::wstring& code, int
 
 void CSuperFSLineChartUI::GetTradePeriod() {
   std::map<int16_t, std::vector<TradeTime>> periods;
-  for (const auto& [market, list] : FsLineServices().GetAllTradePeriods()) {
+  for (const auto& [market, list] : quote_access::QuoteAccess().GetAllTradePeriods()) {
     auto& out = periods[market];
     for (const structs::TradePeriod& p : list)
       out.push_back({p.first, p.beginMinute, p.endMinute});
@@ -261,7 +262,7 @@ void CSuperFSLineChartUI::OnDisConnect() {
 
 void CSuperFSLineChartUI::FSLineDataReq(int16_t market, const std::string& code) {
   const std::wstring wide = sysapi::GbkToWide(code);
-  if (!FsLineServices().IsCodeExist(market, code)) {
+  if (!quote_access::QuoteAccess().IsCodeExist(market, code)) {
     fw::log::LogInfo(L"CSuperFSLineChartUI::FSLineDataReq,非法的 market:%d shareCode:%ls", market,
                      wide.c_str());
     return;
@@ -290,7 +291,7 @@ void CSuperFSLineChartUI::FSLineDataReq(int16_t market, const std::string& code)
   req.code = code;
   req.ePushFlag = structs::E_HQ_PUSH_REG;
   int32_t id = MinuteAnswerId(code);
-  if (!FsLineServices().GetMinData(req, &id)) {
+  if (!quote_access::QuoteAccess().GetMinData(req, &id)) {
     m_nMinReqId = INT_MAX;
     fw::log::LogInfo(
         L"CSuperFSLineChartUI::FSLineDataReq 当日分时历史数据请求返回错误! market:%d "
@@ -314,7 +315,7 @@ data_center::structs::GetMinData_req CSuperFSLineChartUI::FSLineJHJJDataReq() co
 void CSuperFSLineChartUI::FSLineHQDataReq(int16_t market, const std::string& code) {
   if (m_nHqReqId != INT_MAX)
     return;
-  if (!FsLineServices().IsCodeExist(market, code)) {
+  if (!quote_access::QuoteAccess().IsCodeExist(market, code)) {
     fw::log::LogInfo(L"CSuperFSLineChartUI::FSLineHQDataReq,非法的 market:%d shareCode:%ls", market,
                      sysapi::GbkToWide(code).c_str());
     return;
@@ -324,14 +325,14 @@ void CSuperFSLineChartUI::FSLineHQDataReq(int16_t market, const std::string& cod
   req.kind = 10;
   req.ePushFlag = structs::E_HQ_PUSH_REG;
   int32_t id = MinuteAnswerId(code);
-  if (FsLineServices().RegStockHq(req, &id))
+  if (quote_access::QuoteAccess().RegStockHq(req, &id))
     m_nHqReqId = id;
   else
     m_nHqReqId = INT_MAX;
 }
 
 void CSuperFSLineChartUI::UnRegFSLineHQDataReq(int16_t market, const std::string& code) {
-  if (!FsLineServices().IsCodeExist(market, code)) {
+  if (!quote_access::QuoteAccess().IsCodeExist(market, code)) {
     fw::log::LogInfo(L"CSuperFSLineChartUI::UnRegFSLineHQDataReq,非法的 market:%d shareCode:%ls",
                      market, sysapi::GbkToWide(code).c_str());
     return;
@@ -343,7 +344,7 @@ void CSuperFSLineChartUI::UnRegFSLineHQDataReq(int16_t market, const std::string
   req.kind = 10;
   req.ePushFlag = structs::E_HQ_PUSH_CANCEL;
   int32_t id = m_nHqReqId;
-  FsLineServices().RegStockHq(req, &id);
+  quote_access::QuoteAccess().RegStockHq(req, &id);
   m_nHqReqId = INT_MAX;
 }
 
@@ -418,7 +419,8 @@ void CSuperFSLineChartUI::FSLineCPTMinResponse(const structs::RegCPTMin_ans&,
                                                const structs::ResultMsg&) {
   if (m_nMarket < 0 || req.market != m_nMarket || !CodeExists())
     return;
-  const structs::RegCPTMin_ans t = FsLineServices().GetCPTMin(m_nMarket);
+  const data_center::TradeMinute t =
+      quote_access::NewerMinute(quote_access::QuoteAccess(), m_nMarket);
   fw::log::LogInfo(
       L"[CSuperFSLineChartUI] FSLineCPTMinResponse data_center::GetCPTMin,market:[%d],code:[%ls]",
       m_nMarket, m_strCode.c_str());

@@ -13,6 +13,7 @@
 #include "app/keyboard/py_name_mgr.h"
 #include "app/keyboard/tests/search_oracle.h"
 #include "app/keyboard/tests/test_util.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 #include "gtest/gtest.h"
 #include "platform/quantcore/sqlite3_db.h"
 #include "platform/sysapi/encoding.h"
@@ -44,11 +45,18 @@ PyNameMgrImpl* Names() {
 }
 
 // Signs |account| in for the history store's writes.
-class AccountServices : public keyboard::IKeyboardServices {
+// The key-search lists of |source| in the quote access's fake.
+class AccountServices : public quote_access::testing::FakeQuoteAccess,
+                        public keyboard::IKeyboardServices {
  public:
   std::wstring CurrentAccountName() override { return account; }
-  bool IsInKeySearchList(int16_t market, const std::string& code) override {
-    return source && source->IsListed(market, code);
+  void Use(FixtureSource* market) {
+    source = market;
+    key_search.clear();
+    for (const auto& [m, entries] : source->markets()) {
+      for (const auto& entry : entries)
+        key_search.insert({m, entry.code});
+    }
   }
   std::wstring account = L"tester";
   FixtureSource* source = nullptr;
@@ -60,7 +68,7 @@ class KeyBoardSearchMgrTest : public ::testing::Test {
     source_ = std::make_unique<FixtureSource>(codes);
     mgr_ = std::make_unique<KeyBoardSearchMgr>(Names());
     keyboard_test::BuildIndex(mgr_.get(), source_.get());
-    services_.source = source_.get();
+    services_.Use(source_.get());
     keyboard::SetKeyboardServices(&services_);
   }
   void TearDown() override {

@@ -17,6 +17,7 @@
 #include "app/main/frame/main_frame.h"
 #include "app/main/frame/main_frame_entry.h"
 #include "app/main/frame/tests/test_util.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 #include "app/zxg/tests/zxg_test_util.h"
 #include "gtest/gtest.h"
 #include "platform/desktop/tray_icon.h"
@@ -79,27 +80,34 @@ class RecordingPages : public global::IPageTagHandler {
   std::vector<std::shared_ptr<SingleDetailPanelEnterInfo>> entries;
 };
 
-class Services : public keyboard::IKeyboardServices {
+// The quote access's fake over the fixture's market and the wizard's own
+// services.
+class Services : public quote_access::testing::FakeQuoteAccess, public keyboard::IKeyboardServices {
  public:
   std::wstring CurrentAccountName() override { return account; }
-  bool IsInKeySearchList(int16_t market, const std::string& code) override {
-    return source->IsListed(market, code);
-  }
-  bool GetMarketCodeInfo(int16_t market,
-                         const std::string& code,
-                         data_center::KeySearchStockInfo* info) override {
-    auto it = source->markets().find(market);
-    if (it == source->markets().end())
-      return false;
-    for (const auto& entry : it->second) {
-      if (entry.code == code) {
-        *info = entry;
-        if (code == retyped_code)
-          info->category = 12;
-        return true;
-      }
+  // The key-search lists and the code look-ups of |market|.
+  void Use(FixtureSource* market) {
+    source = market;
+    key_search.clear();
+    for (const auto& [m, entries] : source->markets()) {
+      for (const auto& entry : entries)
+        key_search.insert({m, entry.code});
     }
-    return false;
+    unknown_code = [this](int16_t m, const std::string& code,
+                          data_center::KeySearchStockInfo* info) {
+      auto it = source->markets().find(m);
+      if (it == source->markets().end())
+        return false;
+      for (const auto& entry : it->second) {
+        if (entry.code == code) {
+          *info = entry;
+          if (code == retyped_code)
+            info->category = 12;
+          return true;
+        }
+      }
+      return false;
+    };
   }
   keyboard::LoginStatusSignal& UserLoginStatus() override { return login; }
   int AddToZxg(int16_t market, const std::wstring& code, int group) override {
@@ -145,7 +153,7 @@ class KeyboardSearchFrameTest : public ::testing::Test {
     ASSERT_TRUE(frame_test::LoadPackage());
     desktop::SetTrayBackend(nullptr);
     source_ = std::make_unique<FixtureSource>(keyboard_test::SmallCodes());
-    services_.source = source_.get();
+    services_.Use(source_.get());
     keyboard::SetKeyboardServices(&services_);
     keyboard_test::BuildIndex(KeyBoardSearchMgr::GetInstance(), source_.get());
     global::SetMainPanelPageHandler(&pages_);

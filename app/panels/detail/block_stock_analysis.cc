@@ -12,6 +12,7 @@
 #include "app/panels/detail/block_stock_panel.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/money_flow_view.h"
+#include "app/quote_access/quote_access.h"
 #include "base/base64.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
@@ -261,7 +262,7 @@ std::wstring BlockStockPanel::BuildNewsUrl(int market, const std::wstring& code)
     if ((market & 0x8000) || code.empty())
       break;
     data_center::KeySearchStockInfo info;
-    if (!SingleStockServices().GetMarketCodeInfo(static_cast<int16_t>(market), gbk, &info)) {
+    if (!quote_access::QuoteAccess().GetMarketCodeInfo(static_cast<int16_t>(market), gbk, &info)) {
       fw::log::LogInfo(
           L"[stockcategory] name[%s] failed to GetMarketCodeInfoByCode, setcode[%d], code[%s].",
           kind.test, market, code.c_str());

@@ -6,6 +6,7 @@
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/grid/stock_list_model.h"
 #include "app/panels/detail/detail_services.h"
+#include "app/quote_access/quote_access.h"
 #include "app/store/block_file_data.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
@@ -13,10 +14,6 @@
 
 namespace block_detail {
 namespace {
-
-single_detail::ISingleStockServices& Services() {
-  return single_detail::SingleStockServices();
-}
 
 // Code, name, last price, change, change amount, volume, amount: columns of
 // the standard table.
@@ -51,7 +48,7 @@ void CBlockStockController::SetStock(int16_t market,
   m_strCode = sysapi::WideToGbk(code);
   m_strName = name;
   m_nMarketStatusType = 0;
-  Services().GetMarketStatusType(m_nMarket, m_strCode, &m_nMarketStatusType);
+  quote_access::QuoteAccess().GetMarketStatusType(m_nMarket, m_strCode, &m_nMarketStatusType);
 }
 
 structs::RegStockHq_req CBlockStockController::QuoteRequest(int32_t operation) const {
@@ -84,7 +81,7 @@ std::vector<CBlockStockController::Constituent> CBlockStockController::Constitue
   blocks->GetStks(m_strCode, &stocks);
   for (const data_center::MarketCode& s : stocks) {
     data_center::KeySearchStockInfo info;
-    Services().GetMarketCodeInfo(s.market, s.code, &info);
+    quote_access::QuoteAccess().GetMarketCodeInfo(s.market, s.code, &info);
     out.emplace_back(s.market, s.code, info.name);
   }
   return out;
@@ -110,19 +107,19 @@ void CBlockStockController::FillConstituentGrid() {
 }
 
 void CBlockStockController::DoHqDataRequest() {
-  if (!Services().IsQuoteConnected()) {
+  if (!quote_access::QuoteAccess().IsQuoteConnected()) {
     fw::log::LogInfo(L"[CBlockStockController] DoHqDataRequest, 网络连接失败");
     return;
   }
   int32_t status = m_nTradeStatus;
-  if (Services().GetMarketStatus(m_nMarket, m_strCode, &status))
+  if (quote_access::QuoteAccess().GetMarketStatus(m_nMarket, m_strCode, &status))
     m_nTradeStatus = status;
   if (m_pHandle)
     m_pHandle->OnTradeStatus(m_nTradeStatus);
   FillConstituentGrid();
   if (!m_bHqRegistered) {
     m_nHqReqId = 0;
-    if (Services().RegStockHq(QuoteRequest(structs::E_HQ_PUSH_REG), &m_nHqReqId))
+    if (quote_access::QuoteAccess().RegStockHq(QuoteRequest(structs::E_HQ_PUSH_REG), &m_nHqReqId))
       m_bHqRegistered = true;
     else
       fw::log::LogError(L"[CBlockStockController] HQ_RegStockHq 请求失败");
@@ -135,7 +132,7 @@ void CBlockStockController::DoHqDataRequest() {
 void CBlockStockController::Stop() {
   if (m_bHqRegistered) {
     int32_t id = m_nHqReqId;
-    Services().RegStockHq(QuoteRequest(structs::E_HQ_PUSH_CANCEL), &id);
+    quote_access::QuoteAccess().RegStockHq(QuoteRequest(structs::E_HQ_PUSH_CANCEL), &id);
     m_bHqRegistered = false;
   }
   m_nHqReqId = 0;
@@ -149,7 +146,7 @@ bool CBlockStockController::RequestTickData() {
   req.code = m_strCode;
   req.start = 0;
   req.count = kTickCount;
-  if (Services().GetTickData(req, &m_nTickReqId))
+  if (quote_access::QuoteAccess().GetTickData(req, &m_nTickReqId))
     return true;
   fw::log::LogError(
       L"[CBlockStockController] 请求分笔数据失败，调用接口为HQ_GetTickData，板块信息为.. "
@@ -166,7 +163,7 @@ void CBlockStockController::RequestMoneyFlowByDay() {
   req.code = m_strCode;
   req.date = 0;
   req.count = kFlowDays;
-  if (Services().GetStockMFlowByDayEx(req, &m_nFlowReqId))
+  if (quote_access::QuoteAccess().GetStockMFlowByDayEx(req, &m_nFlowReqId))
     return;
   fw::log::LogError(
       L"[CBlockStockController] 请求板块历史日资金流数据失败，调用接口为HQ_GetStockMFlowByDayEx，"
@@ -253,7 +250,7 @@ void CBlockStockController::OnRegCodesCallBack(const structs::RegCodes_ans& ans,
   if (msg.code != 0 || !m_pHandle || ans.market != m_nMarket || ans.fullFlag == 0)
     return;
   data_center::KeySearchStockInfo info;
-  if (!Services().GetMarketCodeInfo(m_nMarket, m_strCode, &info))
+  if (!quote_access::QuoteAccess().GetMarketCodeInfo(m_nMarket, m_strCode, &info))
     return;
   const std::wstring name = sysapi::GbkToWide(info.name);
   if (name == m_strName)

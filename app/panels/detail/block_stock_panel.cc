@@ -17,6 +17,7 @@
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/indicator_names.h"
 #include "app/panels/detail/money_flow_view.h"
+#include "app/quote_access/quote_access.h"
 #include "app/store/block_file_data.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
@@ -340,9 +341,9 @@ void BlockStockPanel::LoadStock(int market, const std::wstring& code, const std:
   SetStockName(name);
   RefreshZxgButtons();
   // Blocks trade in A-share hours: market 1's clock until its next answer.
-  single_detail::MarketMinute previous, current;
-  SingleStockServices().GetCPTMin(block_detail::CBlockStockController::kClockMarket, &previous,
-                                  &current);
+  data_center::TradeMinute previous, current;
+  quote_access::QuoteAccess().GetCPTMin(block_detail::CBlockStockController::kClockMarket,
+                                        &previous, &current);
   if (current.dwTradeDate != 0) {
     DuiLib::CLabelUI* clock = Label(L"time");
     const std::wstring time = clock ? clock->GetText().GetData() : L"";

@@ -4,13 +4,10 @@
 #include "app/controls/msg_box_wnd.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/login/auth_object.h"
-#include "app/store/cptdb_engine.h"
 #include "app/webapi/data_wapi.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
 #include "datacenter/base_info_limits.h"
-#include "datacenter/hq_connection.h"
-#include "datacenter/hq_request_api.h"
 #include "platform/desktop/clipboard.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/sysapi/encoding.h"
@@ -19,105 +16,13 @@
 namespace single_detail {
 namespace {
 
-data_center::CPTDBEngine* Store() {
-  return data_center::CPTDBEngine::GetInstance();
-}
-
 ISingleStockServices* g_bound = nullptr;
 
 }  // namespace
 
-bool ISingleStockServices::IsQuoteConnected() {
-  return data_center::net::HqConnection::GetInstance()->connected();
-}
-
-bool ISingleStockServices::RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) {
-  return datacenter::net::HQ_RegStockHq(req, req_id);
-}
-
-bool ISingleStockServices::GetTickData(const structs::GetTickData_req& req, int32_t* req_id) {
-  return datacenter::net::HQ_GetTickData(req, req_id);
-}
-
-bool ISingleStockServices::GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req,
-                                                int32_t* req_id) {
-  return datacenter::net::HQ_GetStockMFlowByDayEx(req, req_id);
-}
-
-bool ISingleStockServices::RegTransData(const structs::RegTransData_req& req, int32_t* req_id) {
-  return datacenter::net::HQ_RegTransData(req, req_id);
-}
-
-bool ISingleStockServices::RegOrderQueue(const structs::RegOrderQueue_req& req, int32_t* req_id) {
-  return datacenter::net::HQ_RegOrderQueue(req, req_id);
-}
-
 bool ISingleStockServices::IsLevel2Line() {
   login::CAuthObjectWapi* auth = login::CAuthObjectWapi::GetInstance();
   return auth != nullptr && auth->is_level2();
-}
-
-bool ISingleStockServices::GetMarketCodeInfo(int16_t market,
-                                             const std::string& code,
-                                             data_center::KeySearchStockInfo* info) {
-  return Store()->GetMarketCodeInfo(market, code, info);
-}
-
-bool ISingleStockServices::GetMarketCodeNextCodeInfo(int16_t market,
-                                                     const std::string& code,
-                                                     bool next,
-                                                     data_center::KeySearchStockInfo* info) {
-  return Store()->GetMarketCodeNextCodeInfo(market, code, next, info);
-}
-
-bool ISingleStockServices::GetMarketStatusType(int16_t market,
-                                               const std::string& code,
-                                               int32_t* type) {
-  return Store()->GetMarketStatusType(market, code, type);
-}
-
-bool ISingleStockServices::GetMarketStatus(int16_t market,
-                                           const std::string& code,
-                                           int32_t* status) {
-  return Store()->GetMarketStatus(market, code, status);
-}
-
-bool ISingleStockServices::GetBaseInfo(int16_t market,
-                                       const std::string& code,
-                                       data_center::BaseInfoRecord* out) {
-  return Store()->GetBaseInfo(market, code, out);
-}
-
-bool ISingleStockServices::GetCurrStockData(int16_t market,
-                                            const std::string& code,
-                                            data_center::StockHqRecord* out) {
-  return Store()->GetCurrStockData(market, code, out);
-}
-
-bool ISingleStockServices::GetCWData(int16_t market,
-                                     const std::string& code,
-                                     data_center::CWRecord* out) {
-  return Store()->GetCWData(market, code, out);
-}
-
-bool ISingleStockServices::GetRZRQInfo(int16_t market, const std::string& code, std::string* out) {
-  return Store()->GetRZRQInfo(market, code, out);
-}
-
-size_t ISingleStockServices::GetIndexStockInfos(const std::string& index_id,
-                                                std::vector<data_center::StockDateItem>* out) {
-  return Store()->GetIndexStockInfos(index_id, out);
-}
-
-void ISingleStockServices::GetCPTMin(int16_t market,
-                                     MarketMinute* previous,
-                                     MarketMinute* current) {
-  data_center::TradeMinute p, c;
-  Store()->GetCPTMin(market, &p, &c);
-  if (previous)
-    *previous = MarketMinute{p.dwTradeSequence, p.dwTradeDate, p.dwTradeTime};
-  if (current)
-    *current = MarketMinute{c.dwTradeSequence, c.dwTradeDate, c.dwTradeTime};
 }
 
 // The shortcut manager is the shell's: a page outside the program (a test,

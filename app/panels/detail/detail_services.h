@@ -1,15 +1,14 @@
-// What the single-stock page and the level-2 window ask of the modules
-// around them: the data center's requests (quote subscription, ticks, daily
-// money flow, level-2 trades and order queues) and its connection state, the
-// level-2 line flag, the market store's look-ups (code list, trading status,
-// base info, cached snapshot, finance and margin records, market time), and
-// the shell's services above the panels (shortcut registration, the
-// watchlist, the warning box, text resources).
+// What the single-stock, block and index pages and the level-2 window ask of
+// the modules around them besides quotes (those go through the quote access,
+// app/quote_access/quote_access.h): the level-2 line flag, the shell's
+// services above the panels (shortcut registration, the watchlist, the
+// warning box, text resources, the signed-in user's token), the web API's
+// lists and valuation files, the clipboard and the web pop-up.
 //
-// The program's pages use the real data center, store, watchlist centre and
-// message box (DefaultSingleStockServices); the shortcut manager is the
-// shell's, which the program binds (SetSingleStockServices with a derived
-// object). Tests bind a recording fake the same way.
+// The program's pages use the real watchlist centre, web API and message
+// box (DefaultSingleStockServices); the shortcut manager is the shell's,
+// which the program binds (SetSingleStockServices with a derived object).
+// Tests bind a recording fake the same way.
 //
 // UI thread only. The bound services are not owned and outlive every page.
 #ifndef APP_PANELS_DETAIL_DETAIL_SERVICES_H_
@@ -22,8 +21,6 @@
 #include "app/grid/shortcut_handler.h"
 #include "app/webapi/data_wapi_records.h"
 #include "datacenter/market_records.h"
-#include "datacenter/market_store_records.h"
-#include "datacenter/stock_hq_record.h"
 #include "datacenter/structs.h"
 #include "platform/winc/winc.h"
 
@@ -35,51 +32,13 @@ namespace single_detail {
 
 namespace structs = data_center::structs;
 
-// The time record of the market store (previous and current minute).
-struct MarketMinute {
-  int32_t dwTradeSequence = 0;
-  int32_t dwTradeDate = 0;
-  int32_t dwTradeTime = 0;
-};
-
 class ISingleStockServices {
  public:
   virtual ~ISingleStockServices() = default;
 
-  // Data center.
-  virtual bool IsQuoteConnected();
-  virtual bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id);
-  virtual bool GetTickData(const structs::GetTickData_req& req, int32_t* req_id);
-  virtual bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req, int32_t* req_id);
-  virtual bool RegTransData(const structs::RegTransData_req& req, int32_t* req_id);
-  virtual bool RegOrderQueue(const structs::RegOrderQueue_req& req, int32_t* req_id);
   // Whether the signed-in user's quotes run on a level-2 line (the level-2
   // login object's flag; false without one).
   virtual bool IsLevel2Line();
-
-  // Market store.
-  virtual bool GetMarketCodeInfo(int16_t market,
-                                 const std::string& code,
-                                 data_center::KeySearchStockInfo* info);
-  virtual bool GetMarketCodeNextCodeInfo(int16_t market,
-                                         const std::string& code,
-                                         bool next,
-                                         data_center::KeySearchStockInfo* info);
-  virtual bool GetMarketStatusType(int16_t market, const std::string& code, int32_t* type);
-  virtual bool GetMarketStatus(int16_t market, const std::string& code, int32_t* status);
-  virtual bool GetBaseInfo(int16_t market,
-                           const std::string& code,
-                           data_center::BaseInfoRecord* out);
-  virtual bool GetCurrStockData(int16_t market,
-                                const std::string& code,
-                                data_center::StockHqRecord* out);
-  virtual bool GetCWData(int16_t market, const std::string& code, data_center::CWRecord* out);
-  virtual bool GetRZRQInfo(int16_t market, const std::string& code, std::string* out);
-  virtual void GetCPTMin(int16_t market, MarketMinute* previous, MarketMinute* current);
-  // The constituents of the index whose security id is |index_id| (decimal
-  // text), appended to |*out|; their number.
-  virtual size_t GetIndexStockInfos(const std::string& index_id,
-                                    std::vector<data_center::StockDateItem>* out);
 
   // Shell: the shortcut manager (none by default: logged, nothing kept),
   // the watchlist centre and the message box.

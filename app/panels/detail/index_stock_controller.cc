@@ -9,6 +9,7 @@
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/grid/stock_list_model.h"
 #include "app/panels/detail/detail_services.h"
+#include "app/quote_access/quote_access.h"
 #include "app/webapi/web_rules.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
@@ -67,7 +68,7 @@ void CIndexStockController::SetStock(int16_t market,
   code_ = sysapi::WideToGbk(code);
   name_ = name;
   status_type_ = 0;
-  Services().GetMarketStatusType(market_, code_, &status_type_);
+  quote_access::QuoteAccess().GetMarketStatusType(market_, code_, &status_type_);
 }
 
 std::vector<std::pair<int16_t, std::string>> CIndexStockController::ListToRegister() const {
@@ -101,12 +102,12 @@ structs::RegStockHq_req CIndexStockController::ListRequest(int32_t operation) co
 }
 
 void CIndexStockController::DoHQRequest() {
-  if (!Services().IsQuoteConnected()) {
+  if (!quote_access::QuoteAccess().IsQuoteConnected()) {
     fw::log::LogError(L"[CIndexStockController] DoHQRequest, 网络连接失败");
     return;
   }
   int32_t status = 0;
-  if (Services().GetMarketStatus(market_, code_, &status))
+  if (quote_access::QuoteAccess().GetMarketStatus(market_, code_, &status))
     market_status_ = status;
   if (handle_)
     handle_->SetTradeStatus(market_status_);
@@ -136,8 +137,8 @@ void CIndexStockController::RefreshGrid() {
   std::vector<data_center::StockDateItem> items;
   // The Shanghai index files name an index by its security id, the
   // Shenzhen ones by its code.
-  if (Services().GetIndexStockInfos(sysapi::FormatA("%d", id), &items) == 0)
-    Services().GetIndexStockInfos(code_, &items);
+  if (quote_access::QuoteAccess().GetIndexStockInfos(sysapi::FormatA("%d", id), &items) == 0)
+    quote_access::QuoteAccess().GetIndexStockInfos(code_, &items);
   std::vector<QuoteRow> rows;
   rows.reserve(items.size());
   for (data_center::StockDateItem& item : items)
@@ -152,7 +153,7 @@ void CIndexStockController::RegisterQuote() {
   if (own_registered_)
     return;
   req_id_ = 0;
-  if (Services().RegStockHq(OwnRequest(structs::E_HQ_PUSH_REG), &req_id_)) {
+  if (quote_access::QuoteAccess().RegStockHq(OwnRequest(structs::E_HQ_PUSH_REG), &req_id_)) {
     own_registered_ = true;
     return;
   }
@@ -167,7 +168,7 @@ void CIndexStockController::RegisterMainIndexQuotes() {
     return;
   list_to_register_ = ListToRegister();
   int32_t id = 0;
-  if (Services().RegStockHq(ListRequest(structs::E_HQ_PUSH_REG), &id)) {
+  if (quote_access::QuoteAccess().RegStockHq(ListRequest(structs::E_HQ_PUSH_REG), &id)) {
     list_registered_ = true;
     return;
   }
@@ -181,7 +182,7 @@ void CIndexStockController::UnregisterQuote() {
   if (!own_registered_)
     return;
   int32_t id = req_id_;
-  if (Services().RegStockHq(OwnRequest(structs::E_HQ_PUSH_CANCEL), &id)) {
+  if (quote_access::QuoteAccess().RegStockHq(OwnRequest(structs::E_HQ_PUSH_CANCEL), &id)) {
     own_registered_ = false;
     return;
   }
@@ -195,7 +196,7 @@ void CIndexStockController::UnregisterMainIndexQuotes() {
   if (!list_registered_)
     return;
   int32_t id = 0;
-  if (Services().RegStockHq(ListRequest(structs::E_HQ_PUSH_CANCEL), &id)) {
+  if (quote_access::QuoteAccess().RegStockHq(ListRequest(structs::E_HQ_PUSH_CANCEL), &id)) {
     list_registered_ = false;
     return;
   }
@@ -217,7 +218,7 @@ void CIndexStockController::RequestMFlowByDay() {
   req.code = code_;
   req.date = 0;
   req.count = kMFlowDays;
-  if (Services().GetStockMFlowByDayEx(req, &mflow_req_id_))
+  if (quote_access::QuoteAccess().GetStockMFlowByDayEx(req, &mflow_req_id_))
     return;
   fw::log::LogError(
       L"[CSingleStockMarketController] "
@@ -321,7 +322,7 @@ void CIndexStockController::OnRegCodesCallBack(const structs::RegCodes_ans& ans,
   if (handle_)
     handle_->OnCodesRenewed();
   data_center::KeySearchStockInfo info;
-  if (!Services().GetMarketCodeInfo(market_, code_, &info))
+  if (!quote_access::QuoteAccess().GetMarketCodeInfo(market_, code_, &info))
     return;
   const std::wstring name = sysapi::GbkToWide(info.name);
   if (!handle_ || name == name_)

@@ -17,6 +17,7 @@
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/indicator_names.h"
 #include "app/panels/detail/single_stock_panel.h"
+#include "app/quote_access/quote_access.h"
 #include "app/webapi/signal_hubs.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
@@ -246,8 +247,8 @@ void IndexStockPanel::ResetStockContent() {
   controller_->SetStock(market, m_strCode, m_strName);
   SwitchHQ(true);
   SetStockName(m_strName);
-  single_detail::MarketMinute previous, current;
-  SingleStockServices().GetCPTMin(market, &previous, &current);
+  data_center::TradeMinute previous, current;
+  quote_access::QuoteAccess().GetCPTMin(market, &previous, &current);
   index_detail::structs::RegCPTMin_ans time;
   time.dwTradeDate = current.dwTradeDate;
   time.dwTradeTime = current.dwTradeTime;

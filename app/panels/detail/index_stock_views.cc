@@ -18,6 +18,7 @@
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/index_stock_panel.h"
 #include "app/panels/detail/single_stock_panel.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
 #include "base/number_format.h"
@@ -430,7 +431,7 @@ void IndexStockPanel::UpdateMainIndexList(const std::vector<data_center::StockHq
     auto it = statuses.find(hq.market);
     if (it == statuses.end()) {
       int32_t status = 0;
-      SingleStockServices().GetMarketStatus(hq.market, code, &status);
+      quote_access::QuoteAccess().GetMarketStatus(hq.market, code, &status);
       it = statuses.emplace(hq.market, status).first;
     }
     return it->second;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/panels/detail/detail_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "datacenter/stock_category.h"
 #include "platform/duikit/paint_manager_ui.h"
@@ -95,8 +96,8 @@ bool SingleDetailPanelBase::BindDetail(int setcode, const std::wstring& code, in
   m_strCode = code;
   m_nEnterId = enter_id;
   data_center::KeySearchStockInfo info;
-  if (single_detail::SingleStockServices().GetMarketCodeInfo(static_cast<int16_t>(setcode),
-                                                             sysapi::WideToGbk(code), &info)) {
+  if (quote_access::QuoteAccess().GetMarketCodeInfo(static_cast<int16_t>(setcode),
+                                                    sysapi::WideToGbk(code), &info)) {
     m_strName = sysapi::GbkToWide(info.name);
     m_nStockType = info.category;
   }
@@ -259,7 +260,6 @@ void CSingleDetailTabLayoutUI::SwitchStockFromSingleDetail(bool previous,
   }
   if (!it->second)
     return;
-  single_detail::ISingleStockServices& services = single_detail::SingleStockServices();
   data_center::KeySearchStockInfo info;
   bool ok = false;
   if (auto* list = dynamic_cast<SingleDetailListEnterInfo*>(it->second.get())) {
@@ -267,10 +267,11 @@ void CSingleDetailTabLayoutUI::SwitchStockFromSingleDetail(bool previous,
     if (single_detail::StepListEnter(&list->list, previous, &key)) {
       setcode = key.market;
       code = key.code;
-      ok = services.GetMarketCodeInfo(setcode, sysapi::WideToGbk(code), &info);
+      ok = quote_access::QuoteAccess().GetMarketCodeInfo(setcode, sysapi::WideToGbk(code), &info);
     }
   } else {
-    ok = services.GetMarketCodeNextCodeInfo(setcode, sysapi::WideToGbk(code), !previous, &info);
+    ok = quote_access::QuoteAccess().GetMarketCodeNextCodeInfo(setcode, sysapi::WideToGbk(code),
+                                                               !previous, &info);
     code = ok ? sysapi::GbkToWide(info.code) : std::wstring();
   }
   if (!ok) {

@@ -14,6 +14,7 @@
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/single_stock_panel.h"
+#include "app/quote_access/quote_access.h"
 #include "app/store/block_file_data.h"
 #include "app/webapi/web_rules.h"
 #include "base/base64.h"
@@ -445,8 +446,8 @@ void SingleStockPanel::SelectDetailsTab(int page) {
   if (page == 0 || page == 2) {
     BindHeaderLabels(page);
     data_center::StockHqRecord hq;
-    if (SingleStockServices().GetCurrStockData(static_cast<int16_t>(m_nSetCode),
-                                               sysapi::WideToGbk(m_strCode), &hq))
+    if (quote_access::QuoteAccess().GetCurrStockData(static_cast<int16_t>(m_nSetCode),
+                                                     sysapi::WideToGbk(m_strCode), &hq))
       PushHQInfo(hq);
     if (page == 2)
       RequestStockHolderList();

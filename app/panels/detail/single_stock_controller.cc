@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/panels/detail/detail_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
 #include "datacenter/stock_category.h"
@@ -11,10 +12,6 @@
 
 namespace single_detail {
 namespace {
-
-ISingleStockServices& Services() {
-  return SingleStockServices();
-}
 
 constexpr int16_t kAllMarketTickMarket = 9;
 constexpr char kAllMarketTickCode[] = "888001";
@@ -52,7 +49,7 @@ void CSingleStockMarketController::SetStock(int16_t market,
   code_ = sysapi::WideToGbk(code);
   name_ = name;
   status_type_ = 0;
-  Services().GetMarketStatusType(market_, code_, &status_type_);
+  quote_access::QuoteAccess().GetMarketStatusType(market_, code_, &status_type_);
 }
 
 structs::RegStockHq_req CSingleStockMarketController::QuoteRequest(int32_t operation) const {
@@ -66,14 +63,14 @@ structs::RegStockHq_req CSingleStockMarketController::QuoteRequest(int32_t opera
 
 void CSingleStockMarketController::ReadTradeStatus() {
   int32_t status = 0;
-  if (Services().GetMarketStatus(market_, code_, &status))
+  if (quote_access::QuoteAccess().GetMarketStatus(market_, code_, &status))
     trade_status_ = status;
   if (handler_)
     handler_->OnTradeStatusChanged(trade_status_);
 }
 
 void CSingleStockMarketController::DoHQRequest() {
-  if (!Services().IsQuoteConnected()) {
+  if (!quote_access::QuoteAccess().IsQuoteConnected()) {
     fw::log::LogInfo(L"[CSingleStockMarketController] DoHQRequest, 网络连接失败");
     return;
   }
@@ -101,16 +98,17 @@ structs::RegOrderQueue_req CSingleStockMarketController::QueueRequest(int32_t fl
 void CSingleStockMarketController::RegisterQuote() {
   if (!subscribed_) {
     quote_req_id_ = 0;
-    if (Services().RegStockHq(QuoteRequest(structs::E_HQ_PUSH_REG), &quote_req_id_))
+    if (quote_access::QuoteAccess().RegStockHq(QuoteRequest(structs::E_HQ_PUSH_REG),
+                                               &quote_req_id_))
       subscribed_ = true;
   }
   if (subscribed_) {
     // The level-2 data of the stock come with its quote.
-    if (!trans_subscribed_ &&
-        Services().RegTransData(TransRequest(structs::E_HQ_PUSH_REG), &trans_sub_req_id_))
+    if (!trans_subscribed_ && quote_access::QuoteAccess().RegTransData(
+                                  TransRequest(structs::E_HQ_PUSH_REG), &trans_sub_req_id_))
       trans_subscribed_ = true;
-    if (!queue_subscribed_ &&
-        Services().RegOrderQueue(QueueRequest(structs::E_HQ_PUSH_REG), &queue_req_id_))
+    if (!queue_subscribed_ && quote_access::QuoteAccess().RegOrderQueue(
+                                  QueueRequest(structs::E_HQ_PUSH_REG), &queue_req_id_))
       queue_subscribed_ = true;
     return;
   }
@@ -124,14 +122,14 @@ bool CSingleStockMarketController::CancelQuote() {
   if (!subscribed_)
     return false;
   int32_t id = quote_req_id_;
-  Services().RegStockHq(QuoteRequest(structs::E_HQ_PUSH_CANCEL), &id);
+  quote_access::QuoteAccess().RegStockHq(QuoteRequest(structs::E_HQ_PUSH_CANCEL), &id);
   if (trans_subscribed_) {
     id = trans_sub_req_id_;
-    Services().RegTransData(TransRequest(structs::E_HQ_PUSH_CANCEL), &id);
+    quote_access::QuoteAccess().RegTransData(TransRequest(structs::E_HQ_PUSH_CANCEL), &id);
   }
   if (queue_subscribed_) {
     id = queue_req_id_;
-    Services().RegOrderQueue(QueueRequest(structs::E_HQ_PUSH_CANCEL), &id);
+    quote_access::QuoteAccess().RegOrderQueue(QueueRequest(structs::E_HQ_PUSH_CANCEL), &id);
   }
   ResetRequests();
   return true;
@@ -142,7 +140,7 @@ bool CSingleStockMarketController::RequestTickData() {
   structs::GetTickData_req req;
   req.market = market_;
   req.code = code_;
-  if (Services().GetTickData(req, &tick_req_id_))
+  if (quote_access::QuoteAccess().GetTickData(req, &tick_req_id_))
     return true;
   fw::log::LogError(
       L"[CSingleStockMarketController] "
@@ -159,7 +157,7 @@ void CSingleStockMarketController::RequestMFlowByDay() {
   req.code = code_;
   req.date = 0;
   req.count = kMFlowDays;
-  if (Services().GetStockMFlowByDayEx(req, &mflow_req_id_))
+  if (quote_access::QuoteAccess().GetStockMFlowByDayEx(req, &mflow_req_id_))
     return;
   fw::log::LogError(
       L"[CSingleStockMarketController] "
@@ -176,7 +174,7 @@ bool CSingleStockMarketController::RegisterTransData() {
   req.startIndex = 0;
   req.wantNum = 1000;
   req.date = trans_start_;
-  if (!Services().RegTransData(req, &trans_req_id_))
+  if (!quote_access::QuoteAccess().RegTransData(req, &trans_req_id_))
     return false;
   trans_allowed_ = false;
   return true;
@@ -241,7 +239,8 @@ void CSingleStockMarketController::OnGetTickData(const structs::GetTickData_ans&
 void CSingleStockMarketController::RequestNewestTransactions() {
   if (!trans_subscribed_ || trans_pushed_ || trans_newest_req_id_ != 0)
     return;
-  if (!Services().RegTransData(TransRequest(structs::E_HQ_PUSH_GET), &trans_newest_req_id_))
+  if (!quote_access::QuoteAccess().RegTransData(TransRequest(structs::E_HQ_PUSH_GET),
+                                                &trans_newest_req_id_))
     trans_newest_req_id_ = 0;
 }
 
@@ -369,7 +368,7 @@ void CSingleStockMarketController::OnRegCodesCallBack(const structs::RegCodes_an
   if (msg.code != 0 || !handler_)
     return;
   data_center::KeySearchStockInfo info;
-  if (Services().GetMarketCodeInfo(market_, code_, &info)) {
+  if (quote_access::QuoteAccess().GetMarketCodeInfo(market_, code_, &info)) {
     std::wstring name = sysapi::GbkToWide(info.name);
     if (name != name_) {
       fw::log::LogInfo(
@@ -382,7 +381,8 @@ void CSingleStockMarketController::OnRegCodesCallBack(const structs::RegCodes_an
   }
   data_center::BaseInfoRecord base;
   double up = 0, down = 0;
-  if (Services().GetBaseInfo(market_, code_, &base) && LimitPricesOf(base, &up, &down))
+  if (quote_access::QuoteAccess().GetBaseInfo(market_, code_, &base) &&
+      LimitPricesOf(base, &up, &down))
     handler_->SetLimitPrices(up, down);
 }
 

@@ -17,6 +17,7 @@
 #include "app/panels/detail/grid_model_dzjy.h"
 #include "app/panels/detail/grid_model_ggbk.h"
 #include "app/panels/detail/single_stock_panel.h"
+#include "app/quote_access/quote_access.h"
 #include "app/store/block_file_data.h"
 #include "app/webapi/web_rules.h"
 #include "base/log.h"
@@ -450,7 +451,7 @@ void SingleStockPanel::OnBlockChanged(DuiLib::TNotifyUI&) {
   std::vector<QuoteRow> rows;
   for (const data_center::MarketCode& s : stocks) {
     data_center::KeySearchStockInfo info;
-    SingleStockServices().GetMarketCodeInfo(s.market, s.code, &info);
+    quote_access::QuoteAccess().GetMarketCodeInfo(s.market, s.code, &info);
     rows.push_back(QuoteRow{s.market, s.code, info.name, 0});
   }
   grid->SetDataModel(new StockListModel(std::move(rows), {1, 0, 2}), 0);

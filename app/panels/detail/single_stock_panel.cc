@@ -15,6 +15,7 @@
 #include "app/panels/detail/book_rows_fit.h"
 #include "app/panels/detail/detail_fs_chart.h"
 #include "app/panels/detail/detail_services.h"
+#include "app/quote_access/quote_access.h"
 #include "app/webapi/signal_hubs.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
@@ -412,19 +413,19 @@ void SingleStockPanel::ResetStockContent() {
   // A stock without limit prices shows none, not those of the stock before.
   data_center::BaseInfoRecord base;
   double up = 0, down = 0;
-  if (!SingleStockServices().GetBaseInfo(market, gbk, &base) ||
+  if (!quote_access::QuoteAccess().GetBaseInfo(market, gbk, &base) ||
       !single_detail::LimitPricesOf(base, &up, &down))
     up = down = 0;
   SetLimitPrices(up, down);
-  single_detail::MarketMinute previous, current;
-  SingleStockServices().GetCPTMin(market, &previous, &current);
+  data_center::TradeMinute previous, current;
+  quote_access::QuoteAccess().GetCPTMin(market, &previous, &current);
   structs::RegCPTMin_ans time;
   time.dwTradeDate = current.dwTradeDate;
   time.dwTradeTime = current.dwTradeTime;
   OnMarketTime(time);
   OnZxgChanged();
   data_center::CWRecord cw;
-  if (SingleStockServices().GetCWData(market, gbk, &cw)) {
+  if (quote_access::QuoteAccess().GetCWData(market, gbk, &cw)) {
     const double total = cw.values[data_center::FinanceRecord::kTotalShares];
     const double circulating = cw.values[data_center::FinanceRecord::kFloatShares];
     SetLabel(Label(L"level2_totalMoney"), total == 0 ? L"---" : miscutil::FormatAmountText(total),
@@ -435,7 +436,7 @@ void SingleStockPanel::ResetStockContent() {
   }
   if (DuiLib::CControlUI* mark = Find(L"level2_marginIdentify")) {
     std::string rzrq;
-    if (SingleStockServices().GetRZRQInfo(market, gbk, &rzrq))
+    if (quote_access::QuoteAccess().GetRZRQInfo(market, gbk, &rzrq))
       mark->SetVisible(rzrq.find_first_of("YT") != std::string::npos);
   }
   if (DuiLib::CLabelUI* type = Label(L"level2_marketType")) {
@@ -563,8 +564,8 @@ void SingleStockPanel::OnMarketTime(const structs::RegCPTMin_ans& time) {
 
 void SingleStockPanel::OnTradeStatusChanged(int status) {
   data_center::StockHqRecord cached;
-  if (SingleStockServices().GetCurrStockData(static_cast<int16_t>(m_nSetCode),
-                                             sysapi::WideToGbk(m_strCode), &cached)) {
+  if (quote_access::QuoteAccess().GetCurrStockData(static_cast<int16_t>(m_nSetCode),
+                                                   sysapi::WideToGbk(m_strCode), &cached)) {
     PushHQInfo(cached);
   }
   if (status == 2)

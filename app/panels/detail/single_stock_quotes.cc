@@ -6,6 +6,7 @@
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/order_queue_tiles.h"
 #include "app/panels/detail/single_stock_panel.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "base/number_format.h"
 #include "base/rise_fall_color.h"
@@ -204,8 +205,8 @@ void SingleStockPanel::PushHQInfo(const data_center::StockHqRecord& hq) {
   } else {
     suspended_ = false;
     int32_t status = 0;
-    if (!SingleStockServices().GetMarketStatus(static_cast<int16_t>(m_nSetCode),
-                                               sysapi::WideToGbk(m_strCode), &status)) {
+    if (!quote_access::QuoteAccess().GetMarketStatus(static_cast<int16_t>(m_nSetCode),
+                                                     sysapi::WideToGbk(m_strCode), &status)) {
       fw::log::LogInfo(
           L"[SingleStockPanel] [PushHQInfo] GetMarketStatus获取交易状态失败， setcode[%d], "
           L"code[%s]",

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/panels/detail/single_stock_controller.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/sysapi/encoding.h"
@@ -46,7 +47,7 @@ void CSuperHandicapStockController::SetStock(int16_t market,
   m_strCode = sysapi::WideToGbk(code);
   m_strName = name;
   m_nStatusType = 0;
-  Services().GetMarketStatusType(market, m_strCode, &m_nStatusType);
+  quote_access::QuoteAccess().GetMarketStatusType(market, m_strCode, &m_nStatusType);
   m_lastHq.market = market;
   m_lastHq.code = m_strCode;
   DoHQRequest();
@@ -74,18 +75,19 @@ structs::RegTransData_req CSuperHandicapStockController::TransRequest(int32_t fl
 }
 
 void CSuperHandicapStockController::DoHQRequest() {
-  if (!Services().IsQuoteConnected()) {
+  if (!quote_access::QuoteAccess().IsQuoteConnected()) {
     fw::log::LogError(L"[SuperHandicapStockController] DoHQRequest, 网络连接失败");
     return;
   }
   int32_t status = m_nMarketStatus;
-  if (Services().GetMarketStatus(static_cast<int16_t>(m_nMarket), m_strCode, &status))
+  if (quote_access::QuoteAccess().GetMarketStatus(static_cast<int16_t>(m_nMarket), m_strCode,
+                                                  &status))
     m_nMarketStatus = status;
   if (m_pHandler)
     m_pHandler->PushMarketStatus(&m_nMarketStatus);
   RequestTickData(false);
   if (!m_bHqRegistered) {
-    if (Services().RegStockHq(QuoteRequest(structs::E_HQ_PUSH_REG), &m_nHqReqId)) {
+    if (quote_access::QuoteAccess().RegStockHq(QuoteRequest(structs::E_HQ_PUSH_REG), &m_nHqReqId)) {
       m_bHqRegistered = true;
     } else {
       fw::log::LogError(
@@ -97,7 +99,7 @@ void CSuperHandicapStockController::DoHQRequest() {
   if (!m_bQueueRegistered) {
     structs::RegOrderQueue_req req{static_cast<int16_t>(m_nMarket), m_strCode,
                                    structs::E_HQ_PUSH_REG};
-    if (Services().RegOrderQueue(req, &m_nQueueReqId)) {
+    if (quote_access::QuoteAccess().RegOrderQueue(req, &m_nQueueReqId)) {
       fw::log::LogInfo(
           L"[SuperHandicapStockController] DoOrderQueueRequest setcode[%u], code[%S]...",
           static_cast<unsigned>(m_nMarket), m_strCode.c_str());
@@ -105,7 +107,8 @@ void CSuperHandicapStockController::DoHQRequest() {
     }
   }
   if (!m_bTransRegistered) {
-    if (Services().RegTransData(TransRequest(structs::E_HQ_PUSH_REG), &m_nTransReqId)) {
+    if (quote_access::QuoteAccess().RegTransData(TransRequest(structs::E_HQ_PUSH_REG),
+                                                 &m_nTransReqId)) {
       fw::log::LogInfo(
           L"[SuperHandicapStockController] DoTransDataRequest setcode[%u], code[%S]...",
           static_cast<unsigned>(m_nMarket), m_strCode.c_str());
@@ -117,7 +120,7 @@ void CSuperHandicapStockController::DoHQRequest() {
 void CSuperHandicapStockController::UnHQRequest() {
   if (m_bHqRegistered) {
     int32_t id = m_nHqReqId;
-    Services().RegStockHq(QuoteRequest(structs::E_HQ_PUSH_CANCEL), &id);
+    quote_access::QuoteAccess().RegStockHq(QuoteRequest(structs::E_HQ_PUSH_CANCEL), &id);
     fw::log::LogInfo(L"[SuperHandicapStockController] UnHQRequest setcode[%u], code[%S]...",
                      static_cast<unsigned>(m_nMarket), m_strCode.c_str());
     m_bHqRegistered = false;
@@ -126,7 +129,7 @@ void CSuperHandicapStockController::UnHQRequest() {
     structs::RegOrderQueue_req req{static_cast<int16_t>(m_nMarket), m_strCode,
                                    structs::E_HQ_PUSH_CANCEL};
     int32_t id = m_nQueueReqId;
-    if (Services().RegOrderQueue(req, &id)) {
+    if (quote_access::QuoteAccess().RegOrderQueue(req, &id)) {
       fw::log::LogInfo(
           L"[SuperHandicapStockController] UnOrderQueueRequest setcode[%u], code[%S]...",
           static_cast<unsigned>(m_nMarket), m_strCode.c_str());
@@ -135,7 +138,7 @@ void CSuperHandicapStockController::UnHQRequest() {
   }
   if (m_bTransRegistered) {
     int32_t id = m_nTransReqId;
-    if (Services().RegTransData(TransRequest(structs::E_HQ_PUSH_CANCEL), &id)) {
+    if (quote_access::QuoteAccess().RegTransData(TransRequest(structs::E_HQ_PUSH_CANCEL), &id)) {
       fw::log::LogInfo(
           L"[SuperHandicapStockController] UnTransDataRequest setcode[%u], code[%S]...",
           static_cast<unsigned>(m_nMarket), m_strCode.c_str());
@@ -182,7 +185,7 @@ bool CSuperHandicapStockController::RequestTickData(bool older) {
   req.code = m_strCode;
   req.start = static_cast<int16_t>(std::min<int32_t>(start, INT16_MAX));
   req.count = static_cast<int16_t>(count);
-  if (Services().GetTickData(req, &m_nTickReqId))
+  if (quote_access::QuoteAccess().GetTickData(req, &m_nTickReqId))
     return true;
   // Nothing went out: the next query may.
   m_bTickReqPending = false;
@@ -202,7 +205,7 @@ bool CSuperHandicapStockController::RequestTransHistory() {
   req.startIndex = 0;
   req.wantNum = kOlderTrades;
   req.date = m_nTransFirstIndex;
-  if (!Services().RegTransData(req, &m_nTransHisReqId))
+  if (!quote_access::QuoteAccess().RegTransData(req, &m_nTransHisReqId))
     return false;
   m_bTransMoreAllowed = false;
   return true;
@@ -397,7 +400,8 @@ void CSuperHandicapStockController::OnNetStatusChangedCallback(const structs::Ne
   if (!Services().IsLevel2Line())
     DoHQRequest();
   int32_t status_now = m_nMarketStatus;
-  if (Services().GetMarketStatus(static_cast<int16_t>(m_nMarket), m_strCode, &status_now))
+  if (quote_access::QuoteAccess().GetMarketStatus(static_cast<int16_t>(m_nMarket), m_strCode,
+                                                  &status_now))
     m_nMarketStatus = status_now;
   m_pHandler->PushMarketStatus(&m_nMarketStatus);
   m_pHandler->OnNetReconnected(true);
@@ -406,8 +410,8 @@ void CSuperHandicapStockController::OnNetStatusChangedCallback(const structs::Ne
 void CSuperHandicapStockController::OnRegCPTMinCallback(const structs::RegCPTMin_ans&,
                                                         const structs::RegCPTMin_req&,
                                                         const structs::ResultMsg&) {
-  MarketMinute previous, current;
-  Services().GetCPTMin(static_cast<int16_t>(m_nMarket), &previous, &current);
+  data_center::TradeMinute previous, current;
+  quote_access::QuoteAccess().GetCPTMin(static_cast<int16_t>(m_nMarket), &previous, &current);
   if (m_pHandler)
     m_pHandler->PushMarketTime(current);
 }
@@ -436,7 +440,8 @@ void CSuperHandicapStockController::OnRegCodesCallBack(const structs::RegCodes_a
   if (msg.code != 0)
     return;
   data_center::KeySearchStockInfo info;
-  if (!Services().GetMarketCodeInfo(static_cast<int16_t>(m_nMarket), m_strCode, &info))
+  if (!quote_access::QuoteAccess().GetMarketCodeInfo(static_cast<int16_t>(m_nMarket), m_strCode,
+                                                     &info))
     return;
   const std::wstring name = sysapi::GbkToWide(info.name);
   if (!m_pHandler || name == m_strName)

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/panels/detail/detail_services.h"
+#include "app/store/market.h"
 #include "base/sigslot.h"
 #include "datacenter/stock_hq_record.h"
 #include "datacenter/structs.h"
@@ -35,7 +36,7 @@ namespace single_detail {
 
 // The market's current date and minute (the second of the store's two
 // trading-time records).
-using MarketTimeRecord = MarketMinute;
+using MarketTimeRecord = data_center::TradeMinute;
 // The trade-by-trade series, oldest first: growing at both ends without
 // moving what it holds.
 using TransSeries = std::deque<structs::TransRecord>;

@@ -11,6 +11,7 @@
 #include "app/duilib_base/main_frame_state.h"
 #include "app/login/auth_object.h"
 #include "app/panels/detail/detail_services.h"
+#include "app/quote_access/quote_access.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
 #include "base/number_format.h"
@@ -174,7 +175,7 @@ void SuperHandicapStockPanel::SetStock(int16_t market,
   PushStockName(name);
   UpdateZxgButtons();
   data_center::CWRecord cw;
-  if (SingleStockServices().GetCWData(market, sysapi::WideToGbk(code), &cw)) {
+  if (quote_access::QuoteAccess().GetCWData(market, sysapi::WideToGbk(code), &cw)) {
     const double total = cw.values[data_center::FinanceRecord::kTotalShares];
     const double circulating = cw.values[data_center::FinanceRecord::kFloatShares];
     SetLabel(Label(L"level2_totalMoney"), miscutil::FormatAmountText(total), nullptr);

@@ -8,6 +8,7 @@
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/order_queue_tiles.h"
 #include "app/panels/detail/super_handicap_panel.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "base/number_format.h"
 #include "base/rise_fall_color.h"
@@ -142,7 +143,8 @@ void SuperHandicapStockPanel::PushHQInfo(const data_center::StockHqRecord& hq) {
   } else {
     m_bSuspended = false;
     int32_t got = 0;
-    if (!SingleStockServices().GetMarketStatus(m_nMarket, sysapi::WideToGbk(m_strCode), &got)) {
+    if (!quote_access::QuoteAccess().GetMarketStatus(m_nMarket, sysapi::WideToGbk(m_strCode),
+                                                     &got)) {
       fw::log::LogError(
           L"[SuperHandicapStockPanel] [PushHQInfo] GetMarketStatus获取交易状态失败， setcode[%d], "
           L"code[%s]",
@@ -380,7 +382,8 @@ void SuperHandicapStockPanel::SetBookLevel(DuiLib::CLabelUI* price_label,
 
 void SuperHandicapStockPanel::PushMarketStatus(int* status) {
   data_center::StockHqRecord cached;
-  if (SingleStockServices().GetCurrStockData(m_nMarket, sysapi::WideToGbk(m_strCode), &cached))
+  if (quote_access::QuoteAccess().GetCurrStockData(m_nMarket, sysapi::WideToGbk(m_strCode),
+                                                   &cached))
     PushHQInfo(cached);
   if (!status)
     return;

@@ -13,6 +13,7 @@
 #include "app/panels/sector_tools/grid_model_leading_block.h"
 #include "app/panels/sector_tools/heat_color_schemes.h"
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/quote_access.h"
 #include "app/webapi/signal_hubs.h"
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
@@ -179,15 +180,14 @@ void MarketHuShenToolBlockHeatMapPanel::LoadBlockList() {
   const char* key = CategoryKey(block_type_);
   if (!key)
     return;
-  sector_tools::ISectorToolServices& services = sector_tools::SectorToolServices();
   block_list_.clear();
-  services.GetBlks(key, &block_list_);
+  quote_access::QuoteAccess().GetBlks(key, &block_list_);
   // The child blocks of the Shenwan level-1 industries are read once for
   // the page's life.
   if (block_type_ == 0 && !children_loaded_) {
     for (const data_center::BlockItem& block : block_list_) {
       std::vector<data_center::BlockItem>& children = child_blocks_[block.code];
-      services.GetRelatedBlocks(block.code, &children);
+      quote_access::QuoteAccess().GetRelatedBlocks(block.code, &children);
     }
     children_loaded_ = true;
   }
@@ -215,12 +215,11 @@ void MarketHuShenToolBlockHeatMapPanel::FillTile(TreeMapItem* tile,
 }
 
 void MarketHuShenToolBlockHeatMapPanel::BuildBlockTiles() {
-  sector_tools::ISectorToolServices& services = sector_tools::SectorToolServices();
   std::vector<TreeMapItem> tiles;
   tiles.reserve(block_list_.size());
   for (const data_center::BlockItem& block : block_list_) {
     data_center::StockHqRecord hq;
-    if (!services.GetCurrStockData(kBlockMarket, block.code, &hq))
+    if (!quote_access::QuoteAccess().GetCurrStockData(kBlockMarket, block.code, &hq))
       continue;
     // A block without a usable quote (no price, no ratio, no trade yet)
     // gets no tile.
@@ -238,7 +237,7 @@ void MarketHuShenToolBlockHeatMapPanel::BuildBlockTiles() {
       if (it != child_blocks_.end()) {
         for (const data_center::BlockItem& child : it->second) {
           data_center::StockHqRecord ch;
-          services.GetCurrStockData(kBlockMarket, child.code, &ch);
+          quote_access::QuoteAccess().GetCurrStockData(kBlockMarket, child.code, &ch);
           ch.market = kBlockMarket;
           ch.code = child.code;
           ch.name = block.name + "-" + child.name;
@@ -266,11 +265,10 @@ void MarketHuShenToolBlockHeatMapPanel::BuildBlockTiles() {
 }
 
 void MarketHuShenToolBlockHeatMapPanel::BuildStockTiles() {
-  sector_tools::ISectorToolServices& services = sector_tools::SectorToolServices();
   std::vector<TreeMapItem> tiles;
   for (const data_center::StockDateItem& member : constituents_) {
     data_center::StockHqRecord hq;
-    if (!services.GetCurrStockData(member.market, member.code, &hq))
+    if (!quote_access::QuoteAccess().GetCurrStockData(member.market, member.code, &hq))
       continue;
     if (hq.lastPrice == data_center::kNoValueDouble ||
         hq.changePercent == data_center::kNoValueDouble || std::fabs(hq.lastPrice) <= 0.000001)
@@ -318,11 +316,11 @@ void MarketHuShenToolBlockHeatMapPanel::OnBlockTileClick(int32_t security_id) {
   SelectPages(1, 1);
   HidePopup();
   selected_block_ = data_center::MarketCodeFromSecurityId(security_id).code;
-  sector_tools::ISectorToolServices& services = sector_tools::SectorToolServices();
   constituents_.clear();
-  services.GetBlockStockInfos(selected_block_, &constituents_);
+  quote_access::QuoteAccess().GetBlockStockInfos(selected_block_, &constituents_);
   data_center::KeySearchStockInfo info;
-  if (block_name_ && services.GetMarketCodeInfo(kBlockMarket, selected_block_, &info))
+  if (block_name_ &&
+      quote_access::QuoteAccess().GetMarketCodeInfo(kBlockMarket, selected_block_, &info))
     block_name_->SetText(sysapi::GbkToWide(info.name).c_str());
   RefreshHeatMap();
 }

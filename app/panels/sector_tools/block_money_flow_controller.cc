@@ -5,6 +5,7 @@
 #include "app/grid/hq_quote_fields.h"
 #include "app/panels/sector_tools/block_trend_controller.h"
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
 #include "datacenter/stock_category.h"
@@ -31,10 +32,10 @@ int PeriodSlot(int days) {
 }
 
 // The A-share types of the market store (Shanghai, Shenzhen, Beijing), as
-// stockcategory::Is_A_stock reads them, through the page's services.
-bool IsAShare(ISectorToolServices& services, int16_t market, const std::string& code) {
+// stockcategory::Is_A_stock reads them, through the quote access.
+bool IsAShare(int16_t market, const std::string& code) {
   data_center::KeySearchStockInfo info;
-  if (code.empty() || !services.GetMarketCodeInfo(market, code, &info))
+  if (code.empty() || !quote_access::QuoteAccess().GetMarketCodeInfo(market, code, &info))
     return false;
   return stockcategory::IsAShareType(info.category);
 }
@@ -83,11 +84,10 @@ void MarketBlockMoneyFlowController::Init() {
 }
 
 void MarketBlockMoneyFlowController::LoadBlocks() {
-  ISectorToolServices& services = SectorToolServices();
-  auto fill = [&services](const char* category, std::vector<BlockMoneyFlowRow>* rows) {
+  auto fill = [](const char* category, std::vector<BlockMoneyFlowRow>* rows) {
     rows->clear();
     std::vector<data_center::BlockItem> blocks;
-    services.GetBlks(category, &blocks);
+    quote_access::QuoteAccess().GetBlks(category, &blocks);
     for (const data_center::BlockItem& b : blocks) {
       BlockMoneyFlowRow row;
       row.market = kBlockMarket;
@@ -111,10 +111,9 @@ void MarketBlockMoneyFlowController::LoadBlocks() {
 void MarketBlockMoneyFlowController::LoadBlockStocks(const std::string& code) {
   stock_rows_.clear();
   std::vector<data_center::StockDateItem> members;
-  ISectorToolServices& services = SectorToolServices();
-  services.GetBlockStockInfos(code, &members);
+  quote_access::QuoteAccess().GetBlockStockInfos(code, &members);
   for (const data_center::StockDateItem& m : members) {
-    if (!IsAShare(services, m.market, m.code))
+    if (!IsAShare(m.market, m.code))
       continue;
     BlockMoneyFlowRow row;
     row.market = m.market;
@@ -125,10 +124,9 @@ void MarketBlockMoneyFlowController::LoadBlockStocks(const std::string& code) {
 }
 
 void MarketBlockMoneyFlowController::Refresh(std::vector<BlockMoneyFlowRow>* rows, bool stocks) {
-  ISectorToolServices& services = SectorToolServices();
   for (BlockMoneyFlowRow& row : *rows) {
     data_center::StockHqRecord q;
-    if (!services.GetCurrStockData(row.market, row.code, &q))
+    if (!quote_access::QuoteAccess().GetCurrStockData(row.market, row.code, &q))
       continue;
     row.flows[0] = q.TodayBlock();
     for (size_t i = 1; i < 6; ++i)
@@ -159,14 +157,14 @@ void MarketBlockMoneyFlowController::RefreshBlockStocks() {
 }
 
 void MarketBlockMoneyFlowController::Start() {
-  ISectorToolServices& services = SectorToolServices();
-  if (!services.IsQuoteConnected())
+  if (!quote_access::QuoteAccess().IsQuoteConnected())
     return;
   if (!quotes_subscribed_) {
     data_center::DataCenterSignals::GetInstance()->type2StockSimple.connect(
         this, &MarketBlockMoneyFlowController::OnType2StockSimpleHQInfoCallback);
     for (int kind : kListKinds)
-      services.RegType2StockSimple(MarketListRequest(kind, structs::E_HQ_PUSH_REG));
+      quote_access::QuoteAccess().RegType2StockSimple(
+          MarketListRequest(kind, structs::E_HQ_PUSH_REG), nullptr);
     quotes_subscribed_ = true;
   }
   SubscribeTicks();
@@ -177,7 +175,8 @@ void MarketBlockMoneyFlowController::Stop() {
   if (quotes_subscribed_) {
     data_center::DataCenterSignals::GetInstance()->type2StockSimple.disconnect(this);
     for (int kind : kListKinds)
-      SectorToolServices().RegType2StockSimple(MarketListRequest(kind, structs::E_HQ_PUSH_CANCEL));
+      quote_access::QuoteAccess().RegType2StockSimple(
+          MarketListRequest(kind, structs::E_HQ_PUSH_CANCEL), nullptr);
     quotes_subscribed_ = false;
   }
   UnsubscribeTicks();
@@ -207,7 +206,7 @@ void MarketBlockMoneyFlowController::SubscribeTicks() {
     tick_signal_connected_ = true;
   }
   int32_t id = 0;
-  if (SectorToolServices().RegStockHq(TickRequest(structs::E_HQ_PUSH_REG), &id)) {
+  if (quote_access::QuoteAccess().RegStockHq(TickRequest(structs::E_HQ_PUSH_REG), &id)) {
     ticks_subscribed_ = true;
     return;
   }
@@ -224,7 +223,7 @@ void MarketBlockMoneyFlowController::UnsubscribeTicks() {
   data_center::DataCenterSignals::GetInstance()->tickData.disconnect(this);
   tick_signal_connected_ = false;
   int32_t id = 0;
-  SectorToolServices().RegStockHq(TickRequest(structs::E_HQ_PUSH_CANCEL), &id);
+  quote_access::QuoteAccess().RegStockHq(TickRequest(structs::E_HQ_PUSH_CANCEL), &id);
   ticks_subscribed_ = false;
 }
 

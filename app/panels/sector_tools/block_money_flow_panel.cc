@@ -10,6 +10,7 @@
 #include "app/duilib_base/date_list_cache.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/quote_access.h"
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/signal_hubs.h"
 #include "base/log.h"
@@ -611,7 +612,7 @@ void MarketHuShenToolBlockMoneyFlowPanel::FillBigOrderItem(DuiLib::CControlUI* i
   const uint32_t colour = buy ? 0xFFEA2827 : 0xFF31ED24;
   SetLabel(Sub(item, L"time"), miscutil::FormatMinSec(tick.time), 0xFFDEDEDE);
   data_center::KeySearchStockInfo info;
-  if (sector_tools::SectorToolServices().GetMarketCodeInfo(tick.market, tick.code, &info))
+  if (quote_access::QuoteAccess().GetMarketCodeInfo(tick.market, tick.code, &info))
     SetLabel(Sub(item, L"name"), Wide(info.name), colour);
   // The volume is in shares; the column shows hands.
   SetLabel(Sub(item, L"vol"),
@@ -630,7 +631,7 @@ void MarketHuShenToolBlockMoneyFlowPanel::FillStockItem(DuiLib::CControlUI* item
   const uint32_t sign = row.net > 0 ? 0xFFBC2B27 : kDown;
   SetLabel(Sub(item, L"name"), Wide(row.name), 0xFFF4F636);
   data_center::StockHqRecord q;
-  sector_tools::SectorToolServices().GetCurrStockData(row.market, row.code, &q);
+  quote_access::QuoteAccess().GetCurrStockData(row.market, row.code, &q);
   const bool suspended = q.tradeStatus == 9 || q.statusCode == 9;
   const bool no_price = q.lastPrice < 0.00001 || q.lastPrice == kNoValueDouble;
   DuiLib::CControlUI* price = Sub(item, L"price");
@@ -1059,7 +1060,7 @@ bool MarketHuShenToolBlockMoneyFlowPanel::OpenBlockDetail(const std::string& cod
                                                           const std::vector<std::string>& codes) {
   sector_tools::ISectorToolServices& services = sector_tools::SectorToolServices();
   data_center::KeySearchStockInfo info;
-  if (!services.GetMarketCodeInfo(8, code, &info))
+  if (!quote_access::QuoteAccess().GetMarketCodeInfo(8, code, &info))
     return false;
   std::vector<StockKey> paging;
   for (const std::string& c : codes)

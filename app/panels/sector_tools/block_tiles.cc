@@ -1,6 +1,7 @@
 #include "app/panels/sector_tools/block_tiles.h"
 
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "platform/duikit/control_ui.h"
 #include "platform/duikit/paint_manager_ui.h"
@@ -36,7 +37,6 @@ int RenderBlockTiles(DuiLib::CPaintManagerUI* pm,
                      const DuiLib::CDelegateBase& on_notify) {
   if (!pm || !root)
     return 0;
-  ISectorToolServices& services = SectorToolServices();
   int drawn = 0;
   for (int i = 1; i <= kBoardTiles && static_cast<size_t>(i) <= blocks.size(); ++i) {
     data_wapi_signal::LeadingBlockItem& item = blocks[i - 1];
@@ -45,7 +45,9 @@ int RenderBlockTiles(DuiLib::CPaintManagerUI* pm,
       continue;
     data_center::KeySearchStockInfo info;
     item.auxText1 =
-        services.GetMarketCodeInfo(kBlockMarket, item.blockCode, &info) ? info.name : std::string();
+        quote_access::QuoteAccess().GetMarketCodeInfo(kBlockMarket, item.blockCode, &info)
+            ? info.name
+            : std::string();
     DuiLib::CControlUI* name = pm->FindSubControlByName(slot, L"name");
     DuiLib::CControlUI* value = pm->FindSubControlByName(slot, L"value");
     if (name && value) {

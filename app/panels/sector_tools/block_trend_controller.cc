@@ -1,6 +1,7 @@
 #include "app/panels/sector_tools/block_trend_controller.h"
 
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
 
@@ -43,7 +44,7 @@ void MarketBlockTrendController::InitIndexList() {
 }
 
 void MarketBlockTrendController::Start() {
-  if (!sector_tools::SectorToolServices().IsQuoteConnected())
+  if (!quote_access::QuoteAccess().IsQuoteConnected())
     return;
   RegisterMarketLists();
   RegisterIndexQuotes();
@@ -58,8 +59,8 @@ void MarketBlockTrendController::RegisterMarketLists() {
   for (int kind : kListKinds)
     market_lists_[kind] = 1;
   for (const auto& [kind, flag] : market_lists_)
-    sector_tools::SectorToolServices().RegType2StockSimple(
-        sector_tools::MarketListRequest(kind, structs::E_HQ_PUSH_REG));
+    quote_access::QuoteAccess().RegType2StockSimple(
+        sector_tools::MarketListRequest(kind, structs::E_HQ_PUSH_REG), nullptr);
   lists_subscribed_ = true;
 }
 
@@ -83,7 +84,7 @@ void MarketBlockTrendController::RegisterIndexQuotes() {
   data_center::DataCenterSignals::GetInstance()->stockHq.connect(
       this, &MarketBlockTrendController::OnStockHqCallback);
   int32_t id = 0;
-  if (sector_tools::SectorToolServices().RegStockHq(IndexRequest(structs::E_HQ_PUSH_REG), &id))
+  if (quote_access::QuoteAccess().RegStockHq(IndexRequest(structs::E_HQ_PUSH_REG), &id))
     index_registered_ = true;
   else
     fw::log::LogError(L"[MarketBlockTrendController] 请求行情失败");
@@ -95,8 +96,8 @@ void MarketBlockTrendController::Stop() {
     hub->type2StockSimple.disconnect(this);
     for (const auto& [kind, flag] : market_lists_) {
       if (flag != 0)
-        sector_tools::SectorToolServices().RegType2StockSimple(
-            sector_tools::MarketListRequest(kind, structs::E_HQ_PUSH_CANCEL));
+        quote_access::QuoteAccess().RegType2StockSimple(
+            sector_tools::MarketListRequest(kind, structs::E_HQ_PUSH_CANCEL), nullptr);
     }
     market_lists_.clear();
     lists_subscribed_ = false;
@@ -104,7 +105,7 @@ void MarketBlockTrendController::Stop() {
   if (index_registered_) {
     hub->stockHq.disconnect(this);
     int32_t id = 0;
-    if (sector_tools::SectorToolServices().RegStockHq(IndexRequest(structs::E_HQ_PUSH_CANCEL), &id))
+    if (quote_access::QuoteAccess().RegStockHq(IndexRequest(structs::E_HQ_PUSH_CANCEL), &id))
       index_registered_ = false;
     else
       fw::log::LogError(L"[MarketBlockTrendController] 请求行情失败");

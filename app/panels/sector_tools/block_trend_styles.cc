@@ -5,6 +5,7 @@
 #include "app/panels/sector_tools/block_trend_panel.h"
 #include "app/panels/sector_tools/heat_color_schemes.h"
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "base/number_format.h"
 #include "platform/sysapi/encoding.h"
@@ -126,8 +127,8 @@ void MarketHushenToolBlockTrendPanel::FillBullStockStyleItem(
   des->SetText(sysapi::GbkToWide(item.description).c_str());
   name->SetText(sysapi::GbkToWide(item.stockName).c_str());
   data_center::StockHqRecord hq;
-  sector_tools::SectorToolServices().GetCurrStockData(static_cast<int16_t>(item.market),
-                                                      item.stockCode, &hq);
+  quote_access::QuoteAccess().GetCurrStockData(static_cast<int16_t>(item.market), item.stockCode,
+                                               &hq);
   const bool missing = sector_tools::PriceMissing(hq.lastPrice);
   if (missing) {
     price->SetText(L"---");

@@ -7,6 +7,7 @@
 #include "app/panels/sector_tools/block_trend_panel.h"
 #include "app/panels/sector_tools/heat_color_schemes.h"
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/quote_access.h"
 #include "app/webapi/signal_hubs.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
@@ -51,7 +52,7 @@ MarketBlockZhishuController::~MarketBlockZhishuController() {
 
 void MarketBlockZhishuController::StartRequest() {
   shown_ = true;
-  if (!sector_tools::SectorToolServices().IsQuoteConnected() || started_)
+  if (!quote_access::QuoteAccess().IsQuoteConnected() || started_)
     return;
   data_center::DataCenterSignals::GetInstance()->type2StockSimple.connect(
       this, &MarketBlockZhishuController::OnType2StockSimpleHQInfoCallback);
@@ -59,8 +60,8 @@ void MarketBlockZhishuController::StartRequest() {
   for (int32_t kind : kListKinds)
     types_[kind] = true;
   for (const auto& [kind, registered] : types_)
-    sector_tools::SectorToolServices().RegType2StockSimple(
-        sector_tools::MarketListRequest(kind, structs::E_HQ_PUSH_REG));
+    quote_access::QuoteAccess().RegType2StockSimple(
+        sector_tools::MarketListRequest(kind, structs::E_HQ_PUSH_REG), nullptr);
   started_ = true;
 }
 
@@ -71,8 +72,8 @@ void MarketBlockZhishuController::StopRequest() {
   data_center::DataCenterSignals::GetInstance()->type2StockSimple.disconnect(this);
   for (const auto& [kind, registered] : types_) {
     if (registered)
-      sector_tools::SectorToolServices().RegType2StockSimple(
-          sector_tools::MarketListRequest(kind, structs::E_HQ_PUSH_CANCEL));
+      quote_access::QuoteAccess().RegType2StockSimple(
+          sector_tools::MarketListRequest(kind, structs::E_HQ_PUSH_CANCEL), nullptr);
   }
   types_.clear();
   started_ = false;
@@ -236,12 +237,11 @@ void MarketHuShenToolBlockZhishuPanel::RefreshBlockList(
   if (!list || !pm)
     return;
   list->RemoveAll();
-  sector_tools::ISectorToolServices& services = sector_tools::SectorToolServices();
   const size_t n = std::min(kListRows, blocks.size());
   for (size_t i = 0; i < n; ++i) {
     data_wapi_signal::LeadingBlockItem& item = blocks[i];
     data_center::StockHqRecord hq;
-    services.GetCurrStockData(sector_tools::kBlockMarket, item.blockCode, &hq);
+    quote_access::QuoteAccess().GetCurrStockData(sector_tools::kBlockMarket, item.blockCode, &hq);
     item.auxValue1 = hq.changePercent;
     item.auxValue2 = hq.lastPrice;
     item.auxValue3 = hq.change;

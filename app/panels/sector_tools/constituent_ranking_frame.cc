@@ -4,6 +4,7 @@
 #include "app/panels/sector_tools/heat_color_schemes.h"
 #include "app/panels/sector_tools/internal/popup_messages.h"
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/quote_access.h"
 #include "app/webapi/signal_hubs.h"
 #include "base/log.h"
 #include "base/number_format.h"
@@ -75,7 +76,7 @@ void MarketBlockConstituentStockRankingFrame::Show(const BlockHoverInfo& info) {
 
   const std::string code = sysapi::WideToGbk(info.code);
   data_center::KeySearchStockInfo block;
-  if (sector_tools::SectorToolServices().GetMarketCodeInfo(kBlockMarket, code, &block)) {
+  if (quote_access::QuoteAccess().GetMarketCodeInfo(kBlockMarket, code, &block)) {
     if (name_label_)
       name_label_->SetText(sysapi::GbkToWide(block.name).c_str());
     if (heat_label_)
@@ -158,12 +159,12 @@ void MarketBlockConstituentStockRankingFrame::FillConstituentItem(DuiLib::CContr
     return;
   const int16_t market = static_cast<int16_t>(item.market);
   data_center::KeySearchStockInfo info;
-  if (sector_tools::SectorToolServices().GetMarketCodeInfo(market, item.blockCode, &info))
+  if (quote_access::QuoteAccess().GetMarketCodeInfo(market, item.blockCode, &info))
     name->SetText(sysapi::GbkToWide(info.name).c_str());
   else
     name->SetText(L"--");
   data_center::StockHqRecord hq;
-  sector_tools::SectorToolServices().GetCurrStockData(market, item.blockCode, &hq);
+  quote_access::QuoteAccess().GetCurrStockData(market, item.blockCode, &hq);
   if (sector_tools::PriceMissing(hq.lastPrice)) {
     price->SetText(L"---");
     price->SetTextColor(sector_tools::kGreyText);

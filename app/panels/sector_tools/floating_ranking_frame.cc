@@ -7,6 +7,7 @@
 #include "app/panels/sector_tools/heat_color_schemes.h"
 #include "app/panels/sector_tools/internal/popup_messages.h"
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "base/number_format.h"
 #include "platform/sysapi/encoding.h"
@@ -74,12 +75,11 @@ void MarketBlockFloatingStockRankingFrame::Show(const RECT& tile, int32_t securi
   PlaceBesideTile(tile);
   block_code_ = data_center::MarketCodeFromSecurityId(security_id).code;
   data_center::KeySearchStockInfo info;
-  sector_tools::ISectorToolServices& services = sector_tools::SectorToolServices();
-  if (services.GetMarketCodeInfo(kBlockMarket, block_code_, &info))
+  if (quote_access::QuoteAccess().GetMarketCodeInfo(kBlockMarket, block_code_, &info))
     FillHeader(sysapi::GbkToWide(info.name));
   if (list_) {
     constituents_.clear();
-    services.GetBlockStockInfos(block_code_, &constituents_);
+    quote_access::QuoteAccess().GetBlockStockInfos(block_code_, &constituents_);
     RefreshList();
   }
   ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
@@ -114,7 +114,7 @@ void MarketBlockFloatingStockRankingFrame::FillHeader(const std::wstring& name) 
   if (!title_change_ || !title_counts_)
     return;
   data_center::StockHqRecord hq;
-  sector_tools::SectorToolServices().GetCurrStockData(kBlockMarket, block_code_, &hq);
+  quote_access::QuoteAccess().GetCurrStockData(kBlockMarket, block_code_, &hq);
   const sector_tools::RatioCell cell = sector_tools::ChangeRatioCell(hq);
   title_change_->SetText(cell.text.c_str());
   title_change_->SetTextColor(cell.colour);
@@ -131,12 +131,11 @@ void MarketBlockFloatingStockRankingFrame::RefreshList() {
   if (!list_)
     return;
   list_->RemoveAll();
-  sector_tools::ISectorToolServices& services = sector_tools::SectorToolServices();
   std::vector<data_center::StockHqRecord> kept;
   kept.reserve(constituents_.size());
   for (const data_center::StockDateItem& member : constituents_) {
     data_center::StockHqRecord hq;
-    if (!services.GetCurrStockData(member.market, member.code, &hq))
+    if (!quote_access::QuoteAccess().GetCurrStockData(member.market, member.code, &hq))
       continue;
     hq.market = member.market;
     hq.code = member.code;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "constants/grid_column_table.h"
 #include "datacenter/data_center_signals.h"
@@ -24,7 +25,7 @@ void GridModelKaWeiStock::SendLists(int32_t action) {
     req.blockType = kind;
     req.reserved[0] = 15;
     req.ePushFlag = action;
-    sector_tools::SectorToolServices().RegType2StockSimple(req);
+    quote_access::QuoteAccess().RegType2StockSimple(req, nullptr);
   }
 }
 
@@ -62,11 +63,12 @@ void GridModelKaWeiStock::SetStocks(const std::vector<KaWeiStockItem>& items) {
     if (id >= 0 && id < kGridColumnCount)
       columns.push_back(GridColumnTable[id]);
   }
-  sector_tools::ISectorToolServices& services = sector_tools::SectorToolServices();
   for (const KaWeiStockItem& item : items) {
     data_center::KeySearchStockInfo info;
     const std::string name =
-        services.GetMarketCodeInfo(item.market, item.code, &info) ? info.name : std::string();
+        quote_access::QuoteAccess().GetMarketCodeInfo(item.market, item.code, &info)
+            ? info.name
+            : std::string();
     rows.push_back(QuoteRow{item.market, item.code, name, 0});
     items_[data_center::SecurityIdFromMarketCode(item.code, item.market)] = item;
   }
@@ -81,11 +83,10 @@ void GridModelKaWeiStock::ReadRecords(const QuoteRow& row,
                                       data_center::StockHqRecord* quote,
                                       data_center::CWRecord*,
                                       data_center::KeySearchStockInfo* info) {
-  sector_tools::ISectorToolServices& services = sector_tools::SectorToolServices();
   if (quote)
-    services.GetCurrStockData(row.market, row.code, quote);
+    quote_access::QuoteAccess().GetCurrStockData(row.market, row.code, quote);
   if (info)
-    services.GetMarketCodeInfo(row.market, row.code, info);
+    quote_access::QuoteAccess().GetMarketCodeInfo(row.market, row.code, info);
 }
 
 GridCellData GridModelKaWeiStock::FormatCell(const QuoteRow& row,

@@ -6,6 +6,7 @@
 #include "app/grid/hq_quote_fields.h"
 #include "app/panels/sector_tools/heat_color_schemes.h"
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "base/number_format.h"
 #include "constants/grid_column_table.h"
@@ -78,22 +79,23 @@ void GridModelLeadingBlock::SetLeadingBlocks(
     if (id >= 0 && id < kGridColumnCount)
       columns.push_back(GridColumnTable[id]);
   }
-  sector_tools::ISectorToolServices& services = sector_tools::SectorToolServices();
   for (const data_wapi_signal::LeadingBlockItem& item : items) {
     data_center::KeySearchStockInfo info;
     const std::string name =
-        services.GetMarketCodeInfo(kBlockMarket, item.blockCode, &info) ? info.name : std::string();
+        quote_access::QuoteAccess().GetMarketCodeInfo(kBlockMarket, item.blockCode, &info)
+            ? info.name
+            : std::string();
     rows.push_back(QuoteRow{kBlockMarket, item.blockCode, name, 0});
     block_infos_[data_center::SecurityIdFromMarketCode(item.blockCode, kBlockMarket)] = item;
 
     std::vector<data_center::StockDateItem> members;
-    services.GetBlockStockInfos(item.blockCode, &members);
+    quote_access::QuoteAccess().GetBlockStockInfos(item.blockCode, &members);
     std::vector<LeadingStockInfo> candidates;
     for (const data_center::StockDateItem& m : members) {
       data_center::StockHqRecord hq;
       // A member the store holds no quote for cannot lead: its market value
       // is unknown.
-      if (!services.GetCurrStockData(m.market, m.code, &hq))
+      if (!quote_access::QuoteAccess().GetCurrStockData(m.market, m.code, &hq))
         continue;
       const double value = hq_fields::CirculatingMarketValue(hq);
       if (value == data_center::kNoValueDouble || value != value)
@@ -127,18 +129,17 @@ void GridModelLeadingBlock::ReadRecords(const QuoteRow& row,
                                         data_center::StockHqRecord* quote,
                                         data_center::CWRecord*,
                                         data_center::KeySearchStockInfo* info) {
-  sector_tools::ISectorToolServices& services = sector_tools::SectorToolServices();
   if (quote)
-    services.GetCurrStockData(row.market, row.code, quote);
+    quote_access::QuoteAccess().GetCurrStockData(row.market, row.code, quote);
   if (info)
-    services.GetMarketCodeInfo(row.market, row.code, info);
+    quote_access::QuoteAccess().GetMarketCodeInfo(row.market, row.code, info);
 }
 
 bool GridModelLeadingBlock::VisitQuote(
     const QuoteRow& row,
     const std::function<void(const data_center::StockHqRecord&)>& read) {
   data_center::StockHqRecord hq;
-  if (!sector_tools::SectorToolServices().GetCurrStockData(row.market, row.code, &hq))
+  if (!quote_access::QuoteAccess().GetCurrStockData(row.market, row.code, &hq))
     return false;
   read(hq);
   return true;
@@ -184,8 +185,8 @@ GridCellData GridModelLeadingBlock::FormatCell(const QuoteRow& row,
     case 3: {
       data_center::StockHqRecord hq;
       if (!has_lead ||
-          !sector_tools::SectorToolServices().GetCurrStockData(static_cast<int16_t>(lead.market),
-                                                               lead.code, &hq) ||
+          !quote_access::QuoteAccess().GetCurrStockData(static_cast<int16_t>(lead.market),
+                                                        lead.code, &hq) ||
           sector_tools::PriceMissing(hq.lastPrice))
         return none(), cell;
       std::wstring text;
@@ -204,7 +205,7 @@ GridCellData GridModelLeadingBlock::FormatCell(const QuoteRow& row,
     }
     case 2: {
       data_center::StockHqRecord hq;
-      if (!has_lead || !sector_tools::SectorToolServices().GetCurrStockData(
+      if (!has_lead || !quote_access::QuoteAccess().GetCurrStockData(
                            static_cast<int16_t>(lead.market), lead.code, &hq))
         return none(), cell;
       RatioCell(hq, suspended, &cell);
@@ -221,10 +222,9 @@ GridSortKey GridModelLeadingBlock::GetSortValue(int row, int columnId) {
   const QuoteRow& r = rows[static_cast<size_t>(row)];
   LeadingStockInfo lead;
   const bool has_lead = GetLeadingStock(r.code, &lead);
-  sector_tools::ISectorToolServices& services = sector_tools::SectorToolServices();
   auto lead_quote = [&] {
     data_center::StockHqRecord hq;
-    services.GetCurrStockData(static_cast<int16_t>(lead.market), lead.code, &hq);
+    quote_access::QuoteAccess().GetCurrStockData(static_cast<int16_t>(lead.market), lead.code, &hq);
     return hq;
   };
   switch (columnId) {
@@ -238,7 +238,7 @@ GridSortKey GridModelLeadingBlock::GetSortValue(int row, int columnId) {
       break;
     case 130: {
       data_center::StockHqRecord hq;
-      services.GetCurrStockData(r.market, r.code, &hq);
+      quote_access::QuoteAccess().GetCurrStockData(r.market, r.code, &hq);
       key.kind = GridSortKey::kDouble;
       key.doubleValue = hq.changePercent;
       key.hasValue = hq.changePercent != data_center::kNoValueDouble;

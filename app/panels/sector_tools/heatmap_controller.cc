@@ -2,6 +2,7 @@
 
 #include "app/panels/sector_tools/block_trend_controller.h"
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
 
@@ -23,7 +24,7 @@ MarketBlockHeatMapController::~MarketBlockHeatMapController() {
 }
 
 void MarketBlockHeatMapController::Start() {
-  if (sector_tools::SectorToolServices().IsQuoteConnected())
+  if (quote_access::QuoteAccess().IsQuoteConnected())
     RegisterMarketLists();
 }
 
@@ -36,8 +37,8 @@ void MarketBlockHeatMapController::RegisterMarketLists() {
   for (int kind : kListKinds)
     lists_[kind] = true;
   for (const auto& [kind, registered] : lists_)
-    sector_tools::SectorToolServices().RegType2StockSimple(
-        sector_tools::MarketListRequest(kind, structs::E_HQ_PUSH_REG));
+    quote_access::QuoteAccess().RegType2StockSimple(
+        sector_tools::MarketListRequest(kind, structs::E_HQ_PUSH_REG), nullptr);
   subscribed_ = true;
 }
 
@@ -47,8 +48,8 @@ void MarketBlockHeatMapController::Stop() {
   data_center::DataCenterSignals::GetInstance()->type2StockSimple.disconnect(this);
   for (const auto& [kind, registered] : lists_) {
     if (registered)
-      sector_tools::SectorToolServices().RegType2StockSimple(
-          sector_tools::MarketListRequest(kind, structs::E_HQ_PUSH_CANCEL));
+      quote_access::QuoteAccess().RegType2StockSimple(
+          sector_tools::MarketListRequest(kind, structs::E_HQ_PUSH_CANCEL), nullptr);
   }
   lists_.clear();
   subscribed_ = false;

@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/quote_access.h"
 #include "app/store/hot_sector_data.h"
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"
@@ -30,7 +31,7 @@ bool HasValue(double v) {
 }  // namespace
 
 CHsToolKaWeiController::CHsToolKaWeiController()
-    : connected_(sector_tools::SectorToolServices().IsQuoteConnected()) {
+    : connected_(quote_access::QuoteAccess().IsQuoteConnected()) {
   auto* hub = data_center::DataCenterSignals::GetInstance();
   hub->netStatus.connect(this, &CHsToolKaWeiController::OnNetStatusChangedCallback);
   hub->regCodes.connect(this, &CHsToolKaWeiController::OnRegCodes);
@@ -143,7 +144,7 @@ void CHsToolKaWeiController::SendLists(int32_t action) {
     req.blockType = type;
     req.reserved[0] = 15;
     req.ePushFlag = action;
-    sector_tools::SectorToolServices().RegType2StockSimple(req);
+    quote_access::QuoteAccess().RegType2StockSimple(req, nullptr);
   }
 }
 
@@ -181,10 +182,9 @@ void CHsToolKaWeiController::RegType2StockSimpleHandleData(
     return;
   }
   std::vector<KaWeiValue> entries;
-  auto& services = sector_tools::SectorToolServices();
   for (const auto& [market, code] : watch_) {
     data_center::StockHqRecord q;
-    if (!services.GetCurrStockData(market, code, &q))
+    if (!quote_access::QuoteAccess().GetCurrStockData(market, code, &q))
       continue;
     if (!HasValue(q.changePercent) || !HasValue(q.lastPrice) || std::fabs(q.lastPrice) <= 0.000001)
       continue;

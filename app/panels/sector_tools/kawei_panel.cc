@@ -7,6 +7,7 @@
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/panels/sector_tools/grid_model_kawei_stock.h"
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/quote_access.h"
 #include "app/tool_base/tool_panel_common.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
@@ -331,7 +332,7 @@ void MarketHuShenToolKaWeiPanel::OnIndexLabelClick(DuiLib::TNotifyUI& msg) {
       continue;
     sector_tools::ISectorToolServices& services = sector_tools::SectorToolServices();
     data_center::KeySearchStockInfo info;
-    if (!services.GetMarketCodeInfo(l.market, l.code, &info))
+    if (!quote_access::QuoteAccess().GetMarketCodeInfo(l.market, l.code, &info))
       return;
     global::IPageTagHandler* pages = services.PageHandler();
     const int index = SingleDetailPanelListEnter::FindIndex(l.market, l.code, index_list_);
@@ -536,22 +537,21 @@ void MarketHuShenToolKaWeiPanel::RebuildStockList() {
   std::vector<kawei::SelectedGroup> groups;
   for (int id : selection)
     groups.push_back({group_names_[id], group_sectors_[id]});
-  sector_tools::ISectorToolServices& services = sector_tools::SectorToolServices();
-  auto stocks_of = [&services](const std::string& block) {
+  auto stocks_of = [](const std::string& block) {
     std::vector<data_center::StockDateItem> items;
-    services.GetBlockStockInfos(block, &items);
+    quote_access::QuoteAccess().GetBlockStockInfos(block, &items);
     std::vector<data_center::HotSectorMember> stocks;
     stocks.reserve(items.size());
     for (const data_center::StockDateItem& i : items)
       stocks.push_back({i.market, i.code});
     return stocks;
   };
-  auto kind_of = [&services](int16_t market, const std::string& code) {
+  auto kind_of = [](int16_t market, const std::string& code) {
     // The store's classes of the A shares, as the stock categories read
     // them: Shanghai 2 and 4, Shenzhen 7, 9 and 10.
     kawei::StockKind kind;
     data_center::KeySearchStockInfo info;
-    if (services.GetMarketCodeInfo(market, code, &info))
+    if (quote_access::QuoteAccess().GetMarketCodeInfo(market, code, &info))
       kind.type = info.category;
     kind.shanghai_a = market == 1 && (kind.type == 2 || kind.type == 4);
     kind.shenzhen_a = market == 0 && (kind.type == 7 || kind.type == 9 || kind.type == 10);

@@ -11,6 +11,7 @@
 #include "app/grid/hq_quote_fields.h"
 #include "app/grid/stock_texts.h"
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/quote_access.h"
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"
 #include "base/number_format.h"
@@ -312,12 +313,11 @@ void MarketLeaderStockModelPanel::FillRow(int32_t security_id,
   row->SetUserData(id_text);
   row->SetTag(static_cast<UINT_PTR>(security_id));
   const data_center::MarketCode mc = data_center::MarketCodeFromSecurityId(security_id);
-  auto& services = sector_tools::SectorToolServices();
   data_center::KeySearchStockInfo info;
-  const bool known = services.GetMarketCodeInfo(mc.market, mc.code, &info);
+  const bool known = quote_access::QuoteAccess().GetMarketCodeInfo(mc.market, mc.code, &info);
   // A stock the store does not know shows the no-value sentinels.
   data_center::StockHqRecord q;
-  services.GetCurrStockData(mc.market, mc.code, &q);
+  quote_access::QuoteAccess().GetCurrStockData(mc.market, mc.code, &q);
   const bool suspended = q.statusCode == 9;
   const bool untraded = (q.volume == 0 || q.volume == data_center::kNoValueInt64) &&
                         (q.openPrice == 0 || NoValue(q.openPrice));
@@ -530,7 +530,7 @@ void MarketLeaderStockModelPanel::OnRowSelected(int which, DuiLib::CControlUI* r
   const data_center::MarketCode mc = data_center::MarketCodeFromSecurityId(id);
   data_center::KeySearchStockInfo info;
   std::wstring name;
-  if (sector_tools::SectorToolServices().GetMarketCodeInfo(mc.market, mc.code, &info))
+  if (quote_access::QuoteAccess().GetMarketCodeInfo(mc.market, mc.code, &info))
     name = sysapi::GbkToWide(info.name);
   ShowStockDetail(list(which), mc.market, mc.code, name);
   RequestEnterPoolDates(id, which);
@@ -728,12 +728,12 @@ void MarketLeaderStockModelPanel::SendQuoteLists(int32_t flag) {
     req.blockType = list_type;
     req.reserved[0] = 15;
     req.ePushFlag = flag;
-    sector_tools::SectorToolServices().RegType2StockSimple(req);
+    quote_access::QuoteAccess().RegType2StockSimple(req, nullptr);
   }
 }
 
 void MarketLeaderStockModelPanel::StartQuotes() {
-  if (subscribed_ || !sector_tools::SectorToolServices().IsQuoteConnected())
+  if (subscribed_ || !quote_access::QuoteAccess().IsQuoteConnected())
     return;
   data_center::DataCenterSignals::GetInstance()->type2StockSimple.connect(
       this, &MarketLeaderStockModelPanel::OnQuotes);

@@ -11,6 +11,7 @@
 #include "app/duilib_base/main_frame_state.h"
 #include "app/panels/sector_tools/season_line_chart_frame.h"
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
 #include "datacenter/stock_hq_record.h"
@@ -188,9 +189,9 @@ void MarketHuShenToolSeasonalPanel::InitControls() {
 
 void MarketHuShenToolSeasonalPanel::LoadCategories() {
   std::vector<data_center::BlockItem> blocks;
-  sector_tools::SectorToolServices().GetBlks("SWYJHYBK", &blocks);
+  quote_access::QuoteAccess().GetBlks("SWYJHYBK", &blocks);
   std::vector<data_center::BlockItem> level2;
-  sector_tools::SectorToolServices().GetBlks("SWEJHYBK", &level2);
+  quote_access::QuoteAccess().GetBlks("SWEJHYBK", &level2);
   blocks.insert(blocks.end(), level2.begin(), level2.end());
   BlockCategoryMenuFrame::Categories categories;
   for (const data_center::BlockItem& b : blocks) {
@@ -223,7 +224,7 @@ void MarketHuShenToolSeasonalPanel::CancelRequests() {
     structs::RegKLine_req cancel = req;
     cancel.ePushFlag = structs::E_HQ_PUSH_CANCEL;
     int32_t cancel_id = id;
-    sector_tools::SectorToolServices().RegKLine(cancel, &cancel_id);
+    quote_access::QuoteAccess().RegKLine(cancel, &cancel_id);
   }
   own_.clear();
 }
@@ -247,7 +248,7 @@ void MarketHuShenToolSeasonalPanel::RequestData() {
       req.ePushFlag = structs::E_HQ_PUSH_REG;
       req.extra = 1;
       int32_t id = 0;
-      if (sector_tools::SectorToolServices().RegKLine(req, &id) && id > 0)
+      if (quote_access::QuoteAccess().RegKLine(req, &id) && id > 0)
         own_[id] = req;
     }
   }
@@ -697,8 +698,7 @@ bool MarketHuShenToolSeasonalPanel::OnPanelNotify(void* param) {
   if (type == BlockCategoryMenuFrame::kChosenNotify) {
     const auto* code = reinterpret_cast<const std::wstring*>(msg->wParam);
     data_center::KeySearchStockInfo info;
-    if (code &&
-        sector_tools::SectorToolServices().GetMarketCodeInfo(8, sysapi::WideToGbk(*code), &info)) {
+    if (code && quote_access::QuoteAccess().GetMarketCodeInfo(8, sysapi::WideToGbk(*code), &info)) {
       if (category_btn_) {
         const std::wstring name = sysapi::GbkToWide(info.name);
         category_btn_->SetText(name.c_str());

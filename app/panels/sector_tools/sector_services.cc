@@ -2,12 +2,10 @@
 
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/keyboard/py_name_mgr.h"
-#include "app/store/cptdb_engine.h"
+#include "app/quote_access/quote_access.h"
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"
 #include "base/param_builder.h"
-#include "datacenter/hq_connection.h"
-#include "datacenter/hq_request_api.h"
 #include "datacenter/stock_category.h"
 #include "platform/desktop/clipboard.h"
 #include "platform/duikit/resource_manager.h"
@@ -16,63 +14,13 @@
 namespace sector_tools {
 namespace {
 
-data_center::CPTDBEngine* Store() {
-  return data_center::CPTDBEngine::GetInstance();
-}
-
 ISectorToolServices* g_bound = nullptr;
 
 }  // namespace
 
-bool ISectorToolServices::IsQuoteConnected() {
-  return data_center::net::HqConnection::GetInstance()->connected();
-}
-
-bool ISectorToolServices::RegType2StockSimple(const structs::RegType2StockSimple_req& req) {
-  int32_t id = 0;
-  return datacenter::net::HQ_RegType2StockSimple(req, &id);
-}
-
-bool ISectorToolServices::RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) {
-  return datacenter::net::HQ_RegStockHq(req, req_id);
-}
-
-bool ISectorToolServices::RegKLine(const structs::RegKLine_req& req, int32_t* req_id) {
-  return datacenter::net::HQ_RegKLine(req, req_id);
-}
-
 std::wstring ISectorToolServices::PyInitials(const std::wstring& name) {
   PyNameMgr* names = PyNameMgr::GetInstance();
   return names ? names->GetPyName(name.c_str(), false) : std::wstring();
-}
-
-bool ISectorToolServices::GetMarketCodeInfo(int16_t market,
-                                            const std::string& code,
-                                            data_center::KeySearchStockInfo* info) {
-  return Store()->GetMarketCodeInfo(market, code, info);
-}
-
-bool ISectorToolServices::GetCurrStockData(int16_t market,
-                                           const std::string& code,
-                                           data_center::StockHqRecord* out) {
-  return Store()->GetCurrStockData(market, code, out);
-}
-
-size_t ISectorToolServices::GetBlockStockInfos(const std::string& block_code,
-                                               std::vector<data_center::StockDateItem>* out) {
-  return Store()->GetBlockStockInfos(block_code, out);
-}
-
-size_t ISectorToolServices::GetBlks(const std::string& category,
-                                    std::vector<data_center::BlockItem>* out) {
-  data_center::BlockFileData* blocks = data_center::BlockFileData::GetInstance();
-  return blocks ? blocks->GetBlks(category, out) : 0;
-}
-
-size_t ISectorToolServices::GetRelatedBlocks(const std::string& parent,
-                                             std::vector<data_center::BlockItem>* out) {
-  data_center::BlockFileData* blocks = data_center::BlockFileData::GetInstance();
-  return blocks ? blocks->GetSubSectors(parent, out) : 0;
 }
 
 int64_t ISectorToolServices::RequestLeadingBlocks(const std::wstring& block_type) {
@@ -158,7 +106,7 @@ bool OpenSecurityDetail(int16_t market, const std::wstring& code) {
   sector_tools::ISectorToolServices& services = sector_tools::SectorToolServices();
   const std::string gbk = sysapi::WideToGbk(code);
   data_center::KeySearchStockInfo info;
-  if (!services.GetMarketCodeInfo(market, gbk, &info))
+  if (!quote_access::QuoteAccess().GetMarketCodeInfo(market, gbk, &info))
     return false;
   global::IPageTagHandler* pages = services.PageHandler();
   if (!pages)

@@ -1,9 +1,10 @@
-// What the sector-tool pages ask of the modules around them: the quote data
-// center's whole-market lists and quote registrations and its connection
-// state, the market store's look-ups (names, cached quotes, constituents,
-// block categories), the web API's requests (leading blocks, bull-stock
-// styles, the market comment, a block's constituent heat), the clipboard and
-// the main panel's page handler.
+// What the sector-tool pages ask of the modules around them besides quotes
+// (the data center's lists and registrations and the store's look-ups go
+// through the quote access, app/quote_access/quote_access.h): the pinyin
+// initials of names, the web API's requests (leading blocks, bull-stock
+// styles, the market comment, a block's constituent heat, the leader-stock
+// pools, static files), the clipboard, the main panel's page handler and
+// the skin's texts.
 //
 // The program's pages use the real parts (the default implementation);
 // tests bind a recording fake with SetSectorToolServices.
@@ -34,29 +35,8 @@ class ISectorToolServices {
  public:
   virtual ~ISectorToolServices() = default;
 
-  // Data center.
-  virtual bool IsQuoteConnected();
-  virtual bool RegType2StockSimple(const structs::RegType2StockSimple_req& req);
-  virtual bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id);
-  // A K-line request; with push flag 2 the cancellation of |*req_id|.
-  virtual bool RegKLine(const structs::RegKLine_req& req, int32_t* req_id);
   // The pinyin initials of a name (empty when it has none).
   virtual std::wstring PyInitials(const std::wstring& name);
-
-  // Market store.
-  virtual bool GetMarketCodeInfo(int16_t market,
-                                 const std::string& code,
-                                 data_center::KeySearchStockInfo* info);
-  virtual bool GetCurrStockData(int16_t market,
-                                const std::string& code,
-                                data_center::StockHqRecord* out);
-  virtual size_t GetBlockStockInfos(const std::string& block_code,
-                                    std::vector<data_center::StockDateItem>* out);
-  // The block data: the blocks of a category, the child blocks of a
-  // Shenwan level-1 industry.
-  virtual size_t GetBlks(const std::string& category, std::vector<data_center::BlockItem>* out);
-  virtual size_t GetRelatedBlocks(const std::string& parent,
-                                  std::vector<data_center::BlockItem>* out);
 
   // Web API: each returns the request's id.
   virtual int64_t RequestLeadingBlocks(const std::wstring& block_type);

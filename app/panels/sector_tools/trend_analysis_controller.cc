@@ -1,6 +1,7 @@
 #include "app/panels/sector_tools/trend_analysis_controller.h"
 
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/quote_access.h"
 #include "datacenter/data_center_signals.h"
 
 namespace structs = data_center::structs;
@@ -23,7 +24,7 @@ void MarketHuShenToolTrendAnalysisController::Send(int32_t operation) {
     req.kind = 9;
     req.ePushFlag = operation;
     int32_t id = 0;
-    sector_tools::SectorToolServices().RegStockHq(req, &id);
+    quote_access::QuoteAccess().RegStockHq(req, &id);
   }
 }
 

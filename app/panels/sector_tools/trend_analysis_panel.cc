@@ -10,6 +10,7 @@
 #include "app/duilib_base/page_command_registration.h"
 #include "app/panels/sector_tools/sector_services.h"
 #include "app/panels/sector_tools/trend_analysis_charts.h"
+#include "app/quote_access/quote_access.h"
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/signal_hubs.h"
 #include "base/log.h"
@@ -40,15 +41,6 @@ std::wstring ITrendAnalysisServices::PageUrl() {
   const std::wstring url =
       params.Build(DataWapi::GetInstance()->UrlTemplate(L"IDR_URL_TREND_ANALYSIS").c_str());
   return miscutil::AppendDateParam(url);
-}
-
-std::vector<data_center::DayStatRecord> ITrendAnalysisServices::DayStats(int which) {
-  return data_center::BlockFileData::GetInstance()->GetDayStatList(which);
-}
-
-std::map<int32_t, std::vector<data_center::DayStatRecord>> ITrendAnalysisServices::PercentStats(
-    int index) {
-  return data_center::BlockFileData::GetInstance()->GetPercentStats(index);
 }
 
 namespace {
@@ -284,8 +276,8 @@ void MarketTrendAnalysisPanel::OnMarketHighLowQuote(const data_center::StockHqRe
 void MarketTrendAnalysisPanel::ShowGradeBarChart(int category) {
   if (!barchart_)
     return;
-  barchart_->data =
-      trend_analysis::BuildGradeBars(trend_analysis::Services().PercentStats(category), bar_days_);
+  barchart_->data = trend_analysis::BuildGradeBars(
+      quote_access::QuoteAccess().GetPercentStats(category), bar_days_);
   barchart_->Invalidate();
 }
 
@@ -303,7 +295,7 @@ void MarketTrendAnalysisPanel::ShowTrendStatChart(int kind) {
   const int list = trend_analysis::TrendKindList(kind);
   const std::vector<data_center::DayStatRecord> records =
       list < 0 ? std::vector<data_center::DayStatRecord>()
-               : trend_analysis::Services().DayStats(list);
+               : quote_access::QuoteAccess().GetDayStatList(list);
   LineChartHeader header;
   LineChartLineMap lines;
   std::vector<std::wstring> tips;

@@ -32,15 +32,14 @@ class CKLineChartPanelUI;
 }
 
 namespace trend_analysis {
-// What the page asks of the program; tests bind their own.
+// What the page asks of the program besides quotes (the day statistics of
+// the block files come through the quote access); tests bind their own.
 class ITrendAnalysisServices {
  public:
   virtual ~ITrendAnalysisServices() = default;
   virtual int64_t RequestNorthFund();
   virtual int64_t RequestSouthFund();
   virtual std::wstring PageUrl();
-  virtual std::vector<data_center::DayStatRecord> DayStats(int which);
-  virtual std::map<int32_t, std::vector<data_center::DayStatRecord>> PercentStats(int index);
 };
 ITrendAnalysisServices& Services();
 // Null binds the program's own again.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/quote_access/quote_access.h"
 #include "app/tool_base/tool_services.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
@@ -66,7 +67,7 @@ void GridModelKestrixStrategy::SetTagStocks(const std::vector<Item>& items) {
     row.market = item.market;
     row.code = sysapi::WideToGbk(item.stockCode);
     data_center::KeySearchStockInfo info;
-    if (tool_base::ToolServices().GetMarketCodeInfo(item.market, row.code, &info))
+    if (quote_access::QuoteAccess().GetMarketCodeInfo(item.market, row.code, &info))
       row.name = info.name;
     row.user = item.id;
     rows.push_back(std::move(row));
@@ -98,7 +99,7 @@ void GridModelKestrixStrategy::StartGetData() {
   data_center::DataCenterSignals::GetInstance()->stockHq.connect(
       static_cast<GridModelHQBase*>(this), &GridModelHQBase::RegStockHqHandleData);
   request_id_ = 0;
-  tool_base::ToolServices().RegStockHq(Request(structs::E_HQ_PUSH_REG), &request_id_);
+  quote_access::QuoteAccess().RegStockHq(Request(structs::E_HQ_PUSH_REG), &request_id_);
   getting_ = true;
 }
 
@@ -109,7 +110,7 @@ void GridModelKestrixStrategy::StopGetData() {
     return;
   data_center::DataCenterSignals::GetInstance()->stockHq.disconnect(this);
   int32_t id = 0;
-  tool_base::ToolServices().RegStockHq(Request(structs::E_HQ_PUSH_CANCEL), &id);
+  quote_access::QuoteAccess().RegStockHq(Request(structs::E_HQ_PUSH_CANCEL), &id);
   getting_ = false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/grid/hq_quote_fields.h"
 #include "app/grid/stock_texts.h"
+#include "app/quote_access/quote_access.h"
 #include "app/tool_base/tool_panel_common.h"
 #include "app/tool_base/tool_services.h"
 #include "base/log.h"
@@ -63,11 +64,10 @@ void GridModelSwxg::InitColumns(int pool_type, const std::vector<SwxgStockItem>&
   columns.emplace_back(kSectorColour, 105, kRight, L"板块成色");
   columns.emplace_back(kConceptBlocks, 230, kRightEllipsis, L"概念分类（右键查看全部）");
   stocks_.clear();
-  tool_base::IToolServices& tools = tool_base::ToolServices();
   for (const SwxgStockItem& stock : stocks) {
     const data_center::MarketCode mc = data_center::MarketCodeFromSecurityId(stock.stockId);
     data_center::KeySearchStockInfo info;
-    if (!tools.GetMarketCodeInfo(mc.market, mc.code, &info))
+    if (!quote_access::QuoteAccess().GetMarketCodeInfo(mc.market, mc.code, &info))
       continue;
     rows.push_back(QuoteRow{mc.market, mc.code, info.name, 0});
     stocks_[stock.stockId] = stock;
@@ -111,12 +111,11 @@ void GridModelSwxg::UpdateRows(const std::vector<SwxgStockItem>& stocks) {
     kept.push_back(std::move(rows[i]));
   }
   const size_t first_new = kept.size();
-  tool_base::IToolServices& tools = tool_base::ToolServices();
   for (const SwxgStockItem* stock : coming) {
     const data_center::MarketCode mc = data_center::MarketCodeFromSecurityId(stock->stockId);
     data_center::KeySearchStockInfo info;
     std::string name;
-    if (tools.GetMarketCodeInfo(mc.market, mc.code, &info))
+    if (quote_access::QuoteAccess().GetMarketCodeInfo(mc.market, mc.code, &info))
       name = info.name;
     kept.push_back(QuoteRow{mc.market, mc.code, name, 0});
   }
@@ -134,7 +133,7 @@ void GridModelSwxg::StartGetData() {
   ConnectQuoteChanges();
   for (int kind : {0, 2}) {
     int32_t id = 0;
-    tool_base::ToolServices().RegType2StockSimple(
+    quote_access::QuoteAccess().RegType2StockSimple(
         data_center::structs::AllFieldsListRequest(kind, structs::E_HQ_PUSH_REG), &id);
     request_ids_[kind] = id;
   }
@@ -147,7 +146,7 @@ void GridModelSwxg::StopGetData() {
   data_center::DataCenterSignals::GetInstance()->type2StockSimple.disconnect(this);
   DisconnectQuoteChanges();
   for (auto [kind, id] : request_ids_) {
-    tool_base::ToolServices().RegType2StockSimple(
+    quote_access::QuoteAccess().RegType2StockSimple(
         data_center::structs::AllFieldsListRequest(kind, structs::E_HQ_PUSH_CANCEL), &id);
   }
   request_ids_.clear();

@@ -4,6 +4,7 @@
 
 #include "app/browser/tcxk_frames.h"
 #include "app/grid/hq_quote_fields.h"
+#include "app/quote_access/quote_access.h"
 #include "app/tool_base/tool_services.h"
 #include "base/log.h"
 #include "constants/grid_column_table.h"
@@ -77,7 +78,7 @@ void GridModelTcxk::StartGetData() {
       fw::log::LogAddress(this));
   for (int kind : {kKindShA, kKindSzA}) {
     int32_t id = 0;
-    tool_base::ToolServices().RegType2StockSimple(
+    quote_access::QuoteAccess().RegType2StockSimple(
         data_center::structs::AllFieldsListRequest(kind, structs::E_HQ_PUSH_REG), &id);
     request_ids_[kind] = id;
   }
@@ -92,7 +93,7 @@ void GridModelTcxk::StopGetData() {
       "GridModelTcxk::StopGetData|***GridModelTcxk GetType2StockSimpleSignal disconnect:%x",
       fw::log::LogAddress(this));
   for (auto [kind, id] : request_ids_) {
-    tool_base::ToolServices().RegType2StockSimple(
+    quote_access::QuoteAccess().RegType2StockSimple(
         data_center::structs::AllFieldsListRequest(kind, structs::E_HQ_PUSH_CANCEL), &id);
   }
   request_ids_.clear();

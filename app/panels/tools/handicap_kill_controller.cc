@@ -1,6 +1,7 @@
 #include "app/panels/tools/handicap_kill_controller.h"
 
 #include "app/duilib_base/main_frame_state.h"
+#include "app/quote_access/quote_access.h"
 #include "app/tool_base/tool_services.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "app/zxg/zxg_object.h"
@@ -132,7 +133,7 @@ void MarketHuShenToolHandicapKillController::OnZxgStockAdded(int& a, int&, int&)
 
 void MarketHuShenToolHandicapKillController::StartRequest() {
   shown_ = true;
-  if (tool_base::ToolServices().IsQuoteConnected())
+  if (quote_access::QuoteAccess().IsQuoteConnected())
     RegisterQuoteLists();
 }
 
@@ -149,7 +150,7 @@ void MarketHuShenToolHandicapKillController::RegisterQuoteLists() {
   kinds_ = {{kShanghaiA, true}, {kShenzhenA, true}};
   for (const auto& [kind, on] : kinds_) {
     int32_t id = 0;
-    tool_base::ToolServices().RegType2StockSimple(
+    quote_access::QuoteAccess().RegType2StockSimple(
         data_center::structs::AllFieldsListRequest(kind, structs::E_HQ_PUSH_REG), &id);
   }
   registered_ = true;
@@ -162,7 +163,7 @@ void MarketHuShenToolHandicapKillController::CancelQuoteLists(bool send) {
   for (const auto& [kind, on] : kinds_) {
     int32_t id = 0;
     if (on && send)
-      tool_base::ToolServices().RegType2StockSimple(
+      quote_access::QuoteAccess().RegType2StockSimple(
           data_center::structs::AllFieldsListRequest(kind, structs::E_HQ_PUSH_CANCEL), &id);
   }
   kinds_.clear();

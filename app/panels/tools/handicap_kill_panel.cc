@@ -7,6 +7,7 @@
 #include "app/charts/kline/kline_chart.h"
 #include "app/controls/menu_hq.h"
 #include "app/panels/tools/pick_charts.h"
+#include "app/quote_access/quote_access.h"
 #include "app/store/cptdb_engine.h"
 #include "app/tool_base/tool_panel_common.h"
 #include "app/tool_base/tool_services.h"
@@ -253,7 +254,7 @@ void MarketHuShenToolHandicapKillPanel::FillRow(DuiLib::CControlUI* row,
   code->SetText(stock.code.c_str());
   const std::string gbk = sysapi::WideToGbk(stock.code);
   data_center::KeySearchStockInfo info;
-  if (tool_base::ToolServices().GetMarketCodeInfo(stock.market, gbk, &info))
+  if (quote_access::QuoteAccess().GetMarketCodeInfo(stock.market, gbk, &info))
     name->SetText(sysapi::GbkToWide(info.name).c_str());
   data_center::StockHqRecord q;
   data_center::CPTDBEngine::GetInstance()->GetCurrStockData(stock.market, gbk, &q);
@@ -397,7 +398,7 @@ void MarketHuShenToolHandicapKillPanel::DeleteStock(int16_t market, const std::w
 bool MarketHuShenToolHandicapKillPanel::OpenRow(int16_t market, const std::wstring& code) {
   const std::string gbk = sysapi::WideToGbk(code);
   data_center::KeySearchStockInfo info;
-  tool_base::ToolServices().GetMarketCodeInfo(market, gbk, &info);
+  quote_access::QuoteAccess().GetMarketCodeInfo(market, gbk, &info);
   if (!stockcategory::IsSingleStockType(info.category)) {
     fw::log::LogWarning(
         L"[MarketHuShenToolHandicapKillPanel] OnJPJLSearchReturnNotify 无法打开不支持的股票类型... "

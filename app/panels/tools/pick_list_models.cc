@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/quote_access/quote_access.h"
 #include "app/store/cptdb_engine.h"
 #include "app/tool_base/tool_services.h"
 #include "base/log.h"
@@ -66,7 +67,7 @@ void GridModelPickBase::StartGetData() {
                    class_name_, fw::log::LogAddress(this));
   for (int kind : {0, 2, 30}) {
     int32_t id = 0;
-    tool_base::ToolServices().RegType2StockSimple(
+    quote_access::QuoteAccess().RegType2StockSimple(
         data_center::structs::AllFieldsListRequest(kind, structs::E_HQ_PUSH_REG), &id);
     request_ids_[kind] = id;
   }
@@ -81,7 +82,7 @@ void GridModelPickBase::StopGetData() {
   fw::log::LogInfo("%s::StopGetData|***%s GetType2StockSimpleSignal disconnect:%x", class_name_,
                    class_name_, fw::log::LogAddress(this));
   for (auto [kind, id] : request_ids_) {
-    tool_base::ToolServices().RegType2StockSimple(
+    quote_access::QuoteAccess().RegType2StockSimple(
         data_center::structs::AllFieldsListRequest(kind, structs::E_HQ_PUSH_CANCEL), &id);
   }
   request_ids_.clear();
@@ -129,7 +130,7 @@ void GridModelPickBase::AddRow(int16_t market, const std::string& code, int user
   row.code = code;
   row.user = user;
   data_center::KeySearchStockInfo info;
-  if (tool_base::ToolServices().GetMarketCodeInfo(market, code, &info))
+  if (quote_access::QuoteAccess().GetMarketCodeInfo(market, code, &info))
     row.name = info.name;
   rows.push_back(std::move(row));
 }

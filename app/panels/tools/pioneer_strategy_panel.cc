@@ -442,7 +442,7 @@ void MarketHuShenToolPioneerStrategyPanel::RequestPioneerStocks() {
     // No signal ticked: the block's own members, without a request.
     stock_request_id_ = 0;
     std::vector<data_wapi_signal::DynamicStockItem> members;
-    for (const StockKey& k : tool_base::ToolServices().BlockStocks(block_code_))
+    for (const StockKey& k : tool_base::BlockStocks(block_code_))
       members.push_back({k.market, sysapi::WideToGbk(k.code)});
     ShowStockList(members);
     return;

@@ -13,6 +13,7 @@
 #include "app/duilib_base/date_list_cache.h"
 #include "app/grid/grid_ctrl.h"
 #include "app/panels/tools/pick_charts.h"
+#include "app/quote_access/quote_access.h"
 #include "app/store/block_file_data.h"
 #include "app/store/cptdb_engine.h"
 #include "app/tool_base/tool_panel_common.h"
@@ -64,7 +65,7 @@ bool ReadStoreQuote(int16_t market, const std::string& code, data_center::StockH
 
 std::string NameOf(int16_t market, const std::string& code) {
   data_center::KeySearchStockInfo info;
-  if (tool_base::ToolServices().GetMarketCodeInfo(market, code, &info))
+  if (quote_access::QuoteAccess().GetMarketCodeInfo(market, code, &info))
     return info.name;
   return std::string();
 }

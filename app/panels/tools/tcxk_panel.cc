@@ -20,6 +20,7 @@
 #include "app/panels/tools/grid_model_tcxk.h"
 #include "app/panels/tools/tcxk_tip_frame.h"
 #include "app/panels/tools/theme_star_file.h"
+#include "app/quote_access/quote_access.h"
 #include "app/store/block_file_data.h"
 #include "app/store/cache_file.h"
 #include "app/store/cptdb_engine.h"
@@ -67,7 +68,7 @@ int32_t CurrentTradeDay() {
 
 bool ThemeName(const std::string& code, std::string* name) {
   data_center::KeySearchStockInfo info;
-  if (!tool_base::ToolServices().GetMarketCodeInfo(kThemeMarket, code, &info))
+  if (!quote_access::QuoteAccess().GetMarketCodeInfo(kThemeMarket, code, &info))
     return false;
   *name = info.name;
   return true;
@@ -799,12 +800,12 @@ std::vector<QuoteRow> MarketHuShenToolTCXKPanel::ThemeStocks(const std::string& 
   std::vector<QuoteRow> out;
   if (code.empty())
     return out;
-  for (const StockKey& key : tool_base::ToolServices().BlockStocks(code)) {
+  for (const StockKey& key : tool_base::BlockStocks(code)) {
     QuoteRow row;
     row.market = key.market;
     row.code = sysapi::WideToGbk(key.code);
     data_center::KeySearchStockInfo info;
-    if (!tool_base::ToolServices().GetMarketCodeInfo(row.market, row.code, &info))
+    if (!quote_access::QuoteAccess().GetMarketCodeInfo(row.market, row.code, &info))
       continue;
     row.name = info.name;
     out.push_back(std::move(row));
@@ -893,7 +894,7 @@ void MarketHuShenToolTCXKPanel::OnThemeQuote(const data_center::StockHqRecord& q
   } else {
     data_center::KeySearchStockInfo info;
     int decimals = 2;
-    if (tool_base::ToolServices().GetMarketCodeInfo(kThemeMarket, theme_code_, &info))
+    if (quote_access::QuoteAccess().GetMarketCodeInfo(kThemeMarket, theme_code_, &info))
       decimals = info.decimals;
     const std::wstring format = sysapi::FormatW(L"%s.%df", L"%", decimals);
     SetLabel(L"bk_price", sysapi::FormatW(format.c_str(), q.lastPrice),
@@ -1054,7 +1055,7 @@ void MarketHuShenToolTCXKPanel::ShowStockThemes(int32_t security_id) {
   const data_center::MarketCode mc = data_center::MarketCodeFromSecurityId(security_id);
   data_center::KeySearchStockInfo info;
   std::string name;
-  if (tool_base::ToolServices().GetMarketCodeInfo(mc.market, mc.code, &info))
+  if (quote_access::QuoteAccess().GetMarketCodeInfo(mc.market, mc.code, &info))
     name = info.name;
   fw::log::LogInfo(L"[MarketHuShenToolTCXKPanel] themes of market[%d] code[%s].",
                    static_cast<int>(mc.market), sysapi::GbkToWide(mc.code).c_str());

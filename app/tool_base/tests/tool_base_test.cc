@@ -72,6 +72,7 @@ TEST(PioneerSignalTableTest, NamesGiveKeyAndDirection) {
 #include "app/controls/common_grid_services.h"
 #include "app/duilib_base/date_list_cache.h"
 #include "app/duilib_base/page_tag_handler.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 #include "app/tool_base/grid_model_pioneer.h"
 #include "app/tool_base/pioneer_strategy_controller.h"
 #include "app/tool_base/tool_panel_common.h"
@@ -83,53 +84,33 @@ namespace {
 
 namespace structs = data_center::structs;
 
-// The data center and the store of a small market: 600000 and 600036 of
-// Shanghai (stocks), 000300 (index) and block 880301.
-class FakeTools : public tool_base::IToolServices {
+// The quote access of a small market: 600000 and 600036 of Shanghai
+// (stocks), 000300 (index) and block 880301; and the pages' own services.
+class FakeTools : public quote_access::testing::FakeQuoteAccess, public tool_base::IToolServices {
  public:
-  FakeTools() { tool_base::SetToolServices(this); }
+  FakeTools() {
+    for (const auto& [key, type] : std::map<Key, int16_t>{
+             {{1, "600000"}, 2}, {{1, "600036"}, 2}, {{1, "000300"}, 1}, {{8, "880301"}, 22}})
+      AddCode(key.first, key.second, "N" + key.second, type);
+    tool_base::SetToolServices(this);
+  }
   ~FakeTools() override { tool_base::SetToolServices(nullptr); }
-  bool IsQuoteConnected() override { return connected; }
-  bool RegStockHq(const structs::RegStockHq_req& req, int32_t* id) override {
-    quotes.push_back(req);
-    if (id && req.ePushFlag == structs::E_HQ_PUSH_REG)
-      *id = ++ids;
-    return true;
-  }
-  bool RegType2StockSimple(const structs::RegType2StockSimple_req& req, int32_t* id) override {
-    lists.push_back(req);
-    if (id && req.ePushFlag == structs::E_HQ_PUSH_REG)
-      *id = ++ids;
-    return true;
-  }
-  bool SendNXMQuery(int16_t market, const std::string& code) override {
-    nmx.push_back(std::to_string(market) + ":" + code);
-    return true;
-  }
-  bool GetMarketCodeInfo(int16_t market,
-                         const std::string& code,
-                         data_center::KeySearchStockInfo* info) override {
-    static const std::map<std::pair<int, std::string>, int> kTypes = {
-        {{1, "600000"}, 2}, {{1, "600036"}, 2}, {{1, "000300"}, 1}, {{8, "880301"}, 22}};
-    auto it = kTypes.find({market, code});
-    if (it == kTypes.end())
-      return false;
-    info->code = code;
-    info->name = "N" + code;
-    info->category = static_cast<int16_t>(it->second);
-    return true;
-  }
   void ShowMessageBox(HWND, const std::wstring&, const std::wstring& body, int icon) override {
     boxes.push_back({body, icon});
   }
   global::IPageTagHandler* PageHandler() override { return handler; }
   std::wstring Text(const std::wstring& key) override { return key; }
 
-  bool connected = true;
-  int32_t ids = 0;
-  std::vector<structs::RegStockHq_req> quotes;
-  std::vector<structs::RegType2StockSimple_req> lists;
-  std::vector<std::string> nmx;
+  // The market-state queries as "<market>:<code>".
+  std::vector<std::string> Nmx() const {
+    std::vector<std::string> out;
+    for (const Request& r : requests) {
+      if (r.kind == "nxm")
+        out.push_back(std::to_string(r.market) + ":" + r.code);
+    }
+    return out;
+  }
+
   std::vector<std::pair<std::wstring, int>> boxes;
   global::IPageTagHandler* handler = nullptr;
 };
@@ -369,31 +350,31 @@ TEST(StrategyControllerTest, RegistersOnceAndAgainOnlyWhileShown) {
   CMarketHsToolPoineerStrategyController controller;
   controller.set_handler(&handler);
   controller.StopRequest();
-  EXPECT_TRUE(tools.quotes.empty());
+  EXPECT_TRUE(tools.hq_requests.empty());
   controller.StartRequest();
   controller.StartRequest();
-  ASSERT_EQ(1u, tools.quotes.size());
-  EXPECT_EQ("888002", tools.quotes[0].stocks[0].code);
-  EXPECT_EQ(9, tools.quotes[0].stocks[0].market);
-  EXPECT_EQ(9, tools.quotes[0].kind);
-  EXPECT_EQ((std::vector<std::string>{"1:000300", "1:000300"}), tools.nmx);
+  ASSERT_EQ(1u, tools.hq_requests.size());
+  EXPECT_EQ("888002", tools.hq_requests[0].stocks[0].code);
+  EXPECT_EQ(9, tools.hq_requests[0].stocks[0].market);
+  EXPECT_EQ(9, tools.hq_requests[0].kind);
+  EXPECT_EQ((std::vector<std::string>{"1:000300", "1:000300"}), tools.Nmx());
   // Dropped, then back while hidden: nothing until shown.
   handler.visible = false;
   Net(structs::NET_STATE_DISCONNECTED);
   EXPECT_FALSE(controller.registered());
   Net(structs::NET_STATE_CONNECTED);
-  EXPECT_EQ(1u, tools.quotes.size());
+  EXPECT_EQ(1u, tools.hq_requests.size());
   Net(7);  // another status changes nothing
   controller.StartRequest();
-  EXPECT_EQ(2u, tools.quotes.size());
+  EXPECT_EQ(2u, tools.hq_requests.size());
   controller.StopRequest();
-  ASSERT_EQ(3u, tools.quotes.size());
-  EXPECT_EQ(structs::E_HQ_PUSH_CANCEL, tools.quotes[2].ePushFlag);
+  ASSERT_EQ(3u, tools.hq_requests.size());
+  EXPECT_EQ(structs::E_HQ_PUSH_CANCEL, tools.hq_requests[2].ePushFlag);
   // Offline: no registration, the state query still goes.
   tools.connected = false;
   controller.StartRequest();
-  EXPECT_EQ(3u, tools.quotes.size());
-  EXPECT_EQ(4u, tools.nmx.size());
+  EXPECT_EQ(3u, tools.hq_requests.size());
+  EXPECT_EQ(4u, tools.Nmx().size());
   // Answers reach the page only while registered and successful.
   structs::RegStockHq_ans ans;
   ans.stocks.resize(2);
@@ -438,17 +419,17 @@ TEST(PioneerModelsTest, SubscribeOnceCancelOnDestroyAndFilterBlocks) {
     EXPECT_EQ(17u, model.columns.size());
     EXPECT_EQ(L"HS02-ZS", model.columns[5].key);
     model.StopGetData();
-    EXPECT_TRUE(tools.lists.empty());
+    EXPECT_TRUE(tools.list_requests.empty());
     model.StartGetData();
     model.StartGetData();
-    ASSERT_EQ(2u, tools.lists.size());
-    EXPECT_EQ(0, tools.lists[0].blockType);
-    EXPECT_EQ(2, tools.lists[1].blockType);
-    EXPECT_EQ(15, tools.lists[0].reserved[0]);
+    ASSERT_EQ(2u, tools.list_requests.size());
+    EXPECT_EQ(0, tools.list_requests[0].blockType);
+    EXPECT_EQ(2, tools.list_requests[1].blockType);
+    EXPECT_EQ(15, tools.list_requests[0].reserved[0]);
   }
-  ASSERT_EQ(4u, tools.lists.size());  // the destructor cancelled both
-  EXPECT_EQ(structs::E_HQ_PUSH_CANCEL, tools.lists[3].ePushFlag);
-  tools.lists.clear();
+  ASSERT_EQ(4u, tools.list_requests.size());  // the destructor cancelled both
+  EXPECT_EQ(structs::E_HQ_PUSH_CANCEL, tools.list_requests[3].ePushFlag);
+  tools.list_requests.clear();
   {
     GridModelPioneerBlock model;
     EXPECT_EQ(1u, model.SetBlockList({{8, "880301", 4}, {8, "880301", 6}, {8, "889999", 1}}));
@@ -456,8 +437,8 @@ TEST(PioneerModelsTest, SubscribeOnceCancelOnDestroyAndFilterBlocks) {
     EXPECT_EQ(6, model.Block(800880301)->value);
     EXPECT_EQ(6u, model.columns.size());
     model.StartGetData();
-    ASSERT_EQ(1u, tools.lists.size());
-    EXPECT_EQ(30, tools.lists[0].blockType);
+    ASSERT_EQ(1u, tools.list_requests.size());
+    EXPECT_EQ(30, tools.list_requests[0].blockType);
     model.first_refresh = false;
     model.row_cache[0] = {};
     structs::RegType2StockSimple_req req;
@@ -468,7 +449,7 @@ TEST(PioneerModelsTest, SubscribeOnceCancelOnDestroyAndFilterBlocks) {
     model.RegType2StockSimpleHandleData({}, req, {});
     EXPECT_TRUE(model.row_cache.empty());
   }
-  EXPECT_EQ(2u, tools.lists.size());
+  EXPECT_EQ(2u, tools.list_requests.size());
 }
 
 }  // namespace

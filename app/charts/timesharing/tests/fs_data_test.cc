@@ -28,7 +28,7 @@ class FsDataTest : public ::testing::Test {
     chart.SetStock(1, L"600000", INT_MAX, false);
   }
   const std::vector<MinutePoint>& Today() {
-    return chart.mapDayPoints[services.cpt.dwTradeSequence];
+    return chart.mapDayPoints[services.current_minute.dwTradeSequence];
   }
   structs::MinutePoint Push(int minute, double price) {
     structs::MinutePoint p;
@@ -136,7 +136,7 @@ TEST_F(FsDataTest, SetStockSameDoesNothingInvalidKeepsOtherDateSwitchesMode) {
 }
 
 TEST_F(FsDataTest, OnConnectAsksForTheMissingDays) {
-  const int32_t today = services.cpt.dwTradeSequence;
+  const int32_t today = services.current_minute.dwTradeSequence;
   auto days = testing::PastDays(today, 2);
   struct Case {
     int day_num;
@@ -165,7 +165,7 @@ TEST_F(FsDataTest, OnConnectAsksForTheMissingDays) {
 }
 
 TEST_F(FsDataTest, ADayShortOfTheMarketsPointCountIsIncomplete) {
-  const int32_t today = services.cpt.dwTradeSequence;
+  const int32_t today = services.current_minute.dwTradeSequence;
   auto days = testing::PastDays(today, 2);
   chart.nDayNum = 4;
   chart.mapDayPoints[days[0]] = std::vector<MinutePoint>(242);
@@ -181,7 +181,8 @@ TEST_F(FsDataTest, NewTradingDayGoesBySequence) {
   EmitMinutes(1, "600000", MakeDay(10, 1), 10);
   // The same trading day announced with another calendar date (a night
   // session) is no new day.
-  EmitCPTMin(1, services.cpt.dwTradeSequence, services.cpt.dwTradeSequence + 1, 1500);
+  EmitCPTMin(1, services.current_minute.dwTradeSequence,
+             services.current_minute.dwTradeSequence + 1, 1500);
   EXPECT_EQ(chart.mapDayPoints.size(), 1u);
   EmitCPTMin(1, 20261221, 20261221, 930);
   EXPECT_TRUE(chart.mapDayPoints.empty());
@@ -189,7 +190,7 @@ TEST_F(FsDataTest, NewTradingDayGoesBySequence) {
 }
 
 TEST_F(FsDataTest, NewTradingDayDropsTheOldestOfSeveral) {
-  const int32_t today = services.cpt.dwTradeSequence;
+  const int32_t today = services.current_minute.dwTradeSequence;
   auto days = testing::PastDays(today, 2);
   chart.nDayNum = 3;
   EmitBatch(1, "600000", {{days[0], MakeDay(10, 1)}, {days[1], MakeDay(10, 2)}},
@@ -216,7 +217,7 @@ TEST_F(FsDataTest, AverageIsRunningAmountOverVolumeAndAnIndexsIsItsPrice) {
   index.SetStock(1, L"000001", INT_MAX, false);
   ASSERT_TRUE(index.bIsIndex);
   EmitMinutes(1, "000001", MakeDay(3000, 1, 50), 3000);
-  for (const auto& p : index.mapDayPoints[services.cpt.dwTradeSequence])
+  for (const auto& p : index.mapDayPoints[services.current_minute.dwTradeSequence])
     EXPECT_DOUBLE_EQ(p.dAvgPrice, p.dPrice);
 }
 
@@ -264,7 +265,7 @@ class MinFileCorpusTest : public FsDataTest {
     FsDataTest::SetUp();
     dir = std::filesystem::temp_directory_path() / ("fs_minfile_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "work" / "min");
-    services.folder = sysapi::Utf8ToWide(dir.string() + "/");
+    services.home_dir = sysapi::Utf8ToWide(dir.string() + "/");
     chart.SetStock(1, L"600000", 20261201, false);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
@@ -285,7 +286,7 @@ class MinFileCorpusTest : public FsDataTest {
   }
   std::filesystem::path Write(const std::string& bytes) {
     chart.RequestLocalMinFile(1, "600000", 20261201);
-    const std::wstring both = services.requests.back().path;
+    const std::wstring both = services.requests.back().text;
     const std::wstring local = both.substr(both.find(L'|') + 1);
     const std::filesystem::path p(sysapi::WideToUtf8(local));
     std::ofstream(p, std::ios::binary) << bytes;
@@ -296,7 +297,7 @@ class MinFileCorpusTest : public FsDataTest {
 
 TEST_F(MinFileCorpusTest, WholeFileLoadsAndIsRenamed) {
   const auto p = Write(WholeDay());
-  EXPECT_NE(services.requests.back().path.find(L"/playback_data/2026/12/01/min_100600000.dat"),
+  EXPECT_NE(services.requests.back().text.find(L"/playback_data/2026/12/01/min_100600000.dat"),
             std::wstring::npos);
   ASSERT_TRUE(chart.LoadLocalMinFile(sysapi::Utf8ToWide(p.string())));
   auto final_path = p;

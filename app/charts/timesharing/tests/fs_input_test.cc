@@ -227,13 +227,13 @@ TEST_F(FsInputTest, DoubleClickTogglesTheCrosshairUnlessNotAllowed) {
 TEST_F(FsInputTest, InfoRowsColourByTheDaysReference) {
   testing::FillChart(&chart, 900, 560, 1, false);
   MinutePoint p{600, 10.5, 10.2, 123400, 1295700};
-  auto rows = chart.CursorInfoRows(p, services.cpt.dwTradeSequence);
+  auto rows = chart.CursorInfoRows(p, services.current_minute.dwTradeSequence);
   ASSERT_EQ(rows.size(), 7u);
   EXPECT_EQ(rows[1].value, L"10.50");
   EXPECT_EQ(rows[1].color, RGB(0xea, 0x28, 0x27));
   EXPECT_EQ(rows[4].value, L"5.00%");
   MinutePoint none{600, 0, 0, 0, 0};
-  rows = chart.CursorInfoRows(none, services.cpt.dwTradeSequence);
+  rows = chart.CursorInfoRows(none, services.current_minute.dwTradeSequence);
   for (size_t i = 1; i < rows.size(); ++i)
     EXPECT_EQ(rows[i].value, L"---") << i;
 }

@@ -30,7 +30,7 @@ TEST_F(FsLayoutTest, AreasOfAThreeHundredPixelChart) {
 }
 
 TEST_F(FsLayoutTest, PointWidthFollowsTheTradingPeriods) {
-  services.periods = {{0, 570, 690}, {0, 781, 900}};  // 241 points
+  services.SetDayPeriods({{0, 570, 690}, {0, 781, 900}});  // 241 points
   chart.SetStock(1, L"600000", INT_MAX, false);
   chart.SetPos({0, 0, 620, 400});
   ASSERT_EQ(chart.GetDayPointCount(1), 241);
@@ -108,7 +108,7 @@ TEST_F(FsLayoutTest, PointsByOffsetOverMissingAndFutureMinutes) {
   const MinutePoint* first = chart.GetTLineDataByOffset(2 * per_day + 1, &day);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->nTime, 0);
-  EXPECT_EQ(day, services.cpt.dwTradeSequence);
+  EXPECT_EQ(day, services.current_minute.dwTradeSequence);
   const MinutePoint* future = chart.GetTLineDataByOffset(2 * per_day + 100, &day);
   ASSERT_NE(future, nullptr);
   EXPECT_EQ(future, &chart.scratchPoint);

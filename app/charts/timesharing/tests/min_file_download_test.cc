@@ -109,7 +109,7 @@ class MinFileDownloadTest : public ::testing::Test {
     root_ = fs::temp_directory_path() / ("fs_download_" + std::to_string(::getpid()));
     fs::create_directories(root_ / "served" / "playback_data" / "2026" / "12" / "01");
     fs::create_directories(root_ / "app" / "work" / "min");
-    services_.folder = sysapi::Utf8ToWide((root_ / "app").string() + "/");
+    services_.home_dir = sysapi::Utf8ToWide((root_ / "app").string() + "/");
     source_ = std::make_unique<FileSource>((root_ / "served").string());
     ASSERT_NE(source_->port(), 0);
     wapi_test::UseRuntimeHttp("", "");
@@ -148,7 +148,7 @@ TEST_F(MinFileDownloadTest, TheFileOfThePastDayArrivesAndTheChartLoadsIt) {
   Serve(day);
   chart_.SetStock(1, L"600000", 20261201, false);
   chart_.RequestLocalMinFile(1, "600000", 20261201);
-  ASSERT_EQ(services_.requests.back().path.find(L"/playback_data/2026/12/01/min_100600000.dat|"),
+  ASSERT_EQ(services_.requests.back().text.find(L"/playback_data/2026/12/01/min_100600000.dat|"),
             0u);
   ASSERT_GT(chart_.llFileReqId, 0);
   ASSERT_TRUE(loops_.RunUntil([&] { return DayLoaded(); }));

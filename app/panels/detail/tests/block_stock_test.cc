@@ -117,8 +117,8 @@ TEST_F(ControllerTest, TwoStartsRegisterTheQuoteOnceWithKindTwelveAndStopCancels
   controller_.DoHqDataRequest();
   controller_.DoHqDataRequest();
   ASSERT_EQ(services_.Subscribes(), 1);
-  EXPECT_EQ(services_.quote_requests[0].kind, 12);
-  EXPECT_EQ(services_.quote_requests[0].stocks[0].code, kBlock);
+  EXPECT_EQ(services_.hq_requests[0].kind, 12);
+  EXPECT_EQ(services_.hq_requests[0].stocks[0].code, kBlock);
   // Only the block's own snapshots go to the page.
   StockHqRecord own, other;
   own.market = kMarket;
@@ -133,9 +133,9 @@ TEST_F(ControllerTest, TwoStartsRegisterTheQuoteOnceWithKindTwelveAndStopCancels
   EXPECT_EQ(services_.Cancels(), 1);
   // Disconnected: nothing is asked.
   services_.connected = false;
-  services_.quote_requests.clear();
+  services_.hq_requests.clear();
   controller_.DoHqDataRequest();
-  EXPECT_TRUE(services_.quote_requests.empty());
+  EXPECT_TRUE(services_.hq_requests.empty());
 }
 
 TEST_F(ControllerTest, TicksMergeByKeyAndMinusTenFromTheStartEmptiesThem) {
@@ -236,13 +236,13 @@ class PageTest : public ::testing::Test {
       for (const app_controls::ControlClass& c : *table)
         DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
     charts_test::RegisterCharts();
-    services_.codes[{kMarket, kBlock}] = {sysapi::WideToGbk(L"银行"), 22};
-    services_.codes[{kMarket, "880399"}] = {sysapi::WideToGbk(L"其他"), 21};
+    services_.AddCode(kMarket, kBlock, sysapi::WideToGbk(L"银行"), 22);
+    services_.AddCode(kMarket, "880399", sysapi::WideToGbk(L"其他"), 21);
     for (int i = 0; i < 3; ++i)
-      services_.codes[{1, sysapi::WideToGbk(sysapi::FormatW(L"60000%d", i))}] = {
-          sysapi::WideToGbk(L"股"), 2};
+      services_.AddCode(1, sysapi::WideToGbk(sysapi::FormatW(L"60000%d", i)),
+                        sysapi::WideToGbk(L"股"), 2);
     services_.texts[L"IDR_URL_HANGYE_NEWS"] = L"http://127.0.0.1:1/hy?code=$CODE$";
-    services_.minute = {20261229, 20261229, 9 * 60 + 35};
+    services_.current_minute = {20261229, 20261229, 9 * 60 + 35};
     CBlockStockController::SetConstituentSource([](const std::string&) {
       std::vector<CBlockStockController::Constituent> rows;
       for (int i = 0; i < 3; ++i)

@@ -104,10 +104,11 @@ class IndexPageTest : public ::testing::Test {
         DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
     }
     charts_test::RegisterCharts();
-    services_.codes[{0, "399001"}] = {"深证成指", 6};
-    services_.codes[{1, "000001"}] = {"上证指数", 6};
-    fs_services_.codes[{0, "399001"}] = "SZCZ";
-    fs_services_.codes[{1, "000001"}] = "SZZS";
+    services_.AddCode(0, "399001", "深证成指", 6);
+    services_.AddCode(1, "000001", "上证指数", 6);
+    // The time-sharing chart asks the same quote access: both are indices.
+    services_.kinds[{0, "399001"}].index = true;
+    services_.kinds[{1, "000001"}].index = true;
     for (int i = 0; i < 60; ++i)
       stocks_.push_back({0, sysapi::FormatA("%06d", i + 1), "S", 0});
     services_.index_stocks["200399001"] = stocks_;
@@ -162,9 +163,10 @@ class IndexPageTest : public ::testing::Test {
     return out;
   }
 
-  single_detail_test::RecordingServices services_;
-  // The time-sharing chart's services: the two indices are known codes.
+  // The time-sharing chart's own services; made first, so that the page's
+  // services below are the quote access the page and its chart ask.
   fsline::testing::RecordingServices fs_services_;
+  single_detail_test::RecordingServices services_;
   GridServices grid_services_;
   std::vector<data_center::StockDateItem> stocks_;
   std::unique_ptr<dialog_test::OwnerWindow> window_;
@@ -176,11 +178,11 @@ class IndexPageTest : public ::testing::Test {
 
 TEST_F(IndexPageTest, BindingRegistersTheIndexAndTheSevenOtherMainIndicesOnce) {
   ASSERT_EQ(services_.Subscribes(), 2);
-  const structs::RegStockHq_req& own = services_.quote_requests[0];
+  const structs::RegStockHq_req own = services_.PageQuoteRequests()[0];
   EXPECT_EQ(own.kind, 11);
   EXPECT_EQ(own.level, 0);
   ASSERT_EQ(own.stocks.size(), 1u);
-  const structs::RegStockHq_req& list = services_.quote_requests[1];
+  const structs::RegStockHq_req list = services_.PageQuoteRequests()[1];
   EXPECT_EQ(list.kind, 0);
   EXPECT_EQ(list.level, 1);
   ASSERT_EQ(list.stocks.size(), 7u);
@@ -223,10 +225,10 @@ TEST_F(IndexPageTest, AReconnectRegistersAgainOnlyWhileShown) {
   panel_->controller()->OnNetStatusChangedCallback(status);
   panel_->SetVisible(false);
   dialog_test::Pump();
-  const size_t sent = services_.quote_requests.size();
+  const size_t sent = services_.PageQuoteRequests().size();
   status.state = 0;
   panel_->controller()->OnNetStatusChangedCallback(status);
-  EXPECT_EQ(services_.quote_requests.size(), sent);
+  EXPECT_EQ(services_.PageQuoteRequests().size(), sent);
   panel_->SetVisible(true);
   dialog_test::Pump();
   EXPECT_EQ(services_.Subscribes(), 4);
@@ -659,9 +661,9 @@ TEST_F(IndexPageTest, TwentyDaysSumTodayAndNineteenEarlierDays) {
 // ---- Panel and chart area ----
 
 TEST_F(IndexPageTest, RebindingTheSameIndexSendsNothing) {
-  const size_t sent = services_.quote_requests.size();
+  const size_t sent = services_.PageQuoteRequests().size();
   EXPECT_FALSE(panel_->Bind(0, L"399001", 0));
-  EXPECT_EQ(services_.quote_requests.size(), sent);
+  EXPECT_EQ(services_.PageQuoteRequests().size(), sent);
 }
 
 // On a first start the page can open before the data files bring the code
@@ -741,7 +743,14 @@ TEST_F(IndexPageTest, TheTimeSharingViewsShowTheBoundIndexInThePagesOwnChart) {
   EXPECT_EQ(fs->nCompactMode, 0);
   ASSERT_NE(fs->pRegionMgr, nullptr);
   EXPECT_NE(fs->pZBStrip, nullptr);
-  EXPECT_GE(fs_services_.Count("hq+"), 1);
+  // The chart's own quote registration (kind 10) of the index.
+  EXPECT_GE(std::count_if(services_.hq_requests.begin(), services_.hq_requests.end(),
+                          [](const structs::RegStockHq_req& r) {
+                            return r.kind == 10 && r.ePushFlag == structs::E_HQ_PUSH_REG &&
+                                   r.stocks.size() == 1 && r.stocks[0].market == 0 &&
+                                   r.stocks[0].code == "399001";
+                          }),
+            1);
   struct Step {
     const wchar_t* option;
     bool time_sharing;

@@ -126,10 +126,10 @@ class TabLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* c : {"600000", "600001", "600002", "600003"})
-      services_.codes[{1, c}] = {"N", 2};
-    services_.codes[{1, "000001"}] = {"IDX", 1};
-    services_.codes[{1, "880001"}] = {"BLK", 22};
-    services_.codes[{1, "900001"}] = {"OTHER", 50};
+      services_.AddCode(1, c, "N", 2);
+    services_.AddCode(1, "000001", "IDX", 1);
+    services_.AddCode(1, "880001", "BLK", 22);
+    services_.AddCode(1, "900001", "OTHER", 50);
     layout_ = new CSingleDetailTabLayoutUI;
     layout_->set_clock_for_test(&FakeClock);
     page_ = new RecordingPage;

@@ -335,7 +335,7 @@ TEST_F(AnalysisTest, WebPageAddresses) {
   panel_->BuildF10Url(&f10);
   EXPECT_EQ(f10.rfind(L"https://www.svc.vska.test/f10?market=1&code=600000&", 0), 0u) << f10;
   EXPECT_NE(f10.find(L"date="), std::wstring::npos);
-  services_.codes[{0, "000001"}] = {"PA", 7};
+  services_.AddCode(0, "000001", "PA", 7);
   ASSERT_TRUE(panel_->Bind(0, L"000001", 0));
   panel_->BuildF10Url(&f10);
   EXPECT_EQ(f10.rfind(L"https://www.svc.vska.test/f10?market=0&code=000001&", 0), 0u) << f10;
@@ -351,7 +351,7 @@ TEST_F(AnalysisTest, WebPageAddresses) {
 }
 
 TEST_F(AnalysisTest, TheBShareRowLogsAndAsksNothing) {
-  services_.codes[{1, "900901"}] = {"B", 3};
+  services_.AddCode(1, "900901", "B", 3);
   ASSERT_TRUE(panel_->Bind(1, L"900901", 0));
   const size_t before = services_.mflow_requests.size();
   panel_->OnSimpleAnalysisLayoutVisibleChanged(true);
@@ -788,7 +788,7 @@ TEST_F(AnalysisTest, BlockTradesFillTheGridFromTheLastRequestAndCopyACell) {
             L"IDR_URL_GET_BLOCKTRADE_KLINE?STOCKCODE=600000&DATETYPE=5&PAGESIZE=200&CURPAGE=");
   const int64_t first = panel_->block_trade_request_id();
   // A second bind asks again; the first answer is then dropped.
-  services_.codes[{0, "000001"}] = {"PA", 7};
+  services_.AddCode(0, "000001", "PA", 7);
   ASSERT_TRUE(panel_->Bind(0, L"000001", 0));
   ASSERT_EQ(services_.posted.size(), 2u);
   EXPECT_EQ(panel_->block_trade_model()->code(), L"000001");
@@ -990,7 +990,7 @@ TEST_F(AnalysisTest, OwnerBlockGridsChooseABlockAndOpenPages) {
   EXPECT_EQ(pages.blocks_shown[0].name, L"银行");
   EXPECT_EQ(pages.blocks_shown[0].source, 18);
   // A constituent's double click opens its page (the handler binds it).
-  services_.codes[{0, "000001"}] = {"PA", 7};
+  services_.AddCode(0, "000001", "PA", 7);
   constituents->SetDataModel(new StockListModel({QuoteRow{0, "000001", "PA", 0}}, {1, 0, 2}), 0);
   DuiLib::TNotifyUI dbl;
   dbl.pSender = constituents;

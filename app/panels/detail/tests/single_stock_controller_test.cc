@@ -66,7 +66,7 @@ structs::TickRecord Tick(int hhmmss, double price) {
 class ControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    services_.codes[{1, "600000"}] = {"PF", 2};
+    services_.AddCode(1, "600000", "PF", 2);
     handler_.controller = &controller_;
     controller_.SetHandler(&handler_);
     controller_.SetStock(1, L"600000", L"N");
@@ -80,7 +80,7 @@ TEST_F(ControllerTest, DoHQRequestTwiceSubscribesOnceAndAsksTheMoneyFlowTwice) {
   controller_.DoHQRequest();
   controller_.DoHQRequest();
   ASSERT_EQ(services_.Subscribes(), 1);
-  const structs::RegStockHq_req& req = services_.quote_requests[0];
+  const structs::RegStockHq_req& req = services_.hq_requests[0];
   ASSERT_EQ(req.stocks.size(), 1u);
   EXPECT_EQ(req.stocks[0].market, 1);
   EXPECT_EQ(req.stocks[0].code, "600000");
@@ -96,7 +96,7 @@ TEST_F(ControllerTest, DoHQRequestTwiceSubscribesOnceAndAsksTheMoneyFlowTwice) {
 TEST_F(ControllerTest, OfflineSendsNothing) {
   services_.connected = false;
   controller_.DoHQRequest();
-  EXPECT_TRUE(services_.quote_requests.empty());
+  EXPECT_TRUE(services_.hq_requests.empty());
   EXPECT_TRUE(services_.mflow_requests.empty());
   EXPECT_FALSE(controller_.subscribed());
   // A cancel without a subscription sends nothing either.
@@ -172,7 +172,7 @@ TEST_F(ControllerTest, ConnectionStatusResetsAndResubscribesAShownPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    services_.quote_requests.clear();
+    services_.hq_requests.clear();
     handler_.net.clear();
     controller_.DoHQRequest();
     if (c.state == 0) {

@@ -31,7 +31,7 @@ class SingleStockPageTest : public ::testing::Test {
     if (layout_controls)
       RegisterControls(app_controls::LayoutControlClasses());
     charts_test::RegisterCharts();
-    services_.codes[{1, "600000"}] = {"PF", 2};
+    services_.AddCode(1, "600000", "PF", 2);
     window_ = std::make_unique<dialog_test::OwnerWindow>(sysapi::FormatW(
         L"<Window size=\"%d,%d\"><VerticalLayout name=\"host\"/></Window>", width, height));
     ASSERT_NE(window_->Create(nullptr, title, WS_POPUP, 0, 0, 0, width, height), nullptr);

@@ -70,8 +70,8 @@ class PanelTest : public ::testing::Test {
     ASSERT_TRUE(single_detail_test::LoadSkin());
     for (const app_controls::ControlClass& c : app_controls::DialogControlClasses())
       DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
-    services_.codes[{1, "600000"}] = {"PF", 2};
-    services_.codes[{1, "600001"}] = {"NEXT", 2};
+    services_.AddCode(1, "600000", "PF", 2);
+    services_.AddCode(1, "600001", "NEXT", 2);
     window_ = std::make_unique<dialog_test::OwnerWindow>(kHostSkin);
     ASSERT_NE(window_->Create(nullptr, L"single stock", WS_POPUP, 0, 0, 0, 1200, 900), nullptr);
     ShowWindow(window_->GetHWND(), SW_SHOW);
@@ -99,8 +99,8 @@ class PanelTest : public ::testing::Test {
 
 TEST_F(PanelTest, ABindSubscribesWithOption15AndAsksTenDaysOfMoneyFlow) {
   ASSERT_EQ(services_.Subscribes(), 1);
-  EXPECT_EQ(services_.quote_requests[0].level, 15);
-  EXPECT_EQ(services_.quote_requests[0].kind, 0);
+  EXPECT_EQ(services_.PageQuoteRequests()[0].level, 15);
+  EXPECT_EQ(services_.PageQuoteRequests()[0].kind, 0);
   ASSERT_FALSE(services_.mflow_requests.empty());
   EXPECT_EQ(services_.mflow_requests.back().count, 20);
   EXPECT_EQ(Text(panel_, L"level2_stockName"), L"PF");
@@ -113,7 +113,7 @@ TEST_F(PanelTest, BindingAnotherStockUnbindsFirstAndTheSameStockReloadsNothing) 
   ASSERT_TRUE(panel_->Bind(1, L"600001", 0));
   EXPECT_EQ(services_.Cancels(), 1);
   EXPECT_EQ(services_.Subscribes(), 2);
-  EXPECT_EQ(services_.quote_requests.back().stocks[0].code, "600001");
+  EXPECT_EQ(services_.PageQuoteRequests().back().stocks[0].code, "600001");
   EXPECT_EQ(Text(panel_, L"level2_Sellp1"), L"---");  // the old book is gone
   EXPECT_EQ(Text(panel_, L"level2_stockName"), L"NEXT");
 }
@@ -170,7 +170,7 @@ TEST_F(PanelTest, TheLimitPricesOfTheBaseRecordFillTheHeader) {
   base.baseValues13[3] = 15.0;
   base.baseValues13[4] = 10.0;
   services_.base_infos[{0, "300001"}] = base;
-  services_.codes[{0, "300001"}] = {"TEST", 2};
+  services_.AddCode(0, "300001", "TEST", 2);
   ASSERT_TRUE(panel_->Bind(0, L"300001", 0));
   EXPECT_EQ(Text(panel_, L"level2_fZTPrice"), L"15.00");
   EXPECT_EQ(Colour(panel_, L"level2_fZTPrice"), 0xFFEA2827u);
@@ -246,7 +246,7 @@ TEST_F(PanelTest, OrderImbalanceNeedsTenLevelsAndIsEmptyWhileSuspended) {
 // it to build/xvfb/suspended_header.png): 停牌 and its mark, the price kept,
 // 委比 and 委差 empty, the book of the last trading snapshot.
 TEST_F(PanelTest, ThePictureOfASuspendedHeader) {
-  services_.codes[{1, "600002"}] = {sysapi::WideToGbk(L"浦发银行"), 2};
+  services_.AddCode(1, "600002", sysapi::WideToGbk(L"浦发银行"), 2);
   ASSERT_TRUE(panel_->Bind(1, L"600002", 0));
   Layout();
   StockHqRecord hq = Snapshot(10);
@@ -701,7 +701,7 @@ TEST_F(PanelTest, ASwitchedToStockIsLoadedWhenTheSequenceEnds) {
   // The end of the sequence loads it: it is quoted.
   panel_->OnSwitchFinished();
   EXPECT_EQ(services_.Subscribes(), before + 1);
-  EXPECT_EQ(services_.quote_requests.back().stocks[0].code, "600001");
+  EXPECT_EQ(services_.PageQuoteRequests().back().stocks[0].code, "600001");
   panel_->set_holder(nullptr);
 }
 

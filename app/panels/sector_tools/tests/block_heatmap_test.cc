@@ -45,18 +45,18 @@ TEST(BlockHeatMapControllerTest, SubscribesOnceAndAnewAfterADrop) {
   FakeServices services;
   MarketBlockHeatMapController controller;
   controller.Stop();
-  EXPECT_TRUE(services.lists.empty());
+  EXPECT_TRUE(services.list_requests.empty());
   controller.Start();
   controller.Start();
-  ASSERT_EQ(services.lists.size(), 3u);
-  EXPECT_EQ(services.lists[2].blockType, 30);
+  ASSERT_EQ(services.list_requests.size(), 3u);
+  EXPECT_EQ(services.list_requests[2].blockType, 30);
   NetStatus(structs::NET_STATE_DISCONNECTED);
   EXPECT_FALSE(controller.subscribed());
   NetStatus(structs::NET_STATE_CONNECTED);
-  EXPECT_EQ(services.lists.size(), 6u);
+  EXPECT_EQ(services.list_requests.size(), 6u);
   controller.Stop();
-  EXPECT_EQ(services.lists.size(), 9u);
-  EXPECT_EQ(services.lists.back().ePushFlag, structs::E_HQ_PUSH_CANCEL);
+  EXPECT_EQ(services.list_requests.size(), 9u);
+  EXPECT_EQ(services.list_requests.back().ePushFlag, structs::E_HQ_PUSH_CANCEL);
 }
 
 class FloatingFrameTest : public ::testing::Test {

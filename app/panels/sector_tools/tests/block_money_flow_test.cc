@@ -134,38 +134,38 @@ TEST_F(MoneyFlowControllerTest, WithoutLevelOneBlocksItFollowsTheWholeMarketAndC
   c.set_handle(&handle_);
   c.Init();
   EXPECT_EQ("all", c.current_block());
-  EXPECT_TRUE(services_.quote_requests.empty());
+  EXPECT_TRUE(services_.hq_requests.empty());
   c.Start();
-  ASSERT_EQ(1u, services_.quote_requests.size());
-  EXPECT_EQ("888001", services_.quote_requests[0].stocks[0].code);
-  EXPECT_EQ(13, services_.quote_requests[0].kind);
-  ASSERT_EQ(3u, services_.lists.size());
-  EXPECT_EQ((std::vector<int>{30, 0, 2}),
-            (std::vector<int>{services_.lists[0].blockType, services_.lists[1].blockType,
-                              services_.lists[2].blockType}));
+  ASSERT_EQ(1u, services_.hq_requests.size());
+  EXPECT_EQ("888001", services_.hq_requests[0].stocks[0].code);
+  EXPECT_EQ(13, services_.hq_requests[0].kind);
+  ASSERT_EQ(3u, services_.list_requests.size());
+  EXPECT_EQ((std::vector<int>{30, 0, 2}), (std::vector<int>{services_.list_requests[0].blockType,
+                                                            services_.list_requests[1].blockType,
+                                                            services_.list_requests[2].blockType}));
   c.SelectBlock("801010");
-  ASSERT_EQ(3u, services_.quote_requests.size());
-  EXPECT_EQ(structs::E_HQ_PUSH_CANCEL, services_.quote_requests[1].ePushFlag);
-  EXPECT_EQ("888001", services_.quote_requests[1].stocks[0].code);
-  EXPECT_EQ("801010", services_.quote_requests[2].stocks[0].code);
+  ASSERT_EQ(3u, services_.hq_requests.size());
+  EXPECT_EQ(structs::E_HQ_PUSH_CANCEL, services_.hq_requests[1].ePushFlag);
+  EXPECT_EQ("888001", services_.hq_requests[1].stocks[0].code);
+  EXPECT_EQ("801010", services_.hq_requests[2].stocks[0].code);
   c.SelectBlock("801010");  // the current block: no new registration
-  EXPECT_EQ(3u, services_.quote_requests.size());
+  EXPECT_EQ(3u, services_.hq_requests.size());
   c.Stop();
 }
 
 // Each failed registration used to leave one more connection behind, so a
 // tick reached the page once per earlier failure.
 TEST_F(MoneyFlowControllerTest, FailedTickRegistrationsLeaveOneCallbackPerTick) {
-  services_.quote_ok = false;
+  services_.accept = false;
   MarketBlockMoneyFlowController c;
   c.set_handle(&handle_);
   c.Init();
   c.Start();
   c.Start();
   c.Start();
-  EXPECT_EQ(3u, services_.quote_requests.size());
+  EXPECT_EQ(3u, services_.hq_requests.size());
   EXPECT_FALSE(c.ticks_subscribed());
-  services_.quote_ok = true;
+  services_.accept = true;
   c.Start();
   EXPECT_TRUE(c.ticks_subscribed());
   auto* hub = data_center::DataCenterSignals::GetInstance();

@@ -35,19 +35,19 @@ TEST(BlockTrendControllerTest, StartsOnceStopsWhatItStartedAndRegistersAgainAfte
   FakeServices services;
   MarketBlockTrendController controller;
   controller.Stop();  // nothing started: nothing sent
-  EXPECT_TRUE(services.lists.empty());
-  EXPECT_TRUE(services.quote_requests.empty());
+  EXPECT_TRUE(services.list_requests.empty());
+  EXPECT_TRUE(services.hq_requests.empty());
 
   controller.Start();
   controller.Start();
-  ASSERT_EQ(services.lists.size(), 3u);
-  EXPECT_EQ(services.lists[0].blockType, 0);
-  EXPECT_EQ(services.lists[1].blockType, 2);
-  EXPECT_EQ(services.lists[2].blockType, 30);
-  EXPECT_EQ(services.lists[0].reserved[0], 15);
-  EXPECT_EQ(services.lists[0].ePushFlag, structs::E_HQ_PUSH_REG);
-  ASSERT_EQ(services.quote_requests.size(), 1u);
-  const structs::RegStockHq_req& req = services.quote_requests[0];
+  ASSERT_EQ(services.list_requests.size(), 3u);
+  EXPECT_EQ(services.list_requests[0].blockType, 0);
+  EXPECT_EQ(services.list_requests[1].blockType, 2);
+  EXPECT_EQ(services.list_requests[2].blockType, 30);
+  EXPECT_EQ(services.list_requests[0].reserved[0], 15);
+  EXPECT_EQ(services.list_requests[0].ePushFlag, structs::E_HQ_PUSH_REG);
+  ASSERT_EQ(services.hq_requests.size(), 1u);
+  const structs::RegStockHq_req& req = services.hq_requests[0];
   EXPECT_EQ(req.kind, 11);
   EXPECT_EQ(req.level, 1);
   ASSERT_EQ(req.stocks.size(), 5u);
@@ -56,20 +56,20 @@ TEST(BlockTrendControllerTest, StartsOnceStopsWhatItStartedAndRegistersAgainAfte
 
   // A connected status while registered sends nothing more.
   NetStatus(structs::NET_STATE_CONNECTED);
-  EXPECT_EQ(services.lists.size(), 3u);
+  EXPECT_EQ(services.list_requests.size(), 3u);
   // A drop forgets the registrations; the reconnection makes them anew.
   NetStatus(structs::NET_STATE_DISCONNECTED);
   EXPECT_FALSE(controller.lists_subscribed());
   NetStatus(structs::NET_STATE_CONNECTED);
-  EXPECT_EQ(services.lists.size(), 6u);
-  EXPECT_EQ(services.quote_requests.size(), 2u);
+  EXPECT_EQ(services.list_requests.size(), 6u);
+  EXPECT_EQ(services.hq_requests.size(), 2u);
 
   controller.Stop();
-  ASSERT_EQ(services.lists.size(), 9u);
-  EXPECT_EQ(services.lists.back().ePushFlag, structs::E_HQ_PUSH_CANCEL);
-  EXPECT_EQ(services.quote_requests.back().ePushFlag, structs::E_HQ_PUSH_CANCEL);
+  ASSERT_EQ(services.list_requests.size(), 9u);
+  EXPECT_EQ(services.list_requests.back().ePushFlag, structs::E_HQ_PUSH_CANCEL);
+  EXPECT_EQ(services.hq_requests.back().ePushFlag, structs::E_HQ_PUSH_CANCEL);
   controller.Stop();
-  EXPECT_EQ(services.lists.size(), 9u);
+  EXPECT_EQ(services.list_requests.size(), 9u);
 }
 
 TEST(BlockTrendControllerTest, NothingGoesOutWhileDisconnectedAndARefusalIsRetried) {
@@ -77,16 +77,16 @@ TEST(BlockTrendControllerTest, NothingGoesOutWhileDisconnectedAndARefusalIsRetri
   services.connected = false;
   MarketBlockTrendController controller;
   controller.Start();
-  EXPECT_TRUE(services.lists.empty());
+  EXPECT_TRUE(services.list_requests.empty());
   services.connected = true;
-  services.quote_ok = false;
+  services.accept = false;
   controller.Start();
   EXPECT_FALSE(controller.index_registered());
-  services.quote_ok = true;
+  services.accept = true;
   controller.Start();
   EXPECT_TRUE(controller.index_registered());
-  EXPECT_EQ(services.lists.size(), 3u);
-  EXPECT_EQ(services.quote_requests.size(), 2u);
+  EXPECT_EQ(services.list_requests.size(), 3u);
+  EXPECT_EQ(services.hq_requests.size(), 2u);
   controller.Stop();
 }
 

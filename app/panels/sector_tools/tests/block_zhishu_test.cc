@@ -19,7 +19,7 @@ void NetStatus(int32_t state) {
 
 int Registrations(const FakeServices& s, int32_t flag) {
   int n = 0;
-  for (const auto& req : s.lists)
+  for (const auto& req : s.list_requests)
     n += req.ePushFlag == flag ? 1 : 0;
   return n;
 }
@@ -28,13 +28,13 @@ TEST(BlockZhishuControllerTest, RegistersOnceAndAgainAfterADropOnlyWhileShown) {
   FakeServices services;
   MarketBlockZhishuController controller;
   controller.StopRequest();  // nothing started: nothing sent
-  EXPECT_TRUE(services.lists.empty());
+  EXPECT_TRUE(services.list_requests.empty());
   controller.StartRequest();
   controller.StartRequest();
-  ASSERT_EQ(services.lists.size(), 3u);
-  EXPECT_EQ(services.lists[0].blockType, 0);
-  EXPECT_EQ(services.lists[1].blockType, 2);
-  EXPECT_EQ(services.lists[2].blockType, 30);
+  ASSERT_EQ(services.list_requests.size(), 3u);
+  EXPECT_EQ(services.list_requests[0].blockType, 0);
+  EXPECT_EQ(services.list_requests[1].blockType, 2);
+  EXPECT_EQ(services.list_requests[2].blockType, 30);
 
   // A drop clears "started"; the reconnection registers again while shown.
   NetStatus(structs::NET_STATE_DISCONNECTED);
@@ -48,12 +48,12 @@ TEST(BlockZhishuControllerTest, RegistersOnceAndAgainAfterADropOnlyWhileShown) {
   EXPECT_EQ(Registrations(services, structs::E_HQ_PUSH_CANCEL), 3);
   NetStatus(structs::NET_STATE_DISCONNECTED);
   NetStatus(structs::NET_STATE_CONNECTED);
-  EXPECT_EQ(services.lists.size(), 9u);
+  EXPECT_EQ(services.list_requests.size(), 9u);
 
   // Shown while disconnected: nothing, then the connection registers.
   services.connected = false;
   controller.StartRequest();
-  EXPECT_EQ(services.lists.size(), 9u);
+  EXPECT_EQ(services.list_requests.size(), 9u);
   services.connected = true;
   NetStatus(structs::NET_STATE_CONNECTED);
   EXPECT_EQ(Registrations(services, structs::E_HQ_PUSH_REG), 9);
@@ -255,7 +255,7 @@ TEST_F(BlockZhishuPanelTest, OnlyThePagesOwnVisibilityRegistersTheLists) {
   msg.wParam = 1;
   msg.pSender = List(L"industry_block_list");
   panel_->NotifyPump(msg);
-  EXPECT_TRUE(services_.lists.empty());
+  EXPECT_TRUE(services_.list_requests.empty());
   msg.pSender = panel_;
   panel_->NotifyPump(msg);
   EXPECT_EQ(Registrations(services_, structs::E_HQ_PUSH_REG), 3);

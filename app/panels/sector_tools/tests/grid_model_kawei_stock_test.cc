@@ -40,19 +40,19 @@ TEST(GridModelKaWeiStockTest, StartsRegisterTheListsOnce) {
   {
     GridModelKaWeiStock model;
     model.StopGetData();
-    EXPECT_TRUE(services.lists.empty());
+    EXPECT_TRUE(services.list_requests.empty());
     model.StartGetData();
     model.StartGetData();
-    ASSERT_EQ(2u, services.lists.size());
-    EXPECT_EQ(0, services.lists[0].blockType);
-    EXPECT_EQ(2, services.lists[1].blockType);
+    ASSERT_EQ(2u, services.list_requests.size());
+    EXPECT_EQ(0, services.list_requests[0].blockType);
+    EXPECT_EQ(2, services.list_requests[1].blockType);
     model.StopGetData();
-    EXPECT_EQ(4u, services.lists.size());
+    EXPECT_EQ(4u, services.list_requests.size());
     model.StartGetData();
   }
   // Destruction cancels a running registration.
-  ASSERT_EQ(8u, services.lists.size());
-  EXPECT_EQ(data_center::structs::E_HQ_PUSH_CANCEL, services.lists.back().ePushFlag);
+  ASSERT_EQ(8u, services.list_requests.size());
+  EXPECT_EQ(data_center::structs::E_HQ_PUSH_CANCEL, services.list_requests.back().ePushFlag);
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(KaWeiTest, NoFileValueOrNoFileGoesLiveAndAGoodFileEndsIt) {
     EXPECT_TRUE(controller_.started());
   }
   // One registration of the three lists for all the faults.
-  EXPECT_EQ(3u, services_.lists.size());
+  EXPECT_EQ(3u, services_.list_requests.size());
   handler_.calls = 0;
   Push();
   EXPECT_EQ(1, handler_.calls);
@@ -155,8 +155,8 @@ TEST_F(KaWeiTest, NoFileValueOrNoFileGoesLiveAndAGoodFileEndsIt) {
   AnswerDownload(1, good);
   EXPECT_FALSE(controller_.live());
   EXPECT_FALSE(controller_.started());
-  EXPECT_EQ(6u, services_.lists.size());
-  EXPECT_EQ(structs::E_HQ_PUSH_CANCEL, services_.lists.back().ePushFlag);
+  EXPECT_EQ(6u, services_.list_requests.size());
+  EXPECT_EQ(structs::E_HQ_PUSH_CANCEL, services_.list_requests.back().ePushFlag);
   ASSERT_EQ(1u, handler_.last.size());
   EXPECT_DOUBLE_EQ(1.2345, handler_.last[0].value);
   const int calls = handler_.calls;

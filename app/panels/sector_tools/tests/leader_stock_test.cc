@@ -349,9 +349,9 @@ TEST_F(LeaderStockTest, QuotesRefillWhileShownAndStepsWrapAround) {
   shown.wParam = 1;
   panel_->NotifyPump(shown);
   ASSERT_TRUE(panel_->subscribed());
-  ASSERT_EQ(2u, services_.lists.size());
-  EXPECT_EQ(0, services_.lists[0].blockType);
-  EXPECT_EQ(2, services_.lists[1].blockType);
+  ASSERT_EQ(2u, services_.list_requests.size());
+  EXPECT_EQ(0, services_.list_requests[0].blockType);
+  EXPECT_EQ(2, services_.list_requests[1].blockType);
   services_.Quote(1, "600519", 1700.0, 28.88, 1.73).volume = 1;
   structs::RegType2StockSimple_ans ans;
   structs::RegType2StockSimple_req req;
@@ -367,8 +367,8 @@ TEST_F(LeaderStockTest, QuotesRefillWhileShownAndStepsWrapAround) {
   shown.wParam = 0;
   panel_->NotifyPump(shown);
   EXPECT_FALSE(panel_->subscribed());
-  EXPECT_EQ(4u, services_.lists.size());
-  EXPECT_EQ(structs::E_HQ_PUSH_CANCEL, services_.lists[3].ePushFlag);
+  EXPECT_EQ(4u, services_.list_requests.size());
+  EXPECT_EQ(structs::E_HQ_PUSH_CANCEL, services_.list_requests[3].ePushFlag);
   services_.Quote(1, "600519", 1800.0, 128.88, 7.7);
   data_center::DataCenterSignals::GetInstance()->type2StockSimple(ans, req, ok);
   EXPECT_EQ(L"1.73%", Cell(0, 0, L"rate"));

@@ -116,24 +116,31 @@ TEST(SeasonalDataTest, CellColoursAtTheBandEdges) {
 
 class WindowPump : public DuiLib::CNotifyPump {};
 
-// The page's K-line requests with their ids.
+// The page's K-line requests with their ids, as the quote access's fake
+// recorded them.
 class KLineServices : public sector_test::FakeServices {
  public:
-  bool RegKLine(const structs::RegKLine_req& req, int32_t* id) override {
-    if (req.ePushFlag == structs::E_HQ_PUSH_CANCEL) {
-      cancelled.push_back(*id);
-      return true;
-    }
-    *id = ++kline_ids;
-    klines[*id] = req;
-    return true;
-  }
   std::wstring PyInitials(const std::wstring& name) override {
     return name == L"银行" ? L"YH" : L"";
   }
-  int32_t kline_ids = 500;
-  std::map<int32_t, structs::RegKLine_req> klines;
-  std::vector<int32_t> cancelled;
+  // The registrations by the id each took.
+  std::map<int32_t, structs::RegKLine_req> Klines() const {
+    std::map<int32_t, structs::RegKLine_req> out;
+    for (const Request& r : requests) {
+      if (r.kind == "kline" && r.push_flag != structs::E_HQ_PUSH_CANCEL)
+        out[r.id] = kline_requests[r.index];
+    }
+    return out;
+  }
+  // The ids of the cancellations, in order.
+  std::vector<int32_t> Cancelled() const {
+    std::vector<int32_t> out;
+    for (const Request& r : requests) {
+      if (r.kind == "kline" && r.push_flag == structs::E_HQ_PUSH_CANCEL)
+        out.push_back(r.id);
+    }
+    return out;
+  }
 };
 
 class SeasonalPanelTest : public ::testing::Test {
@@ -207,14 +214,14 @@ TEST_F(SeasonalPanelTest, CreationAsksEachYearOnceAndOnlyItsOwnAnswersCount) {
   EXPECT_EQ(panel_->range(), 10);
   EXPECT_EQ(panel_->end_year(), year_);
   EXPECT_EQ(Combo(L"com_end_year")->GetCount(), year_ - 2010 + 1);
-  ASSERT_EQ(services_.klines.size(), 20u);
-  const structs::RegKLine_req& first = services_.klines.begin()->second;
+  ASSERT_EQ(services_.Klines().size(), 20u);
+  const structs::RegKLine_req first = services_.Klines().begin()->second;
   EXPECT_EQ(first.market, 1);
   EXPECT_EQ(first.code, "000001");
   EXPECT_EQ(first.lDate, (int64_t{year_ - 9} * 10000 + 1231) * 10000);
   EXPECT_EQ(first.iWantNum, 250);
   EXPECT_EQ(first.ePushFlag, structs::E_HQ_PUSH_REG);
-  EXPECT_EQ(std::next(services_.klines.begin())->second.iWantNum, 13);
+  EXPECT_EQ(std::next(services_.Klines().begin())->second.iWantNum, 13);
 
   const int y = year_;
   // Another page's K-line (an id the page never asked) changes nothing.
@@ -251,8 +258,8 @@ TEST_F(SeasonalPanelTest, ANewRangeHidingAndDestructionCancelAndTwentyYearsAreTh
   Select(L"com_code_range", Combo(L"com_code_range")->GetCount() - 1);
   EXPECT_EQ(panel_->range(), 20);
   EXPECT_EQ(panel_->own_requests().size(), 40u);
-  ASSERT_EQ(services_.cancelled.size(), 20u);
-  for (int32_t id : services_.cancelled)
+  ASSERT_EQ(services_.Cancelled().size(), 20u);
+  for (int32_t id : services_.Cancelled())
     EXPECT_TRUE(before.count(id)) << id;
   // An old registration's answer is no longer the page's.
   Answer(before.rbegin()->first, 8, {Bar(20231231, 1, 0), Bar(20240131, 2, 0, 2, 1)});
@@ -260,7 +267,7 @@ TEST_F(SeasonalPanelTest, ANewRangeHidingAndDestructionCancelAndTwentyYearsAreTh
   // Hiding cancels every registration, showing asks again, destruction cancels.
   Send(L"visibleseted", panel_, 0);
   EXPECT_TRUE(panel_->own_requests().empty());
-  EXPECT_EQ(services_.cancelled.size(), 60u);
+  EXPECT_EQ(services_.Cancelled().size(), 60u);
   Send(L"visibleseted", panel_, 1);
   EXPECT_EQ(panel_->own_requests().size(), 40u);
   // A reconnection asks again only for a page in view.
@@ -269,19 +276,19 @@ TEST_F(SeasonalPanelTest, ANewRangeHidingAndDestructionCancelAndTwentyYearsAreTh
     status.state = state;
     data_center::DataCenterSignals::GetInstance()->netStatus(status);
   };
-  const size_t asked = services_.klines.size();
+  const size_t asked = services_.Klines().size();
   net(structs::NET_STATE_DISCONNECTED);
   EXPECT_TRUE(panel_->own_requests().empty());
   net(structs::NET_STATE_CONNECTED);
-  EXPECT_EQ(services_.klines.size(), asked + 40);
+  EXPECT_EQ(services_.Klines().size(), asked + 40);
   Send(L"visibleseted", panel_, 0);
   net(structs::NET_STATE_DISCONNECTED);
   net(structs::NET_STATE_CONNECTED);
-  EXPECT_EQ(services_.klines.size(), asked + 40);
+  EXPECT_EQ(services_.Klines().size(), asked + 40);
   Send(L"visibleseted", panel_, 1);
   host_->Remove(panel_, true);
   delete panel_;
-  EXPECT_EQ(services_.cancelled.size(), 140u);
+  EXPECT_EQ(services_.Cancelled().size(), 140u);
   panel_ = nullptr;
 }
 
@@ -295,11 +302,11 @@ TEST_F(SeasonalPanelTest, EventsReachTheirHandlers) {
   Select(L"com_typeL", 0);
   EXPECT_TRUE(panel_->change_mode());
   // itemselect of com_code_type and com_end_year ask again.
-  size_t asked = services_.klines.size();
+  size_t asked = services_.Klines().size();
   Select(L"com_code_type", 2);
   EXPECT_EQ(panel_->security(), "200399006");
-  EXPECT_EQ(services_.klines.rbegin()->second.code, "399006");
-  EXPECT_EQ(services_.klines.size(), asked + 20);
+  EXPECT_EQ(services_.Klines().rbegin()->second.code, "399006");
+  EXPECT_EQ(services_.Klines().size(), asked + 20);
   Select(L"com_end_year", 2);
   EXPECT_EQ(panel_->end_year(), year_ - 2);
   // hy_category_btn opens the category menu of the Shenwan industries.

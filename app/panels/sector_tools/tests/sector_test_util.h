@@ -1,5 +1,6 @@
-// The sector-tool tests' fakes: recording services over a small market
-// (codes, cached quotes, constituents), a recording page handler, the skin
+// The sector-tool tests' fakes: the quote access's fake over a small market
+// (codes, cached quotes, constituents) with the pages' recording services, a
+// recording page handler, the skin
 // package with the program's controls registered, and an owner window that
 // records the characters posted to it.
 #ifndef APP_PANELS_SECTOR_TOOLS_TESTS_SECTOR_TEST_UTIL_H_
@@ -15,6 +16,7 @@
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/panels/sector_tools/sector_services.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 
 namespace sector_test {
 
@@ -75,65 +77,16 @@ class RecordingPages : public global::IPageTagHandler {
   int entries = 0;
 };
 
-class FakeServices : public sector_tools::ISectorToolServices {
+// The quote access's fake with the pages' own services recorded.
+class FakeServices : public quote_access::testing::FakeQuoteAccess,
+                     public sector_tools::ISectorToolServices {
  public:
-  FakeServices() { sector_tools::SetSectorToolServices(this); }
+  FakeServices() {
+    new_quote_ids = true;
+    sector_tools::SetSectorToolServices(this);
+  }
   ~FakeServices() override { sector_tools::SetSectorToolServices(nullptr); }
 
-  bool IsQuoteConnected() override { return connected; }
-  bool RegType2StockSimple(const structs::RegType2StockSimple_req& req) override {
-    lists.push_back(req);
-    return true;
-  }
-  bool RegStockHq(const structs::RegStockHq_req& req, int32_t* id) override {
-    quote_requests.push_back(req);
-    if (id)
-      *id = ++quote_ids;
-    return quote_ok;
-  }
-  bool GetMarketCodeInfo(int16_t market,
-                         const std::string& code,
-                         data_center::KeySearchStockInfo* info) override {
-    auto it = codes.find({market, code});
-    if (it == codes.end())
-      return false;
-    *info = it->second;
-    return true;
-  }
-  bool GetCurrStockData(int16_t market,
-                        const std::string& code,
-                        data_center::StockHqRecord* out) override {
-    auto it = quotes.find({market, code});
-    if (it == quotes.end())
-      return false;
-    *out = it->second;
-    return true;
-  }
-  size_t GetBlockStockInfos(const std::string& block,
-                            std::vector<data_center::StockDateItem>* out) override {
-    auto it = members.find(block);
-    if (it == members.end())
-      return 0;
-    *out = it->second;
-    return out->size();
-  }
-  size_t GetBlks(const std::string& category, std::vector<data_center::BlockItem>* out) override {
-    ++blks_reads[category];
-    auto it = categories.find(category);
-    if (it == categories.end())
-      return 0;
-    *out = it->second;
-    return out->size();
-  }
-  size_t GetRelatedBlocks(const std::string& parent,
-                          std::vector<data_center::BlockItem>* out) override {
-    ++sub_reads;
-    auto it = children.find(parent);
-    if (it == children.end())
-      return 0;
-    *out = it->second;
-    return out->size();
-  }
   int64_t RequestLeadingBlocks(const std::wstring& type) override {
     leading.push_back(type);
     return ++web_ids;
@@ -154,41 +107,6 @@ class FakeServices : public sector_tools::ISectorToolServices {
   global::IPageTagHandler* PageHandler() override { return &pages; }
   std::wstring Text(const std::wstring& key) override { return key; }
 
-  // A security of the fake market.
-  void AddCode(int16_t market, const std::string& code, const std::string& name, int16_t type) {
-    data_center::KeySearchStockInfo info;
-    info.code = code;
-    info.name = name;
-    info.category = type;
-    codes[{market, code}] = info;
-  }
-  data_center::StockHqRecord& Quote(int16_t market,
-                                    const std::string& code,
-                                    double last,
-                                    double change,
-                                    double ratio) {
-    data_center::StockHqRecord& r = quotes[{market, code}];
-    r.market = market;
-    r.code = code;
-    r.lastPrice = last;
-    r.change = change;
-    r.changePercent = ratio;
-    r.preClosePrice = last - change;
-    return r;
-  }
-
-  bool connected = true;
-  bool quote_ok = true;
-  std::vector<structs::RegType2StockSimple_req> lists;
-  std::vector<structs::RegStockHq_req> quote_requests;
-  int32_t quote_ids = 0;
-  std::map<std::pair<int16_t, std::string>, data_center::KeySearchStockInfo> codes;
-  std::map<std::pair<int16_t, std::string>, data_center::StockHqRecord> quotes;
-  std::map<std::string, std::vector<data_center::StockDateItem>> members;
-  std::map<std::string, std::vector<data_center::BlockItem>> categories;
-  std::map<std::string, std::vector<data_center::BlockItem>> children;
-  std::map<std::string, int> blks_reads;
-  int sub_reads = 0;
   std::vector<std::wstring> leading;
   int bull_requests = 0;
   int comment_requests = 0;

@@ -33,13 +33,7 @@ class FakeTrend : public trend_analysis::ITrendAnalysisServices {
   int64_t RequestNorthFund() override { return ++ids; }
   int64_t RequestSouthFund() override { return ++ids; }
   std::wstring PageUrl() override { return L"about:blank"; }
-  std::vector<DayStatRecord> DayStats(int which) override { return days[which]; }
-  std::map<int32_t, std::vector<DayStatRecord>> PercentStats(int index) override {
-    return grades[index];
-  }
   int64_t ids = 0;
-  std::map<int, std::vector<DayStatRecord>> days;
-  std::map<int, std::map<int32_t, std::vector<DayStatRecord>>> grades;
 };
 
 TEST(TrendChartsTest, SharesTrimTheirZerosAndSegmentsNeverGoNegative) {
@@ -121,19 +115,19 @@ TEST(TrendControllerTest, RegistersBothWhileShownAndNotOnAHiddenReconnect) {
   FakeServices services;
   MarketHuShenToolTrendAnalysisController controller;
   controller.StartRequest();
-  ASSERT_EQ(services.quote_requests.size(), 2u);
-  EXPECT_EQ(services.quote_requests[0].stocks[0].code, "888002");
-  EXPECT_EQ(services.quote_requests[1].stocks[0].code, "888003");
-  EXPECT_EQ(services.quote_requests[1].stocks[0].market, 9);
-  EXPECT_EQ(services.quote_requests[1].kind, 9);
+  ASSERT_EQ(services.hq_requests.size(), 2u);
+  EXPECT_EQ(services.hq_requests[0].stocks[0].code, "888002");
+  EXPECT_EQ(services.hq_requests[1].stocks[0].code, "888003");
+  EXPECT_EQ(services.hq_requests[1].stocks[0].market, 9);
+  EXPECT_EQ(services.hq_requests[1].kind, 9);
   Net(structs::NET_STATE_CONNECTED);
-  EXPECT_EQ(services.quote_requests.size(), 4u);
+  EXPECT_EQ(services.hq_requests.size(), 4u);
   controller.StopRequest();
-  ASSERT_EQ(services.quote_requests.size(), 6u);
-  EXPECT_EQ(services.quote_requests[4].ePushFlag, structs::E_HQ_PUSH_CANCEL);
-  EXPECT_EQ(services.quote_requests[5].ePushFlag, structs::E_HQ_PUSH_CANCEL);
+  ASSERT_EQ(services.hq_requests.size(), 6u);
+  EXPECT_EQ(services.hq_requests[4].ePushFlag, structs::E_HQ_PUSH_CANCEL);
+  EXPECT_EQ(services.hq_requests[5].ePushFlag, structs::E_HQ_PUSH_CANCEL);
   Net(structs::NET_STATE_CONNECTED);
-  EXPECT_EQ(services.quote_requests.size(), 6u);
+  EXPECT_EQ(services.hq_requests.size(), 6u);
 }
 
 class WindowPump : public DuiLib::CNotifyPump {};
@@ -157,9 +151,10 @@ class TrendPanelTest : public ::testing::Test {
     ASSERT_TRUE(sector_test::LoadSkin());
     host_ = new DuiLib::CVerticalLayoutUI;
     pm_.AttachDialog(host_);
-    trend_.days[0] = {Raw(20240102, 3000, 1800, 0, 0, 1), Raw(20240103, 1000, 3700, 0, 0, 1)};
-    trend_.days[2] = {Raw(20240102, 40, 90, 0, 0, 8)};
-    trend_.grades[2][20240102] = {Raw(20240102, 50, 0, 0, 4, 0)};
+    services_.day_stats[0] = {Raw(20240102, 3000, 1800, 0, 0, 1),
+                              Raw(20240103, 1000, 3700, 0, 0, 1)};
+    services_.day_stats[2] = {Raw(20240102, 40, 90, 0, 0, 8)};
+    services_.percent_stats[2][20240102] = {Raw(20240102, 50, 0, 0, 4, 0)};
     panel_ = new MarketTrendAnalysisPanel(&pm_);
     ASSERT_TRUE(panel_->Create(host_, &pump_));
   }
@@ -253,14 +248,14 @@ TEST_F(TrendPanelTest, EventsReachTheirHandlersAndHidingCancelsBoth) {
   EXPECT_EQ(panel_->stat_days(), 240);
 
   Send(L"visibleseted", nullptr, 1);
-  ASSERT_EQ(services_.quote_requests.size(), 2u);
+  ASSERT_EQ(services_.hq_requests.size(), 2u);
   Send(L"visibleseted", nullptr, 0);
-  ASSERT_EQ(services_.quote_requests.size(), 4u);
-  EXPECT_EQ(services_.quote_requests[2].ePushFlag, structs::E_HQ_PUSH_CANCEL);
-  EXPECT_EQ(services_.quote_requests[3].ePushFlag, structs::E_HQ_PUSH_CANCEL);
+  ASSERT_EQ(services_.hq_requests.size(), 4u);
+  EXPECT_EQ(services_.hq_requests[2].ePushFlag, structs::E_HQ_PUSH_CANCEL);
+  EXPECT_EQ(services_.hq_requests[3].ePushFlag, structs::E_HQ_PUSH_CANCEL);
   EXPECT_FALSE(panel_->shown());
   Net(structs::NET_STATE_CONNECTED);
-  EXPECT_EQ(services_.quote_requests.size(), 4u);
+  EXPECT_EQ(services_.hq_requests.size(), 4u);
 }
 
 TEST_F(TrendPanelTest, OnlyTheLatestFundAnswersAreDrawn) {

@@ -10,6 +10,7 @@
 #include "app/controls/layout_controls.h"
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/panels/tools/handicap_kill_panel.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 #include "app/tool_base/tool_services.h"
 #include "app/zxg/zxg_object.h"
 #include "base/tests/scoped_temp_dir.h"
@@ -22,25 +23,24 @@ namespace {
 
 // Codes 600001..600009 are Shanghai stocks, 000001 in market 1 the
 // Shanghai composite index (type 1).
-class Codes : public tool_base::IToolServices {
+class Codes : public quote_access::testing::FakeQuoteAccess {
  public:
-  Codes() { tool_base::SetToolServices(this); }
-  ~Codes() override { tool_base::SetToolServices(nullptr); }
-  bool IsQuoteConnected() override { return false; }
-  bool GetMarketCodeInfo(int16_t market,
-                         const std::string& code,
-                         data_center::KeySearchStockInfo* info) override {
-    if (market != 1)
-      return false;
-    info->code = code;
-    if (code == "000001") {
-      info->name = sysapi::WideToGbk(L"上证指数");
-      info->category = 1;
-      return true;
-    }
-    info->name = sysapi::WideToGbk(L"股票") + code.substr(5);
-    info->category = 2;
-    return code.size() == 6 && code.compare(0, 5, "60000") == 0;
+  Codes() {
+    connected = false;
+    unknown_code = [](int16_t market, const std::string& code,
+                      data_center::KeySearchStockInfo* info) {
+      if (market != 1 || info == nullptr)
+        return false;
+      info->code = code;
+      if (code == "000001") {
+        info->name = sysapi::WideToGbk(L"上证指数");
+        info->category = 1;
+        return true;
+      }
+      info->name = sysapi::WideToGbk(L"股票") + code.substr(5);
+      info->category = 2;
+      return code.size() == 6 && code.compare(0, 5, "60000") == 0;
+    };
   }
 };
 

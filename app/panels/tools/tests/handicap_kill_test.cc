@@ -13,6 +13,7 @@
 #include "app/duilib_base/main_frame_state.h"
 #include "app/panels/tools/handicap_kill_controller.h"
 #include "app/panels/tools/monitor_stock_store.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 #include "app/tool_base/tool_services.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "app/zxg/zxg_object.h"
@@ -39,17 +40,15 @@ bool Known(int16_t market, const std::string& code) {
   return codes.count({market, code}) > 0;
 }
 
-class Quotes : public tool_base::IToolServices {
+// The quote access's fake; the market lists as "<push flag>:<block type>".
+class Quotes : public quote_access::testing::FakeQuoteAccess {
  public:
-  Quotes() { tool_base::SetToolServices(this); }
-  ~Quotes() override { tool_base::SetToolServices(nullptr); }
-  bool IsQuoteConnected() override { return connected; }
-  bool RegType2StockSimple(const structs::RegType2StockSimple_req& req, int32_t*) override {
-    sent.push_back(std::to_string(req.ePushFlag) + ":" + std::to_string(req.blockType));
-    return true;
+  std::vector<std::string> Sent() const {
+    std::vector<std::string> out;
+    for (const auto& req : list_requests)
+      out.push_back(std::to_string(req.ePushFlag) + ":" + std::to_string(req.blockType));
+    return out;
   }
-  bool connected = true;
-  std::vector<std::string> sent;
 };
 
 class Recorder : public IHqToolHandicapKillHanlder {
@@ -196,30 +195,30 @@ TEST_F(MonitorStoreTest, ControllerRegistersOnceAndAgainAfterAReconnection) {
 
   // Hidden: a connection registers nothing.
   hub->netStatus(up);
-  EXPECT_TRUE(quotes.sent.empty());
+  EXPECT_TRUE(quotes.Sent().empty());
   controller.StartRequest();
   controller.StartRequest();
-  EXPECT_EQ((std::vector<std::string>{"1:0", "1:2"}), quotes.sent);
+  EXPECT_EQ((std::vector<std::string>{"1:0", "1:2"}), quotes.Sent());
   structs::ResultMsg ok;
   hub->type2StockSimple(structs::RegType2StockSimple_ans{}, structs::RegType2StockSimple_req{}, ok);
   EXPECT_EQ(1u, panel.flags.size());
 
   // A reconnection while shown registers again (nothing is cancelled on a
   // dead connection); answers keep coming to the panel.
-  quotes.sent.clear();
+  quotes.list_requests.clear();
   hub->netStatus(down);
   EXPECT_FALSE(controller.registered());
   hub->netStatus(up);
-  EXPECT_EQ((std::vector<std::string>{"1:0", "1:2"}), quotes.sent);
+  EXPECT_EQ((std::vector<std::string>{"1:0", "1:2"}), quotes.Sent());
   hub->type2StockSimple(structs::RegType2StockSimple_ans{}, structs::RegType2StockSimple_req{}, ok);
   EXPECT_EQ(2u, panel.flags.size());
 
-  quotes.sent.clear();
+  quotes.list_requests.clear();
   controller.StopRequest();
-  EXPECT_EQ((std::vector<std::string>{"2:0", "2:2"}), quotes.sent);
+  EXPECT_EQ((std::vector<std::string>{"2:0", "2:2"}), quotes.Sent());
   hub->netStatus(down);
   hub->netStatus(up);
-  EXPECT_EQ(2u, quotes.sent.size());
+  EXPECT_EQ(2u, quotes.Sent().size());
 }
 
 }  // namespace

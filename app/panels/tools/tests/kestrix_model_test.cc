@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/panels/tools/grid_model_kestrix_strategy.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 #include "app/tool_base/tool_services.h"
 #include "datacenter/data_center_signals.h"
 
@@ -16,20 +17,20 @@ namespace {
 namespace structs = data_center::structs;
 using Item = GridModelKestrixStrategy::Item;
 
-class Quotes : public tool_base::IToolServices {
+// The quote access's fake: registrations take ids from 41; their push
+// flags in order.
+class Quotes : public quote_access::testing::FakeQuoteAccess {
  public:
-  Quotes() { tool_base::SetToolServices(this); }
-  ~Quotes() override { tool_base::SetToolServices(nullptr); }
-  bool RegStockHq(const structs::RegStockHq_req& req, int32_t* id) override {
-    flags.push_back(req.ePushFlag);
-    *id = ++next;
-    return true;
+  Quotes() {
+    new_quote_ids = true;
+    next_id = 40;
   }
-  bool GetMarketCodeInfo(int16_t, const std::string&, data_center::KeySearchStockInfo*) override {
-    return false;
+  std::vector<int> Flags() const {
+    std::vector<int> out;
+    for (const auto& req : hq_requests)
+      out.push_back(req.ePushFlag);
+    return out;
   }
-  std::vector<int> flags;
-  int32_t next = 40;
 };
 
 Item Stock(int id, const wchar_t* code, double price, int status, int out_date, double yield) {
@@ -95,7 +96,7 @@ TEST(KestrixModelTest, SubscriptionEndsWithTheModelAndTakesOnlyItsOwnAnswers) {
     model->set_data_ready([&](GridModelKestrixStrategy*) { ++ready; });
     model->InitColumns({{7, {Stock(1, L"600000", 10, 1, -1, 0)}}}, "---");
     ASSERT_TRUE(model->getting_data());
-    EXPECT_EQ((std::vector<int>{structs::E_HQ_PUSH_REG}), quotes.flags);
+    EXPECT_EQ((std::vector<int>{structs::E_HQ_PUSH_REG}), quotes.Flags());
 
     data_center::DataCenterSignals* hub = data_center::DataCenterSignals::GetInstance();
     structs::RegStockHq_ans other;
@@ -117,15 +118,15 @@ TEST(KestrixModelTest, SubscriptionEndsWithTheModelAndTakesOnlyItsOwnAnswers) {
     EXPECT_EQ(1, ready);
     // Destroyed while still subscribed (no profit was painted): cancelled.
   }
-  EXPECT_EQ((std::vector<int>{structs::E_HQ_PUSH_REG, structs::E_HQ_PUSH_CANCEL}), quotes.flags);
+  EXPECT_EQ((std::vector<int>{structs::E_HQ_PUSH_REG, structs::E_HQ_PUSH_CANCEL}), quotes.Flags());
 
   // Replaced: StopGetData cancels whatever was painted.
-  quotes.flags.clear();
+  quotes.hq_requests.clear();
   GridModelKestrixStrategy model;
   model.InitColumns({{7, {Stock(1, L"600000", 10, 1, -1, 0)}}}, "---");
   model.StopGetData();
   model.StopGetData();
-  EXPECT_EQ((std::vector<int>{structs::E_HQ_PUSH_REG, structs::E_HQ_PUSH_CANCEL}), quotes.flags);
+  EXPECT_EQ((std::vector<int>{structs::E_HQ_PUSH_REG, structs::E_HQ_PUSH_CANCEL}), quotes.Flags());
   // Pools without a stock are ready at once, with nothing subscribed.
   GridModelKestrixStrategy empty;
   empty.set_data_ready([&](GridModelKestrixStrategy*) { ++ready; });

@@ -9,6 +9,7 @@
 #include "app/controls/layout_controls.h"
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/panels/tools/kestrix_strategy_panel.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 #include "app/tool_base/tool_services.h"
 #include "app/webapi/tests/wapi_test_util.h"
 #include "qnet/signed_in_user.h"
@@ -17,13 +18,12 @@ namespace {
 
 using Item = data_wapi_signal::KestrixStrategyStockItem;
 
-class Quotes : public tool_base::IToolServices {
+// The quote access's fake; a registration takes the id 5.
+class Quotes : public quote_access::testing::FakeQuoteAccess {
  public:
-  Quotes() { tool_base::SetToolServices(this); }
-  ~Quotes() override { tool_base::SetToolServices(nullptr); }
-  bool RegStockHq(const data_center::structs::RegStockHq_req&, int32_t* id) override {
-    *id = 5;
-    return true;
+  Quotes() {
+    new_quote_ids = true;
+    next_id = 4;
   }
 };
 

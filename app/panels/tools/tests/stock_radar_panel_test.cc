@@ -17,6 +17,7 @@
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/grid/grid_ctrl.h"
 #include "app/panels/tools/stock_radar_panel.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 #include "app/tool_base/grid_model_stock_radar.h"
 #include "app/tool_base/tool_services.h"
 #include "app/webapi/tests/wapi_test_util.h"
@@ -28,23 +29,22 @@ namespace {
 
 using data_wapi_signal::StockRadarItem;
 
-class RadarTools : public tool_base::IToolServices {
+// Every code of markets 0 and 1 is a stock named "股" + its code.
+class RadarTools : public quote_access::testing::FakeQuoteAccess, public tool_base::IToolServices {
  public:
-  RadarTools() { tool_base::SetToolServices(this); }
+  RadarTools() {
+    unknown_code = [](int16_t market, const std::string& code,
+                      data_center::KeySearchStockInfo* info) {
+      if (info) {
+        info->code = code;
+        info->name = sysapi::WideToGbk(L"股") + code;
+        info->category = 2;
+      }
+      return market == 1 || market == 0;
+    };
+    tool_base::SetToolServices(this);
+  }
   ~RadarTools() override { tool_base::SetToolServices(nullptr); }
-  bool IsQuoteConnected() override { return true; }
-  bool RegType2StockSimple(const data_center::structs::RegType2StockSimple_req&,
-                           int32_t*) override {
-    return true;
-  }
-  bool GetMarketCodeInfo(int16_t market,
-                         const std::string& code,
-                         data_center::KeySearchStockInfo* info) override {
-    info->code = code;
-    info->name = sysapi::WideToGbk(L"股") + code;
-    info->category = 2;
-    return market == 1 || market == 0;
-  }
   void ShowMessageBox(HWND, const std::wstring&, const std::wstring& body, int) override {
     boxes.push_back(body);
   }

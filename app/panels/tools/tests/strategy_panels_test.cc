@@ -26,37 +26,24 @@
 namespace {
 
 using tools_test::PumpNotifier;
-// The store of the tests: 600000, 600036, 000001 (Shenzhen) and block 880301.
-class StoreTools : public tool_base::IToolServices {
+// The store of the tests: 600000, 600036, 000001 (Shenzhen) and block 880301
+// holding 600000.
+class StoreTools : public quote_access::testing::FakeQuoteAccess, public tool_base::IToolServices {
  public:
-  StoreTools() { tool_base::SetToolServices(this); }
+  StoreTools() {
+    for (const auto& [key, type] : std::map<Key, int16_t>{
+             {{1, "600000"}, 2}, {{1, "600036"}, 2}, {{0, "000001"}, 7}, {{8, "880301"}, 22}})
+      AddCode(key.first, key.second, sysapi::WideToGbk(L"股") + key.second, type);
+    block_members["880301"] = {{1, "600000"}};
+    tool_base::SetToolServices(this);
+  }
   ~StoreTools() override { tool_base::SetToolServices(nullptr); }
-  bool IsQuoteConnected() override { return true; }
-  bool RegStockHq(const data_center::structs::RegStockHq_req& req, int32_t*) override {
-    flags.push_back(req.ePushFlag);
-    return true;
-  }
-  std::vector<int32_t> flags;
-  bool RegType2StockSimple(const data_center::structs::RegType2StockSimple_req&,
-                           int32_t*) override {
-    return true;
-  }
-  bool SendNXMQuery(int16_t, const std::string&) override { return true; }
-  bool GetMarketCodeInfo(int16_t market,
-                         const std::string& code,
-                         data_center::KeySearchStockInfo* info) override {
-    static const std::map<std::pair<int, std::string>, int> kTypes = {
-        {{1, "600000"}, 2}, {{1, "600036"}, 2}, {{0, "000001"}, 7}, {{8, "880301"}, 22}};
-    auto it = kTypes.find({market, code});
-    if (it == kTypes.end())
-      return false;
-    info->code = code;
-    info->name = sysapi::WideToGbk(L"股") + code;
-    info->category = static_cast<int16_t>(it->second);
-    return true;
-  }
-  std::vector<StockKey> BlockStocks(const std::string& code) override {
-    return code == "880301" ? std::vector<StockKey>{{1, L"600000"}} : std::vector<StockKey>{};
+  // The quote registrations' push flags in order.
+  std::vector<int32_t> Flags() const {
+    std::vector<int32_t> out;
+    for (const auto& req : hq_requests)
+      out.push_back(req.ePushFlag);
+    return out;
   }
   void ShowMessageBox(HWND, const std::wstring&, const std::wstring& body, int) override {
     boxes.push_back(body);
@@ -211,11 +198,11 @@ TEST_F(StrategyPanelsTest, MinimisingStopsTheShownPageOnlyAndRestoringStartsIt) 
       {0, {}}, {1, {1}}, {4, {1}}, {3, {1, 2}}, {2, {1, 2, 1}}};
   for (const auto& [state, flags] : steps) {
     MainFrameStateSignal()(state, window);
-    EXPECT_EQ(flags, tools_.flags) << state;
+    EXPECT_EQ(flags, tools_.Flags()) << state;
   }
   // Another window's report, or any report while the page is hidden: nothing.
   MainFrameStateSignal()(0, nullptr);
-  EXPECT_EQ(3u, tools_.flags.size());
+  EXPECT_EQ(3u, tools_.Flags().size());
   platform_->SwitchToPanel(0);
   ASSERT_FALSE(mass->IsPanelVisible());
   auto* pioneer = static_cast<MarketHuShenToolPioneerStrategyPanel*>(platform_->FindPanel(0));

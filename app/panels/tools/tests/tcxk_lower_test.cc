@@ -18,6 +18,7 @@
 #include "app/panels/tools/grid_model_tcxk.h"
 #include "app/panels/tools/tcxk_panel.h"
 #include "app/panels/tools/theme_star_file.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 #include "app/tool_base/tool_services.h"
 #include "app/webapi/tests/wapi_test_util.h"
 #include "base/tests/scoped_temp_dir.h"
@@ -139,16 +140,28 @@ TEST(GridModelTcxkTest, SortsByOpenChangeAndLimitUpDays) {
 // Market 8 knows the themes 885001 … 885013 (题材1 … 题材13); theme k holds
 // the stocks 60000k … 60000k+2, so neighbours share stocks and themes two
 // apart share one; 885013 has a stock of its own only.
-class Market : public tool_base::IToolServices {
+class Market : public quote_access::testing::FakeQuoteAccess, public tool_base::IToolServices {
  public:
-  Market() { tool_base::SetToolServices(this); }
+  Market() {
+    unknown_code = &Lookup;
+    for (int k = 1; k <= 13; ++k) {
+      std::vector<data_center::MarketCode>& members = block_members[Theme(k)];
+      if (k == 13) {
+        members = {{1, "699999"}};
+        continue;
+      }
+      for (int i = 0; i < 3; ++i)
+        members.push_back({1, std::to_string(600000 + k + i)});
+    }
+    tool_base::SetToolServices(this);
+  }
   ~Market() override { tool_base::SetToolServices(nullptr); }
   static std::string Theme(int k) {
     return "8850" + std::string(k < 10 ? "0" : "") + std::to_string(k);
   }
-  bool GetMarketCodeInfo(int16_t market,
-                         const std::string& code,
-                         data_center::KeySearchStockInfo* info) override {
+  static bool Lookup(int16_t market,
+                     const std::string& code,
+                     data_center::KeySearchStockInfo* info) {
     info->code = code;
     info->decimals = 3;
     if (market == 8 && code.rfind("8850", 0) == 0) {
@@ -164,16 +177,6 @@ class Market : public tool_base::IToolServices {
     }
     return false;
   }
-  std::vector<StockKey> BlockStocks(const std::string& block) override {
-    ++reads[block];
-    std::vector<StockKey> out;
-    const int k = std::stoi(block.substr(4));
-    if (k == 13)
-      return {{1, L"699999"}};
-    for (int i = 0; i < 3; ++i)
-      out.push_back({1, std::to_wstring(600000 + k + i)});
-    return out;
-  }
   void ShowMessageBox(HWND,
                       const std::wstring& title,
                       const std::wstring& body,
@@ -181,17 +184,7 @@ class Market : public tool_base::IToolServices {
     boxes.push_back(title + L"|" + body + L"|" + std::to_wstring(icon));
   }
   std::wstring Text(const std::wstring& key) override { return key; }
-  bool RegStockHq(const data_center::structs::RegStockHq_req&, int32_t* id) override {
-    *id = 1;
-    return true;
-  }
-  bool RegType2StockSimple(const data_center::structs::RegType2StockSimple_req&,
-                           int32_t* id) override {
-    *id = 1;
-    return true;
-  }
   std::vector<std::wstring> boxes;
-  std::map<std::string, int> reads;  // Member lists read, by block.
 };
 
 class TcxkLowerTest : public ::testing::Test {
@@ -315,11 +308,11 @@ TEST_F(TcxkLowerTest, OverlayKeepsTheCommonStocksAndTheLimitOfFive) {
   panel_->OnAddThemeIcon(L"885005");  // Nothing in common with 885001 any more.
   EXPECT_TRUE(Rows(panel_->OverlayModel()).empty());
   // Once the common stocks are none, later themes are not read.
-  market_.reads.clear();
+  market_.member_reads.clear();
   panel_->OnAddThemeIcon(L"885006");
   EXPECT_TRUE(Rows(panel_->OverlayModel()).empty());
-  EXPECT_EQ(0, market_.reads["885006"]);
-  EXPECT_EQ(1, market_.reads["885005"]);
+  EXPECT_EQ(0, market_.member_reads["885006"]);
+  EXPECT_EQ(1, market_.member_reads["885005"]);
   ASSERT_EQ(5u, panel_->ChosenThemes().size());
   EXPECT_TRUE(market_.boxes.empty());
 

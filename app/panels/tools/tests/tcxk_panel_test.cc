@@ -16,6 +16,7 @@
 #include "app/panels/tools/tcxk_panel.h"
 #include "app/panels/tools/tcxk_tip_frame.h"
 #include "app/panels/tools/theme_star_file.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 #include "app/tool_base/tool_services.h"
 #include "app/webapi/tests/wapi_test_util.h"
 #include "base/tests/scoped_temp_dir.h"
@@ -25,19 +26,11 @@
 namespace {
 
 // Market 8 knows the themes 885001 (锂电池) and 885002 (光伏).
-class Themes : public tool_base::IToolServices {
+class Themes : public quote_access::testing::FakeQuoteAccess {
  public:
-  Themes() { tool_base::SetToolServices(this); }
-  ~Themes() override { tool_base::SetToolServices(nullptr); }
-  bool GetMarketCodeInfo(int16_t market,
-                         const std::string& code,
-                         data_center::KeySearchStockInfo* info) override {
-    if (market != 8 || (code != "885001" && code != "885002"))
-      return false;
-    info->code = code;
-    info->name = sysapi::WideToGbk(code == "885001" ? L"锂电池" : L"光伏");
-    info->category = 22;
-    return true;
+  Themes() {
+    AddCode(8, "885001", sysapi::WideToGbk(L"锂电池"), 22);
+    AddCode(8, "885002", sysapi::WideToGbk(L"光伏"), 22);
   }
 };
 

@@ -11,11 +11,15 @@
 namespace fsline::testing {
 
 RecordingServices::RecordingServices() {
-  codes[{1, "600000"}] = sysapi::WideToGbk(L"浦发银行");
-  codes[{0, "000001"}] = sysapi::WideToGbk(L"平安银行");
-  codes[{1, "000001"}] = sysapi::WideToGbk(L"上证指数");
-  codes[{0, "399001"}] = sysapi::WideToGbk(L"深证成指");
-  codes[{1, "601318"}] = sysapi::WideToGbk(L"中国平安");
+  AddCode(1, "600000", sysapi::WideToGbk(L"浦发银行"));
+  AddCode(0, "000001", sysapi::WideToGbk(L"平安银行"));
+  AddCode(1, "000001", sysapi::WideToGbk(L"上证指数"), 1);
+  AddCode(0, "399001", sysapi::WideToGbk(L"深证成指"), 1);
+  AddCode(1, "601318", sysapi::WideToGbk(L"中国平安"));
+  for (const Key& index : {Key{1, "000001"}, Key{0, "399001"}})
+    kinds[index].index = true;
+  current_minute = {20261218, 20261218, 1000};
+  SetDayPeriods({{0, 570, 690}, {0, 780, 900}});
   SetFsLineServices(this);
 }
 
@@ -23,48 +27,18 @@ RecordingServices::~RecordingServices() {
   SetFsLineServices(nullptr);
 }
 
-bool RecordingServices::RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) {
-  for (const auto& s : req.stocks)
-    requests.push_back({req.ePushFlag == structs::E_HQ_PUSH_CANCEL ? "hq-" : "hq+", s.market,
-                        s.code, req_id ? *req_id : 0});
-  return true;
-}
-
-bool RecordingServices::GetMinData(const structs::GetMinData_req& req, int32_t* req_id) {
-  requests.push_back({"min", req.market, req.code, req_id ? *req_id : 0});
-  return true;
-}
-
-bool RecordingServices::GetHisMinBatchData(const structs::GetHisMinBatchData_req& req,
-                                           int32_t* req_id) {
-  requests.push_back({"batch", req.market, req.code, req_id ? *req_id : 0, req.date, req.count});
-  return true;
+void RecordingServices::SetDayPeriods(const std::vector<structs::TradePeriod>& day) {
+  periods = {{0, day}, {1, day}, {9, day}};
 }
 
 int64_t RecordingServices::RequestFileCDNFirst(const std::wstring& server_path,
                                                const std::wstring& local_path,
                                                int) {
-  Request r{"file"};
-  r.path = server_path + L"|" + local_path;
+  Request r;
+  r.kind = "file";
+  r.text = server_path + L"|" + local_path;
   requests.push_back(r);
   return 77;
-}
-
-bool RecordingServices::IsCodeExist(int16_t market, const std::string& code) {
-  return codes.count({market, code}) > 0;
-}
-
-std::string RecordingServices::GetName(int16_t market, const std::string& code) {
-  auto it = codes.find({market, code});
-  return it == codes.end() ? std::string() : it->second;
-}
-
-structs::RegCPTMin_ans RecordingServices::GetCPTMin(int16_t) {
-  return cpt;
-}
-
-std::map<int16_t, std::vector<structs::TradePeriod>> RecordingServices::GetAllTradePeriods() {
-  return {{0, periods}, {1, periods}, {9, periods}};
 }
 
 int RecordingServices::IsInZxg(int16_t market, const std::wstring& code, int) {
@@ -72,13 +46,22 @@ int RecordingServices::IsInZxg(int16_t market, const std::wstring& code, int) {
 }
 
 int RecordingServices::AddToZxg(int16_t market, const std::wstring& code, int group) {
-  requests.push_back({"zxg+", market, sysapi::WideToGbk(code), group});
+  Request r;
+  r.kind = "zxg+";
+  r.market = market;
+  r.code = sysapi::WideToGbk(code);
+  r.id = group;
+  requests.push_back(r);
   watched.insert({market, code});
   return 0;
 }
 
 int RecordingServices::DelFromZxg(int16_t market, const std::wstring& code) {
-  requests.push_back({"zxg-", market, sysapi::WideToGbk(code)});
+  Request r;
+  r.kind = "zxg-";
+  r.market = market;
+  r.code = sysapi::WideToGbk(code);
+  requests.push_back(r);
   watched.erase({market, code});
   return 0;
 }
@@ -87,7 +70,10 @@ bool RecordingServices::PickShare(CShare_Name_Dlg* picker,
                                   HWND,
                                   int16_t* market,
                                   std::string* code) {
-  requests.push_back({"pick", 0, {}, picker != nullptr ? 1 : 0});
+  Request r;
+  r.kind = "pick";
+  r.id = picker != nullptr ? 1 : 0;
+  requests.push_back(r);
   if (!pick)
     return false;
   *market = pick->first;
@@ -96,22 +82,10 @@ bool RecordingServices::PickShare(CShare_Name_Dlg* picker,
 }
 
 void RecordingServices::ShowWarning(HWND, const std::wstring&, const std::wstring& body) {
-  requests.push_back({"warn"});
+  Request r;
+  r.kind = "warn";
+  requests.push_back(r);
   warnings.push_back(body);
-}
-
-IFsLineServices::Kind RecordingServices::GetKind(int16_t market, const std::string& code) {
-  Kind k;
-  k.index = (market == 1 && code == "000001") || (market == 0 && code == "399001");
-  k.a_share = !k.index;
-  return k;
-}
-
-int RecordingServices::Count(const std::string& kind) const {
-  int n = 0;
-  for (const auto& r : requests)
-    n += r.kind == kind;
-  return n;
 }
 
 std::vector<int> DayMinutes() {

@@ -1,6 +1,6 @@
 // Scripted data for the time-sharing chart's tests, benchmarks and
-// fs_render: a recording stand-in for the data center's requests and the
-// market store's look-ups, and generated minute days.
+// fs_render: the quote access's fake over a small market with the chart's
+// recording services, and generated minute days.
 #ifndef APP_CHARTS_TIMESHARING_TESTS_SUPPORT_FS_FIXTURE_H_
 #define APP_CHARTS_TIMESHARING_TESTS_SUPPORT_FS_FIXTURE_H_
 
@@ -12,42 +12,26 @@
 
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/charts/timesharing/fs_line_services.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 #include "platform/duikit/duilib.h"
 
 namespace fsline::testing {
 
-// Records every request; answers look-ups from its tables. Known codes:
-// 1/"600000" 浦发银行, 0/"000001" 平安银行, 1/"000001" 上证指数 (an index),
-// 0/"399001" 深证成指, and anything added to |codes|.
-class RecordingServices : public IFsLineServices {
+// The quote access's fake with the chart's own services: the file CDN, the
+// watchlist, the picker and the warning box. Known codes: 1/"600000"
+// 浦发银行, 0/"000001" 平安银行, 1/"000001" 上证指数 and 0/"399001" 深证成指
+// (the two indices), 1/"601318" 中国平安, and anything added; the trading
+// periods 09:30-11:30 and 13:00-15:00 on markets 0, 1 and 9; the market
+// minute of 2026-12-18 10:00.
+class RecordingServices : public quote_access::testing::FakeQuoteAccess, public IFsLineServices {
  public:
-  struct Request {
-    std::string kind;  // "hq+", "hq-", "min", "batch", "file"
-    int16_t market = 0;
-    std::string code;
-    int32_t id = 0;
-    int32_t date = 0;
-    int32_t count = 0;
-    std::wstring path;
-  };
-
   RecordingServices();
   ~RecordingServices() override;  // restores the default services
 
-  bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) override;
-  bool GetMinData(const structs::GetMinData_req& req, int32_t* req_id) override;
-  bool GetHisMinBatchData(const structs::GetHisMinBatchData_req& req, int32_t* req_id) override;
+  // Recorded as "file" with "<server path>|<local path>" as its text.
   int64_t RequestFileCDNFirst(const std::wstring& server_path,
                               const std::wstring& local_path,
                               int flag) override;
-  bool IsCodeExist(int16_t market, const std::string& code) override;
-  std::string GetName(int16_t market, const std::string& code) override;
-  bool GetLimitPrices(int16_t, const std::string&, double*, double*) override { return false; }
-  structs::RegCPTMin_ans GetCPTMin(int16_t market) override;
-  std::map<int16_t, std::vector<structs::TradePeriod>> GetAllTradePeriods() override;
-  std::wstring AppDataFolder() override { return folder; }
-  // Indices: 1/"000001", 0/"399001"; everything else an A share.
-  Kind GetKind(int16_t market, const std::string& code) override;
 
   // The watchlist: |watched| holds the securities in it; adds and removals
   // are recorded as requests "zxg+" (id the group) and "zxg-".
@@ -60,16 +44,13 @@ class RecordingServices : public IFsLineServices {
   bool PickShare(CShare_Name_Dlg* picker, HWND owner, int16_t* market, std::string* code) override;
   void ShowWarning(HWND owner, const std::wstring& title, const std::wstring& body) override;
 
-  int Count(const std::string& kind) const;
-  std::vector<Request> requests;
+  // The same periods of a day on markets 0, 1 and 9.
+  void SetDayPeriods(const std::vector<structs::TradePeriod>& day);
+
   std::set<std::pair<int16_t, std::wstring>> watched;
   std::vector<WatchGroup> groups;
   std::optional<std::pair<int16_t, std::string>> pick;
   std::vector<std::wstring> warnings;
-  std::map<std::pair<int16_t, std::string>, std::string> codes;  // -> GBK name
-  structs::RegCPTMin_ans cpt{20261218, 20261218, 1000};
-  std::vector<structs::TradePeriod> periods{{0, 570, 690}, {0, 780, 900}};
-  std::wstring folder;
 };
 
 // A full trading day as the data center delivers it: the opening point

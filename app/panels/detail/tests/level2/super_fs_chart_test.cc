@@ -61,8 +61,8 @@ class SuperFsChartTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_bShowCross = false;
-    services_.codes[{1, "600000"}] = "PF";
-    services_.codes[{1, "600001"}] = "NX";
+    services_.AddCode(1, "600000", "PF");
+    services_.AddCode(1, "600001", "NX");
     // The security kinds of the market store: two Shanghai shares.
     store_->AddCode(1, "600000", 2);
     store_->AddCode(1, "600001", 2);
@@ -130,7 +130,7 @@ TEST_F(SuperFsChartTest, PushedQuotesTakeTheirTradingMinute) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fsline::testing::RecordingServices services;
-    services.codes[{1, "600000"}] = "PF";
+    services.AddCode(1, "600000", "PF");
     CSuperFSLineChartUI chart;
     chart.SetPos(RECT{0, 0, 600, 300});
     chart.SetStock(1, L"600000", 0);

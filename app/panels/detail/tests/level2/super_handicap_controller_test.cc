@@ -93,7 +93,7 @@ data_center::StockHqRecord Quote(int64_t volume, double last) {
 class SuperHandicapControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    services_.codes[{1, "600000"}] = {"PF", 2};
+    services_.AddCode(1, "600000", "PF", 2);
     services_.market_status = 5;
     controller_.SetHandler(&handler_);
   }

@@ -105,11 +105,9 @@ class SuperHandicapPanelTest : public ::testing::Test {
         DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
     }
     charts_test::RegisterCharts();
-    services_.codes[{1, "600000"}] = {"PF", 2};
-    services_.codes[{1, "600001"}] = {"NX", 2};
+    services_.AddCode(1, "600000", "PF", 2);
+    services_.AddCode(1, "600001", "NX", 2);
     services_.market_status = 5;
-    charts_.codes[{1, "600000"}] = "PF";
-    charts_.codes[{1, "600001"}] = "NX";
     ASSERT_NE(owner_.Create(nullptr, L"owner", WS_POPUP, 0, 0, 0, 1280, 900), nullptr);
     ShowWindow(owner_.GetHWND(), SW_SHOW);
     frame_ = std::make_unique<SuperHandicapStockFrame>(owner_.GetHWND());
@@ -148,8 +146,10 @@ class SuperHandicapPanelTest : public ::testing::Test {
     DeleteObject(bmp);
   }
 
-  single_detail_test::RecordingServices services_;
+  // The charts' own services; made first, so that the window's services
+  // below are the quote access the window and its chart ask.
   fsline::testing::RecordingServices charts_;
+  single_detail_test::RecordingServices services_;
   Owner owner_;
   std::unique_ptr<SuperHandicapStockFrame> frame_;
   SuperHandicapStockPanel* panel_ = nullptr;
@@ -184,14 +184,14 @@ TEST_F(SuperHandicapPanelTest, EscHidesOnItsReleaseAndTypedCharactersGoToTheOwne
 // never asked for and the old one's subscriptions stayed.
 TEST_F(SuperHandicapPanelTest, ANewSecurityCancelsTheOldOnesRequests) {
   Open();
-  const size_t subscribed = services_.quote_requests.size();
+  const size_t subscribed = services_.hq_requests.size();
   panel_->SetStock(1, L"600001", L"NX");
-  ASSERT_GE(services_.quote_requests.size(), subscribed + 2);
-  const auto& cancel = services_.quote_requests[subscribed];
+  ASSERT_GE(services_.hq_requests.size(), subscribed + 2);
+  const auto& cancel = services_.hq_requests[subscribed];
   EXPECT_EQ(structs::E_HQ_PUSH_CANCEL, cancel.ePushFlag);
   EXPECT_EQ("600000", cancel.stocks[0].code);
-  EXPECT_EQ(structs::E_HQ_PUSH_REG, services_.quote_requests.back().ePushFlag);
-  EXPECT_EQ("600001", services_.quote_requests.back().stocks[0].code);
+  EXPECT_EQ(structs::E_HQ_PUSH_REG, services_.hq_requests.back().ePushFlag);
+  EXPECT_EQ("600001", services_.hq_requests.back().stocks[0].code);
   EXPECT_EQ("600000", services_.queue_requests[1].code);
   EXPECT_EQ(structs::E_HQ_PUSH_CANCEL, services_.queue_requests[1].ePushFlag);
   EXPECT_EQ("600001", services_.queue_requests.back().code);

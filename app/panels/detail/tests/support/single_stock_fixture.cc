@@ -10,22 +10,21 @@
 #include "platform/duikit/skin_package.h"
 
 namespace single_detail_test {
+namespace {
+
+// The quote kind of the time-sharing chart's registrations.
+constexpr int32_t kChartQuoteKind = 10;
+
+}  // namespace
 
 RecordingServices::RecordingServices() {
+  code_decimals = 2;
+  new_quote_ids = true;
   single_detail::SetSingleStockServices(this);
 }
 
 RecordingServices::~RecordingServices() {
   single_detail::SetSingleStockServices(nullptr);
-}
-
-bool RecordingServices::RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) {
-  quote_requests.push_back(req);
-  if (!connected)
-    return req.ePushFlag == structs::E_HQ_PUSH_CANCEL;
-  if (req_id && req.ePushFlag == structs::E_HQ_PUSH_REG)
-    *req_id = ++next_id;
-  return true;
 }
 
 HttpRequestInfo RecordingServices::NewWebApiRequest(const std::wstring& key,
@@ -36,61 +35,6 @@ HttpRequestInfo RecordingServices::NewWebApiRequest(const std::wstring& key,
       key + L"?STOCKCODE=$STOCKCODE$&DATETYPE=$DATETYPE$&PAGESIZE=$PAGESIZE$&CURPAGE=$CURPAGE$";
   request.url = params ? params->Build(templ.c_str()) : key;
   return request;
-}
-
-bool RecordingServices::GetTickData(const structs::GetTickData_req& req, int32_t* req_id) {
-  tick_requests.push_back(req);
-  if (req_id)
-    *req_id = ++next_id;
-  return connected;
-}
-
-bool RecordingServices::GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req,
-                                             int32_t* req_id) {
-  mflow_requests.push_back(req);
-  if (req_id)
-    *req_id = ++next_id;
-  return connected;
-}
-
-bool RecordingServices::GetMarketCodeInfo(int16_t market,
-                                          const std::string& code,
-                                          data_center::KeySearchStockInfo* info) {
-  auto it = codes.find({market, code});
-  if (it == codes.end())
-    return false;
-  info->code = code;
-  info->name = it->second.name;
-  info->category = it->second.type;
-  info->decimals = 2;
-  return true;
-}
-
-bool RecordingServices::GetMarketCodeNextCodeInfo(int16_t market,
-                                                  const std::string& code,
-                                                  bool next,
-                                                  data_center::KeySearchStockInfo* info) {
-  std::vector<std::string> list;
-  for (const auto& [key, c] : codes) {
-    if (key.first == market)
-      list.push_back(key.second);
-  }
-  auto it = std::find(list.begin(), list.end(), code);
-  if (list.empty() || it == list.end())
-    return false;
-  size_t i = static_cast<size_t>(it - list.begin());
-  i = next ? (i + 1) % list.size() : (i + list.size() - 1) % list.size();
-  return GetMarketCodeInfo(market, list[i], info);
-}
-
-bool RecordingServices::GetCurrStockData(int16_t market,
-                                         const std::string& code,
-                                         data_center::StockHqRecord* out) {
-  auto it = cached.find({market, code});
-  if (it == cached.end())
-    return false;
-  *out = it->second;
-  return true;
 }
 
 void RecordingServices::UnRegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* h) {
@@ -125,13 +69,22 @@ void RecordingServices::DelFromZxg(int16_t market, const std::wstring& code) {
 }
 
 int RecordingServices::Subscribes() const {
-  return static_cast<int>(std::count_if(quote_requests.begin(), quote_requests.end(),
-                                        [](const auto& r) { return r.ePushFlag == 1; }));
+  return static_cast<int>(std::count_if(hq_requests.begin(), hq_requests.end(), [](const auto& r) {
+    return r.ePushFlag == structs::E_HQ_PUSH_REG && r.kind != kChartQuoteKind;
+  }));
 }
 
 int RecordingServices::Cancels() const {
-  return static_cast<int>(std::count_if(quote_requests.begin(), quote_requests.end(),
-                                        [](const auto& r) { return r.ePushFlag == 2; }));
+  return static_cast<int>(std::count_if(hq_requests.begin(), hq_requests.end(), [](const auto& r) {
+    return r.ePushFlag == structs::E_HQ_PUSH_CANCEL && r.kind != kChartQuoteKind;
+  }));
+}
+
+std::vector<structs::RegStockHq_req> RecordingServices::PageQuoteRequests() const {
+  std::vector<structs::RegStockHq_req> out;
+  std::copy_if(hq_requests.begin(), hq_requests.end(), std::back_inserter(out),
+               [](const auto& r) { return r.kind != kChartQuoteKind; });
+  return out;
 }
 
 int RecordingServices::TransRequests(int32_t flag) const {

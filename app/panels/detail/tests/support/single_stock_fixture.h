@@ -1,5 +1,5 @@
-// Test support of the single-stock page: a recording stand-in for the data
-// center's requests, the market store's look-ups and the shell (bound with
+// Test support of the detail pages: the quote access's fake together with a
+// recording stand-in for the shell, the watchlist and the web API (bound with
 // SetSingleStockServices), and a headless host for a page built from the
 // skin package.
 #ifndef APP_PANELS_DETAIL_TESTS_SUPPORT_SINGLE_STOCK_FIXTURE_H_
@@ -13,6 +13,7 @@
 
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/panels/detail/detail_services.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 
 class SingleStockPanel;
 
@@ -20,74 +21,21 @@ namespace single_detail_test {
 
 namespace structs = data_center::structs;
 
-class RecordingServices : public single_detail::ISingleStockServices {
+// The quote side is the one fake of the quote access (installed while this
+// lives); the rest records the page's shell, watchlist and web API calls.
+class RecordingServices : public quote_access::testing::FakeQuoteAccess,
+                          public single_detail::ISingleStockServices {
  public:
-  struct Code {
-    std::string name;
-    int16_t type = 2;
-  };
-
   // Binds itself; the destructor restores the default.
   RecordingServices();
   ~RecordingServices() override;
 
-  bool IsQuoteConnected() override { return connected; }
-  bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) override;
-  bool GetTickData(const structs::GetTickData_req& req, int32_t* req_id) override;
-  bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) override;
   int64_t RequestValuationFile(ValuationFile file, int security_id) override {
     valuation_requests.push_back({file, security_id});
     return ++next_valuation_id;
   }
-  bool RegTransData(const structs::RegTransData_req& req, int32_t* req_id) override {
-    trans_requests.push_back(req);
-    if (req_id)
-      *req_id = ++next_id;
-    return connected;
-  }
-  bool RegOrderQueue(const structs::RegOrderQueue_req& req, int32_t* req_id) override {
-    queue_requests.push_back(req);
-    if (req_id && req.ePushFlag != structs::E_HQ_PUSH_CANCEL)
-      *req_id = ++next_id;
-    return connected || req.ePushFlag == structs::E_HQ_PUSH_CANCEL;
-  }
   bool IsLevel2Line() override { return level2; }
   std::vector<WatchGroup> ZxgGroups() override { return groups; }
-  bool GetMarketCodeInfo(int16_t market,
-                         const std::string& code,
-                         data_center::KeySearchStockInfo* info) override;
-  bool GetMarketCodeNextCodeInfo(int16_t market,
-                                 const std::string& code,
-                                 bool next,
-                                 data_center::KeySearchStockInfo* info) override;
-  bool GetMarketStatusType(int16_t, const std::string&, int32_t* type) override {
-    *type = 1;
-    return true;
-  }
-  bool GetMarketStatus(int16_t, const std::string&, int32_t* status) override {
-    *status = market_status;
-    return true;
-  }
-  bool GetBaseInfo(int16_t market,
-                   const std::string& code,
-                   data_center::BaseInfoRecord* out) override {
-    auto it = base_infos.find({market, code});
-    if (it == base_infos.end())
-      return false;
-    *out = it->second;
-    return true;
-  }
-  bool GetCurrStockData(int16_t market,
-                        const std::string& code,
-                        data_center::StockHqRecord* out) override;
-  bool GetCWData(int16_t, const std::string&, data_center::CWRecord*) override { return false; }
-  bool GetRZRQInfo(int16_t, const std::string&, std::string*) override { return false; }
-  void GetCPTMin(int16_t,
-                 single_detail::MarketMinute*,
-                 single_detail::MarketMinute* current) override {
-    if (current)
-      *current = minute;
-  }
   void RegisterShortcutHandler(int id, shortcut_rel::IShortCutHandler* h, HWND) override {
     shortcuts.emplace_back(id, h);
   }
@@ -114,43 +62,27 @@ class RecordingServices : public single_detail::ISingleStockServices {
     posted.emplace_back(list, request);
     return true;
   }
-  size_t GetIndexStockInfos(const std::string& index_id,
-                            std::vector<data_center::StockDateItem>* out) override {
-    index_lookups.push_back(index_id);
-    auto it = index_stocks.find(index_id);
-    if (it != index_stocks.end())
-      out->insert(out->end(), it->second.begin(), it->second.end());
-    return out->size();
-  }
   bool ShowWebPopWindow(const std::wstring& caption, const std::wstring& url) override {
     popups.emplace_back(caption, url);
     return true;
   }
 
-  // Counts of the recorded requests by operation.
+  // The pages' own quote registrations and cancellations; those of an
+  // embedded time-sharing chart (kind 10, checked by the chart's tests) are
+  // not counted.
   int Subscribes() const;
   int Cancels() const;
+  // The pages' own quote requests in order (as above, without the chart's).
+  std::vector<structs::RegStockHq_req> PageQuoteRequests() const;
   // Counts of the level-2 requests with push flag |flag|.
   int TransRequests(int32_t flag) const;
   int QueueRequests(int32_t flag) const;
 
-  bool connected = true;
-  int32_t market_status = 5;
   int add_result = 0;
-  int32_t next_id = 100;
-  single_detail::MarketMinute minute;
-  std::map<std::pair<int16_t, std::string>, Code> codes;
-  std::map<std::pair<int16_t, std::string>, data_center::StockHqRecord> cached;
-  std::map<std::pair<int16_t, std::string>, data_center::BaseInfoRecord> base_infos;
-  std::vector<structs::RegStockHq_req> quote_requests;
-  std::vector<structs::GetTickData_req> tick_requests;
-  std::vector<structs::RegTransData_req> trans_requests;
-  std::vector<structs::RegOrderQueue_req> queue_requests;
   bool level2 = false;
   std::vector<WatchGroup> groups{{0, L"我的自选", 0}};
   std::vector<std::pair<ValuationFile, int>> valuation_requests;
   int64_t next_valuation_id = 1000;
-  std::vector<structs::GetStockMFlowByDay_req> mflow_requests;
   std::vector<std::pair<int, shortcut_rel::IShortCutHandler*>> shortcuts;
   std::vector<std::pair<int16_t, std::wstring>> watchlist;
   std::vector<std::pair<std::wstring, std::wstring>> boxes;
@@ -158,9 +90,6 @@ class RecordingServices : public single_detail::ISingleStockServices {
   std::wstring token;  // the signed-in user's
   std::vector<std::pair<WebApiList, HttpRequestInfo>> posted;
   std::vector<std::pair<std::wstring, std::wstring>> popups;
-  // Index constituents by security id text, and the ids looked up.
-  std::map<std::string, std::vector<data_center::StockDateItem>> index_stocks;
-  std::vector<std::string> index_lookups;
 };
 
 // The main panel's page handler for one page: a single-stock request binds
