@@ -155,6 +155,9 @@ class KLineData : public sigslot::has_slots<sigslot::multi_threaded_local> {
   void MFlowExPushResponse(const structs::GetStockMFlow_ans& ans,
                            const structs::GetStockMFlow_req& req,
                            const structs::ResultMsg& msg);
+  // Rebuilds today's bar from the live quote or minutes, unless the
+  // period's bars are still being asked for; tells the listener on change.
+  void RefreshTodayBar();
   void OnHqSnapshot(const StockHqRecord& record);
   void OnOverlayHqSnapshot(const StockHqRecord& record);
   // Merges a page of |period| into its bars; the listener places the

@@ -239,15 +239,19 @@ void KLineData::HQDataResponse(const structs::RegStockHq_ans& ans,
   }
 }
 
-void KLineData::OnHqSnapshot(const StockHqRecord& record) {
-  series_.m_stHq = record;
+void KLineData::RefreshTodayBar() {
   KLStruct::CycleData* cycle = series_.GetCycleData(series_.m_nPeriod);
   if (!cycle || cycle->nSyncPushReqID != kNoId)
-    return;
+    return;  // the period's bars are still being asked for
   if (series_.UpdateTodayItem()) {
     series_.AddQXDataLast();
     Listener().OnShownDataChanged();
   }
+}
+
+void KLineData::OnHqSnapshot(const StockHqRecord& record) {
+  series_.m_stHq = record;
+  RefreshTodayBar();
 }
 
 void KLineData::OnOverlayHqSnapshot(const StockHqRecord& record) {
@@ -273,13 +277,7 @@ void KLineData::MinDataResponse(const structs::GetMinData_ans& ans,
     series_.m_mapTodayMin[ans.mapKLine.begin()->first] = ans.mapKLine.begin()->second;
   else
     series_.m_mapTodayMin = ans.mapKLine;
-  KLStruct::CycleData* cycle = series_.GetCycleData(series_.m_nPeriod);
-  if (!cycle || cycle->nSyncPushReqID != kNoId)
-    return;
-  if (series_.UpdateTodayItem()) {
-    series_.AddQXDataLast();
-    Listener().OnShownDataChanged();
-  }
+  RefreshTodayBar();
 }
 
 void KLineData::TakeMFlow(const structs::GetStockMFlowByDay_ans& ans,
