@@ -436,6 +436,14 @@ void KLineData::ReqMFlow(bool extended) {
     HandMFlowToZB(extended);
 }
 
+structs::RegStockHq_req KLineData::ShownQuoteRequest(int32_t flag) const {
+  structs::RegStockHq_req req;
+  req.stocks.push_back({static_cast<int16_t>(series_.m_nMarket), series_.m_strCodeA});
+  req.kind = 10;
+  req.ePushFlag = flag;
+  return req;
+}
+
 bool KLineData::HQReq() {
   if (!IsValidSecurity("HQReq"))
     return false;
@@ -447,11 +455,8 @@ bool KLineData::HQReq() {
   }
   fw::log::LogInfo("CKLineChartPanelUI::HQReq, market:%d shareCode:%s", series_.m_nMarket,
                    series_.m_strCodeA.c_str());
-  structs::RegStockHq_req req;
-  req.stocks.push_back({static_cast<int16_t>(series_.m_nMarket), series_.m_strCodeA});
+  structs::RegStockHq_req req = ShownQuoteRequest(structs::E_HQ_PUSH_REG);
   req.level = 0;
-  req.kind = 10;
-  req.ePushFlag = structs::E_HQ_PUSH_REG;
   // The registration keeps an id of the data center's counter: numeric
   // codes repeat across markets.
   int32_t id = KLineServices().NextRequestId();
@@ -471,10 +476,7 @@ bool KLineData::HQUnReq() {
     return false;
   fw::log::LogInfo("CKLineChartPanelUI::HQUnReq market:%d shareCode:%s", series_.m_nMarket,
                    series_.m_strCodeA.c_str());
-  structs::RegStockHq_req req;
-  req.stocks.push_back({static_cast<int16_t>(series_.m_nMarket), series_.m_strCodeA});
-  req.kind = 10;
-  req.ePushFlag = structs::E_HQ_PUSH_CANCEL;
+  const structs::RegStockHq_req req = ShownQuoteRequest(structs::E_HQ_PUSH_CANCEL);
   int32_t id = hq_req_id_;
   const bool ok = KLineServices().RegStockHq(req, &id);
   if (!ok)

@@ -123,6 +123,8 @@ class KLineData : public sigslot::has_slots<sigslot::multi_threaded_local> {
   void ReqDayForCycle(int64_t date);
   void ReqMFlowByDay() { ReqMFlow(false); }
   void ReqMFlowByDayEx() { ReqMFlow(true); }
+  // The shown security's kind-10 quote record with |flag| (register or cancel).
+  structs::RegStockHq_req ShownQuoteRequest(int32_t flag) const;
   bool HQReq();
   bool HQUnReq();
   void OverlayHQReq(int market, const std::string& code);
