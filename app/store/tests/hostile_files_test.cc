@@ -283,11 +283,17 @@ TEST(HostileFilesTest, KillDuringImportLosesNoAcknowledgedFile) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    const int took_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - start)
+                                             .count());
     if (round == 0) {
-      window_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                       std::chrono::steady_clock::now() - start)
-                                       .count());
+      window_ms = took_ms;
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else if (!WIFSIGNALED(status)) {
+      // An import that ended before its kill: the kills aim within the
+      // shortest whole import seen, as a first round slowed by the load of
+      // other programs would otherwise aim most kills past the end.
+      window_ms = std::min(window_ms, took_ms);
     }
     std::string acks;
     char buffer[4096];
