@@ -72,8 +72,17 @@ struct Resetter {
   }
 };
 
+QNET_TBC_INLINE void AppendCodeInfo(std::vector<CodeInfo>& list, TbcInputStream& is);
+
 struct Reader {
   TbcInputStream& is;
+
+  // A code table's entries are built in place from their fields.
+  QNET_TBC_INLINE void Optional(std::vector<CodeInfo>& f, uint8_t tag) {
+    is.ReadVectorWith(f, tag, false, [](std::vector<CodeInfo>& list, TbcInputStream& s) {
+      AppendCodeInfo(list, s);
+    });
+  }
 
   template <typename T>
   QNET_TBC_INLINE void Required(T& f, uint8_t tag) {
@@ -335,11 +344,16 @@ void Fields(RecordOf<ServerInfoReply> auto& r, auto& v) {
 
 // Every field back to its default first, then the fields by tag.
 template <typename Record>
-void ReadRecord(Record& r, TbcInputStream& is) {
+void ReadGeneral(Record& r, TbcInputStream& is) {
   Resetter reset;
   Fields(r, reset);
   Reader read{is};
   Fields(r, read);
+}
+
+template <typename Record>
+void ReadRecord(Record& r, TbcInputStream& is) {
+  ReadGeneral(r, is);
 }
 
 // A market's code table holds thousands of entries, so an entry is read
@@ -358,9 +372,62 @@ void ReadRecord(CodeInfo& r, TbcInputStream& is) {
       return;
     }
   }
-  Fields(r, reset);
-  Reader read{is};
-  Fields(r, read);
+  ReadGeneral(r, is);
+}
+
+// The members of a code table entry up to its former names, as the entry's
+// reader finds them: the texts still in the input. The entry is built from
+// these where its list puts it, its texts copied straight into its strings;
+// no blank is copied in and overwritten. The tags are CodeInfo's Fields().
+struct CodeInfoHead {
+  qnet::TbcText code;     // tag 1
+  int16_t tradeUnit = 0;  // tag 2
+  qnet::TbcText name;     // tag 3
+  int32_t volBase = 0;    // tag 4
+  int8_t decimals = 0;    // tag 5
+  int16_t category = 0;   // tag 6
+
+  // Member by member rather than one aggregate initialiser, which the
+  // compiler lays out as a clear of the whole entry before the stores; the
+  // integers first, so that their stores replace the constructor's.
+  QNET_TBC_INLINE operator CodeInfo() const {
+    CodeInfo info;
+    info.tradeUnit = tradeUnit;
+    info.volBase = volBase;
+    info.decimals = decimals;
+    info.category = category;
+    qnet::TbcText::AssignTo(code, info.code, name, info.name);
+    return info;
+  }
+};
+
+// Adds the code table entry at the stream's position to |list|: read in the
+// order and the forms the quote server writes, the members before the
+// former names into a CodeInfoHead and the rest into the built entry, so an
+// error in the former names leaves the fields before them in the list as
+// the general reader does; any other form is read again from the entry's
+// first field the general way.
+QNET_TBC_INLINE void AppendCodeInfo(std::vector<CodeInfo>& list, TbcInputStream& is) {
+  qnet::TbcInOrderReader in(is);
+  CodeInfoHead head;
+  in.Read(head.code, 1, false);
+  in.Read(head.tradeUnit, 2, false);
+  in.Read(head.name, 3, false);
+  in.Read(head.volBase, 4, false);
+  in.Read(head.decimals, 5, false);
+  in.Read(head.category, 6, false);
+  if (!in.ok()) [[unlikely]] {
+    ReadGeneral(list.emplace_back(), is);
+    return;
+  }
+  CodeInfo& info = list.emplace_back(head);
+  in.Read(info.formerNames, 7, false);
+  in.Read(info.attribute, 8, false);
+  if (in.ok()) [[likely]] {
+    in.Finish();
+    return;
+  }
+  ReadGeneral(info, is);
 }
 
 // The record's doubles use its own precision.

@@ -179,6 +179,41 @@ class TbcInputStream {
     return true;
   }
 
+  // Reads a list of records whose elements |append| builds: it is called as
+  // append(list, *this) at each element's first field, adds one element to
+  // |list| and reads that element's fields. A list read by the thousand thus
+  // builds each element in place from its fields instead of copying a blank
+  // and overwriting it. The checks, the element's end and its precision are
+  // as in ReadVector, and so is the list after an error.
+  template <typename T, typename Append>
+  bool ReadVectorWith(std::vector<T>& list, uint8_t tag, bool required, Append append) {
+    uint32_t count = 0;
+    if (!FindVector(tag, required, &count))
+      return false;
+    NestingGuard nesting(*this);
+    list.clear();
+    ReserveFor(list, count);
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t type = 0;
+      const bool found = SkipToTag(0, &type);
+      if (!found || type != kTbcStructBegin || depth_ >= kTbcMaxNestingDepth) [[unlikely]] {
+        // ReadVector has put the element's blank in the list by then.
+        list.emplace_back();
+        if (!found)
+          ThrowRequired(0);
+        if (type != kTbcStructBegin)
+          ThrowStructMismatch(0, type);
+        ThrowNesting();
+      }
+      NestingGuard element(*this);
+      PrecisionScope scope(*this);
+      append(list, *this);
+      list.back().doublePrecision = highest_precision_;
+      SkipToStructEnd();
+    }
+    return true;
+  }
+
   // Reads the fields of a record from the current position, without a
   // surrounding StructBegin (the form of a whole cache file).
   template <typename T>
@@ -488,6 +523,66 @@ class TbcInputStream {
   std::vector<int8_t> precision_stack_;
 };
 
+// A text of the input that a TbcInOrderReader found, not yet copied, so a
+// record can be built from its fields with the texts copied once, into the
+// record's own strings. It points into the input, which must outlive it; the
+// kShortText bytes from its first byte on are always there to read.
+class TbcText {
+ public:
+  // The longest text every std::string holds without allocating.
+  static constexpr size_t kShortText = 15;
+
+  TbcText() = default;
+
+  const char* data() const { return data_; }
+  size_t size() const { return size_; }
+
+  // Makes |value| a copy of the text. A short text (a code, a name) takes a
+  // fixed-width copy of the input from its first byte, which the compiler
+  // lays out as a few moves, and is then cut to its length; a copy of the
+  // exact length is a call. A cleared string holds kShortText bytes without
+  // allocating, and in a string the compiler has just seen constructed, the
+  // string's own checks of the copy fold away.
+  QNET_TBC_INLINE void AssignTo(std::string& value) const {
+    value.clear();
+    if (size_ <= kShortText) [[likely]] {
+      value.append(data_, kShortText);
+      value.resize(size_);
+    } else {
+      value.append(data_, size_);
+    }
+  }
+
+  // Makes |value_a| and |value_b|, two strings just constructed, copies of
+  // |a| and |b|: both fixed-width copies first, then both cuts, so that the
+  // compiler still sees the second string as constructed when it copies
+  // into it (a cut's store at a variable place might touch any string).
+  QNET_TBC_INLINE static void AssignTo(const TbcText& a,
+                                       std::string& value_a,
+                                       const TbcText& b,
+                                       std::string& value_b) {
+    if (a.size_ <= kShortText && b.size_ <= kShortText) [[likely]] {
+      value_a.clear();
+      value_b.clear();
+      value_a.append(a.data_, kShortText);
+      value_b.append(b.data_, kShortText);
+      value_a.resize(a.size_);
+      value_b.resize(b.size_);
+    } else {
+      a.AssignTo(value_a);
+      b.AssignTo(value_b);
+    }
+  }
+
+ private:
+  friend class TbcInOrderReader;
+
+  static constexpr char kNone[kShortText + 1] = {};
+
+  const char* data_ = kNone;  // Not owned.
+  size_t size_ = 0;
+};
+
 // Reads the fields of one record in the order and the forms a writer of this
 // codec gives them, with a cursor of its own kept in a register: the fast
 // path of records decoded by the thousand, such as a market's code table.
@@ -496,17 +591,22 @@ class TbcInputStream {
 // missing optional field is one whose place holds a higher tag or the end of
 // the record. Anything else -- a two-byte head, a field of a lower tag, a type
 // other than the member's, a value running past the input, a missing
-// required field -- stops the reader (ok() turns false) without a throw or a
-// change to the stream; the caller then reads the record again from its
-// first field through the stream's own operations, which decide as always.
-// Members of other types go through those operations here as well, and
-// their errors are thrown as those operations throw them.
+// required field, a field within kWindow bytes of the input's end -- stops
+// the reader (ok() turns false) without a throw or a change to the stream;
+// the caller then reads the record again from its first field through the
+// stream's own operations, which decide as always. Members of other types go
+// through those operations here as well, and their errors are thrown as
+// those operations throw them.
 //
 // Not thread-safe: belongs to the thread that reads the stream.
 class TbcInOrderReader {
  public:
   explicit TbcInOrderReader(TbcInputStream& is)
-      : is_(is), start_(is.cur_), cur_(is.cur_), end_(is.end_) {}
+      : is_(is),
+        start_(is.cur_),
+        cur_(is.cur_),
+        end_(is.end_),
+        stop_(is.remaining() >= kWindow ? is.end_ - (kWindow - 1) : is.cur_) {}
   TbcInOrderReader(const TbcInOrderReader&) = delete;
   TbcInOrderReader& operator=(const TbcInOrderReader&) = delete;
 
@@ -523,8 +623,12 @@ class TbcInOrderReader {
     if constexpr (std::is_same_v<T, int8_t> || std::is_same_v<T, int16_t> ||
                   std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t>) {
       ReadInteger(value, tag, required);
+    } else if constexpr (std::is_same_v<T, TbcText>) {
+      ReadText(value, tag, required);
     } else if constexpr (std::is_same_v<T, std::string>) {
-      ReadString(value, tag, required);
+      TbcText text;
+      if (ReadText(text, tag, required))
+        text.AssignTo(value);
     } else {
       // The stream's own read, from this reader's position, when the field
       // is there: most optional lists of a record are left out.
@@ -538,104 +642,110 @@ class TbcInOrderReader {
   }
 
  private:
+  // Bytes of input a field needs from its head on to be read here: the
+  // widest integer, or a text's head and length byte and the short text
+  // copied at full width. One comparison per field thus covers the head and
+  // the value.
+  static constexpr size_t kWindow = 2 + TbcText::kShortText;
+
   // Leaves the record to the stream, from its first field.
   void Stop() {
     ok_ = false;
     is_.cur_ = start_;
   }
-  // 1: the field |tag| is next, its head consumed and its type in |*type|;
-  // 0: it is missing (a higher tag or the record's end is next); -1: stopped.
-  QNET_TBC_INLINE int Find(uint8_t tag, bool required, uint32_t* type) {
+  // The head of the next field when its window is there; else stops.
+  QNET_TBC_INLINE bool Window(uint8_t tag, uint32_t* first) {
     // Tags from 15 on have two-byte heads, which are the stream's.
-    if (tag >= 15) {
+    if (tag >= 15 || cur_ >= stop_) [[unlikely]] {
       Stop();
-      return -1;
+      return false;
     }
-    if (cur_ < end_) [[likely]] {
-      const uint32_t first = static_cast<uint8_t>(*cur_);
-      const uint32_t head_tag = first >> 4;
+    *first = static_cast<uint8_t>(*cur_);
+    return true;
+  }
+  // For a head |first| that is not the field |tag| in a form taken here:
+  // true when the field is missing (a higher tag, not a two-byte head, or
+  // the record's end is next); otherwise stops. A head of the field's tag
+  // in another form is the stream's, StructEnd included: the stream takes
+  // it for the record's end.
+  QNET_TBC_INLINE bool Missing(uint32_t first, uint8_t tag, bool required) {
+    const uint32_t head_tag = first >> 4;
+    if (!required && head_tag != tag &&
+        ((first & 0x0F) == kTbcStructEnd || (head_tag > tag && head_tag != 15)))
+      return true;
+    Stop();
+    return false;
+  }
+  // 1: the field |tag| is next, its head consumed and its type in |*type|;
+  // 0: it is missing; -1: stopped.
+  QNET_TBC_INLINE int Find(uint8_t tag, bool required, uint32_t* type) {
+    uint32_t first = 0;
+    if (!Window(tag, &first))
+      return -1;
+    if ((first >> 4) == tag && (first & 0x0F) != kTbcStructEnd) [[likely]] {
       *type = first & 0x0F;
-      if (*type != kTbcStructEnd) [[likely]] {
-        if (head_tag == tag) [[likely]] {
-          ++cur_;
-          return 1;
-        }
-        // A two-byte head or a field to skip is the stream's.
-        if (head_tag == 15 || head_tag < tag) {
-          Stop();
-          return -1;
-        }
-      }
+      ++cur_;
+      return 1;
     }
-    if (required) {
-      Stop();
-      return -1;
-    }
-    return 0;
+    return Missing(first, tag, required) ? 0 : -1;
   }
   template <typename T>
   QNET_TBC_INLINE void ReadInteger(T& value, uint8_t tag, bool required) {
-    uint32_t type = 0;
-    if (Find(tag, required, &type) <= 0)
+    uint32_t first = 0;
+    if (!Window(tag, &first))
       return;
-    // A branch per width: a member's width rarely changes from one record to
-    // the next, so the branch is predicted and the next field's position
-    // does not wait for this head's load and the arithmetic on it.
-    const size_t left = static_cast<size_t>(end_ - cur_);
-    if (type == kTbcZero) {
+    // The whole head compared with each width's, the narrow ones first: a
+    // member's width rarely changes from one record to the next, so the
+    // branch is predicted and the next field's position does not wait for
+    // this head's load and the arithmetic on it. The window holds the
+    // widest value.
+    const uint32_t head = uint32_t{tag} << 4;
+    const char* at = cur_ + 1;
+    if (first == (head | kTbcChar)) {
+      value = static_cast<T>(static_cast<int8_t>(*at));
+      cur_ = at + 1;
+    } else if (sizeof(T) >= 2 && first == (head | kTbcShort)) {
+      value = static_cast<T>(static_cast<int16_t>(TbcInputStream::LoadBigEndian<uint16_t>(at)));
+      cur_ = at + 2;
+    } else if (sizeof(T) >= 4 && first == (head | kTbcInt32)) {
+      value = static_cast<T>(static_cast<int32_t>(TbcInputStream::LoadBigEndian<uint32_t>(at)));
+      cur_ = at + 4;
+    } else if (sizeof(T) >= 8 && first == (head | kTbcInt64)) {
+      value = static_cast<T>(TbcInputStream::LoadBigEndian<uint64_t>(at));
+      cur_ = at + 8;
+    } else if (first == (head | kTbcZero)) {
       value = 0;
-    } else if (type == kTbcChar && left >= 1) {
-      value = static_cast<T>(static_cast<int8_t>(*cur_));
-      cur_ += 1;
-    } else if (sizeof(T) >= 2 && type == kTbcShort && left >= 2) {
-      value = static_cast<T>(static_cast<int16_t>(TbcInputStream::LoadBigEndian<uint16_t>(cur_)));
-      cur_ += 2;
-    } else if (sizeof(T) >= 4 && type == kTbcInt32 && left >= 4) {
-      value = static_cast<T>(static_cast<int32_t>(TbcInputStream::LoadBigEndian<uint32_t>(cur_)));
-      cur_ += 4;
-    } else if (sizeof(T) >= 8 && type == kTbcInt64 && left >= 8) {
-      value = static_cast<T>(TbcInputStream::LoadBigEndian<uint64_t>(cur_));
-      cur_ += 8;
+      cur_ = at;
     } else {
-      Stop();
+      Missing(first, tag, required);
     }
   }
-  QNET_TBC_INLINE void ReadString(std::string& value, uint8_t tag, bool required) {
-    uint32_t type = 0;
-    if (Find(tag, required, &type) <= 0)
-      return;
-    if (type != kTbcString1 || cur_ >= end_) {
-      Stop();
-      return;
+  // True when the text was found; |value| then points into the input.
+  QNET_TBC_INLINE bool ReadText(TbcText& value, uint8_t tag, bool required) {
+    uint32_t first = 0;
+    if (!Window(tag, &first))
+      return false;
+    if (first != ((uint32_t{tag} << 4) | kTbcString1)) {
+      Missing(first, tag, required);
+      return false;
     }
-    const size_t length = static_cast<uint8_t>(*cur_);
-    const char* bytes = cur_ + 1;
-    const size_t left = static_cast<size_t>(end_ - bytes);
-    if (left < length) {
+    // The window holds the length byte and kShortText bytes behind it.
+    const size_t length = static_cast<uint8_t>(cur_[1]);
+    const char* bytes = cur_ + 2;
+    if (static_cast<size_t>(end_ - bytes) < length) {
       Stop();
-      return;
+      return false;
     }
     cur_ = bytes + length;
-    value.clear();
-    if (length <= kShortText && left >= kShortText) [[likely]] {
-      // A short text (a code, a name) takes a fixed-width copy of the input
-      // from its first byte, which the compiler lays out as a few moves, and
-      // is then cut to its length; a copy of the exact length is a call. A
-      // cleared string holds kShortText bytes without allocating.
-      value.append(bytes, kShortText);
-      value.resize(length);
-    } else {
-      value.append(bytes, length);
-    }
+    value.data_ = bytes;
+    value.size_ = length;
+    return true;
   }
-
-  // Longest text every std::string holds without allocating.
-  static constexpr size_t kShortText = 15;
-
   TbcInputStream& is_;  // Not owned; outlives this.
   const char* start_;   // The record's first field.
   const char* cur_;
   const char* end_;
+  const char* stop_;  // The first head position without a window.
   bool ok_ = true;
 };
 

@@ -262,9 +262,13 @@ TEST(MarketRecordsTest, CodeInfoReadsEveryFormLikeTheGeneralReader) {
     return all;
   };
   const Bytes kFormer = {0x79, 0x00, 0x01, 0x0A, 0x11, 0x07, 0x26, 0x01, 'x', 0x0B};
-  Bytes long_name = {0x36, 20};
-  for (int i = 0; i < 20; ++i)
-    long_name.push_back(static_cast<uint8_t>('a' + i));
+  auto name_of = [](int length) {
+    Bytes name = {0x36, static_cast<uint8_t>(length)};
+    for (int i = 0; i < length; ++i)
+      name.push_back(static_cast<uint8_t>('a' + i));
+    return name;
+  };
+  const Bytes long_name = name_of(20);
   struct Case {
     const char* label;
     Bytes fields;  // of one entry
@@ -289,6 +293,10 @@ TEST(MarketRecordsTest, CodeInfoReadsEveryFormLikeTheGeneralReader) {
       {"negative values", cat({{0x20, 0x9C}, {0x41, 0xFF, 0x38}, {0x80, 0xFF}})},
       {"former names", cat({kCode, kName, kFormer, {0x80, 0x05}})},
       {"long name", cat({kCode, long_name, {0x50, 0x02}})},
+      {"fifteen-byte name", cat({kCode, name_of(15), {0x50, 0x02}})},
+      {"sixteen-byte name", cat({kCode, name_of(16), {0x50, 0x02}})},
+      {"long code and long name", cat({{0x16, 17}, Bytes(17, '7'), long_name, {0x80, 0x05}})},
+      {"record end with a tag", cat({kCode, {0x2B}, kName})},
       {"name at the end of the input", cat({kCode, {0x36, 0x03, 'a', 'b', 'c'}})},
       {"empty texts", {0x16, 0x00, 0x36, 0x00, 0x50, 0x02}},
       {"name in the four-byte form",
@@ -313,24 +321,36 @@ TEST(MarketRecordsTest, CodeInfoReadsEveryFormLikeTheGeneralReader) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
-    // The entry as a whole input.
-    {
+    // The entry as a whole input; then followed by a field the entry does
+    // not know, long enough that no known field is near the input's end.
+    Bytes unknown = {0x96, 40};
+    unknown.resize(42, 'u');
+    for (const Bytes& after : {Bytes(), unknown}) {
+      SCOPED_TRACE(after.empty() ? "entry at the end" : "entry before more data");
+      Bytes fields = c.fields;
+      fields.insert(fields.end(), after.begin(), after.end());
       CodeInfo info;
       GeneralCodeInfo general;
       std::string error = "none";
       std::string general_error = "none";
-      const char* data = reinterpret_cast<const char*>(c.fields.data());
-      EXPECT_EQ(qnet::TbcDecodeRecord(data, c.fields.size(), &general, &general_error),
-                qnet::TbcDecodeRecord(data, c.fields.size(), &info, &error));
+      const char* data = reinterpret_cast<const char*>(fields.data());
+      EXPECT_EQ(qnet::TbcDecodeRecord(data, fields.size(), &general, &general_error),
+                qnet::TbcDecodeRecord(data, fields.size(), &info, &error));
       EXPECT_EQ(general_error, error);
       EXPECT_EQ(general.info, info);
     }
     // The entry in a table, between a list head and the table's end; with a
     // second entry behind it that must be found where the first one ends.
-    {
+    // Then the same table followed by a field the file record does not know,
+    // long enough that no field of the entries is near the input's end.
+    Bytes trailer = {0x26, 40};
+    trailer.resize(42, 'p');
+    for (const Bytes& after : {Bytes(), trailer}) {
+      SCOPED_TRACE(after.empty() ? "table at the end" : "table before more data");
       Bytes file = {0x1A, 0x49, 0x00, 0x02, 0x0A};
       file.insert(file.end(), c.fields.begin(), c.fields.end());
       file.insert(file.end(), {0x0B, 0x0A, 0x16, 0x01, '9', 0x50, 0x03, 0x0B, 0x0B});
+      file.insert(file.end(), after.begin(), after.end());
       CodeTableFile table;
       GeneralCodeTableFile general;
       std::string error = "none";

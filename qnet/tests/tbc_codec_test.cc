@@ -1272,6 +1272,160 @@ TEST(TbcInputStreamTest, ListReservationIsBoundByTheInput) {
   EXPECT_LE(none.capacity(), 1u);
 }
 
+// A list whose elements the caller builds agrees with ReadVector on every
+// input: result, error text and the list, errors included.
+TEST(TbcInputStreamTest, ListBuiltByTheCallerReadsLikeReadVector) {
+  struct Case {
+    const char* label;
+    Bytes data;  // a list at tag 0
+  };
+  const Case kCases[] = {
+      {"two elements",  // number 5 and 0.07 (compressed, precision 2); number 6
+       {0x09, 0x00, 0x02, 0x0A, 0x10, 0x05, 0x2E, 0x21, 0x07, 0x0B, 0x0A, 0x10, 0x06, 0x0B}},
+      {"empty list", {0x09, 0x0C}},
+      {"unknown field in an element", {0x09, 0x00, 0x01, 0x0A, 0x10, 0x05, 0x36, 0x01, 'x', 0x0B}},
+      {"element that is no record", {0x09, 0x00, 0x02, 0x0A, 0x0B, 0x00, 0x07}},
+      {"element missing", {0x09, 0x00, 0x02, 0x0A, 0x0B, 0x0B}},
+      {"element at a higher tag", {0x09, 0x00, 0x01, 0x1A, 0x0B}},
+      {"broken field in an element", {0x09, 0x00, 0x01, 0x0A, 0x10, 0x05, 0x22, 0x00}},
+      {"element without its end", {0x09, 0x00, 0x01, 0x0A, 0x10, 0x05}},
+      {"count past the input", {0x09, 0x00, 0x09, 0x0A, 0x0B}},
+      {"no list", {0x0A, 0x0B}},
+      {"nothing", {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    auto read = [&](auto read_list, std::vector<Inner>* list, std::string* error) {
+      TbcInputStream is(Chars(c.data), c.data.size());
+      try {
+        read_list(is, *list);
+        *error = "none, at " + std::to_string(is.position());
+      } catch (const TbcException& e) {
+        *error = e.what();
+      }
+    };
+    std::vector<Inner> expected(1);  // replaced when the list is there
+    std::vector<Inner> built(1);
+    std::string expected_error;
+    std::string built_error;
+    read([](TbcInputStream& is, std::vector<Inner>& list) { is.ReadVector(list, 0, true); },
+         &expected, &expected_error);
+    read(
+        [](TbcInputStream& is, std::vector<Inner>& list) {
+          is.ReadVectorWith(list, 0, true, [](std::vector<Inner>& l, TbcInputStream& s) {
+            l.emplace_back().ReadFrom(s);
+          });
+        },
+        &built, &built_error);
+    EXPECT_EQ(expected_error, built_error);
+    ASSERT_EQ(expected.size(), built.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(expected[i].number, built[i].number) << i;
+      EXPECT_EQ(expected[i].value, built[i].value) << i;
+      EXPECT_EQ(expected[i].doublePrecision, built[i].doublePrecision) << i;
+    }
+  }
+}
+
+// The in-order reader takes the forms a writer gives a record's integers
+// and short texts and hands everything else back to the stream, which is
+// then at the record's first field.
+TEST(TbcInOrderReaderTest, TakesTheWritersFormsAndStopsOnTheRest) {
+  struct Values {
+    int8_t a = 11;        // tag 1
+    int16_t b = 22;       // tag 2
+    int32_t c = 33;       // tag 3
+    int64_t d = 44;       // tag 4
+    std::string t = "t";  // tag 5, through a TbcText
+    std::string u = "u";  // tag 6
+    bool operator==(const Values&) const = default;
+  };
+  const Values kUntouched;
+  auto with = [&](auto change) {
+    Values v = kUntouched;
+    change(v);
+    return v;
+  };
+  struct Case {
+    const char* label;
+    Bytes fields;
+    bool padded;  // followed by the record's end and filler
+    bool taken;   // read here rather than left to the stream
+    Values values;
+  };
+  const Case kCases[] = {
+      {"every width",
+       Cat({0x10, 0xFB, 0x21, 0x01, 0x00, 0x32, 0xFF, 0xFE, 0x00, 0x00, 0x43,
+            0x01, 0,    0,    0,    0,    0,    0,    2,    0x56, 0x02},
+           "hi\x66\x01z"),
+       true, true,
+       with([](Values& v) { v = {-5, 256, -131072, (int64_t{1} << 56) + 2, "hi", "z"}; })},
+      {"narrow forms in wide members",
+       {0x10, 0x7F, 0x20, 0x80, 0x31, 0x80, 0x00, 0x40, 0x01},
+       true,
+       true,
+       with([](Values& v) {
+         v.a = 127;
+         v.b = -128;
+         v.c = -32768;
+         v.d = 1;
+       })},
+      {"zeros", {0x1C, 0x2C, 0x3C, 0x4C, 0x56, 0x00, 0x66, 0x00}, true, true, with([](Values& v) {
+         v = {0, 0, 0, 0, "", ""};
+       })},
+      {"missing fields keep their values",
+       {0x20, 0x07, 0x66, 0x01, 'w'},
+       true,
+       true,
+       with([](Values& v) {
+         v.b = 7;
+         v.u = "w";
+       })},
+      {"nothing", {}, true, true, kUntouched},
+      {"fifteen-byte text", Cat({0x56, 15}, std::string(15, 'f')), true, true,
+       with([](Values& v) { v.t = std::string(15, 'f'); })},
+      {"sixteen-byte text", Cat({0x66, 16}, std::string(16, 'g')), true, true,
+       with([](Values& v) { v.u = std::string(16, 'g'); })},
+      {"wider form than the member", {0x11, 0x00, 0x01}, true, false, kUntouched},
+      {"lower tag after a field", {0x20, 0x01, 0x10, 0x01}, true, false, kUntouched},
+      {"two-byte head", {0xF0, 0x01, 0x05}, true, false, kUntouched},
+      {"text in the four-byte form", {0x57, 0x00, 0x00, 0x00, 0x01, 'x'}, true, false, kUntouched},
+      {"text in an integer member", {0x16, 0x01, 'x'}, true, false, kUntouched},
+      {"integer in a text member", {0x50, 0x01}, true, false, kUntouched},
+      {"record end with a tag", {0x1B}, true, false, kUntouched},
+      {"text past the input", Cat({0x66, 21}, std::string(20, 'x')), false, false, kUntouched},
+      {"field near the input's end", {0x10, 0x05}, false, false, kUntouched},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    Bytes data = c.fields;
+    if (c.padded) {
+      data.push_back(0x0B);
+      data.insert(data.end(), 24, 0x0C);
+    }
+    TbcInputStream is(Chars(data), data.size());
+    TbcInOrderReader in(is);
+    Values v;
+    TbcText text;
+    in.Read(v.a, 1, false);
+    in.Read(v.b, 2, false);
+    in.Read(v.c, 3, false);
+    in.Read(v.d, 4, false);
+    in.Read(text, 5, false);
+    in.Read(v.u, 6, false);
+    EXPECT_EQ(c.taken, in.ok());
+    if (!in.ok()) {
+      EXPECT_EQ(0u, is.position());
+      continue;
+    }
+    if (text.data() != TbcText().data())  // found
+      text.AssignTo(v.t);
+    in.Finish();
+    EXPECT_EQ(c.fields.size(), is.position());
+    EXPECT_EQ(c.values, v);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Request envelope.
 
