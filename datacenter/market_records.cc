@@ -356,11 +356,11 @@ void ReadRecord(Record& r, TbcInputStream& is) {
   ReadGeneral(r, is);
 }
 
-// A market's code table holds thousands of entries, so an entry is read
-// first in the order and the forms the quote server writes; any other form
-// is read again from the entry's first field the general way.
-template <>
-void ReadRecord(CodeInfo& r, TbcInputStream& is) {
+// A record read first in the order and the forms the quote server writes;
+// any other form is read again from the record's first field the general
+// way.
+template <typename Record>
+QNET_TBC_INLINE void ReadInOrderFirst(Record& r, TbcInputStream& is) {
   Resetter reset;
   Fields(r, reset);
   {
@@ -373,6 +373,17 @@ void ReadRecord(CodeInfo& r, TbcInputStream& is) {
     }
   }
   ReadGeneral(r, is);
+}
+
+// A market's code table holds thousands of entries, and many of them former
+// names.
+template <>
+void ReadRecord(CodeInfo& r, TbcInputStream& is) {
+  ReadInOrderFirst(r, is);
+}
+template <>
+void ReadRecord(FormerName& r, TbcInputStream& is) {
+  ReadInOrderFirst(r, is);
 }
 
 // The members of a code table entry up to its former names, as the entry's
@@ -403,10 +414,10 @@ struct CodeInfoHead {
 
 // Adds the code table entry at the stream's position to |list|: read in the
 // order and the forms the quote server writes, the members before the
-// former names into a CodeInfoHead and the rest into the built entry, so an
-// error in the former names leaves the fields before them in the list as
-// the general reader does; any other form is read again from the entry's
-// first field the general way.
+// former names into a CodeInfoHead and the rest into the entry built from
+// it, so an error in the former names leaves the fields before them in the
+// list as the general reader does; any other form is read again from the
+// entry's first field the general way.
 QNET_TBC_INLINE void AppendCodeInfo(std::vector<CodeInfo>& list, TbcInputStream& is) {
   qnet::TbcInOrderReader in(is);
   CodeInfoHead head;

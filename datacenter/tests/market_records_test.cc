@@ -376,6 +376,55 @@ TEST(MarketRecordsTest, CodeInfoReadsEveryFormLikeTheGeneralReader) {
   EXPECT_EQ(5, info.attribute);
 }
 
+// A former name read field by field through the stream's general
+// operations: the record's own reader takes a faster way for the usual form
+// and must agree with this on every input.
+TEST(MarketRecordsTest, FormerNameReadsEveryFormLikeTheGeneralReader) {
+  struct GeneralFormerName {
+    int8_t doublePrecision = -1;
+    FormerName name;
+    void ReadFrom(qnet::TbcInputStream& is) {
+      name.nameTag1 = 0;
+      name.formerName.clear();
+      name.nameTag3 = 0;
+      is.Read(name.nameTag1, 1, false);
+      is.Read(name.formerName, 2, false);
+      is.Read(name.nameTag3, 3, false);
+    }
+  };
+  const Bytes kCases[] = {
+      {0x12, 0x01, 0x33, 0xE2, 0x85, 0x26, 0x04, 0xB9, 0xC9, 0xB7, 0xDD, 0x30, 0x01},
+      {0x1C, 0x26, 0x01, 'o'},
+      {0x13, 0, 0, 0, 0, 0, 0, 0, 9, 0x32, 0x7F, 0, 0, 0},
+      {0x10, 0xFF, 0x27, 0, 0, 0, 1, 'x', 0x30, 0x02},
+      {0x26, 0x01, 'o', 0x10, 0x05},
+      {0x33, 0, 0, 0, 0, 0, 0, 0, 1},
+      {0xF0, 0x01, 0x05, 0x26, 0x01, 'o'},
+      {0x26, 0x03, 'o'},
+      {},
+  };
+  Bytes unknown = {0x96, 40};
+  unknown.resize(42, 'u');
+  for (const Bytes& c : kCases) {
+    for (const Bytes& after : {Bytes(), unknown}) {
+      Bytes fields = c;
+      fields.insert(fields.end(), after.begin(), after.end());
+      SCOPED_TRACE(::testing::PrintToString(fields));
+      FormerName name;
+      GeneralFormerName general;
+      std::string error = "none";
+      std::string general_error = "none";
+      const char* data = reinterpret_cast<const char*>(fields.data());
+      EXPECT_EQ(qnet::TbcDecodeRecord(data, fields.size(), &general, &general_error),
+                qnet::TbcDecodeRecord(data, fields.size(), &name, &error));
+      EXPECT_EQ(general_error, error);
+      EXPECT_EQ(general.name.nameTag1, name.nameTag1);
+      EXPECT_EQ(general.name.formerName, name.formerName);
+      EXPECT_EQ(general.name.nameTag3, name.nameTag3);
+    }
+  }
+}
+
 TEST(MarketRecordsTest, CodeTableFileWithoutTableIsEmpty) {
   CodeTableFile file = MakeCodeTableFile();
   const Bytes data = {0x20, 0x01};  // only an unknown tag 2
