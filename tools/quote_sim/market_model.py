@@ -705,14 +705,19 @@ class Market:
         limit-up days (today at the limit up: 1 + the history days before
         that closed at it; 0 otherwise), the count the theme lists show as
         首板 or N连板. An index or block with members carries its "rise",
-        "fall" and "flat" member counts instead. Empty for anything else
-        and for a suspended share."""
+        "fall" and "flat" member counts instead, and its rise speed from
+        its own level. Empty for anything else and for a suspended share."""
         e = self.by_id.get(sid)
         if e is not None and e.kind != "share":
             counts = self.member_counts(sid, now)
             if counts is None:
                 return {}
             extras = {"rise": counts[0], "fall": counts[1], "flat": counts[2]}
+            slot = int(self._share_live(now)["slot"])
+            last = float(self.quote(sid, now)["last"])
+            before = (float(self._composite(e, self.open)) if slot < 5 else
+                      float(self._composite_path(e)[slot - 5]))
+            extras["aux3"] = int(round((last - before) / before * 100 * 10000)) if before > 0 else 0
             if e.type_name in self.FLOW_BLOCK_TYPES:
                 extras.update(self.block_flow_words(e, now))
             return extras

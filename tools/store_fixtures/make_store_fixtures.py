@@ -296,8 +296,10 @@ def market_files(spec):
 
     def pre_closes():
         out = bytearray()
+        # Shares, indices and blocks alike: the block lists show the same
+        # N-day changes as the share lists.
         for e in entries:
-            if e.sid // 100000000 not in (1, 2, 3):
+            if e.sid // 100000000 not in (1, 2, 3, 8):
                 continue
             back = (3, 5, 10, 15, 20, 30, 60, 120, 250)
             values = [model.n_days_closes(e, b) for b in back]

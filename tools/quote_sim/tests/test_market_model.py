@@ -223,6 +223,20 @@ class ModelRules(unittest.TestCase):
             self.assertLess(abs(extras["aux3"]), 5 * 1e4)  # a few percent at most
             seen += extras["aux3"] != 0
         self.assertGreater(seen, 100)  # the shares move
+        # Indices and blocks: the change of their own level over the same
+        # five minutes.
+        seen = 0
+        for e in m.indices + m.blocks:
+            if e.members is None or not len(e.members):
+                continue
+            extras = m.wire_extras(e.sid, now)
+            before = float(m._composite_path(e)[slot - 5])
+            self.assertAlmostEqual(extras["aux3"] / 1e4,
+                                   (m.quote(e.sid, now)["last"] - before) / before * 100,
+                                   delta=1e-3)
+            self.assertLess(abs(extras["aux3"]), 5 * 1e4)
+            seen += extras["aux3"] != 0
+        self.assertGreater(seen, len(m.blocks) // 2)
 
     def test_moves_per_push_are_small(self):
         t0 = self.m.anchor + 0.01
@@ -420,6 +434,7 @@ class DataFiles(unittest.TestCase):
             info = gzip.open(os.path.join(tmp, "TEMP", "SecurityInfo.dat.gz")).read()
             xml = gzip.open(os.path.join(tmp, "TEMP", "sector_SecuritySample.xml.gz")).read()
             blocks = ET.fromstring(xml.decode("gbk").split("?>", 1)[1])
+            closes = gzip.open(os.path.join(tmp, "TEMP", "n_days_his_pre_close_px.dat.gz")).read()
         m = market_model.Market(seed=7, shares=SHARES)
         rows = {}
         for k in range(len(info) // 300):
@@ -438,6 +453,20 @@ class DataFiles(unittest.TestCase):
             self.assertEqual(rows[e.sid][0], e.name)
             self.assertEqual(rows[e.sid][1], int(e.total))
             self.assertEqual(rows[e.sid][2], int(round(e.eps * 10000)))
+        # The N-day reference closes: one 80-byte record per share, index
+        # and block, words 2 and 3 the closes 5 and 10 days back, 5 to 9
+        # those 20, 30, 60, 120 and 250 days back.
+        self.assertEqual(len(closes) % 80, 0)
+        words = {}
+        for k in range(len(closes) // 80):
+            record = struct.unpack_from("<20i", closes, 80 * k)
+            words[record[0]] = record
+        self.assertEqual(set(words), set(m.by_id))
+        for e in m.shares[::100] + m.indices[::5] + m.blocks:
+            for word, back in ((2, 5), (3, 10), (5, 20), (6, 30), (7, 60), (8, 120), (9, 250)):
+                with self.subTest(sid=e.sid, back=back):
+                    self.assertEqual(words[e.sid][word], m.n_days_closes(e, back))
+                    self.assertGreater(words[e.sid][word], 0)
         self.assertEqual(len(blocks), len(m.blocks))
         for el in blocks:
             members = {int(s.text) for s in el}
