@@ -435,6 +435,8 @@ class DataFiles(unittest.TestCase):
             xml = gzip.open(os.path.join(tmp, "TEMP", "sector_SecuritySample.xml.gz")).read()
             blocks = ET.fromstring(xml.decode("gbk").split("?>", 1)[1])
             closes = gzip.open(os.path.join(tmp, "TEMP", "n_days_his_pre_close_px.dat.gz")).read()
+            stars = gzip.open(os.path.join(tmp, "TEMP",
+                                           "sector_star_chart_his_data.txt.gz")).read().decode()
         m = market_model.Market(seed=7, shares=SHARES)
         rows = {}
         for k in range(len(info) // 300):
@@ -467,6 +469,26 @@ class DataFiles(unittest.TestCase):
                 with self.subTest(sid=e.sid, back=back):
                     self.assertEqual(words[e.sid][word], m.n_days_closes(e, back))
                     self.assertGreater(words[e.sid][word], 0)
+        # The star chart's history: on each of the last 20 trading days every
+        # concept theme once, ranked 1, 2, ... by its members at the limit
+        # up that day.
+        _, _, r = m.history()
+        at_limit = r >= m.limit[:, None] - 1e-9
+        concepts = {b.sid: b for b in m.blocks if b.type_name == "概念板块" and len(b.members)}
+        by_day = {}
+        for line in stars.splitlines()[1:]:
+            day, sid, heat, ups = (int(v) for v in line.split("\t"))
+            by_day.setdefault(day, []).append((heat, sid, ups))
+        self.assertEqual(sorted(by_day), [market_model.yyyymmdd(d) for d in m.days[-20:]])
+        for back, day in enumerate(sorted(by_day, reverse=True), 1):
+            ranked = sorted(by_day[day])
+            self.assertEqual([h for h, _, _ in ranked], list(range(1, len(concepts) + 1)))
+            self.assertEqual({sid for _, sid, _ in ranked}, set(concepts))
+            ups = [u for _, _, u in ranked]
+            self.assertEqual(ups, sorted(ups, reverse=True))
+            for _, sid, u in ranked:
+                self.assertEqual(u, int(at_limit[concepts[sid].members, -back].sum()))
+        self.assertTrue(any(u for day in by_day.values() for _, _, u in day))
         self.assertEqual(len(blocks), len(m.blocks))
         for el in blocks:
             members = {int(s.text) for s in el}
