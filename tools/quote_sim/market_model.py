@@ -587,7 +587,9 @@ class Market:
         q["limit_up"] = q["limit_down"] = 0.0
         q["total_value"] = float(np.dot(self.total[m], live["last"][m])) if len(m) else 0.0
         q["float_value"] = float(np.dot(self.float_shares[m], live["last"][m])) if len(m) else 0.0
-        q["turnover"] = 0.0
+        # The members' volume against their float shares, as for a share.
+        floating = float(self.float_shares[m].sum()) if len(m) else 0.0
+        q["turnover"] = q["volume"] / floating if floating else 0.0
         q["pe"] = 0.0
         return q
 
@@ -611,9 +613,13 @@ class Market:
         e = self.by_id[sid]
         outer = int(q["outer"])
         ratio = 100
-        if e.kind == "share":
+        rows = [e.row] if e.kind == "share" else e.members
+        if rows is not None and len(rows):
+            # The volume against the usual one of as many minutes: the
+            # members' for an index or block.
             done = self.completed_slots(now)
-            expected = self.float_shares[e.row] * self.turnover[e.row] * max(1, done) / 240.0
+            expected = float((self.float_shares[rows] * self.turnover[rows]).sum()) * \
+                max(1, done) / 240.0
             ratio = int(round(100 * q["volume"] / expected)) if expected else 100
         calc = {"security_id": sid, "ext_ratio1": ratio,
                 "ext_percent": int(round(q["turnover"] * 1e4)),

@@ -139,6 +139,19 @@ class ModelRules(unittest.TestCase):
             self.assertEqual(snap["volume"],
                              sum(self.m.wire_snapshot(e.sid, now)[0]["volume"] for e in members))
             self.assertGreater(snap["last"], 500 * 1e4, ix.name)  # levels in the hundreds to thousands
+        # Turnover and volume ratio of indices and blocks from their
+        # members, as for a share: never the 0 and 1.00 of no figure.
+        done = max(1, self.m.completed_slots(now))
+        for e in self.m.indices + self.m.blocks:
+            if e.members is None or not len(e.members):
+                continue
+            snap, calc = self.m.wire_snapshot(e.sid, now)
+            m = e.members
+            self.assertAlmostEqual(calc["ext_percent"] / 1e4,
+                                   snap["volume"] / self.m.float_shares[m].sum(), delta=1e-4)
+            usual = (self.m.float_shares[m] * self.m.turnover[m]).sum() * done / 240.0
+            self.assertAlmostEqual(calc["ext_ratio1"] / 100, snap["volume"] / usual, delta=0.01)
+            self.assertGreater(calc["ext_percent"], 0, e.name)
 
     def test_history_meets_today(self):
         for e in self.m.shares[::97] + self.m.indices:
