@@ -119,10 +119,18 @@ void CSubjectStarPanelUI::LeaveHover() {
   // The hovered star is gone (replaced or moved by new modes) while the
   // mouse stays still: the owner hears "leave" as if the mouse had left it,
   // so a tip it shows for the star does not stay up over other stars.
-  const bool was_hovered = hovered_ >= 0;
   hovered_ = -1;
-  if (was_hovered && m_pManager)
-    m_pManager->SendNotify(this, kLeave, 0, 0, true);
+  TellLeft(0, 0);
+}
+
+void CSubjectStarPanelUI::TellLeft(WPARAM wparam, LPARAM where) {
+  // Also after a new layout cleared the hover without a word: the owner
+  // still shows the tip of the star it was last told of.
+  if (!told_enter_)
+    return;
+  told_enter_ = false;
+  if (m_pManager)
+    m_pManager->SendNotify(this, kLeave, wparam, where, true);
 }
 
 void CSubjectStarPanelUI::ComputeRanks() {
@@ -485,19 +493,30 @@ void CSubjectStarPanelUI::DoEvent(DuiLib::TEventUI& event) {
         }
       }
       const int current = Valid(hovered_) ? hovered_ : -1;
-      if (best != current) {
+      if (best != current || (best < 0 && told_enter_)) {
         hovered_ = best;
-        if (m_pManager) {
-          if (best >= 0)
+        if (best >= 0) {
+          told_enter_ = true;
+          if (m_pManager)
             m_pManager->SendNotify(this, kEnter, static_cast<WPARAM>(best), where, false);
-          else
-            m_pManager->SendNotify(this, kLeave, event.wParam, where, true);
+        } else {
+          TellLeft(event.wParam, where);
         }
         PlaceItems();
         Invalidate();
       }
       break;
     }
+    case DuiLib::UIEVENT_MOUSELEAVE:
+      // The pointer left the chart (onto another control or out of the
+      // window) without a move over the chart's free space.
+      if (hovered_ >= 0 || told_enter_) {
+        hovered_ = -1;
+        TellLeft(event.wParam, where);
+        PlaceItems();
+        Invalidate();
+      }
+      break;
     case DuiLib::UIEVENT_BUTTONUP:
       selected_ = Valid(hovered_) ? hovered_ : -1;
       if (selected_ >= 0 && m_pManager)

@@ -7,6 +7,8 @@
 // low word, y in the high word):
 //   "dui_msgtype_star_mouse_enter" (sent at once): wParam = the item's index;
 //   "dui_msgtype_star_mouse_leave" (posted): wParam = the event's wParam;
+//   once after each "enter": when the pointer leaves the star, either onto
+//   the chart's free space or off the chart, or the star is replaced;
 //   "dui_msgtype_star_click", "dui_msgtype_star_dbclk" (posted): wParam =
 //   the item's id as a number.
 //
@@ -110,6 +112,8 @@ class CSubjectStarPanelUI : public DuiLib::CVerticalLayoutUI {
   void ComputeRanks();
   // Clears the hover; tells the owner "leave" when a star was hovered.
   void LeaveHover();
+  // Posts "leave" when the owner's last word of a hover was "enter".
+  void TellLeft(WPARAM wparam, LPARAM where);
   // Moves the stars apart, as far as free places are found.
   void SeparateOverlaps();
   void PaintBubble(Gdiplus::Graphics* g,
@@ -123,6 +127,8 @@ class CSubjectStarPanelUI : public DuiLib::CVerticalLayoutUI {
   bool separate_ = false;
   int hovered_ = -1;
   int selected_ = -1;
+  // The owner was told "enter" and not "leave" since.
+  bool told_enter_ = false;
   RECT plot_{0, 0, 0, 0};
   int y_ticks_ = 10;
   int x_ticks_ = 10;

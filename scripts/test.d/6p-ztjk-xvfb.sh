@@ -46,8 +46,8 @@ status="$work/ztjk.status"
 # server (the prefix below, then the server's host), the dated ones on the
 # CDN.
 today="$(date +%Y%m%d)"
-python3 - "$vska_wapi_port" "$today" <<'PY'
-import base64, datetime, json, sys, urllib.request
+second="$("$vska_python" - "$vska_wapi_port" "$today" "$root/tools/quote_sim" "$vska_sim_market" <<'PY'
+import base64, datetime, json, random, sys, urllib.request
 port, today = sys.argv[1], sys.argv[2]
 def control(order):
     urllib.request.urlopen(urllib.request.Request(
@@ -62,31 +62,93 @@ while len(days) < 10:
 control({"route": "/IDR_URL_GET_TRADE_DATE_LIST",
          "inline": {"body": {"status": 1, "message": "ok", "data": {"dateList": days}}}})
 SH, SZ = 100000000, 200000000
-stocks = [(SH + 600000, "浦发银行"), (SH + 600001, "北锦药业"), (SH + 600003, "四川煤业"),
-          (SZ + 1, "平安银行"), (SZ + 2, "万科A")]
-def rows(kind, shift):
-    lines = ["代码\t名称\t涨幅\t最新\t..."]
+# The lists' stocks: with the simulated market, its first five Shanghai and
+# Shenzhen shares that are at the limit up (连续涨停: at it again after the
+# day before; 涨停打开: reached it and fell back), today as they stand now,
+# the day before as it closed, so that the lists agree with the quotes the
+# grids show; else five well-known shares with made-up figures.
+def made_up(kind, shift):
+    stocks = [(SH + 600000, "浦发银行"), (SH + 600001, "北锦药业"), (SH + 600003, "四川煤业"),
+              (SZ + 1, "平安银行"), (SZ + 2, "万科A")]
+    out = []
     for i, (sid, name) in enumerate(stocks):
         rate, price = 1000 - i * 3, (101000 + i * 5000 + shift)
-        t1, t2 = 93000000 + i * 1500000, 101500000 + i * 100000
         vol, amount = 1234560 + i * 100000, 1300000000 + i * 7000000
-        change, turnover = 9180 + i * 450, 215 + i * 37
-        board, seal_vol, seal_amt = 1 + i % 3, 123456 + i * 98765, 1250000000 + i * 3000000
+        out.append((sid, name, rate - (300 if kind == 2 else 0), price, 1 + i % 3 + (kind == 1),
+                    123456 + i * 98765, 1250000000 + i * 3000000, vol, amount, 215 + i * 37))
+    return out
+def from_market(kind, today_list):
+    import numpy as np
+    sys.path.insert(0, sys.argv[3])
+    import market_model
+    seed, shares, day = (int(v) for v in sys.argv[4].split(","))
+    m = market_model.Market(seed=seed, shares=shares,
+                            today=datetime.date(day // 10000, day // 100 % 100, day % 100))
+    _, vols, returns = m.history()
+    streaks = m.limit_up_streaks()
+    live = m._share_live(None)
+    rnd = random.Random(kind)
+    out = []
+    for e in m.shares:
+        i = e.row
+        if e.sid // 100000000 not in (1, 2) or m.suspended[i]:
+            continue
+        if today_list:
+            last, pre, high = float(live["last"][i]), float(m.pre[i]), float(live["high"][i])
+            top = float(m.limit_up[i])
+            sealed, touched = last >= top - 0.005, high >= top - 0.005
+            boards = int(streaks[i]) + 1
+            volume, amount = float(live["volume"][i]), float(live["amount"][i])
+        else:
+            if returns[i, -1] < m.limit[i] - 0.05:
+                continue
+            o, hi, lo, c, v, a, prevs = m._day_row(e)
+            last, pre, high = float(c[-1]), float(prevs[-1]), float(hi[-1])
+            top = round(pre * (1 + m.limit[i]) + 1e-9, 2)
+            sealed, touched = returns[i, -1] >= m.limit[i] - 1e-9, high >= top - 0.005
+            boards = int(streaks[i])
+            volume, amount = float(vols[i, -1]), float(vols[i, -1]) * last
+        if not (sealed if kind == 0 else sealed and boards >= 2 if kind == 1 else
+                touched and not sealed):
+            continue
+        seal = 0 if kind == 2 else int(e.float_shares * rnd.uniform(0.001, 0.01)) // 100 * 100
+        out.append((e.sid, e.name, round((last / pre - 1) * 10000), round(last * 10000), boards,
+                    seal, round(seal * last * 100), int(volume // 100), round(amount * 100),
+                    round(volume / e.float_shares * 10000)))
+        if len(out) == 5:
+            break
+    return out
+def rows(kind, today_list):
+    lines = ["代码\t名称\t涨幅\t最新\t..."]
+    stocks = from_market(kind, today_list) if sys.argv[4] else made_up(kind, 0 if today_list else -700)
+    for i, (sid, name, rate, price, board, seal_vol, seal_amt, vol, amount, turnover) in \
+            enumerate(stocks):
+        t1, t2 = 93000000 + i * 1500000, 101500000 + i * 100000
+        change = 9180 + i * 450
         if kind == 0:
             f = [rate, price, board, seal_vol, seal_amt, vol, amount, t1, t2, change, turnover]
         elif kind == 1:
-            f = [rate, price, board + 1, seal_vol, seal_amt, vol, amount, t2, change, turnover]
+            f = [rate, price, board, seal_vol, seal_amt, vol, amount, t2, change, turnover]
         else:
-            f = [rate - 300, price, vol, amount, t1, t2 + 2000000, change, turnover]
+            f = [rate, price, vol, amount, t1, t2 + 2000000, change, turnover]
         lines.append("\t".join([str(sid), name] + [str(v) for v in f]))
-    return ("\r\n".join(lines) + "\r\n").encode("gbk")
+    return ("\r\n".join(lines) + "\r\n").encode("gbk"), stocks
 stems = ["up_lmt_moni_normal", "up_lmt_moni_continue", "up_lmt_moni_break"]
 for kind, stem in enumerate(stems):
-    for path, data in (("/qs/127.0.0.1/DataFile/%s.txt" % stem, rows(kind, 0)),
-                       ("/cdnz/KData/up_lmt_moni/%s_%d.txt" % (stem, days[1]), rows(kind, -700))):
+    live, shown = rows(kind, True)
+    if kind == 0:
+        second = shown[1][0]
+    for path, data in (("/qs/127.0.0.1/DataFile/%s.txt" % stem, live),
+                       ("/cdnz/KData/up_lmt_moni/%s_%d.txt" % (stem, days[1]), rows(kind, False)[0])):
         control({"file": {"listener": "http", "path": path,
                           "base64": base64.b64encode(data).decode()}})
+# The second row of today's limit-ups: its market (1 Shanghai, 0 Shenzhen)
+# and code, which the charts are asked to show.
+print(1 if second // 100000000 == 1 else 0, "%06d" % (second % 1000000))
 PY
+)"
+read -r second_market second_code <<<"$second"
+[ -n "$second_code" ] || { echo "$stage: FAILED: no limit-up lists"; exit 1; }
 # The day before in the date control's calendar (252 x 246 under the
 # control, right edges flush; 6-pixel inset, a 26-pixel navigation row, a
 # 22-pixel week-day row, then 34 x 26 cells from the week of the 1st, a
@@ -140,7 +202,7 @@ PY
 inside='
   source "$VSKA_XVFB_INSIDE"
   bin="$1" log="$2" out="$3" status="$4" work="$5" today="$6" past="$7" back="$8"
-  cell_x="$9" cell_y="${10}"
+  cell_x="$9" cell_y="${10}" second_market="${11}" second_code="${12}"
   start_app
   wait_ready
   wait_line "navigation button\[sjjk_btn\]" 50
@@ -180,9 +242,9 @@ inside='
   read -r rl rt rr rb <<<"$(last_rect "\[MarketMonitorCeilingPanel\] first row screen rect\[")"
   row_y=$(( rb + (rb - rt) / 2 ))
   xdotool mousemove $(( rl + 80 )) "$row_y" click 1
-  wait_line "\[MarketMonitorCeilingPanel\] charts show market\[1\] code\[600001\]" 30 ||
+  wait_line "\[MarketMonitorCeilingPanel\] charts show market\[$second_market\] code\[$second_code\]" 30 ||
     { echo "selecting the second row put no stock on the charts" >"$status"; stop 7; }
-  wait_line "CKLineChartPanelUI::SetStock,market:1 shareCode:600001" 30 ||
+  wait_line "CKLineChartPanelUI::SetStock,market:$second_market shareCode:$second_code" 30 ||
     { echo "the charts were not given the second row" >"$status"; stop 7; }
   # The bars and the day line arrive and paint.
   sleep 2
@@ -340,7 +402,7 @@ set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
   VSKA_WAPI_PORT="$vska_wapi_port" VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 120 "$root/scripts/xvfb_run" -s "$screen" \
   bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" "$today" "$past" "$back" \
-  "$cell_x" "$cell_y" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
+  "$cell_x" "$cell_y" "$second_market" "$second_code" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e
 

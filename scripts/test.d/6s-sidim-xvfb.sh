@@ -42,35 +42,59 @@ printf '[files]\nquote_server_prefix=http://127.0.0.1:%s/qs/\n' "$vska_wapi_port
 # The Kestrix strategy's article page is the simulator's.
 sed -i "s|\(<Text id=\"IDR_URL_KESTRIXCL\" value=\"\)[^?\"]*|\1http://127.0.0.1:$vska_wapi_port/pages/kestrix.html|" \
   "$work/install/url_bundle.xml"
-past_day="$(python3 - "$vska_wapi_port" <<'PY'
+stars="$("$vska_python" - "$vska_wapi_port" "$root/tools/quote_sim" "${vska_sim_market:-1,5000,0}" <<'PY'
 import base64, datetime, json, random, sys, urllib.request
+sys.path.insert(0, sys.argv[2])
+import market_model
+seed, shares, day = (int(v) for v in sys.argv[3].split(","))
+m = market_model.Market(seed=seed, shares=shares,
+                        today=datetime.date(day // 10000, day // 100 % 100, day % 100) if day else None)
 def control(o):
     urllib.request.urlopen(urllib.request.Request(
         "http://127.0.0.1:%s/__control" % sys.argv[1], data=json.dumps(o).encode(),
         method="POST"), timeout=10).read()
-days, day = [], datetime.date.today()
+days, day = [], m.today
 while len(days) < 5:
     day -= datetime.timedelta(days=1)
     if day.weekday() < 5:
         days.append(int(day.strftime("%Y%m%d")))
 control({"route": "/IDR_URL_GET_SEARCHSERVER_DATE_LIST",
          "inline": {"body": {"status": 1, "message": "ok", "data": {"dateList": sorted(days)}}}})
-def star_file(seed, last):
+# The star files of today and of the day before: the 18 hottest concept
+# themes of that day by their members at the limit up, then their change,
+# as the simulated market has them (today now, the day before at its
+# close), so that the stars and their tips agree with the quotes.
+_, _, returns = m.history()
+live = m._share_live(None)
+concepts = [b for b in m.blocks if b.type_name == "概念板块" and len(b.members)]
+def figures(b, today):
+    if today:
+        q = m.quote(b.sid)
+        ups = int((live["last"][b.members] >= m.limit_up[b.members] - 0.005).sum())
+        return ups, round((q["last"] / q["pre"] - 1) * 10000)
+    days_of = m._composite_days(b)
+    ups = int((returns[b.members, -1] >= m.limit[b.members] - 1e-9).sum())
+    return ups, round((days_of[3][-1] / days_of[6][-1] - 1) * 10000)
+def star_file(seed, last, today):
     rnd = random.Random(seed)
+    hottest = sorted(concepts, key=lambda b: figures(b, today), reverse=True)[:18]
     lines = ["time\tid\tname\theat\tlimit\tchg\tmain"]
-    minutes = [m for m in range(930, 1131) if m % 100 < 60] + [m for m in range(1300, last + 1) if m % 100 < 60]
-    for k in range(18):
-        t = rnd.choice(minutes)
+    minutes = [t for t in range(930, 1131) if t % 100 < 60] + [t for t in range(1300, last + 1) if t % 100 < 60]
+    for k, b in enumerate(hottest):
+        ups, chg = figures(b, today)
         lines.append("%d\t%d\tx\t%d\t%d\t%d\t%d" % (
-            t, 800885301 + k, k + 1, max(0, 9 - k // 2 + rnd.randint(-1, 1)),
-            rnd.randint(-180, 620) - k * 12, rnd.randint(2, 45) * 10 ** 9))
-    return ("\n".join(lines) + "\n").encode()
-for path, data in (("/qs/127.0.0.1/DataFile/sector_star_chart.txt", star_file(1, 1430)),
-                   ("/cdnz/KData/sector_star_chart/sector_star_chart_%d.txt" % days[0], star_file(2, 1500))):
+            rnd.choice(minutes), b.sid, k + 1, ups, chg, rnd.randint(2, 45) * 10 ** 9))
+    return ("\n".join(lines) + "\n").encode(), hottest[0].code
+latest, hottest = star_file(1, 1430, True)
+for path, data in (("/qs/127.0.0.1/DataFile/sector_star_chart.txt", latest),
+                   ("/cdnz/KData/sector_star_chart/sector_star_chart_%d.txt" % days[0],
+                    star_file(2, 1500, False)[0])):
     control({"file": {"listener": "http", "path": path, "base64": base64.b64encode(data).decode()}})
-print(days[0])
+print(days[0], hottest)
 PY
 )"
+read -r past_day hottest <<<"$stars"
+[ -n "$hottest" ] || { echo "$stage: FAILED: no star files"; exit 1; }
 
 # Runs inside the X server; writes what went wrong to the status file.
 # Exit codes: 0 done, 2 no ready line, 3 no button or menu, 5 no page, 6 the
@@ -78,7 +102,7 @@ PY
 # exit after SIGTERM; otherwise the program's own code.
 inside='
   source "$VSKA_XVFB_INSIDE"
-  bin="$1" log="$2" out="$3" status="$4" work="$5" past_day="$6"
+  bin="$1" log="$2" out="$3" status="$4" work="$5" past_day="$6" hottest="$7"
   P="\[MarketHuShenToolHandicapKillPanel\]"
   C="\[MarketHuShenToolHandicapKillController\]"
   click_rect() {
@@ -159,14 +183,14 @@ inside='
   xdotool click 1
   xdotool mousemove 1270 790
   wait_line "$T latest star file: [1-9][0-9]* themes" 100 || { echo "no latest star file" >"$status"; stop 9; }
-  wait_line "$T star\[885301\] screen rect" 50 || { echo "no star drawn" >"$status"; stop 9; }
+  wait_line "$T star\[$hottest\] screen rect" 50 || { echo "no star drawn" >"$status"; stop 9; }
   sleep 1
   shoot "$out/tcxk.png" >/dev/null
-  read -r l t r b <<<"$(last_rect "$T star\[885301\] screen rect")"
+  read -r l t r b <<<"$(last_rect "$T star\[$hottest\] screen rect")"
   xdotool mousemove $(( (l + r) / 2 - 3 )) $(( (t + b) / 2 - 3 ))
   sleep 0.2
   xdotool mousemove $(( (l + r) / 2 )) $(( (t + b) / 2 ))
-  wait_line "$T star hovered \[885301\]" 50 || { echo "the hover showed no frame" >"$status"; stop 9; }
+  wait_line "$T star hovered \[$hottest\]" 50 || { echo "the hover showed no frame" >"$status"; stop 9; }
   sleep 1
   shoot "$out/tcxk_hover.png" >/dev/null
   xdotool mousemove 1270 790
@@ -223,7 +247,7 @@ inside='
 set +e
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
   VSKA_HEADLESS= VSKA_XVFB_INSIDE="$root/scripts/xvfb_inside.sh" timeout 100 "$root/scripts/xvfb_run" -s "$screen" \
-  bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" "$past_day" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
+  bash -c "$inside" "$stage" "$bin" "$log" "$out" "$status" "$work" "$past_day" "$hottest" 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 rc=$?
 set -e
 

@@ -587,7 +587,9 @@ class Market:
         q["limit_up"] = q["limit_down"] = 0.0
         q["total_value"] = float(np.dot(self.total[m], live["last"][m])) if len(m) else 0.0
         q["float_value"] = float(np.dot(self.float_shares[m], live["last"][m])) if len(m) else 0.0
-        q["turnover"] = 0.0
+        # The members' volume against their float shares, as for a share.
+        floating = float(self.float_shares[m].sum()) if len(m) else 0.0
+        q["turnover"] = q["volume"] / floating if floating else 0.0
         q["pe"] = 0.0
         return q
 
@@ -611,9 +613,13 @@ class Market:
         e = self.by_id[sid]
         outer = int(q["outer"])
         ratio = 100
-        if e.kind == "share":
+        rows = [e.row] if e.kind == "share" else e.members
+        if rows is not None and len(rows):
+            # The volume against the usual one of as many minutes: the
+            # members' for an index or block.
             done = self.completed_slots(now)
-            expected = self.float_shares[e.row] * self.turnover[e.row] * max(1, done) / 240.0
+            expected = float((self.float_shares[rows] * self.turnover[rows]).sum()) * \
+                max(1, done) / 240.0
             ratio = int(round(100 * q["volume"] / expected)) if expected else 100
         calc = {"security_id": sid, "ext_ratio1": ratio,
                 "ext_percent": int(round(q["turnover"] * 1e4)),
@@ -705,14 +711,19 @@ class Market:
         limit-up days (today at the limit up: 1 + the history days before
         that closed at it; 0 otherwise), the count the theme lists show as
         首板 or N连板. An index or block with members carries its "rise",
-        "fall" and "flat" member counts instead. Empty for anything else
-        and for a suspended share."""
+        "fall" and "flat" member counts instead, and its rise speed from
+        its own level. Empty for anything else and for a suspended share."""
         e = self.by_id.get(sid)
         if e is not None and e.kind != "share":
             counts = self.member_counts(sid, now)
             if counts is None:
                 return {}
             extras = {"rise": counts[0], "fall": counts[1], "flat": counts[2]}
+            slot = int(self._share_live(now)["slot"])
+            last = float(self.quote(sid, now)["last"])
+            before = (float(self._composite(e, self.open)) if slot < 5 else
+                      float(self._composite_path(e)[slot - 5]))
+            extras["aux3"] = int(round((last - before) / before * 100 * 10000)) if before > 0 else 0
             if e.type_name in self.FLOW_BLOCK_TYPES:
                 extras.update(self.block_flow_words(e, now))
             return extras

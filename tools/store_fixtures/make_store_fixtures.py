@@ -296,8 +296,10 @@ def market_files(spec):
 
     def pre_closes():
         out = bytearray()
+        # Shares, indices and blocks alike: the block lists show the same
+        # N-day changes as the share lists.
         for e in entries:
-            if e.sid // 100000000 not in (1, 2, 3):
+            if e.sid // 100000000 not in (1, 2, 3, 8):
                 continue
             back = (3, 5, 10, 15, 20, 30, 60, 120, 250)
             values = [model.n_days_closes(e, b) for b in back]
@@ -308,6 +310,26 @@ def market_files(spec):
             vals[4:9] = values[4:9]
             out += struct.pack("<i19i", e.sid, *vals)
         return bytes(out)
+
+    def star_history():
+        # The concept themes' last 20 trading days: per day every theme's
+        # heat rank (by its limit-up members, then its change) and its
+        # limit-up members, as the theme star chart's tip draws them.
+        _, _, r = model.history()
+        at_limit = r >= model.limit[:, None] - 1e-9
+        concepts = [b for b in model.blocks if b.type_name == "概念板块" and len(b.members)]
+        lines = ["date\tid\theat\tlimit"]
+        for back in range(min(20, len(model.days)), 0, -1):
+            figures = []
+            for b in concepts:
+                days = model._composite_days(b)
+                change = days[3][-back] / days[6][-back] - 1 if days[6][-back] > 0 else 0.0
+                figures.append((int(at_limit[b.members, -back].sum()), change, b.sid))
+            figures.sort(key=lambda f: (-f[0], -f[1]))
+            day = market_model.yyyymmdd(model.days[-back])
+            for rank, (ups, _, sid) in enumerate(figures, 1):
+                lines.append("%d\t%d\t%d\t%d" % (day, sid, rank, ups))
+        return ("\n".join(lines) + "\n").encode("ascii")
 
     def sectors():
         root = ET.Element("SecurityBlocks")
@@ -502,7 +524,7 @@ def market_files(spec):
         "sector_sw_relation.xml.gz": sw_relation(),
         "sh_index_sample.xml.gz": index_file(SH),
         "sz_index_sample.xml.gz": index_file(SZ),
-        "sector_star_chart_his_data.txt.gz": star_chart(rows),
+        "sector_star_chart_his_data.txt.gz": star_history(),
     }, shares
 
 

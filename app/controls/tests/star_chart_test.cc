@@ -168,6 +168,61 @@ TEST_F(StarChartTest, ItemsOrModesReplacedUnderAHoverTellTheOwnerTheStarWasLeft)
   }
 }
 
+// Every way a hovered star is left tells the owner "leave" exactly once, so
+// the tip it shows never stays up: the pointer onto free space, the pointer
+// off the chart (onto another control or out of the window, no move over
+// the chart), and a new layout that cleared the hover before either of
+// those or before the stars were replaced (a past day's stars).
+TEST_F(StarChartTest, EveryWayOffAHoveredStarTellsTheOwnerOnce) {
+  enum Way { kMoveOff, kPointerLeft, kLayoutThenMoveOff, kLayoutThenLeft, kLayoutThenNewItems };
+  const struct {
+    Way way;
+    const char* name;
+  } kCases[] = {
+      {kMoveOff, "moved onto free space"},
+      {kPointerLeft, "pointer left the chart"},
+      {kLayoutThenMoveOff, "new layout, then moved onto free space"},
+      {kLayoutThenLeft, "new layout, then pointer left the chart"},
+      {kLayoutThenNewItems, "new layout, then new items"},
+  };
+  auto& log = scene_->recorder.log;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    chart_->SetItems({Theme(L"11", 60, 3, 150), Theme(L"12", 66, 3, -150)});
+    scene_->pm.ProcessAsyncNotify();
+    Move(POINT{365, 104});
+    ASSERT_EQ(1, chart_->hovered_index());
+    log.clear();
+    if (c.way >= kLayoutThenMoveOff) {
+      chart_->SetPos(chart_->GetPos(), false);
+      EXPECT_EQ(-1, chart_->hovered_index());
+    }
+    switch (c.way) {
+      case kMoveOff:
+      case kLayoutThenMoveOff:
+        Move(POINT{600, 300});
+        break;
+      case kPointerLeft:
+      case kLayoutThenLeft:
+        scene_->Event(chart_, DuiLib::UIEVENT_MOUSELEAVE, POINT{690, 395});
+        break;
+      case kLayoutThenNewItems:
+        chart_->SetItems({Theme(L"21", 200, 1, 10)});
+        break;
+    }
+    EXPECT_EQ(-1, chart_->hovered_index());
+    if (c.way != kLayoutThenNewItems)
+      EXPECT_EQ(20, chart_->items[1].radius);  // No longer emphasised.
+    // The second way off after the first says nothing more.
+    scene_->Event(chart_, DuiLib::UIEVENT_MOUSELEAVE, POINT{690, 395});
+    Move(POINT{600, 300});
+    chart_->SetItems({Theme(L"31", 90, 2, 20)});
+    scene_->pm.ProcessAsyncNotify();
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ(L"dui_msgtype_star_mouse_leave", log[0].type);
+  }
+}
+
 // The owner replaced the items (the old vector is released) while a bubble
 // was hovered and selected: the events that follow resolve the indices
 // against the new items and never read the released ones.

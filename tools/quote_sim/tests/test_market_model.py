@@ -139,6 +139,19 @@ class ModelRules(unittest.TestCase):
             self.assertEqual(snap["volume"],
                              sum(self.m.wire_snapshot(e.sid, now)[0]["volume"] for e in members))
             self.assertGreater(snap["last"], 500 * 1e4, ix.name)  # levels in the hundreds to thousands
+        # Turnover and volume ratio of indices and blocks from their
+        # members, as for a share: never the 0 and 1.00 of no figure.
+        done = max(1, self.m.completed_slots(now))
+        for e in self.m.indices + self.m.blocks:
+            if e.members is None or not len(e.members):
+                continue
+            snap, calc = self.m.wire_snapshot(e.sid, now)
+            m = e.members
+            self.assertAlmostEqual(calc["ext_percent"] / 1e4,
+                                   snap["volume"] / self.m.float_shares[m].sum(), delta=1e-4)
+            usual = (self.m.float_shares[m] * self.m.turnover[m]).sum() * done / 240.0
+            self.assertAlmostEqual(calc["ext_ratio1"] / 100, snap["volume"] / usual, delta=0.01)
+            self.assertGreater(calc["ext_percent"], 0, e.name)
 
     def test_history_meets_today(self):
         for e in self.m.shares[::97] + self.m.indices:
@@ -223,6 +236,20 @@ class ModelRules(unittest.TestCase):
             self.assertLess(abs(extras["aux3"]), 5 * 1e4)  # a few percent at most
             seen += extras["aux3"] != 0
         self.assertGreater(seen, 100)  # the shares move
+        # Indices and blocks: the change of their own level over the same
+        # five minutes.
+        seen = 0
+        for e in m.indices + m.blocks:
+            if e.members is None or not len(e.members):
+                continue
+            extras = m.wire_extras(e.sid, now)
+            before = float(m._composite_path(e)[slot - 5])
+            self.assertAlmostEqual(extras["aux3"] / 1e4,
+                                   (m.quote(e.sid, now)["last"] - before) / before * 100,
+                                   delta=1e-3)
+            self.assertLess(abs(extras["aux3"]), 5 * 1e4)
+            seen += extras["aux3"] != 0
+        self.assertGreater(seen, len(m.blocks) // 2)
 
     def test_moves_per_push_are_small(self):
         t0 = self.m.anchor + 0.01
@@ -420,6 +447,9 @@ class DataFiles(unittest.TestCase):
             info = gzip.open(os.path.join(tmp, "TEMP", "SecurityInfo.dat.gz")).read()
             xml = gzip.open(os.path.join(tmp, "TEMP", "sector_SecuritySample.xml.gz")).read()
             blocks = ET.fromstring(xml.decode("gbk").split("?>", 1)[1])
+            closes = gzip.open(os.path.join(tmp, "TEMP", "n_days_his_pre_close_px.dat.gz")).read()
+            stars = gzip.open(os.path.join(tmp, "TEMP",
+                                           "sector_star_chart_his_data.txt.gz")).read().decode()
         m = market_model.Market(seed=7, shares=SHARES)
         rows = {}
         for k in range(len(info) // 300):
@@ -438,6 +468,40 @@ class DataFiles(unittest.TestCase):
             self.assertEqual(rows[e.sid][0], e.name)
             self.assertEqual(rows[e.sid][1], int(e.total))
             self.assertEqual(rows[e.sid][2], int(round(e.eps * 10000)))
+        # The N-day reference closes: one 80-byte record per share, index
+        # and block, words 2 and 3 the closes 5 and 10 days back, 5 to 9
+        # those 20, 30, 60, 120 and 250 days back.
+        self.assertEqual(len(closes) % 80, 0)
+        words = {}
+        for k in range(len(closes) // 80):
+            record = struct.unpack_from("<20i", closes, 80 * k)
+            words[record[0]] = record
+        self.assertEqual(set(words), set(m.by_id))
+        for e in m.shares[::100] + m.indices[::5] + m.blocks:
+            for word, back in ((2, 5), (3, 10), (5, 20), (6, 30), (7, 60), (8, 120), (9, 250)):
+                with self.subTest(sid=e.sid, back=back):
+                    self.assertEqual(words[e.sid][word], m.n_days_closes(e, back))
+                    self.assertGreater(words[e.sid][word], 0)
+        # The star chart's history: on each of the last 20 trading days every
+        # concept theme once, ranked 1, 2, ... by its members at the limit
+        # up that day.
+        _, _, r = m.history()
+        at_limit = r >= m.limit[:, None] - 1e-9
+        concepts = {b.sid: b for b in m.blocks if b.type_name == "概念板块" and len(b.members)}
+        by_day = {}
+        for line in stars.splitlines()[1:]:
+            day, sid, heat, ups = (int(v) for v in line.split("\t"))
+            by_day.setdefault(day, []).append((heat, sid, ups))
+        self.assertEqual(sorted(by_day), [market_model.yyyymmdd(d) for d in m.days[-20:]])
+        for back, day in enumerate(sorted(by_day, reverse=True), 1):
+            ranked = sorted(by_day[day])
+            self.assertEqual([h for h, _, _ in ranked], list(range(1, len(concepts) + 1)))
+            self.assertEqual({sid for _, sid, _ in ranked}, set(concepts))
+            ups = [u for _, _, u in ranked]
+            self.assertEqual(ups, sorted(ups, reverse=True))
+            for _, sid, u in ranked:
+                self.assertEqual(u, int(at_limit[concepts[sid].members, -back].sum()))
+        self.assertTrue(any(u for day in by_day.values() for _, _, u in day))
         self.assertEqual(len(blocks), len(m.blocks))
         for el in blocks:
             members = {int(s.text) for s in el}
