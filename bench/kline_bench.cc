@@ -45,13 +45,13 @@ QXList Events(int count) {
 struct BenchChart {
   BenchChart() {
     log4cplus::helpers::LogLog::getLogLog()->setQuietMode(true);
-    services.trade_date = kToday;
-    services.qx[{1, "600000"}] = Events(40);
+    services.SetTradeDate(kToday);
+    services.SetQX(1, "600000", Events(40));
     chart = std::make_unique<CKLineChartPanelUI>();
     testing::ShowChart(chart.get(), kPeriodDay, 1, L"600000");
     push = *services.Last("kline");
     push.count = 8000;
-    testing::EmitKLine(push, testing::MakeDays(kToday - 1, 8000, 10, 1));
+    services.EmitKLine(push, testing::MakeDays(kToday - 1, 8000, 10, 1));
   }
   testing::RecordingServices services;
   std::unique_ptr<CKLineChartPanelUI> chart;

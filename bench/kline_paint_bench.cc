@@ -51,12 +51,13 @@ struct BenchChart {
     log4cplus::helpers::LogLog::getLogLog()->setQuietMode(true);
     static const bool kernel = ZBMgr::GetInstance()->InitWithFolder(BinFolder());
     kernel_loaded = kernel;
-    services.trade_date = kToday;
+    services.SetTradeDate(kToday);
     if (ex_rights) {
       // A cash dividend in the middle of June of every year shown.
-      auto& events = services.qx[{1, "600000"}];
+      QXList events;
       for (int year = kToday / 10000 - 30; year <= kToday / 10000; ++year)
         events.push_back(testing::QX(int64_t{year} * 10000 + 615, 1.5, 0));
+      services.SetQX(1, "600000", events);
     }
     chart = std::make_unique<CKLineChartPanelUI>();
     chart->SetCompact(false);
@@ -66,7 +67,7 @@ struct BenchChart {
     chart->InitZBRegions();
     chart->SetStock(1, L"600000", true, INT_MAX, 0);
     auto push = *services.Last("kline");
-    testing::EmitKLine(push, testing::MakeDays(kToday - 1, std::max(shown, 300), 10, 1));
+    services.EmitKLine(push, testing::MakeDays(kToday - 1, std::max(shown, 300), 10, 1));
     chart->ToggleZB(L"MACD");
     const int n = static_cast<int>(chart->m_pShowData->size());
     chart->m_nShowBegin = n - shown;
@@ -201,7 +202,7 @@ void BM_MultiPeriodRepaint5000(benchmark::State& state) {
     return;
   }
   testing::RecordingServices services;
-  services.trade_date = kToday;
+  services.SetTradeDate(kToday);
   DuiLib::CPaintManagerUI pm;
   auto* host = new DuiLib::CVerticalLayoutUI;
   pm.AttachDialog(host);
@@ -217,7 +218,7 @@ void BM_MultiPeriodRepaint5000(benchmark::State& state) {
   const BarMap bars = testing::MakeDays(kToday - 1, 5000, 10, 1);
   for (const auto& r : services.requests) {
     if (r.kind == "kline")
-      testing::EmitKLine(r, bars);
+      services.EmitKLine(r, bars);
   }
   const std::vector<CKLineChartPanelUI*> charts = grid->Charts();
   int shown = 0;

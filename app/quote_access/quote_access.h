@@ -39,6 +39,8 @@ struct SecurityKind {
   bool block = false;
   bool a_share = false;
   bool b_share = false;
+  // A single stock of Shanghai or Shenzhen (neither an index nor a fund).
+  bool single_stock = false;
 };
 
 class IQuoteAccess {
@@ -54,9 +56,14 @@ class IQuoteAccess {
                                    int32_t* req_id) = 0;
   // A K-line request; with push flag 2 the cancellation of |*req_id|.
   virtual bool RegKLine(const structs::RegKLine_req& req, int32_t* req_id) = 0;
+  // As RegKLine under the caller's id (the overlay securities of a K-line
+  // chart; their answers come on the overlay signal).
+  virtual bool RegKLineOverlay(const structs::RegKLine_req& req, int32_t* req_id) = 0;
   virtual bool GetMinData(const structs::GetMinData_req& req, int32_t* req_id) = 0;
   virtual bool GetHisMinBatchData(const structs::GetHisMinBatchData_req& req, int32_t* req_id) = 0;
   virtual bool GetTickData(const structs::GetTickData_req& req, int32_t* req_id) = 0;
+  // The daily money flow, and its extended form.
+  virtual bool GetStockMFlowByDay(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) = 0;
   virtual bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req,
                                     int32_t* req_id) = 0;
   // Level 2: trade-by-trade pages and pushes, order-queue pushes.
@@ -64,6 +71,11 @@ class IQuoteAccess {
   virtual bool RegOrderQueue(const structs::RegOrderQueue_req& req, int32_t* req_id) = 0;
   // The market-state query of a security (no id; its answer is pushed).
   virtual bool SendNXMQuery(int16_t market, const std::string& code) = 0;
+  // The chip distribution query of a stock (no id; its answer is pushed).
+  virtual bool SendChipQuery(const structs::GetChip_req& req) = 0;
+  // A new id of the data center's request counter, for kinds sent under
+  // the caller's id.
+  virtual int32_t NextRequestId() = 0;
 
   // The market store. Codes are GBK.
   virtual bool IsCodeExist(int16_t market, const std::string& code) = 0;
@@ -88,12 +100,19 @@ class IQuoteAccess {
                                 data_center::StockHqRecord* out) = 0;
   virtual bool GetCWData(int16_t market, const std::string& code, data_center::CWRecord* out) = 0;
   virtual bool GetRZRQInfo(int16_t market, const std::string& code, std::string* out) = 0;
+  // The security's ex-rights events into |*out|; false when the store has
+  // none of it.
+  virtual bool GetQXInfo(int16_t market,
+                         const std::string& code,
+                         std::vector<data_center::ExRightsItem>* out) = 0;
   // The market's two trading-minute records; either may be null.
   virtual void GetCPTMin(int16_t market,
                          data_center::TradeMinute* previous,
                          data_center::TradeMinute* current) = 0;
   // The trading periods of every market the store knows.
   virtual std::map<int16_t, std::vector<structs::TradePeriod>> GetAllTradePeriods() = 0;
+  // The trading periods of one market; empty when the store has none.
+  virtual std::vector<structs::TradePeriod> GetTradePeriods(int16_t market) = 0;
   virtual SecurityKind GetKind(int16_t market, const std::string& code) = 0;
   // The store's data folder, ending in a separator.
   virtual std::wstring HomeDir() = 0;

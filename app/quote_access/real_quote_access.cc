@@ -38,6 +38,10 @@ bool RealQuoteAccess::RegKLine(const structs::RegKLine_req& req, int32_t* req_id
   return datacenter::net::HQ_RegKLine(req, req_id);
 }
 
+bool RealQuoteAccess::RegKLineOverlay(const structs::RegKLine_req& req, int32_t* req_id) {
+  return datacenter::net::HQ_RegKLineOverlay(req, req_id);
+}
+
 bool RealQuoteAccess::GetMinData(const structs::GetMinData_req& req, int32_t* req_id) {
   return datacenter::net::HQ_GetMinData(req, req_id);
 }
@@ -49,6 +53,11 @@ bool RealQuoteAccess::GetHisMinBatchData(const structs::GetHisMinBatchData_req& 
 
 bool RealQuoteAccess::GetTickData(const structs::GetTickData_req& req, int32_t* req_id) {
   return datacenter::net::HQ_GetTickData(req, req_id);
+}
+
+bool RealQuoteAccess::GetStockMFlowByDay(const structs::GetStockMFlowByDay_req& req,
+                                         int32_t* req_id) {
+  return datacenter::net::HQ_GetStockMFlowByDay(req, req_id);
 }
 
 bool RealQuoteAccess::GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req,
@@ -66,6 +75,14 @@ bool RealQuoteAccess::RegOrderQueue(const structs::RegOrderQueue_req& req, int32
 
 bool RealQuoteAccess::SendNXMQuery(int16_t market, const std::string& code) {
   return data_center::net::HqConnection::GetInstance()->SendNXMQuery(market, code);
+}
+
+bool RealQuoteAccess::SendChipQuery(const structs::GetChip_req& req) {
+  return data_center::net::HqConnection::GetInstance()->SendCMFBQuery(req);
+}
+
+int32_t RealQuoteAccess::NextRequestId() {
+  return data_center::net::NextRequestId();
 }
 
 bool RealQuoteAccess::IsCodeExist(int16_t market, const std::string& code) {
@@ -119,6 +136,12 @@ bool RealQuoteAccess::GetRZRQInfo(int16_t market, const std::string& code, std::
   return Store()->GetRZRQInfo(market, code, out);
 }
 
+bool RealQuoteAccess::GetQXInfo(int16_t market,
+                                const std::string& code,
+                                std::vector<data_center::ExRightsItem>* out) {
+  return Store()->GetQXInfo(market, code, out);
+}
+
 void RealQuoteAccess::GetCPTMin(int16_t market,
                                 data_center::TradeMinute* previous,
                                 data_center::TradeMinute* current) {
@@ -141,12 +164,20 @@ std::map<int16_t, std::vector<structs::TradePeriod>> RealQuoteAccess::GetAllTrad
   return out;
 }
 
+std::vector<structs::TradePeriod> RealQuoteAccess::GetTradePeriods(int16_t market) {
+  std::vector<structs::TradePeriod> out;
+  for (const auto& p : Store()->GetTradePeriods(market))
+    out.push_back({p.first, p.start_minute, p.end_minute});
+  return out;
+}
+
 SecurityKind RealQuoteAccess::GetKind(int16_t market, const std::string& code) {
   SecurityKind k;
   k.index = stockcategory::IsZhiShu_Ansi(market, code.c_str());
   k.block = stockcategory::IsBlock_Ansi(market, code.c_str());
   k.a_share = stockcategory::Is_A_stock_Ansi(market, code.c_str());
   k.b_share = stockcategory::Is_B_stock_Ansi(market, code.c_str());
+  k.single_stock = stockcategory::IsShangHaiAndShenZhen_SingleStock_Ansi(market, code.c_str());
   return k;
 }
 

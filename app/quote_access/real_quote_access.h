@@ -14,13 +14,17 @@ class RealQuoteAccess : public IQuoteAccess {
   bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) override;
   bool RegType2StockSimple(const structs::RegType2StockSimple_req& req, int32_t* req_id) override;
   bool RegKLine(const structs::RegKLine_req& req, int32_t* req_id) override;
+  bool RegKLineOverlay(const structs::RegKLine_req& req, int32_t* req_id) override;
   bool GetMinData(const structs::GetMinData_req& req, int32_t* req_id) override;
   bool GetHisMinBatchData(const structs::GetHisMinBatchData_req& req, int32_t* req_id) override;
   bool GetTickData(const structs::GetTickData_req& req, int32_t* req_id) override;
+  bool GetStockMFlowByDay(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) override;
   bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) override;
   bool RegTransData(const structs::RegTransData_req& req, int32_t* req_id) override;
   bool RegOrderQueue(const structs::RegOrderQueue_req& req, int32_t* req_id) override;
   bool SendNXMQuery(int16_t market, const std::string& code) override;
+  bool SendChipQuery(const structs::GetChip_req& req) override;
+  int32_t NextRequestId() override;
 
   bool IsCodeExist(int16_t market, const std::string& code) override;
   bool IsInKeySearchList(int16_t market, const std::string& code) override;
@@ -41,10 +45,14 @@ class RealQuoteAccess : public IQuoteAccess {
                         data_center::StockHqRecord* out) override;
   bool GetCWData(int16_t market, const std::string& code, data_center::CWRecord* out) override;
   bool GetRZRQInfo(int16_t market, const std::string& code, std::string* out) override;
+  bool GetQXInfo(int16_t market,
+                 const std::string& code,
+                 std::vector<data_center::ExRightsItem>* out) override;
   void GetCPTMin(int16_t market,
                  data_center::TradeMinute* previous,
                  data_center::TradeMinute* current) override;
   std::map<int16_t, std::vector<structs::TradePeriod>> GetAllTradePeriods() override;
+  std::vector<structs::TradePeriod> GetTradePeriods(int16_t market) override;
   SecurityKind GetKind(int16_t market, const std::string& code) override;
   std::wstring HomeDir() override;
   size_t GetIndexStockInfos(const std::string& index_id,

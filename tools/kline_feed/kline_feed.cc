@@ -108,9 +108,9 @@ int main(int argc, char** argv) {
   }
 
   testing::RecordingServices services;
-  services.trade_date = trade_date;
-  services.codes[{market, code}] = code;
-  services.qx[{market, code}] = events;
+  services.SetTradeDate(trade_date);
+  services.AddCode(market, code, code);
+  services.SetQX(market, code, events);
   std::vector<std::pair<std::string, std::unique_ptr<CKLineChartPanelUI>>> charts;
   std::stringstream list(charts_arg);
   std::string name;
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     if (r.kind != "kline")
       continue;
     BarMap answer;
-    if (r.lineType == 0) {
+    if (r.line_type == 0) {
       const int64_t upto = r.date == 0 ? INT64_MAX : r.date;
       auto end = days.upper_bound(upto);
       auto begin = end;
@@ -139,9 +139,9 @@ int main(int argc, char** argv) {
         --begin;
       answer.insert(begin, end);
     } else {
-      BuildMinuteItems(&answer, minutes, r.lineType, AShareSessions());
+      BuildMinuteItems(&answer, minutes, r.line_type, AShareSessions());
     }
-    testing::EmitKLine(r, answer);
+    services.EmitKLine(r, answer);
   }
   // The day: each quote with the minutes up to its step.
   const Json::Value& quotes = script["quotes"];

@@ -134,9 +134,9 @@ int main(int argc, char** argv) {
   }
   ZBMgr::GetInstance()->InitWithFolder(folder);
   testing::RecordingServices services;
-  services.trade_date = script.get("trade_date", 0).asInt();
-  services.codes[{market, code}] = code;
-  services.qx[{market, code}] = events;
+  services.SetTradeDate(script.get("trade_date", 0).asInt());
+  services.AddCode(market, code, code);
+  services.SetQX(market, code, events);
 
   auto chart = std::make_unique<CKLineChartPanelUI>();
   chart->SetCompact(compact);
@@ -151,21 +151,21 @@ int main(int argc, char** argv) {
   if (!overlay.empty()) {
     const int om = std::atoi(overlay.c_str());
     const std::string oc = overlay.substr(overlay.find(':') + 1);
-    services.codes[{static_cast<int16_t>(om), oc}] = oc;
+    services.AddCode(static_cast<int16_t>(om), oc, oc);
     chart->Data().AddOverlay(om, std::wstring(oc.begin(), oc.end()));
   }
   // Answer the chart's requests from the fixture (the overlay: generated).
   for (size_t n = 0; n < services.requests.size(); ++n) {
     const auto r = services.requests[n];
-    if (r.kind == "kline" && r.lineType == 0) {
+    if (r.kind == "kline" && r.line_type == 0) {
       const int64_t upto = r.date == 0 ? INT64_MAX : r.date;
       auto end = days.upper_bound(upto);
       auto begin = end;
       for (int i = 0; i < r.count && begin != days.begin(); ++i)
         --begin;
-      testing::EmitKLine(r, BarMap(begin, end));
+      services.EmitKLine(r, BarMap(begin, end));
     } else if (r.kind == "overlay") {
-      testing::EmitKLine(r, testing::MakeDays(days.rbegin()->second.date, 400, 9, 11));
+      services.EmitKLine(r, testing::MakeDays(days.rbegin()->second.date, 400, 9, 11));
     }
   }
   // The panes: the first on the price pane, the second below it, the rest

@@ -11,7 +11,7 @@
 #include "app/charts/indicators/zb_mgr.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_compare.h"
-#include "app/charts/kline/kline_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "constants/startup_date.h"
@@ -313,7 +313,8 @@ void CKLineChartPanelUI::RegCodesHandleData(const structs::RegCodes_ans& ans,
   if (static_cast<uint16_t>(req.market) != m_nMarket || ans.fullFlag != 1)
     return;
   fw::log::LogInfo("CKLineChartPanelUI::RegCodesHandleData,market:%d code changed", m_nMarket);
-  const auto kind = KLineServices().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA);
+  const auto kind =
+      quote_access::QuoteAccess().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA);
   if (!kind.block && !kind.index)
     m_data.LoadQXInfo();
   m_bRedrawAll = true;
@@ -657,9 +658,9 @@ void CKLineChartPanelUI::InitHeaderButtons() {
 }
 
 void CKLineChartPanelUI::UpdateHeaderButtonFlags() {
-  const auto kind = m_strCodeA.empty()
-                        ? IKLineServices::Kind{}
-                        : KLineServices().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA);
+  const auto kind = m_strCodeA.empty() ? quote_access::SecurityKind{}
+                                       : quote_access::QuoteAccess().GetKind(
+                                             static_cast<int16_t>(m_nMarket), m_strCodeA);
   m_bShowMarkButton = m_nPeriod == kPeriodDay && !m_strCode.empty() && kind.a_share;
   m_bShowExplainButton = true;
   m_bShowSettingButton = m_nPeriod == kPeriodDay;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/charts/kline/kline_chart.h"
-#include "app/charts/kline/kline_services.h"
+#include "app/quote_access/quote_access.h"
 #include "app/store/cache_file.h"
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"
@@ -151,7 +151,7 @@ void CKLineChartPanelUI::SendChipDistQuery() {
   structs::GetChip_req req;
   req.market = static_cast<int16_t>(m_nMarket);
   req.code = m_strCodeA;
-  if (KLineServices().SendChipQuery(req)) {
+  if (quote_access::QuoteAccess().SendChipQuery(req)) {
     m_nChipQueryMarket = req.market;
     m_strChipQueryCode = req.code;
   }

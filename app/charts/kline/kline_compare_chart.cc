@@ -62,7 +62,7 @@ void CKLineChartPanelUI::BeginCompareStock() {
     o.name = name;
     o.slot = m_dequeOverlaySlot.front();
     m_dequeOverlaySlot.pop_front();
-    o.qx = KLineServices().GetQXInfo(market, o.codeA);
+    o.qx = QXInfo(market, o.codeA);
     std::sort(o.qx.begin(), o.qx.end(),
               [](const KLStruct::QXItem& a, const KLStruct::QXItem& b) { return a.date < b.date; });
     m_mapOverlay[OverlayKey(market, o.codeA)] = std::move(o);

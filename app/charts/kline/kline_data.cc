@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include "app/charts/kline/kline_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/sysapi/encoding.h"
@@ -67,7 +68,8 @@ void KLineData::SetNoData(bool no_data) {
 
 bool KLineData::IsValidSecurity(const char* op) const {
   if (series_.m_nMarket != 0xFFFF && !series_.m_strCodeA.empty() &&
-      KLineServices().IsCodeExist(static_cast<int16_t>(series_.m_nMarket), series_.m_strCodeA))
+      quote_access::QuoteAccess().IsCodeExist(static_cast<int16_t>(series_.m_nMarket),
+                                              series_.m_strCodeA))
     return true;
   fw::log::LogInfo(L"CKLineChartPanelUI::%S,非法的 market:%d shareCode:%S", op, series_.m_nMarket,
                    series_.m_strCodeA.c_str());
@@ -81,12 +83,11 @@ bool KLineData::Bind(int market, const std::wstring& code) {
   series_.m_strCode = code;
   series_.m_strCodeA = sysapi::WideToGbk(code);
   series_.m_bNoMoreHis = false;
-  std::string name;
-  int decimals = 2;
-  if (!reset && KLineServices().GetCodeInfo(static_cast<int16_t>(series_.m_nMarket),
-                                            series_.m_strCodeA, &name, &decimals)) {
-    series_.m_strName = sysapi::GbkToWide(name);
-    series_.m_nPriceDecimal = series_.m_nPriceDecimal2 = static_cast<uint8_t>(decimals);
+  data_center::KeySearchStockInfo info;
+  if (!reset && quote_access::QuoteAccess().GetMarketCodeInfo(
+                    static_cast<int16_t>(series_.m_nMarket), series_.m_strCodeA, &info)) {
+    series_.m_strName = sysapi::GbkToWide(info.name);
+    series_.m_nPriceDecimal = series_.m_nPriceDecimal2 = static_cast<uint8_t>(info.decimals);
   } else {
     if (!reset)
       fw::log::LogError("CKLineChartPanelUI::SetStock,GetMarketCodeInfoByCode failed!");
@@ -95,9 +96,11 @@ bool KLineData::Bind(int market, const std::wstring& code) {
   }
   series_.ResetCycleData();
   const auto market16 = static_cast<int16_t>(series_.m_nMarket);
-  const bool known = !reset && KLineServices().IsCodeExist(market16, series_.m_strCodeA);
+  const bool known =
+      !reset && quote_access::QuoteAccess().IsCodeExist(market16, series_.m_strCodeA);
   if (known) {
-    const IKLineServices::Kind kind = KLineServices().GetKind(market16, series_.m_strCodeA);
+    const quote_access::SecurityKind kind =
+        quote_access::QuoteAccess().GetKind(market16, series_.m_strCodeA);
     if (!kind.block && !kind.index)
       LoadQXInfo();
   }
@@ -105,8 +108,7 @@ bool KLineData::Bind(int market, const std::wstring& code) {
 }
 
 void KLineData::LoadQXInfo() {
-  series_.m_vecQXData =
-      KLineServices().GetQXInfo(static_cast<int16_t>(series_.m_nMarket), series_.m_strCodeA);
+  series_.m_vecQXData = QXInfo(static_cast<int16_t>(series_.m_nMarket), series_.m_strCodeA);
   std::sort(series_.m_vecQXData.begin(), series_.m_vecQXData.end(),
             [](const KLStruct::QXItem& a, const KLStruct::QXItem& b) { return a.date < b.date; });
 }
@@ -188,7 +190,7 @@ bool KLineData::AddOverlay(int market, const std::wstring& code) {
     return false;
   o.slot = series_.m_dequeOverlaySlot.front();
   series_.m_dequeOverlaySlot.pop_front();
-  o.qx = KLineServices().GetQXInfo(static_cast<int16_t>(market), o.codeA);
+  o.qx = QXInfo(static_cast<int16_t>(market), o.codeA);
   std::sort(o.qx.begin(), o.qx.end(),
             [](const KLStruct::QXItem& a, const KLStruct::QXItem& b) { return a.date < b.date; });
   series_.m_mapOverlay[key] = std::move(o);
@@ -297,7 +299,7 @@ bool KLineData::KLineSyncReq(int64_t date, int32_t count, bool push) {
   req.ePushFlag = push ? structs::E_HQ_PUSH_REG : structs::E_HQ_PUSH_GET;
   req.extra = 1;
   int32_t id = kNoId;
-  const bool ok = KLineServices().RegKLine(req, &id);
+  const bool ok = quote_access::QuoteAccess().RegKLine(req, &id);
   if (ok) {
     fw::log::LogInfo(
         "CKLineChartPanelUI::KLineSyncReq succ, reqID:%d,market:%d shareCode:%s,date:%lld,"
@@ -352,8 +354,8 @@ void KLineData::KLineOverlaySyncReq(int64_t date, int32_t count, bool push) {
       req.extra = 1;
       // Overlay requests take their ids from the data center's counter, so
       // they never meet the id of another chart's request.
-      int32_t id = KLineServices().NextRequestId();
-      if (KLineServices().RegKLineOverlay(req, &id)) {
+      int32_t id = quote_access::QuoteAccess().NextRequestId();
+      if (quote_access::QuoteAccess().RegKLineOverlay(req, &id)) {
         fw::log::LogInfo(
             "CKLineChartPanelUI::KLineOverlaySyncReq succ, reqID:%d,market:%d shareCode:%s,"
             "date:%lld,period:%d,Num:%d",
@@ -391,7 +393,7 @@ void KLineData::ReqDayForCycle(int64_t date) {
   req.ePushFlag = structs::E_HQ_PUSH_REG;
   req.extra = 1;
   int32_t id = kNoId;
-  if (KLineServices().RegKLine(req, &id)) {
+  if (quote_access::QuoteAccess().RegKLine(req, &id)) {
     IssuedRequest issued{series_.m_nPeriod, Purpose::kDayForCycle, req.market, req.code, 0, 1000, 0,
                          req.ePushFlag};
     issued.date = date;
@@ -422,8 +424,8 @@ void KLineData::ReqMFlow(bool extended) {
     structs::GetStockMFlowByDay_req req{static_cast<int16_t>(series_.m_nMarket), series_.m_strCodeA,
                                         date, count};
     int32_t id = kNoId;
-    const bool ok = extended ? KLineServices().GetStockMFlowByDayEx(req, &id)
-                             : KLineServices().GetStockMFlowByDay(req, &id);
+    const bool ok = extended ? quote_access::QuoteAccess().GetStockMFlowByDayEx(req, &id)
+                             : quote_access::QuoteAccess().GetStockMFlowByDay(req, &id);
     if (ok) {
       IssuedRequest issued{series_.m_nPeriod, purpose, req.market, req.code, 0, count, 0, 0};
       issued.date = int64_t{date} * 10000;
@@ -459,8 +461,8 @@ bool KLineData::HQReq() {
   req.level = 0;
   // The registration keeps an id of the data center's counter: numeric
   // codes repeat across markets.
-  int32_t id = KLineServices().NextRequestId();
-  if (!KLineServices().RegStockHq(req, &id)) {
+  int32_t id = quote_access::QuoteAccess().NextRequestId();
+  if (!quote_access::QuoteAccess().RegStockHq(req, &id)) {
     fw::log::LogError(L"CKLineChartPanelUI::HQReq HQReq failed");
     hq_req_id_ = kNoId;
     return false;
@@ -478,7 +480,7 @@ bool KLineData::HQUnReq() {
                    series_.m_strCodeA.c_str());
   const structs::RegStockHq_req req = ShownQuoteRequest(structs::E_HQ_PUSH_CANCEL);
   int32_t id = hq_req_id_;
-  const bool ok = KLineServices().RegStockHq(req, &id);
+  const bool ok = quote_access::QuoteAccess().RegStockHq(req, &id);
   if (!ok)
     fw::log::LogWarning(L"CKLineChartPanelUI::HQUnReq HQ_RegStockHq failed");
   hq_req_id_ = kNoId;
@@ -486,7 +488,7 @@ bool KLineData::HQUnReq() {
 }
 
 void KLineData::OverlayHQReq(int market, const std::string& code) {
-  if (!KLineServices().IsCodeExist(static_cast<int16_t>(market), code)) {
+  if (!quote_access::QuoteAccess().IsCodeExist(static_cast<int16_t>(market), code)) {
     fw::log::LogInfo(L"CKLineChartPanelUI::OverlayHQReq,非法的 market:%d shareCode:%S", market,
                      code.c_str());
     return;
@@ -498,7 +500,7 @@ void KLineData::OverlayHQReq(int market, const std::string& code) {
   req.kind = 10;
   req.ePushFlag = structs::E_HQ_PUSH_REG;
   int32_t id = 0;
-  if (!KLineServices().RegStockHq(req, &id))
+  if (!quote_access::QuoteAccess().RegStockHq(req, &id))
     fw::log::LogError(L"CKLineChartPanelUI::OverlayHQReq HQReq failed");
 }
 
@@ -511,7 +513,7 @@ structs::RegStockHq_req OverlayList(const std::map<int32_t, KLStruct::OverlaySto
   req.kind = 10;
   req.ePushFlag = flag;
   for (const auto& [key, o] : overlays) {
-    if (!KLineServices().IsCodeExist(static_cast<int16_t>(o.market), o.codeA)) {
+    if (!quote_access::QuoteAccess().IsCodeExist(static_cast<int16_t>(o.market), o.codeA)) {
       fw::log::LogInfo(L"CKLineChartPanelUI::%S,非法的 market:%d shareCode:%S", op, o.market,
                        o.codeA.c_str());
       break;
@@ -528,7 +530,7 @@ void KLineData::OverlayHQReqAll() {
     return;
   auto req = OverlayList(series_.m_mapOverlay, structs::E_HQ_PUSH_REG, "OverlayHQReq");
   int32_t id = 0;
-  if (!req.stocks.empty() && !KLineServices().RegStockHq(req, &id))
+  if (!req.stocks.empty() && !quote_access::QuoteAccess().RegStockHq(req, &id))
     fw::log::LogError(L"CKLineChartPanelUI::OverlayHQReq HQReq failed");
 }
 
@@ -537,7 +539,7 @@ void KLineData::OverlayHQUnReq() {
     return;
   auto req = OverlayList(series_.m_mapOverlay, structs::E_HQ_PUSH_CANCEL, "OverlayHQUnReq");
   int32_t id = 0;
-  if (!req.stocks.empty() && !KLineServices().RegStockHq(req, &id))
+  if (!req.stocks.empty() && !quote_access::QuoteAccess().RegStockHq(req, &id))
     fw::log::LogWarning(L"CKLineChartPanelUI::OverlayHQUnReq HQ_RegStockHq failed");
 }
 

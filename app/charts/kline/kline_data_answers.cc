@@ -8,7 +8,7 @@
 
 #include "app/charts/indicators/zb_mgr.h"
 #include "app/charts/kline/kline_data.h"
-#include "app/charts/kline/kline_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
 
@@ -207,7 +207,7 @@ void KLineData::OverlaySyncResponse(const structs::RegKLine_ans& ans,
     IssuedRequest again = issued;
     again.ePushFlag = structs::E_HQ_PUSH_GET;
     ForgetRequest(msg.reqId);
-    if (KLineServices().RegKLineOverlay(req, &id)) {
+    if (quote_access::QuoteAccess().RegKLineOverlay(req, &id)) {
       again.date = req.lDate;
       Issue(id, std::move(again));
       overlay_his_req_[issued.overlayKey] = id;

@@ -7,7 +7,7 @@
 #include "app/charts/fxt_info_frame.h"
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/kline_interval_dlg.h"
-#include "app/charts/kline/kline_services.h"
+#include "app/quote_access/quote_access.h"
 #include "platform/winc/winc.h"
 
 namespace kline {
@@ -174,8 +174,8 @@ bool CKLineChartPanelUI::FillIntervalStatistics(bool position) {
   in.begin = std::min(m_nSelBegin, m_nSelEnd);
   in.end = std::max(m_nSelBegin, m_nSelEnd);
   in.period = m_nPeriod;
-  const IKLineServices::Kind kind =
-      KLineServices().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA);
+  const quote_access::SecurityKind kind =
+      quote_access::QuoteAccess().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA);
   in.index_or_block = kind.index || kind.block;
   if (m_nPeriod == kPeriodDay) {
     in.mflow_ex = &m_mapMFlowByDayEx;

@@ -9,8 +9,8 @@
 #include "app/charts/drawing/draw_image.h"
 #include "app/charts/indicators/chart_draw.h"
 #include "app/charts/kline/kline_chart.h"
-#include "app/charts/kline/kline_services.h"
 #include "app/duilib_base/page_tag_handler.h"
+#include "app/quote_access/quote_access.h"
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/web_rules.h"
 #include "base/log.h"
@@ -191,8 +191,9 @@ void CKLineChartPanelUI::ParseBlockTradeDateFile() {
 
 void CKLineChartPanelUI::TakeSharedMarks(int kind) {
   // The files name six-digit codes without market: A shares only.
-  const bool a_share = m_nMarket != 0xFFFF && !m_strCodeA.empty() &&
-                       KLineServices().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA).a_share;
+  const bool a_share =
+      m_nMarket != 0xFFFF && !m_strCodeA.empty() &&
+      quote_access::QuoteAccess().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA).a_share;
   const int64_t key = ReadLeadingNumber(m_strCodeA);
   const MarkTable& table = KLineMarkFiles::Instance().Table(static_cast<MarkFileKind>(kind));
   const auto copy_entry = [&](const auto& from, auto* to) {
@@ -228,7 +229,7 @@ void CKLineChartPanelUI::RequestSmChangeDate(uint16_t market, const std::wstring
   m_vecSmHoverItems.clear();
   m_nSmHoverShown = -1;
   const std::string gbk = sysapi::WideToGbk(code);
-  const auto kind = KLineServices().GetKind(static_cast<int16_t>(market), gbk);
+  const auto kind = quote_access::QuoteAccess().GetKind(static_cast<int16_t>(market), gbk);
   if (kind.index || kind.block)
     return;
   m_llSmChangeSecurityId = data_center::SecurityIdFromMarketCode(gbk, market);
@@ -257,7 +258,7 @@ void CKLineChartPanelUI::OnSmChangeDateRsp(int /*ok*/,
 void CKLineChartPanelUI::RequestKLineMarkDate(uint16_t market, const std::wstring& code) {
   m_mapResearchMarks.clear();
   const std::string gbk = sysapi::WideToGbk(code);
-  const auto kind = KLineServices().GetKind(static_cast<int16_t>(market), gbk);
+  const auto kind = quote_access::QuoteAccess().GetKind(static_cast<int16_t>(market), gbk);
   if (kind.index || kind.block)
     return;
   m_llResearchReqId =

@@ -10,7 +10,7 @@
 #include "app/charts/drawing/draw_tool_bar.h"
 #include "app/charts/drawing/draw_tools.h"
 #include "app/charts/kline/kline_chart.h"
-#include "app/charts/kline/kline_services.h"
+#include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "datacenter/stock_category.h"
 #include "platform/duikit/duilib.h"
@@ -328,8 +328,9 @@ void CKLineChartPanelUI::ShowRightMenu(const POINT* client_at) {
     s.shape_width = shape->width();
     s.shape_is_text = shape->type() == kToolText;
   }
-  s.a_or_b_share = KLineServices().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA).a_share ||
-                   stockcategory::Is_B_stock(static_cast<int16_t>(m_nMarket), m_strCode);
+  s.a_or_b_share =
+      quote_access::QuoteAccess().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA).a_share ||
+      stockcategory::Is_B_stock(static_cast<int16_t>(m_nMarket), m_strCode);
   m_nMenuBar = kNoneIndex;
   if (m_nChartMode != 1 && m_nPeriod == kPeriodDay && ValidMouse()) {
     m_nMenuBar = XToIndex(m_ptMouse.x);

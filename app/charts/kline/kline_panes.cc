@@ -12,7 +12,7 @@
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/kline_columns.h"
 #include "app/charts/kline/kline_paint_util.h"
-#include "app/charts/kline/kline_services.h"
+#include "app/quote_access/quote_access.h"
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
@@ -275,8 +275,9 @@ bool CKLineChartPanelUI::ToggleZB(const std::wstring& name) {
   if (!m_pZBRegionMgr || name.empty())
     return false;
   if (name == L"估值通道") {
-    const bool index = !m_strCodeA.empty() &&
-                       KLineServices().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA).index;
+    const bool index =
+        !m_strCodeA.empty() &&
+        quote_access::QuoteAccess().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA).index;
     if (m_nQXType != kQXFront && !index)
       return false;
   }
@@ -337,7 +338,8 @@ int CKLineChartPanelUI::GetZBDecimal2(int index) const {
 // |compact_rule|), 2 in a VOL pane, else |price_decimals|.
 int CKLineChartPanelUI::PaneDecimals(int index, bool compact_rule, int price_decimals) const {
   if (compact_rule && index == 0 && m_nChartMode == 1 && !m_strCodeA.empty()) {
-    const auto kind = KLineServices().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA);
+    const auto kind =
+        quote_access::QuoteAccess().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA);
     if (kind.block || kind.index)
       return 0;
   }

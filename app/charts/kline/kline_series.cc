@@ -133,12 +133,12 @@ bool KLineSeries::IsShownStock(int market, const std::string& code) const {
 
 int32_t KLineSeries::TodayDate() const {
   // The market's trade date; the program's date until the market has one.
-  const int32_t d = KLineServices().GetTradeDate(static_cast<int16_t>(m_nMarket));
+  const int32_t d = TradeDate(static_cast<int16_t>(m_nMarket));
   return d > 0 ? d : StartupDate.load();
 }
 
 std::vector<Session> KLineSeries::Sessions() const {
-  std::vector<Session> s = KLineServices().GetSessions(static_cast<int16_t>(m_nMarket));
+  std::vector<Session> s = TradeSessions(static_cast<int16_t>(m_nMarket));
   return s.empty() ? AShareSessions() : s;
 }
 

@@ -436,7 +436,7 @@ void CKLineChartPanelUI::AddOverlayByInput() {
   o.name = hit.name;
   o.slot = m_dequeOverlaySlot.back();
   m_dequeOverlaySlot.pop_back();
-  o.qx = KLineServices().GetQXInfo(hit.market, code);
+  o.qx = QXInfo(hit.market, code);
   std::sort(o.qx.begin(), o.qx.end(),
             [](const KLStruct::QXItem& a, const KLStruct::QXItem& b) { return a.date < b.date; });
   m_mapOverlay[key] = std::move(o);

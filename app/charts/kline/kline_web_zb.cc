@@ -8,7 +8,7 @@
 #include "app/charts/indicators/zb_mgr.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
-#include "app/charts/kline/kline_services.h"
+#include "app/quote_access/quote_access.h"
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"
 #include "datacenter/stock_hq_record.h"
@@ -216,7 +216,7 @@ void CKLineChartPanelUI::CancelCIRefSubscription() {
   req.kind = 0;
   req.ePushFlag = structs::E_HQ_PUSH_CANCEL;
   int32_t id = m_nCIRefHqReqId;
-  KLineServices().RegStockHq(req, &id);
+  quote_access::QuoteAccess().RegStockHq(req, &id);
   m_bCIRefSubscribed = false;
 }
 
@@ -244,7 +244,7 @@ void CKLineChartPanelUI::OnZbDataCIRsp(int ok, const data_wapi_signal::GetZbData
       req.kind = 0;
       req.ePushFlag = structs::E_HQ_PUSH_REG;
       m_nCIRefHqReqId = 0;
-      if (KLineServices().RegStockHq(req, &m_nCIRefHqReqId))
+      if (quote_access::QuoteAccess().RegStockHq(req, &m_nCIRefHqReqId))
         m_bCIRefSubscribed = true;
       else
         fw::log::LogError(L"CKLineChartPanelUI::OnZbDataCIRsp | 参考证券行情注册失败 %d", ref);

@@ -7,7 +7,6 @@
 
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
-#include "app/charts/kline/kline_services.h"
 #include "app/controls/button_variants_ui.h"
 #include "app/controls/common_grid_ui.h"
 #include "app/controls/line_chart_val_s_ex_ui.h"
@@ -216,7 +215,7 @@ void IndexStockPanel::OnBoundNormally() {
 
 void IndexStockPanel::BindCharts() {
   const int16_t market = static_cast<int16_t>(m_nSetCode);
-  charts_refused_ = !kline::KLineServices().IsCodeExist(market, sysapi::WideToGbk(m_strCode));
+  charts_refused_ = !quote_access::QuoteAccess().IsCodeExist(market, sysapi::WideToGbk(m_strCode));
   if (kline_) {
     if (IsPanelVisible())
       kline_->CBaseLine::m_bVisible = true;
@@ -230,8 +229,8 @@ void IndexStockPanel::BindCharts() {
 }
 
 void IndexStockPanel::OnCodesRenewed() {
-  if (!charts_refused_ || !kline::KLineServices().IsCodeExist(static_cast<int16_t>(m_nSetCode),
-                                                              sysapi::WideToGbk(m_strCode)))
+  if (!charts_refused_ || !quote_access::QuoteAccess().IsCodeExist(static_cast<int16_t>(m_nSetCode),
+                                                                   sysapi::WideToGbk(m_strCode)))
     return;
   fw::log::LogInfo(L"[IndexStockPanel] code tables renewed, charts bound to market[%d] code[%ls].",
                    m_nSetCode, m_strCode.c_str());

@@ -42,7 +42,18 @@ TEST(QuoteAccessTest, TheRealAccessWithoutAConnection) {
   min.market = 1;
   min.code = "600000";
   EXPECT_FALSE(real.GetMinData(min, &id));
+  structs::RegKLine_req kline;
+  kline.market = 1;
+  kline.code = "600000";
+  EXPECT_FALSE(real.RegKLineOverlay(kline, &id));
+  kline.ePushFlag = structs::E_HQ_PUSH_CANCEL;
+  EXPECT_TRUE(real.RegKLineOverlay(kline, &id));
+  structs::GetStockMFlowByDay_req flow{1, "600000", 0, 20};
+  EXPECT_FALSE(real.GetStockMFlowByDay(flow, &id));
   EXPECT_EQ(id, 7);
+  // The counter hands out rising ids.
+  const int32_t first = real.NextRequestId();
+  EXPECT_GT(real.NextRequestId(), first);
   data_center::KeySearchStockInfo info;
   EXPECT_FALSE(real.GetMarketCodeInfo(1, "600000", &info));
   EXPECT_EQ(NameOf(real, 1, "600000"), "");
@@ -58,15 +69,17 @@ TEST(QuoteAccessTest, TheFakeSettlesIdsAndOutcomesAsTheDataCenter) {
     bool new_id;
   };
   const Case cases[] = {
-      {"hq+", false, true, true, false},   {"hq-", true, true, true, false},
-      {"hq+", false, false, false, false}, {"hq-", true, false, true, false},
-      {"list", false, true, true, true},   {"list", true, true, true, false},
-      {"kline", false, true, true, true},  {"kline", true, false, true, false},
-      {"min", false, true, true, false},   {"batch", false, false, false, false},
-      {"tick", false, true, true, true},   {"tick", false, false, false, false},
-      {"mflow", false, true, true, true},  {"trans", false, true, true, true},
-      {"trans", true, true, true, false},  {"queue", false, true, true, true},
-      {"queue", true, false, true, false},
+      {"hq+", false, true, true, false},     {"hq-", true, true, true, false},
+      {"hq+", false, false, false, false},   {"hq-", true, false, true, false},
+      {"list", false, true, true, true},     {"list", true, true, true, false},
+      {"kline", false, true, true, true},    {"kline", true, false, true, false},
+      {"min", false, true, true, false},     {"batch", false, false, false, false},
+      {"tick", false, true, true, true},     {"tick", false, false, false, false},
+      {"mflowex", false, true, true, true},  {"mflow", false, true, true, true},
+      {"mflow", false, false, false, false}, {"overlay", false, true, true, false},
+      {"overlay", true, false, true, false}, {"overlay", false, false, false, false},
+      {"trans", false, true, true, true},    {"trans", true, true, true, false},
+      {"queue", false, true, true, true},    {"queue", true, false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + (c.cancel ? " cancel" : "") +
@@ -87,12 +100,12 @@ TEST(QuoteAccessTest, TheFakeSettlesIdsAndOutcomesAsTheDataCenter) {
       r.market = 1;
       r.ePushFlag = flag;
       ok = fake.RegType2StockSimple(r, &id);
-    } else if (kind == "kline") {
+    } else if (kind == "kline" || kind == "overlay") {
       structs::RegKLine_req r;
       r.market = 1;
       r.code = "600000";
       r.ePushFlag = flag;
-      ok = fake.RegKLine(r, &id);
+      ok = kind == "kline" ? fake.RegKLine(r, &id) : fake.RegKLineOverlay(r, &id);
     } else if (kind == "min") {
       structs::GetMinData_req r;
       r.market = 1;
@@ -104,9 +117,12 @@ TEST(QuoteAccessTest, TheFakeSettlesIdsAndOutcomesAsTheDataCenter) {
     } else if (kind == "tick") {
       structs::GetTickData_req r;
       ok = fake.GetTickData(r, &id);
-    } else if (kind == "mflow") {
+    } else if (kind == "mflowex") {
       structs::GetStockMFlowByDay_req r;
       ok = fake.GetStockMFlowByDayEx(r, &id);
+    } else if (kind == "mflow") {
+      structs::GetStockMFlowByDay_req r;
+      ok = fake.GetStockMFlowByDay(r, &id);
     } else if (kind == "trans") {
       structs::RegTransData_req r;
       r.ePushFlag = flag;
@@ -123,6 +139,47 @@ TEST(QuoteAccessTest, TheFakeSettlesIdsAndOutcomesAsTheDataCenter) {
     EXPECT_EQ(fake.requests[0].id, id);
     EXPECT_EQ(fake.Count(c.kind), 1);
   }
+}
+
+// K-line requests: a line type without a query is refused after the id is
+// taken; the chip query takes no id.
+TEST(QuoteAccessTest, TheFakeRefusesKLineRequestsAsTheDataCenter) {
+  FakeQuoteAccess fake;
+  const struct {
+    int32_t line_type;
+    bool overlay;
+    bool ok;
+    int32_t id_after;
+  } cases[] = {
+      {0, false, true, 101}, {6, false, false, 101}, {100, false, false, 101},
+      {10, true, true, 5},   {11, true, false, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("line type " + std::to_string(c.line_type) + (c.overlay ? " overlay" : ""));
+    fake.next_id = 100;
+    structs::RegKLine_req r;
+    r.market = 1;
+    r.code = "600000";
+    r.eLineType = c.line_type;
+    r.lDate = 202612180000;
+    r.iWantNum = 300;
+    r.ePushFlag = structs::E_HQ_PUSH_REG;
+    int32_t id = 5;
+    EXPECT_EQ(c.overlay ? fake.RegKLineOverlay(r, &id) : fake.RegKLine(r, &id), c.ok);
+    EXPECT_EQ(id, c.id_after);
+    const auto* last = fake.Last(c.overlay ? "overlay" : "kline");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->date, 202612180000);
+    EXPECT_EQ(last->count, 300);
+    EXPECT_EQ(last->line_type, c.line_type);
+  }
+  EXPECT_EQ(fake.NextRequestId(), 101);
+  structs::GetChip_req chip{1, "600000"};
+  EXPECT_TRUE(fake.SendChipQuery(chip));
+  fake.connected = false;
+  EXPECT_FALSE(fake.SendChipQuery(chip));
+  EXPECT_EQ(fake.Count("chip"), 2);
+  EXPECT_EQ(fake.LastId("chip"), 0);
 }
 
 TEST(QuoteAccessTest, TheFakeRefusesEveryRequestWhenToldTo) {
@@ -178,9 +235,20 @@ TEST(QuoteAccessTest, TheFakesCodeTableAndLookUps) {
   EXPECT_EQ(fake.GetIndexStockInfos("1", &out), 2u);
   EXPECT_EQ(fake.index_lookups, std::vector<std::string>{"1"});
   EXPECT_TRUE(fake.GetKind(1, "600000").a_share);
+  EXPECT_TRUE(fake.GetKind(1, "600000").single_stock);
   fake.kinds[{1, "000001"}].index = true;
   EXPECT_TRUE(fake.GetKind(1, "000001").index);
   EXPECT_FALSE(fake.GetKind(1, "000001").a_share);
+
+  std::vector<data_center::ExRightsItem> events(1);
+  EXPECT_FALSE(fake.GetQXInfo(1, "600000", &events));
+  EXPECT_EQ(events.size(), 1u);
+  fake.ex_rights[{1, "600000"}].resize(3);
+  EXPECT_TRUE(fake.GetQXInfo(1, "600000", &events));
+  EXPECT_EQ(events.size(), 3u);
+  fake.periods[1] = {{0, 570, 690}, {0, 780, 900}};
+  EXPECT_EQ(fake.GetTradePeriods(1).size(), 2u);
+  EXPECT_TRUE(fake.GetTradePeriods(0).empty());
 }
 
 // An answer reaches the hub with the recorded request and its id.
@@ -214,6 +282,65 @@ TEST(QuoteAccessTest, ATestAnswersTheLastRequestOfAKind) {
   EXPECT_EQ(receiver.id, 42);
   EXPECT_EQ(receiver.points, 3u);
   data_center::DataCenterSignals::GetInstance()->rtMinData.disconnect(&receiver);
+}
+
+// A K-line page reaches the signal of its request's kind with the recorded
+// request, the request's id, the complete flag and the result code.
+TEST(QuoteAccessTest, ATestAnswersAKLineOrOverlayRequest) {
+  struct Receiver : sigslot::has_slots<sigslot::multi_threaded_local> {
+    void OnKLine(const structs::RegKLine_ans& ans,
+                 const structs::RegKLine_req& req,
+                 const structs::ResultMsg& msg) {
+      heard.push_back(
+          {"kline", req.code, req.iWantNum, msg.reqId, msg.flagB, msg.code, ans.mapKLine.size()});
+    }
+    void OnOverlay(const structs::RegKLine_ans& ans,
+                   const structs::RegKLine_req& req,
+                   const structs::ResultMsg& msg) {
+      heard.push_back(
+          {"overlay", req.code, req.iWantNum, msg.reqId, msg.flagB, msg.code, ans.mapKLine.size()});
+    }
+    struct Heard {
+      std::string signal;
+      std::string code;
+      int32_t count;
+      int32_t id;
+      uint8_t last_page;
+      int32_t result;
+      size_t bars;
+      bool operator==(const Heard&) const = default;
+    };
+    std::vector<Heard> heard;
+  } receiver;
+  auto* hub = data_center::DataCenterSignals::GetInstance();
+  hub->regKLine.connect(&receiver, &Receiver::OnKLine);
+  hub->regKLineOverlay.connect(&receiver, &Receiver::OnOverlay);
+  FakeQuoteAccess fake;
+  structs::RegKLine_req req;
+  req.market = 1;
+  req.code = "600000";
+  req.iWantNum = 300;
+  int32_t id = 0;
+  fake.RegKLine(req, &id);
+  const FakeQuoteAccess::Request first = *fake.Last("kline");
+  req.iWantNum = 120;
+  fake.RegKLine(req, &id);
+  req.market = 0;
+  req.code = "399001";
+  req.iWantNum = 80;
+  id = fake.NextRequestId();
+  fake.RegKLineOverlay(req, &id);
+  structs::RegKLine_ans ans;
+  ans.mapKLine[202612180000].close = 10;
+  fake.AnswerKLine(ans);
+  fake.AnswerKLine(ans, &first, false, 3);
+  fake.AnswerKLine(ans, fake.Last("overlay"));
+  using Heard = Receiver::Heard;
+  EXPECT_EQ(receiver.heard, (std::vector<Heard>{{"kline", "600000", 120, 102, 1, 0, 1},
+                                                {"kline", "600000", 300, 101, 0, 3, 1},
+                                                {"overlay", "399001", 80, 103, 1, 0, 1}}));
+  hub->regKLine.disconnect(&receiver);
+  hub->regKLineOverlay.disconnect(&receiver);
 }
 
 }  // namespace

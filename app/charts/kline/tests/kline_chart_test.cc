@@ -18,7 +18,6 @@ namespace kline {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::EmitKLine;
 using testing::EmitMinutes;
 using testing::EmitQuote;
 using testing::MakeDays;
@@ -39,7 +38,7 @@ void AnswerAll(RecordingServices& s, size_t from = 0) {
 
 class KLineChartTest : public ::testing::Test {
  protected:
-  void SetUp() override { services_.trade_date = kToday; }
+  void SetUp() override { services_.SetTradeDate(kToday); }
   RecordingServices services_;
 };
 
@@ -47,7 +46,7 @@ TEST_F(KLineChartTest, RefusalsAndOneOlderBarRoundAtATime) {
   CKLineChartPanelUI chart;
   ShowChart(&chart, kPeriodDay, 1, L"600000");
   EXPECT_FALSE(chart.Data().HQReq());  // already registered
-  EXPECT_EQ(1, services_.Count("hq"));
+  EXPECT_EQ(1u, services_.hq_requests.size());
   AnswerAll(services_);
   // 300 days to Thursday and Friday's stand-in bar until its first quote.
   ASSERT_EQ(301u, chart.m_pCurPeriodData->size());
@@ -60,11 +59,11 @@ TEST_F(KLineChartTest, RefusalsAndOneOlderBarRoundAtATime) {
   EXPECT_EQ(1, services_.Count("kline") - 1);
   EXPECT_EQ(before + 1, services_.requests.size());  // money flow still out: not re-sent
   const auto* hist = services_.Last("kline");
-  EXPECT_EQ(0, hist->push);
+  EXPECT_EQ(0, hist->push_flag);
   EXPECT_EQ(chart.m_pCurPeriodData->begin()->first, hist->date);
   EXPECT_FALSE(chart.Data().KLineSyncReq(hist->date, 300, false));
   // A short page: no more history, but the push is never held back.
-  EmitKLine(*hist, MakeDays(chart.m_pCurPeriodData->begin()->second.date, 120, 9, 3));
+  services_.EmitKLine(*hist, MakeDays(chart.m_pCurPeriodData->begin()->second.date, 120, 9, 3));
   EXPECT_TRUE(chart.m_bNoMoreHis);
   EXPECT_EQ(420u, chart.m_pCurPeriodData->size());  // one day shared
   EXPECT_EQ(0, chart.m_nShowBegin);                 // zoomed out: everything
@@ -73,7 +72,7 @@ TEST_F(KLineChartTest, RefusalsAndOneOlderBarRoundAtATime) {
   EXPECT_EQ(klines, services_.Count("kline"));
   chart.OnNetStatusChangedCb({structs::NET_STATE_CONNECTED, "", ""});
   EXPECT_EQ(klines + 1, services_.Count("kline"));
-  EXPECT_EQ(1, services_.Last("kline")->push);
+  EXPECT_EQ(1, services_.Last("kline")->push_flag);
 }
 
 TEST_F(KLineChartTest, SnapshotsKeepTodaysBarAndTheWindow) {
@@ -105,12 +104,12 @@ TEST_F(KLineChartTest, SnapshotsKeepTodaysBarAndTheWindow) {
 }
 
 TEST_F(KLineChartTest, WeekBarFollowsTodayOnceAndTheExRightsCopies) {
-  services_.qx[{1, "600000"}] = {QX(20261001, 2, 0), QX(20261215, 0, 10)};
+  services_.SetQX(1, "600000", {QX(20261001, 2, 0), QX(20261215, 0, 10)});
   CKLineChartPanelUI chart;
   ShowChart(&chart, kPeriodWeek, 1, L"600000");
   const auto req = *services_.Last("kline");
   BarMap days = History(req);
-  EmitKLine(req, days);
+  services_.EmitKLine(req, days);
   ASSERT_FALSE(chart.m_pCurPeriodData->empty());
   const KLineBar week = chart.m_pCurPeriodData->rbegin()->second;
   for (int i = 0; i < 3; ++i)
@@ -135,7 +134,7 @@ TEST_F(KLineChartTest, OverlaysTakeCounterIdsAndSkipTheShownStock) {
   const auto* o = services_.Last("overlay");
   ASSERT_NE(nullptr, o);
   EXPECT_NE(CKLineChartPanelUI::OverlayKey(0, "399001"), o->id);
-  EmitKLine(*o, History(*o));
+  services_.EmitKLine(*o, History(*o));
   const auto& overlay = chart.m_mapOverlay.at(CKLineChartPanelUI::OverlayKey(0, "399001"));
   EXPECT_FALSE(overlay.bars.empty());
   EXPECT_GT(overlay.scale, 0.f);
@@ -246,7 +245,7 @@ TEST_F(KLineChartTest, AReplayedDayGivesEveryChartItsSingleRun) {
   ReplayDay(services_, ptrs, specs);
   for (size_t i = 0; i < specs.size(); ++i) {
     RecordingServices alone_services;
-    alone_services.trade_date = kToday;
+    alone_services.SetTradeDate(kToday);
     CKLineChartPanelUI alone;
     ReplayDay(alone_services, {&alone}, {specs[i]});
     const CKLineChartPanelUI& shared = *together[i];

@@ -788,7 +788,7 @@ TEST_F(ControlsWindowTest, CompareOverlaysTheSecondStockAndGivesBothChanges) {
     const RecordingServices::Request* req = services_.Last("overlay");
     ASSERT_NE(nullptr, req);
     EXPECT_EQ("000001", req->code);
-    testing::EmitKLine(*req, other);
+    services_.EmitKLine(*req, other);
     seen.push_back(w->rows()[0].value2);
     EXPECT_TRUE(chart_->m_bCompareDone);
     click(L"end_time_pre_btn");

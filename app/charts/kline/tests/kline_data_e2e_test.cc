@@ -393,12 +393,12 @@ TEST_F(KLineDataE2ETest, UnreadableLocalMarkFileWithAStoredMd5IsDownloaded) {
 // --- Chips ---------------------------------------------------------------------
 
 TEST_F(KLineDataE2ETest, ChipYearWalkLoadsLocalYearsAndRefetchesBadOnes) {
-  services_.trade_date = 20231218;
+  services_.SetTradeDate(20231218);
   CKLineChartPanelUI chart;
   FullChart(&chart, 1, L"600000");
   const RecordingServices::Request* req = services_.Last("kline");
   ASSERT_NE(nullptr, req);
-  testing::EmitKLine(*req, MakeDays(20231215, 1900, 10, 3));
+  services_.EmitKLine(*req, MakeDays(20231215, 1900, 10, 3));
   ChipDistView view;
   chart.m_pChipView = &view;
   const std::string name = "cost_100600000.dat";
@@ -445,10 +445,10 @@ TEST_F(KLineDataE2ETest, ChipYearWalkLoadsLocalYearsAndRefetchesBadOnes) {
 }
 
 TEST_F(KLineDataE2ETest, ChipViewPicksTheRecordAndTheNearestLevel) {
-  services_.trade_date = 20231218;
+  services_.SetTradeDate(20231218);
   CKLineChartPanelUI chart;
   FullChart(&chart, 1, L"600000");
-  testing::EmitKLine(*services_.Last("kline"), MakeDays(20231215, 200, 10, 3));
+  services_.EmitKLine(*services_.Last("kline"), MakeDays(20231215, 200, 10, 3));
   ChipDistView view;
   chart.m_pChipView = &view;
   ASSERT_EQ(ChipFileError::kNone, chart.m_chipData.LoadBytes(MakeChipFile(2023, 0, 0) +
@@ -590,8 +590,8 @@ TEST_F(KLineDataE2ETest, CIReferenceRegistrationLifecycle) {
   const auto hq = [&]() {
     std::vector<std::string> out;
     for (const auto& r : services_.requests) {
-      if (r.kind == "hq" && r.code == "000300")
-        out.push_back(r.push == structs::E_HQ_PUSH_CANCEL ? "cancel" : "reg");
+      if ((r.kind == "hq+" || r.kind == "hq-") && r.code == "000300")
+        out.push_back(r.push_flag == structs::E_HQ_PUSH_CANCEL ? "cancel" : "reg");
     }
     return out;
   };
@@ -635,7 +635,7 @@ TEST_F(KLineDataE2ETest, CIReferenceRegistrationLifecycle) {
   EXPECT_EQ(10u, hq().size());
   EXPECT_EQ("cancel", hq().back());
   // Market 8 never registers.
-  services_.codes[{8, "600000"}] = "x";
+  services_.AddCode(8, "600000", "x");
   CKLineChartPanelUI chart8;
   FullChart(&chart8, 8, L"600000");
   chart8.RequestWebZBData(L"zb31");

@@ -21,7 +21,6 @@ namespace kline {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::EmitKLine;
 using testing::EmitMinutes;
 using testing::EmitQuote;
 using testing::MakeDays;
@@ -62,7 +61,7 @@ class RecordingListener : public IKLineDataListener {
 
 class KLineDataTest : public ::testing::Test {
  protected:
-  void SetUp() override { services_.trade_date = kToday; }
+  void SetUp() override { services_.SetTradeDate(kToday); }
   RecordingServices services_;
 };
 
@@ -82,12 +81,12 @@ TEST_F(KLineDataTest, RequestsOfEachPeriod) {
     const auto* k = services_.Last("kline");
     ASSERT_NE(nullptr, k) << c.period;
     EXPECT_EQ(1, services_.Count("kline")) << c.period;
-    EXPECT_EQ(c.line_type, k->lineType) << c.period;
+    EXPECT_EQ(c.line_type, k->line_type) << c.period;
     EXPECT_EQ(c.count, k->count) << c.period;
-    EXPECT_EQ(1, k->push);
+    EXPECT_EQ(1, k->push_flag);
     EXPECT_EQ(int64_t{kToday} * 10000, k->date);  // the market's trade date
     // The quote registration keeps an id of the counter, not the code.
-    const auto* hq = services_.Last("hq");
+    const auto* hq = services_.Last("hq+");
     ASSERT_NE(nullptr, hq);
     EXPECT_NE(600000, hq->id);
     EXPECT_EQ(hq->id, data.hq_req_id());
@@ -117,16 +116,16 @@ TEST_F(KLineDataTest, AnUnansweredMoneyFlowRequestExpires) {
 // An older page and then quotes adjust only what changed; the copies stay
 // those of the whole series adjusted afresh.
 TEST_F(KLineDataTest, OlderPagesKeepTheAdjustedCopiesInStep) {
-  services_.qx[{1, "600000"}] = {QX(20251020, 2, 10), QX(20260304, 0.8, 0),
-                                 QX(20261215, 0, 0, 0, 0, 0, 0.95)};
+  const QXList events = {QX(20251020, 2, 10), QX(20260304, 0.8, 0),
+                         QX(20261215, 0, 0, 0, 0, 0, 0.95)};
+  services_.SetQX(1, "600000", events);
   KLineData data;
   KLineSeries& series = data.Series();
   StartData(&data, kPeriodDay, 1, L"600000");
   AnswerAll(services_);
   auto in_step = [&](const char* when) {
     BarMap front, back;
-    ASSERT_TRUE(
-        AdjustSeriesPairInto(*series.m_pCurPeriodData, services_.qx[{1, "600000"}], &front, &back));
+    ASSERT_TRUE(AdjustSeriesPairInto(*series.m_pCurPeriodData, events, &front, &back));
     for (auto [got, want] :
          {std::pair{&series.m_mapFrontQX, &front}, std::pair{&series.m_mapBackQX, &back}}) {
       ASSERT_EQ(want->size(), got->size()) << when;
@@ -141,9 +140,9 @@ TEST_F(KLineDataTest, OlderPagesKeepTheAdjustedCopiesInStep) {
   for (int page = 0; page < 2; ++page) {
     data.KLineDataReq(KLStruct::eZoomOut, false);
     const auto* hist = services_.Last("kline");
-    ASSERT_EQ(0, hist->push);
-    EmitKLine(*hist, MakeDays(series.m_pCurPeriodData->begin()->second.date, 300, 9, 3 + page),
-              false);
+    ASSERT_EQ(0, hist->push_flag);
+    services_.EmitKLine(
+        *hist, MakeDays(series.m_pCurPeriodData->begin()->second.date, 300, 9, 3 + page), false);
     in_step(page == 0 ? "second page" : "third page");
   }
   EXPECT_EQ(899u, series.m_pCurPeriodData->size());
@@ -158,13 +157,13 @@ TEST_F(KLineDataTest, EveryDataPartTakesOnlyItsOwnAnswers) {
   StartData(&b, kPeriodDay, 1, L"600000");
   const auto req_b = *services_.Last("kline");
   EXPECT_NE(req_a.id, req_b.id);
-  EmitKLine(req_a, History(req_a));
+  services_.EmitKLine(req_a, History(req_a));
   EXPECT_EQ(301u, a.Series().m_pCurPeriodData->size());
   EXPECT_TRUE(b.Series().m_pCurPeriodData->empty());
   // A short answer to A never stops B; an id nobody issued changes nothing.
   auto foreign = req_b;
   foreign.id = 4242;
-  EmitKLine(foreign, MakeDays(kToday - 1, 3, 1, 1));
+  services_.EmitKLine(foreign, MakeDays(kToday - 1, 3, 1, 1));
   EXPECT_TRUE(b.Series().m_pCurPeriodData->empty());
   EXPECT_FALSE(b.Series().m_bNoMoreHis);
   // Shenzhen 000001 and Shanghai 000001 share their number, not their data.
@@ -173,7 +172,7 @@ TEST_F(KLineDataTest, EveryDataPartTakesOnlyItsOwnAnswers) {
   const auto req_sh = *services_.Last("kline");
   StartData(&sz, kPeriodDay, 0, L"000001");
   EXPECT_NE(sh.hq_req_id(), sz.hq_req_id());
-  EmitKLine(req_sh, History(req_sh));
+  services_.EmitKLine(req_sh, History(req_sh));
   const BarMap& sh_bars = *sh.Series().m_pCurPeriodData;
   EXPECT_EQ(301u, sh_bars.size());
   EXPECT_TRUE(sz.Series().m_pCurPeriodData->empty());
@@ -240,7 +239,7 @@ TEST_F(KLineDataTest, CachesAreWrittenByTheRequesterOnly) {
     StartData(&a, kPeriodDay, 1, L"600000");
     StartData(&b, kPeriodDay, 0, L"399001");
     const auto req_b = *services_.Last("kline");
-    EmitKLine(req_b, History(req_b));
+    services_.EmitKLine(req_b, History(req_b));
     EXPECT_TRUE(fs::exists(root / "kline" / "0_399001.data"));
     EXPECT_FALSE(fs::exists(root / "kline" / "1_600000.data"));
     // A second part of 399001 opens with the cached bars and asks only
@@ -271,8 +270,9 @@ TEST_F(KLineDataTest, TheListenerHearsOfPagesCountsAndNoData) {
     EXPECT_EQ(std::make_pair(300, 301), heard.today.back());
     data.KLineDataReq(KLStruct::eZoomOut, false);
     const auto hist = *services_.Last("kline");
-    ASSERT_EQ(0, hist.push);
-    EmitKLine(hist, MakeDays(data.Series().m_pCurPeriodData->begin()->second.date, 300, 9, 3));
+    ASSERT_EQ(0, hist.push_flag);
+    services_.EmitKLine(hist,
+                        MakeDays(data.Series().m_pCurPeriodData->begin()->second.date, 300, 9, 3));
     ASSERT_EQ(2u, heard.pages.size());
     EXPECT_EQ(std::make_pair(int{kPeriodDay}, true), heard.pages[1]);
     EXPECT_TRUE(heard.no_data_calls.empty());
@@ -296,23 +296,23 @@ TEST_F(KLineDataTest, TheListenerHearsOfPagesCountsAndNoData) {
   StartData(&data, kPeriodDay, 1, L"600000");
   const auto first = *services_.Last("kline");
   const int klines = services_.Count("kline");
-  EmitKLine(first, {}, true, 1);
+  services_.EmitKLine(first, {}, true, 1);
   EXPECT_TRUE(data.no_data());
   EXPECT_EQ(std::vector<bool>{true}, heard.no_data_calls);
   ASSERT_EQ(klines + 1, services_.Count("kline"));  // once more
   const auto again = *services_.Last("kline");
   EXPECT_EQ(first.date, again.date);
   EXPECT_EQ(first.count, again.count);
-  EXPECT_EQ(first.push, again.push);
+  EXPECT_EQ(first.push_flag, again.push_flag);
   ASSERT_EQ(1u, data.issued().count(again.id));
   EXPECT_EQ(1, data.issued().at(again.id).failures);
-  EmitKLine(again, {}, true, 1);
+  services_.EmitKLine(again, {}, true, 1);
   EXPECT_EQ(klines + 1, services_.Count("kline"));  // then no more
   EXPECT_TRUE(data.issued().count(again.id) == 0);
   // Bars of a new registration end the "no data".
   data.KLineDataReq(KLStruct::ePushRegist, true);
   ASSERT_EQ(klines + 2, services_.Count("kline"));
-  EmitKLine(*services_.Last("kline"), History(*services_.Last("kline")));
+  services_.EmitKLine(*services_.Last("kline"), History(*services_.Last("kline")));
   EXPECT_FALSE(data.no_data());
   EXPECT_EQ((std::vector<bool>{true, true, false}), heard.no_data_calls);
   EXPECT_EQ(301u, data.Series().m_pCurPeriodData->size());

@@ -28,7 +28,6 @@ namespace kline {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::EmitKLine;
 using testing::MakeDays;
 using testing::RecordingServices;
 using testing::ShowChart;
@@ -41,7 +40,7 @@ class KLineDrawingTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fsline::testing::LoadSkinPackage());
     testing::UseTestKernel();  // the chart's panes, as in the program
-    services_.trade_date = kToday;
+    services_.SetTradeDate(kToday);
     g_bShowCross = false;
     folder_ = fs::temp_directory_path() /
               ("kline_draw_" + std::to_string(::getpid()) + "_" +
@@ -68,7 +67,7 @@ class KLineDrawingTest : public ::testing::Test {
     services_.requests.clear();
     ShowChart(chart_, kPeriodDay, market, code);
     if (const auto* k = services_.Last("kline"))
-      EmitKLine(*k, MakeDays(kToday - 1, 299, 10, 3));
+      services_.EmitKLine(*k, MakeDays(kToday - 1, 299, 10, 3));
     Paint();
   }
   // One paint: sets the panes' scales and the pane the shapes are placed in.

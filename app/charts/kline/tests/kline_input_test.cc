@@ -21,7 +21,6 @@
 namespace kline {
 namespace {
 
-using testing::EmitKLine;
 using testing::MakeDays;
 using testing::RecordingServices;
 using testing::ShowChart;
@@ -91,7 +90,7 @@ LPARAM Pt(int x, int y) {
 class KLineInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    services_.trade_date = kToday;
+    services_.SetTradeDate(kToday);
     g_bShowCross = false;
     g_nKLineSettingGpdb = 0;
     host_ = std::make_unique<testing::HostWindow>();
@@ -104,7 +103,7 @@ class KLineInputTest : public ::testing::Test {
     ShowChart(chart_, kPeriodDay, 1, L"600000");
     const auto* k = services_.Last("kline");
     ASSERT_NE(nullptr, k);
-    EmitKLine(*k, MakeDays(kToday - 1, 999, 10, 3));  // plus today's bar
+    services_.EmitKLine(*k, MakeDays(kToday - 1, 999, 10, 3));  // plus today's bar
     ASSERT_EQ(1000u, chart_->m_pShowData->size());
   }
   void TearDown() override {

@@ -220,7 +220,7 @@ TEST_F(KLineMarkClickTest, ChipTimerQueriesWhileTheViewShowsToday) {
   chart_.m_nChipShowDate = 20200101;  // the view shows a past day
   chart_.OnTimer(1);
   EXPECT_EQ(1, services_.Count("chip"));
-  chart_.m_nChipShowDate = services_.trade_date;
+  chart_.m_nChipShowDate = services_.current_minute.dwTradeDate;
   chart_.OnTimer(1);
   EXPECT_EQ(2, services_.Count("chip"));
   chart_.m_pChipView = nullptr;

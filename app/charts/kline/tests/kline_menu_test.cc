@@ -21,7 +21,6 @@
 namespace kline {
 namespace {
 
-using testing::EmitKLine;
 using testing::MakeDays;
 using testing::RecordingServices;
 using testing::ShowChart;
@@ -61,7 +60,7 @@ class KLineMenuTest : public ::testing::Test {
     services_.requests.clear();
     ShowChart(chart_, period, market, code);
     if (const auto* k = services_.Last("kline"))
-      EmitKLine(*k, MakeDays(20261217, 300, 10, 1));
+      services_.EmitKLine(*k, MakeDays(20261217, 300, 10, 1));
   }
   // Opens the menu with the mouse on the newest bar's middle.
   DuiLib::CMenuUI* Open() {

@@ -37,7 +37,7 @@ class WindowFollower : public IKLineSeriesObserver {
 class KLineSeriesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    services_.trade_date = kToday;
+    services_.SetTradeDate(kToday);
     series_.m_nMarket = 1;
     series_.m_strCodeA = "600000";
     series_.m_nChartMode = 0;

@@ -670,14 +670,25 @@ TEST_F(IndexPageTest, RebindingTheSameIndexSendsNothing) {
 // tables: the charts refuse the index then, and take it when the updater
 // announces every market's renewed table (market -1).
 TEST_F(IndexPageTest, ChartsRefusedBeforeTheCodeTablesTakeTheIndexWhenTheyAreRenewed) {
-  kline::testing::RecordingServices charts;
-  charts.codes.erase({1, "000001"});
+  // The one code table lacks the index until the renewal.
+  const data_center::KeySearchStockInfo index = services_.codes.at({1, "000001"});
+  services_.codes.erase({1, "000001"});
   Select(L"klineday");
   ASSERT_TRUE(panel_->Bind(1, L"000001", 0));
   dialog_test::Pump();
   auto asked = [&] {
-    const auto* r = charts.Last("kline");
+    const auto* r = services_.Last("kline");
     return r && r->market == 1 && r->code == "000001";
+  };
+  // What the K-line chart sends: its bars, overlays, money flow, chips and
+  // quote registrations (kind 10).
+  auto chart_requests = [&] {
+    size_t n = 0;
+    for (const char* kind : {"kline", "overlay", "mflow", "mflowex", "chip"})
+      n += static_cast<size_t>(services_.Count(kind));
+    for (const auto& r : services_.hq_requests)
+      n += r.kind == 10;
+    return n;
   };
   EXPECT_FALSE(asked());
   structs::RegCodes_ans ans;
@@ -688,14 +699,14 @@ TEST_F(IndexPageTest, ChartsRefusedBeforeTheCodeTablesTakeTheIndexWhenTheyAreRen
   // Still unknown: nothing yet.
   data_center::DataCenterSignals::GetInstance()->regCodes(ans, req, ok);
   EXPECT_FALSE(asked());
-  charts.codes[{1, "000001"}] = "SZZS";
+  services_.codes[{1, "000001"}] = index;
   data_center::DataCenterSignals::GetInstance()->regCodes(ans, req, ok);
   dialog_test::Pump();
   EXPECT_TRUE(asked());
   // Once bound, a later renewal leaves the chart and its bars alone.
-  const size_t sent = charts.requests.size();
+  const size_t sent = chart_requests();
   data_center::DataCenterSignals::GetInstance()->regCodes(ans, req, ok);
-  EXPECT_EQ(charts.requests.size(), sent);
+  EXPECT_EQ(chart_requests(), sent);
 }
 
 TEST_F(IndexPageTest, ViewOptionsWeekPeriodsAndF8) {

@@ -52,13 +52,8 @@ structs::MoneyFlowRecord Flow(int date, double super_in = 10) {
 class DetailsTest : public single_detail_test::SingleStockPageTest {
  protected:
   void SetUp() override {
-    kline_services_ = std::make_unique<kline::testing::RecordingServices>();
     ASSERT_NO_FATAL_FAILURE(OpenPage(L"single details", 1200, 900, false));
     host_->SetPos(RECT{0, 0, 1200, 900});
-  }
-  void TearDown() override {
-    SingleStockPageTest::TearDown();
-    kline_services_.reset();
   }
   // |n| history records on days from |first|; |blank| (from the newest, 1
   // the newest; 0 none) carries the no-value marker in every amount.
@@ -79,9 +74,19 @@ class DetailsTest : public single_detail_test::SingleStockPageTest {
     static_cast<structs::MoneyFlowRecord&>(a) = Flow(kToday, 30);
     panel_->OnStockMFlow(a);
   }
-  int KLineRequests() const { return kline_services_->Count("kline"); }
+  int KLineRequests() const { return services_.Count("kline"); }
+  // The charts' quote requests (kind 10) from the |from|th quote request on.
+  std::vector<structs::RegStockHq_req> ChartQuoteRequests(size_t from) const {
+    std::vector<structs::RegStockHq_req> out;
+    for (size_t i = from; i < services_.hq_requests.size(); ++i) {
+      if (services_.hq_requests[i].kind == 10)
+        out.push_back(services_.hq_requests[i]);
+    }
+    return out;
+  }
 
-  std::unique_ptr<kline::testing::RecordingServices> kline_services_;
+  // The charts' cache settings; their quote access is the page's.
+  kline::testing::KLineSettings kline_settings_;
 };
 
 // The N-day sums: today's record once and the newest earlier days up to N.
@@ -182,19 +187,19 @@ TEST_F(DetailsTest, HiddenMultiPeriodChartsSubscribeNothing) {
   MarketHushenHangqingDuoZhouqiTongLiePanel* p = panel_->multi_period_panel();
   ASSERT_NE(p, nullptr);
   p->SetVisible(false);
-  kline_services_->requests.clear();
+  services_.requests.clear();
+  size_t quotes = services_.hq_requests.size();
   p->SetStock(1, "600000", 1);
   EXPECT_EQ(KLineRequests(), 0);
-  EXPECT_EQ(kline_services_->Count("hq"), 0);
+  EXPECT_TRUE(ChartQuoteRequests(quotes).empty());
   p->SetVisible(true);
   EXPECT_GE(KLineRequests(), 4);
-  kline_services_->requests.clear();
+  services_.requests.clear();
+  quotes = services_.hq_requests.size();
   p->SetVisible(false);
   EXPECT_EQ(KLineRequests(), 0);
-  for (const auto& r : kline_services_->requests) {
-    if (r.kind == "hq")
-      EXPECT_EQ(r.push, structs::E_HQ_PUSH_CANCEL);
-  }
+  for (const auto& r : ChartQuoteRequests(quotes))
+    EXPECT_EQ(r.ePushFlag, structs::E_HQ_PUSH_CANCEL);
   for (kline::CKLineChartPanelUI* chart : p->Charts())
     EXPECT_FALSE(chart->IsChartVisible());
 }
@@ -213,10 +218,10 @@ TEST_F(DetailsTest, TheChipPageDrawsTheDistribution) {
   DuiLib::CControlUI* page = panel_->Find(L"ss_details_chip_layout");
   ASSERT_TRUE(page->IsVisible());
   // The chart asks for the chip record once for its stock and pane.
-  EXPECT_EQ(kline_services_->Count("chip"), 1);
+  EXPECT_EQ(services_.Count("chip"), 1);
   panel_->SelectDetailsTab(0);
   panel_->SelectDetailsTab(1);
-  EXPECT_EQ(kline_services_->Count("chip"), 1);
+  EXPECT_EQ(services_.Count("chip"), 1);
 
   kline::ChipRecord rec;
   for (int i = 0; i < 300; ++i)

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "datacenter/data_center_signals.h"
+#include "datacenter/hq_request_api.h"
 
 namespace quote_access::testing {
 namespace {
@@ -81,11 +82,31 @@ bool FakeQuoteAccess::RegType2StockSimple(const structs::RegType2StockSimple_req
               list_requests.size() - 1, req_id);
 }
 
-bool FakeQuoteAccess::RegKLine(const structs::RegKLine_req& req, int32_t* req_id) {
+bool FakeQuoteAccess::SentKLine(const char* kind,
+                                const structs::RegKLine_req& req,
+                                bool new_id,
+                                std::vector<structs::RegKLine_req>* records,
+                                int32_t* req_id) {
   const bool cancel = req.ePushFlag == kCancel;
-  kline_requests.push_back(req);
-  return Sent("kline", req.market, req.code, req.ePushFlag, !cancel, cancel,
-              kline_requests.size() - 1, req_id);
+  records->push_back(req);
+  const bool ok = Sent(kind, req.market, req.code, req.ePushFlag, new_id && !cancel, cancel,
+                       records->size() - 1, req_id);
+  Request& r = requests.back();
+  r.date = req.lDate;
+  r.count = req.iWantNum;
+  r.line_type = req.eLineType;
+  // A line type without a query is refused after the id is taken.
+  if (!connected)
+    return ok;
+  return ok && datacenter::net::KLineLineTypeSendable(req.eLineType);
+}
+
+bool FakeQuoteAccess::RegKLine(const structs::RegKLine_req& req, int32_t* req_id) {
+  return SentKLine("kline", req, /*new_id=*/true, &kline_requests, req_id);
+}
+
+bool FakeQuoteAccess::RegKLineOverlay(const structs::RegKLine_req& req, int32_t* req_id) {
+  return SentKLine("overlay", req, /*new_id=*/false, &overlay_requests, req_id);
 }
 
 bool FakeQuoteAccess::GetMinData(const structs::GetMinData_req& req, int32_t* req_id) {
@@ -108,11 +129,21 @@ bool FakeQuoteAccess::GetTickData(const structs::GetTickData_req& req, int32_t* 
   return Sent("tick", req.market, req.code, 0, true, false, tick_requests.size() - 1, req_id);
 }
 
+bool FakeQuoteAccess::GetStockMFlowByDay(const structs::GetStockMFlowByDay_req& req,
+                                         int32_t* req_id) {
+  plain_mflow_requests.push_back(req);
+  const bool ok =
+      Sent("mflow", req.market, req.code, 0, true, false, plain_mflow_requests.size() - 1, req_id);
+  requests.back().date = req.date;
+  requests.back().count = req.count;
+  return ok;
+}
+
 bool FakeQuoteAccess::GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req,
                                            int32_t* req_id) {
   mflow_requests.push_back(req);
   const bool ok =
-      Sent("mflow", req.market, req.code, 0, true, false, mflow_requests.size() - 1, req_id);
+      Sent("mflowex", req.market, req.code, 0, true, false, mflow_requests.size() - 1, req_id);
   requests.back().date = req.date;
   requests.back().count = req.count;
   return ok;
@@ -134,6 +165,10 @@ bool FakeQuoteAccess::RegOrderQueue(const structs::RegOrderQueue_req& req, int32
 
 bool FakeQuoteAccess::SendNXMQuery(int16_t market, const std::string& code) {
   return Sent("nxm", market, code, 0, false, false, 0, nullptr);
+}
+
+bool FakeQuoteAccess::SendChipQuery(const structs::GetChip_req& req) {
+  return Sent("chip", req.market, req.code, 0, false, false, 0, nullptr);
 }
 
 bool FakeQuoteAccess::IsCodeExist(int16_t market, const std::string& code) {
@@ -204,6 +239,12 @@ bool FakeQuoteAccess::GetRZRQInfo(int16_t market, const std::string& code, std::
   return Find(margin, {market, code}, out);
 }
 
+bool FakeQuoteAccess::GetQXInfo(int16_t market,
+                                const std::string& code,
+                                std::vector<data_center::ExRightsItem>* out) {
+  return Find(ex_rights, {market, code}, out);
+}
+
 void FakeQuoteAccess::GetCPTMin(int16_t,
                                 data_center::TradeMinute* previous,
                                 data_center::TradeMinute* current) {
@@ -213,10 +254,16 @@ void FakeQuoteAccess::GetCPTMin(int16_t,
     *current = current_minute;
 }
 
+std::vector<structs::TradePeriod> FakeQuoteAccess::GetTradePeriods(int16_t market) {
+  std::vector<structs::TradePeriod> out;
+  Find(periods, market, &out);
+  return out;
+}
+
 SecurityKind FakeQuoteAccess::GetKind(int16_t market, const std::string& code) {
   SecurityKind kind;
   if (!Find(kinds, {market, code}, &kind))
-    kind.a_share = true;
+    kind.a_share = kind.single_stock = true;
   return kind;
 }
 
@@ -353,11 +400,37 @@ void FakeQuoteAccess::AnswerTickData(const structs::GetTickData_ans& ans) {
       ans, r ? tick_requests[r->index] : structs::GetTickData_req{}, AnswerOf(r ? r->id : 0));
 }
 
-void FakeQuoteAccess::AnswerMFlowByDay(const structs::GetStockMFlowByDay_ans& ans) {
-  const Request* r = Last("mflow");
-  data_center::DataCenterSignals::GetInstance()->stockMFlowByDayEx(
-      ans, r ? mflow_requests[r->index] : structs::GetStockMFlowByDay_req{},
-      AnswerOf(r ? r->id : 0));
+void FakeQuoteAccess::AnswerMFlowByDay(const structs::GetStockMFlowByDay_ans& ans,
+                                       const Request* request) {
+  const Request* r = request ? request : Last("mflowex");
+  const bool plain = r && r->kind == "mflow";
+  const auto& records = plain ? plain_mflow_requests : mflow_requests;
+  const structs::GetStockMFlowByDay_req req =
+      r && r->index < records.size() ? records[r->index] : structs::GetStockMFlowByDay_req{};
+  auto* hub = data_center::DataCenterSignals::GetInstance();
+  if (plain)
+    hub->stockMFlowByDay(ans, req, AnswerOf(r->id));
+  else
+    hub->stockMFlowByDayEx(ans, req, AnswerOf(r ? r->id : 0));
+}
+
+void FakeQuoteAccess::AnswerKLine(const structs::RegKLine_ans& ans,
+                                  const Request* request,
+                                  bool last_page,
+                                  int32_t code) {
+  const Request* r = request ? request : Last("kline");
+  const bool overlay = r && r->kind == "overlay";
+  const auto& records = overlay ? overlay_requests : kline_requests;
+  const structs::RegKLine_req req =
+      r && r->index < records.size() ? records[r->index] : structs::RegKLine_req{};
+  structs::ResultMsg msg = AnswerOf(r ? r->id : 0);
+  msg.code = code;
+  msg.flagB = last_page ? 1 : 0;
+  auto* hub = data_center::DataCenterSignals::GetInstance();
+  if (overlay)
+    hub->regKLineOverlay(ans, req, msg);
+  else
+    hub->regKLine(ans, req, msg);
 }
 
 void FakeQuoteAccess::PushStockHq(const structs::RegStockHq_ans& ans) {

@@ -27,19 +27,23 @@ class FakeQuoteAccess : public IQuoteAccess {
   using Key = std::pair<int16_t, std::string>;  // market, GBK code
 
   // One recorded request. |kind|: "hq+" / "hq-" (one per security of a
-  // quote registration or cancellation), "list", "kline", "min", "batch",
-  // "tick", "mflow", "trans", "queue", "nxm". |id| is the request's id
-  // after the call (the caller's, or the new one the kind takes); |date|
-  // and |count| those of a batch of past days or a money-flow query;
-  // |index| the position in the kind's own records. A module's test
-  // support may add its own kinds (with |text|) to keep one order.
+  // quote registration or cancellation), "list", "kline", "overlay" (a
+  // K-line request under the caller's id), "min", "batch", "tick", "mflow"
+  // and "mflowex" (the daily money flow and its extended form), "trans",
+  // "queue", "nxm", "chip". |id| is the request's id after the call (the
+  // caller's, or the new one the kind takes); |date| and |count| those of a
+  // K-line page, a batch of past days or a money-flow query, |line_type|
+  // the K-line's; |index| the position in the kind's own records. A
+  // module's test support may add its own kinds (with |text|) to keep one
+  // order.
   struct Request {
     std::string kind;
     int16_t market = 0;
     std::string code;
     int32_t id = 0;
-    int32_t date = 0;
+    int64_t date = 0;
     int32_t count = 0;
+    int32_t line_type = 0;
     std::wstring text;
     int32_t push_flag = 0;
     size_t index = 0;
@@ -53,14 +57,21 @@ class FakeQuoteAccess : public IQuoteAccess {
   bool IsQuoteConnected() override { return connected; }
   bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) override;
   bool RegType2StockSimple(const structs::RegType2StockSimple_req& req, int32_t* req_id) override;
+  // K-line requests of a line type without a query are refused, as by the
+  // data center, after the id is taken.
   bool RegKLine(const structs::RegKLine_req& req, int32_t* req_id) override;
+  bool RegKLineOverlay(const structs::RegKLine_req& req, int32_t* req_id) override;
   bool GetMinData(const structs::GetMinData_req& req, int32_t* req_id) override;
   bool GetHisMinBatchData(const structs::GetHisMinBatchData_req& req, int32_t* req_id) override;
   bool GetTickData(const structs::GetTickData_req& req, int32_t* req_id) override;
+  bool GetStockMFlowByDay(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) override;
   bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) override;
   bool RegTransData(const structs::RegTransData_req& req, int32_t* req_id) override;
   bool RegOrderQueue(const structs::RegOrderQueue_req& req, int32_t* req_id) override;
   bool SendNXMQuery(int16_t market, const std::string& code) override;
+  bool SendChipQuery(const structs::GetChip_req& req) override;
+  // A new id as the kinds that take one get it (from |next_id|).
+  int32_t NextRequestId() override { return ++next_id; }
 
   bool IsCodeExist(int16_t market, const std::string& code) override;
   bool IsInKeySearchList(int16_t market, const std::string& code) override;
@@ -82,13 +93,17 @@ class FakeQuoteAccess : public IQuoteAccess {
                         data_center::StockHqRecord* out) override;
   bool GetCWData(int16_t market, const std::string& code, data_center::CWRecord* out) override;
   bool GetRZRQInfo(int16_t market, const std::string& code, std::string* out) override;
+  bool GetQXInfo(int16_t market,
+                 const std::string& code,
+                 std::vector<data_center::ExRightsItem>* out) override;
   void GetCPTMin(int16_t market,
                  data_center::TradeMinute* previous,
                  data_center::TradeMinute* current) override;
   std::map<int16_t, std::vector<structs::TradePeriod>> GetAllTradePeriods() override {
     return periods;
   }
-  // |kinds|' entry; an A share when it has none.
+  std::vector<structs::TradePeriod> GetTradePeriods(int16_t market) override;
+  // |kinds|' entry; an A share (a single stock) when it has none.
   SecurityKind GetKind(int16_t market, const std::string& code) override;
   std::wstring HomeDir() override { return home_dir; }
   size_t GetIndexStockInfos(const std::string& index_id,
@@ -121,8 +136,10 @@ class FakeQuoteAccess : public IQuoteAccess {
                                     double change,
                                     double ratio);
 
-  // The recorded requests of |kind|; the last one's id (0 when none).
+  // The recorded requests of |kind|; the last one (null when none) and its
+  // id (0 when none).
   int Count(const std::string& kind) const;
+  const Request* Last(const std::string& kind) const;
   int32_t LastId(const std::string& kind) const;
   // Quote registrations and cancellations: one count per request.
   int Subscribes() const;
@@ -134,7 +151,17 @@ class FakeQuoteAccess : public IQuoteAccess {
   void AnswerMinData(const structs::GetMinData_ans& ans);
   void AnswerHisMinBatch(const structs::GetHisMinBatchData_ans& ans);
   void AnswerTickData(const structs::GetTickData_ans& ans);
-  void AnswerMFlowByDay(const structs::GetStockMFlowByDay_ans& ans);
+  // |request| a recorded "mflow" or "mflowex" request (the last "mflowex"
+  // when null), answered on its kind's signal.
+  void AnswerMFlowByDay(const structs::GetStockMFlowByDay_ans& ans,
+                        const Request* request = nullptr);
+  // A K-line page for the recorded "kline" or "overlay" request |request|
+  // (the last "kline" when null) on its kind's signal, under |request|'s
+  // id: |last_page| sets the page's complete flag, |code| the result code.
+  void AnswerKLine(const structs::RegKLine_ans& ans,
+                   const Request* request = nullptr,
+                   bool last_page = true,
+                   int32_t code = 0);
   // A quote push (request id -1, answer type 100).
   static void PushStockHq(const structs::RegStockHq_ans& ans);
 
@@ -152,10 +179,13 @@ class FakeQuoteAccess : public IQuoteAccess {
   std::vector<structs::RegStockHq_req> hq_requests;
   std::vector<structs::RegType2StockSimple_req> list_requests;
   std::vector<structs::RegKLine_req> kline_requests;
+  std::vector<structs::RegKLine_req> overlay_requests;
   std::vector<structs::GetMinData_req> min_requests;
   std::vector<structs::GetHisMinBatchData_req> batch_requests;
   std::vector<structs::GetTickData_req> tick_requests;
+  // The extended money-flow queries ("mflowex"), the plain ones ("mflow").
   std::vector<structs::GetStockMFlowByDay_req> mflow_requests;
+  std::vector<structs::GetStockMFlowByDay_req> plain_mflow_requests;
   std::vector<structs::RegTransData_req> trans_requests;
   std::vector<structs::RegOrderQueue_req> queue_requests;
 
@@ -167,6 +197,7 @@ class FakeQuoteAccess : public IQuoteAccess {
   std::map<Key, data_center::BaseInfoRecord> base_infos;
   std::map<Key, data_center::CWRecord> finance;
   std::map<Key, std::string> margin;
+  std::map<Key, std::vector<data_center::ExRightsItem>> ex_rights;
   std::map<Key, SecurityKind> kinds;
   int8_t code_decimals = 0;
   int32_t status_type = 1;
@@ -203,7 +234,12 @@ class FakeQuoteAccess : public IQuoteAccess {
             bool cancel,
             size_t index,
             int32_t* req_id);
-  const Request* Last(const std::string& kind) const;
+  // A K-line request of |kind| recorded in |records|.
+  bool SentKLine(const char* kind,
+                 const structs::RegKLine_req& req,
+                 bool new_id,
+                 std::vector<structs::RegKLine_req>* records,
+                 int32_t* req_id);
 
   IQuoteAccess* before_;
 };

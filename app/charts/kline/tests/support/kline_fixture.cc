@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 
 #include "app/charts/indicators/zb_mgr.h"
@@ -13,121 +12,55 @@
 
 namespace kline::testing {
 
-RecordingServices::RecordingServices() {
-  codes[{1, "600000"}] = "PF";
-  codes[{0, "000001"}] = "PA";
-  codes[{1, "000001"}] = "SZZS";
-  codes[{0, "399001"}] = "SZCZ";
+KLineSettings::KLineSettings() {
   SetKLineServices(this);
 }
 
-RecordingServices::~RecordingServices() {
+KLineSettings::~KLineSettings() {
   SetKLineServices(nullptr);
 }
 
-bool RecordingServices::RegKLine(const structs::RegKLine_req& req, int32_t* req_id) {
-  if (!connected)
-    return false;
-  *req_id = ++counter;
-  requests.push_back({"kline", *req_id, req.market, req.code, req.eLineType, req.lDate,
-                      req.iWantNum, req.ePushFlag, 0});
-  return true;
+void AddKLineCodes(quote_access::testing::FakeQuoteAccess* access) {
+  const int8_t decimals = access->code_decimals;
+  access->code_decimals = 2;
+  access->AddCode(1, "600000", "PF");
+  access->AddCode(0, "000001", "PA");
+  access->AddCode(1, "000001", "SZZS");
+  access->AddCode(0, "399001", "SZCZ");
+  access->code_decimals = decimals;
+  access->kinds[{1, "000001"}].index = true;
+  access->kinds[{0, "399001"}].index = true;
 }
 
-bool RecordingServices::RegKLineOverlay(const structs::RegKLine_req& req, int32_t* req_id) {
-  if (!connected)
-    return false;
-  requests.push_back({"overlay", *req_id, req.market, req.code, req.eLineType, req.lDate,
-                      req.iWantNum, req.ePushFlag, 0});
-  return true;
+RecordingServices::RecordingServices() {
+  AddKLineCodes(this);
+  code_decimals = 2;
+  SetTradeDate(20261218);
 }
 
-bool RecordingServices::SendChipQuery(const structs::GetChip_req& req) {
-  if (!connected)
-    return false;
-  Request r;
-  r.kind = "chip";
-  r.market = req.market;
-  r.code = req.code;
-  requests.push_back(r);
-  return true;
-}
-
-bool RecordingServices::RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) {
-  if (!connected && req.ePushFlag != structs::E_HQ_PUSH_CANCEL)
-    return false;
-  Request r{"hq", *req_id, 0, "", 0, 0, 0, req.ePushFlag, req.stocks.size()};
-  if (!req.stocks.empty()) {
-    r.market = req.stocks[0].market;
-    r.code = req.stocks[0].code;
+void RecordingServices::SetQX(int16_t market, const std::string& code, const QXList& events) {
+  std::vector<data_center::ExRightsItem>& records = ex_rights[{market, code}];
+  records.clear();
+  for (const KLStruct::QXItem& e : events) {
+    data_center::ExRightsItem r;
+    r.changeDate = e.date;
+    for (size_t i = 0; i < r.values.size() && i < e.d.size(); ++i)
+      r.values[i] = e.d[i];
+    records.push_back(r);
   }
-  requests.push_back(r);
-  return true;
 }
 
-bool RecordingServices::GetStockMFlowByDay(const structs::GetStockMFlowByDay_req& req,
-                                           int32_t* req_id) {
-  if (!connected)
-    return false;
-  *req_id = ++counter;
-  requests.push_back({"mflow", *req_id, req.market, req.code, 0, req.date, req.count, 0, 0});
-  return true;
-}
-
-bool RecordingServices::GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req,
-                                             int32_t* req_id) {
-  if (!connected)
-    return false;
-  *req_id = ++counter;
-  requests.push_back({"mflowex", *req_id, req.market, req.code, 0, req.date, req.count, 0, 0});
-  return true;
-}
-
-bool RecordingServices::IsCodeExist(int16_t market, const std::string& code) {
-  return codes.count({market, code}) != 0;
-}
-
-bool RecordingServices::GetCodeInfo(int16_t market,
-                                    const std::string& code,
-                                    std::string* name,
-                                    int* d) {
-  auto it = codes.find({market, code});
-  if (it == codes.end())
-    return false;
-  *name = it->second;
-  *d = 2;
-  return true;
-}
-
-QXList RecordingServices::GetQXInfo(int16_t market, const std::string& code) {
-  auto it = qx.find({market, code});
-  return it == qx.end() ? QXList{} : it->second;
-}
-
-std::vector<Session> RecordingServices::GetSessions(int16_t market) {
-  auto it = sessions.find(market);
-  return it == sessions.end() ? AShareSessions() : it->second;
-}
-
-IKLineServices::Kind RecordingServices::GetKind(int16_t market, const std::string& code) {
-  Kind k;
-  k.index = (market == 1 && code == "000001") || (market == 0 && code == "399001");
-  k.a_share = !k.index;
-  k.single_stock = !k.index;
-  return k;
-}
-
-int RecordingServices::Count(const std::string& kind) const {
-  return static_cast<int>(std::count_if(requests.begin(), requests.end(),
-                                        [&](const Request& r) { return r.kind == kind; }));
-}
-
-const RecordingServices::Request* RecordingServices::Last(const std::string& kind) const {
-  for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
-    if (it->kind == kind)
-      return &*it;
+void RecordingServices::EmitKLine(const Request& request,
+                                  const BarMap& bars,
+                                  bool last_page,
+                                  int32_t code) {
+  structs::RegKLine_ans ans;
+  ans.mapKLine = bars;
+  if (last_page) {
+    ans.market = request.market;
+    ans.code = request.code;
   }
-  return nullptr;
+  AnswerKLine(ans, &request, last_page, code);
 }
 
 BarMap MakeDays(int32_t last, int count, double base, int seed) {
@@ -185,34 +118,6 @@ BarMap MakeMinutes(int32_t date, int count, double base, int seed) {
   return out;
 }
 
-void EmitKLine(const RecordingServices::Request& request,
-               const BarMap& bars,
-               bool last_page,
-               int32_t code) {
-  structs::RegKLine_ans ans;
-  ans.mapKLine = bars;
-  if (last_page) {
-    ans.market = request.market;
-    ans.code = request.code;
-  }
-  structs::RegKLine_req req;
-  req.market = request.market;
-  req.code = request.code;
-  req.eLineType = request.lineType;
-  req.lDate = request.date;
-  req.iWantNum = request.count;
-  req.ePushFlag = request.push;
-  structs::ResultMsg msg;
-  msg.code = code;
-  msg.reqId = request.id;
-  msg.flagB = last_page ? 1 : 0;
-  auto* hub = data_center::DataCenterSignals::GetInstance();
-  if (request.kind == "overlay")
-    hub->regKLineOverlay(ans, req, msg);
-  else
-    hub->regKLine(ans, req, msg);
-}
-
 StockHqRecord MakeQuote(int16_t market,
                         const std::string& code,
                         int32_t date,
@@ -265,28 +170,6 @@ void EmitMinutes(int16_t market, const std::string& code, const BarMap& points) 
   data_center::DataCenterSignals::GetInstance()->rtMinData(ans, req, msg);
 }
 
-void EmitMFlow(const RecordingServices::Request& request, int32_t last_date, int count) {
-  structs::GetStockMFlowByDay_ans ans;
-  const BarMap days = MakeDays(last_date, count, 10, 1);
-  for (const auto& [key, bar] : days) {
-    structs::MoneyFlowRecord r;
-    r.date = bar.date;
-    r.market = request.market;
-    std::strncpy(r.code, request.code.c_str(), sizeof r.code - 1);
-    r.amounts[0] = bar.amount;
-    ans.records.push_back(r);
-  }
-  structs::GetStockMFlowByDay_req req{request.market, request.code,
-                                      static_cast<int32_t>(request.date), request.count};
-  structs::ResultMsg msg;
-  msg.reqId = request.id;
-  auto* hub = data_center::DataCenterSignals::GetInstance();
-  if (request.kind == "mflowex")
-    hub->stockMFlowByDayEx(ans, req, msg);
-  else
-    hub->stockMFlowByDay(ans, req, msg);
-}
-
 bool ReadBarFile(const std::string& path, BarMap* out) {
   std::ifstream in(path, std::ios::binary);
   if (!in)
@@ -322,7 +205,7 @@ void StartData(KLineData* data, int period, int16_t market, const std::wstring& 
 BarMap StandInHistory(const RecordingServices::Request& r, int32_t today) {
   const int seed = r.market * 7 + static_cast<int>(r.code.back() - '0');
   const double base = 5 + seed;
-  if (r.lineType == 0) {
+  if (r.line_type == 0) {
     const int64_t last = r.date == 0 ? today - 1 : std::min<int64_t>(r.date / 10000, today - 1);
     return MakeDays(static_cast<int32_t>(last), r.count, base, seed);
   }
@@ -340,7 +223,7 @@ void AnswerAll(RecordingServices& s, int32_t today, size_t from) {
                                                         s.requests.end());
   for (const auto& r : pending) {
     if (r.kind == "kline" || r.kind == "overlay")
-      EmitKLine(r, StandInHistory(r, today));
+      s.EmitKLine(r, StandInHistory(r, today));
   }
 }
 

@@ -1,16 +1,15 @@
-// Scripted data for the K-line chart's tests, benchmarks and kline_feed: a
-// recording stand-in for the data center's requests and the market store's
-// look-ups, generated bars and the hub emissions the data center makes.
+// Scripted data for the K-line chart's tests, benchmarks and kline_feed: the
+// quote access's fake with the chart's known securities and its own
+// settings, generated bars and the hub emissions the data center makes.
 #ifndef APP_CHARTS_KLINE_TESTS_SUPPORT_KLINE_FIXTURE_H_
 #define APP_CHARTS_KLINE_TESTS_SUPPORT_KLINE_FIXTURE_H_
 
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/kline_services.h"
+#include "app/quote_access/tests/support/fake_quote_access.h"
 #include "platform/duikit/duilib.h"
 
 namespace kline::testing {
@@ -36,54 +35,41 @@ class HostWindow : public DuiLib::WindowImplBase {
 // folder is removed at exit.
 void UseTestKernel();
 
-// Records every request and gives it an id of its own counter. Known
-// codes: 1/"600000", 0/"000001", 1/"000001" (an index), 0/"399001" (an
-// index), and anything added to |codes|.
-class RecordingServices : public IKLineServices {
+// The K-line's own services: the cache folder and the cache switch (off).
+// Binds itself; the destructor restores the default.
+class KLineSettings : public IKLineServices {
  public:
-  struct Request {
-    std::string kind;  // "kline", "overlay", "hq", "mflow", "mflowex", "chip"
-    int32_t id = 0;
-    int16_t market = 0;
-    std::string code;
-    int32_t lineType = 0;
-    int64_t date = 0;
-    int32_t count = 0;
-    int32_t push = 0;
-    size_t stocks = 0;
-  };
-
-  RecordingServices();
-  ~RecordingServices() override;  // restores the default services
-
-  bool RegKLine(const structs::RegKLine_req& req, int32_t* req_id) override;
-  bool RegKLineOverlay(const structs::RegKLine_req& req, int32_t* req_id) override;
-  bool RegStockHq(const structs::RegStockHq_req& req, int32_t* req_id) override;
-  bool GetStockMFlowByDay(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) override;
-  bool GetStockMFlowByDayEx(const structs::GetStockMFlowByDay_req& req, int32_t* req_id) override;
-  bool SendChipQuery(const structs::GetChip_req& req) override;
-  int32_t NextRequestId() override { return ++counter; }
-  bool IsCodeExist(int16_t market, const std::string& code) override;
-  bool GetCodeInfo(int16_t market, const std::string& code, std::string* name, int* d) override;
-  QXList GetQXInfo(int16_t market, const std::string& code) override;
-  int32_t GetTradeDate(int16_t) override { return trade_date; }
-  std::vector<Session> GetSessions(int16_t market) override;
-  Kind GetKind(int16_t market, const std::string& code) override;
+  KLineSettings();
+  ~KLineSettings() override;
   std::wstring AppDataFolder() override { return folder; }
   bool CacheEnabled() override { return cache; }
 
-  int Count(const std::string& kind) const;
-  const Request* Last(const std::string& kind) const;
-
-  std::vector<Request> requests;
-  std::map<std::pair<int16_t, std::string>, std::string> codes;  // -> GBK name
-  std::map<std::pair<int16_t, std::string>, QXList> qx;
-  std::map<int16_t, std::vector<Session>> sessions;
-  int32_t trade_date = 20261218;
-  int32_t counter = 1000;
-  bool connected = true;
   bool cache = false;
   std::wstring folder;
+};
+
+// The K-line chart's known securities in |access|' code table, with two
+// decimals: 1/"600000", 0/"000001", 1/"000001" (an index) and 0/"399001"
+// (an index).
+void AddKLineCodes(quote_access::testing::FakeQuoteAccess* access);
+
+// The quote access's fake (installed while this lives) with the known
+// securities, two decimals for codes added later and the trading date
+// 20261218, and the K-line's settings.
+class RecordingServices : public quote_access::testing::FakeQuoteAccess, public KLineSettings {
+ public:
+  RecordingServices();
+
+  // The market's trading date, as the newer trading-minute record has it.
+  void SetTradeDate(int32_t date) { current_minute.dwTradeDate = date; }
+  // The ex-rights events of a security, stored as the market store has them.
+  void SetQX(int16_t market, const std::string& code, const QXList& events);
+  // Answers the recorded "kline" or "overlay" request |request| with
+  // |bars|; the last page names the security. |code| is the result code.
+  void EmitKLine(const Request& request,
+                 const BarMap& bars,
+                 bool last_page = true,
+                 int32_t code = 0);
 };
 
 // |count| day bars on weekdays ending at |last| (inclusive), prices
@@ -108,10 +94,6 @@ StockHqRecord MakeQuote(int16_t market,
                         int64_t volume,
                         double amount);
 // Emits on the data center's hub as the data center would.
-void EmitKLine(const RecordingServices::Request& request,
-               const BarMap& bars,
-               bool last_page = true,
-               int32_t code = 0);
 void EmitQuote(int16_t market,
                const std::string& code,
                int32_t date,
@@ -123,7 +105,6 @@ void EmitQuote(int16_t market,
                int64_t volume,
                double amount);
 void EmitMinutes(int16_t market, const std::string& code, const BarMap& points);
-void EmitMFlow(const RecordingServices::Request& request, int32_t last_date, int count);
 
 // A shown full chart of |market|/|code| in |period| over |rect|.
 void ShowChart(CKLineChartPanelUI* chart, int period, int16_t market, const std::wstring& code);
