@@ -102,7 +102,9 @@ DUI_END_MESSAGE_MAP()
 
 SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* pm)
     : SingleDetailPanelBase(pm),
-      controller_(std::make_unique<single_detail::CSingleStockMarketController>()) {
+      controller_(std::make_unique<single_detail::CSingleStockMarketController>()),
+      trades_(std::make_unique<single_detail::SingleStockTrades>(
+          static_cast<single_detail::ISingleStockTradesOwner*>(this))) {
   owner_window_ = pm ? pm->GetPaintWindow() : nullptr;
   for (int id : kPanelShortcuts)
     SingleStockServices().RegisterShortcutHandler(id, this, owner_window_);
@@ -261,9 +263,7 @@ void SingleStockPanel::FindLevel2Controls() {
   }
   if (DuiLib::CControlUI* c = Find(L"level2_tickListContainer"))
     c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTickListContainerEvent);
-  if (DuiLib::CControlUI* c = Find(L"level2_transListContainer"))
-    c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTransListContainerEvent);
-  HookTradeDetails();
+  trades_->Hook();
 }
 
 void SingleStockPanel::ShowOrderQueues() {
@@ -895,8 +895,7 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
       }
       Find(L"tradeDetailsContainer")->SetVisible(true);
       HideSideAreas();
-      FillTradeTickColumn(-1);
-      FillTradeColumns(trans_, -1, -1);
+      trades_->OnViewShown();
     }
   } else if (DuiLib::EqualNoCase(raw.c_str(), L"duozhouqi")) {
     ApplyMultiPeriod(multi_index_);
@@ -958,7 +957,7 @@ void SingleStockPanel::OnNotifySelectChanged(DuiLib::TNotifyUI& msg) {
   auto* o = static_cast<DuiLib::COptionUI*>(msg.pSender->GetInterface(L"Option"));
   const std::wstring name = msg.pSender->GetName().GetData();
   if (o && name == L"trans_restore_opt") {
-    ShowOrderNumbers(o->IsSelected());
+    trades_->ShowOrderNumbers(o->IsSelected());
     return;
   }
   if (o && !o->IsSelected())
@@ -990,7 +989,7 @@ void SingleStockPanel::OnNotifyClick(DuiLib::TNotifyUI& msg) {
   } else if (name == L"level2_spreadBtn") {
     FoldSingleInfo(true);
   } else if (name == L"pageup_btn" || name == L"pagedown_btn") {
-    PageTradeTickColumn(name == L"pagedown_btn");
+    trades_->PageTradeTickColumn(name == L"pagedown_btn");
   } else {
     OnAnalysisClick(name);
   }
@@ -998,14 +997,14 @@ void SingleStockPanel::OnNotifyClick(DuiLib::TNotifyUI& msg) {
 
 void SingleStockPanel::OnNotifyItemSelect(DuiLib::TNotifyUI& msg) {
   if (msg.pSender && msg.pSender == tick_list_)
-    OnTickListEvent();
+    trades_->OnTickListEvent();
   else if (msg.pSender && msg.pSender == Find(L"com_holder_date"))
     OnHolderDateSelected(msg);
 }
 
 void SingleStockPanel::OnNotifyItemActivate(DuiLib::TNotifyUI& msg) {
   // A double click or Enter on a transaction opens the trade details.
-  DuiLib::CListUI* trans = TransList();
+  DuiLib::CListUI* trans = trades_->TransList();
   for (DuiLib::CControlUI* c = msg.pSender; c && trans; c = c->GetParent()) {
     if (c == trans) {
       SelectTradeDetailsOption();

@@ -35,6 +35,7 @@
 #include "app/panels/detail/multi_period_panel.h"
 #include "app/panels/detail/single_detail_tab_layout.h"
 #include "app/panels/detail/single_stock_controller.h"
+#include "app/panels/detail/single_stock_trades.h"
 #include "app/panels/detail/valuation_view.h"
 #include "app/webapi/data_wapi_records.h"
 #include "app/webapi/file_records.h"
@@ -93,7 +94,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
                          public single_detail::ISingleStockHanlder,
                          public sigslot::has_slots<sigslot::multi_threaded_local>,
                          public single_detail::IChartInfoChangedInterface,
-                         public single_detail::IBlockTrade {
+                         public single_detail::IBlockTrade,
+                         private single_detail::ISingleStockTradesOwner {
  public:
   static constexpr const wchar_t* kLayout = L"panel_layout\\single_stock_panel.xml";
   static constexpr int16_t kNoViewKind = 18;
@@ -151,7 +153,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnTradeStatusChanged(int status) override;
   void SelectViewKind(int16_t kind) override;
   void OnOrderQueue(const single_detail::structs::RegOrderQueue_ans& queues) override;
-  void OnTransData(const single_detail::structs::RegTransData_ans& trans) override;
+  void OnTransData(const single_detail::structs::RegTransData_ans& trans) override {
+    trades_->OnTransData(trans);
+  }
   int16_t GetViewKind() override { return view_kind_; }
 
   // IChartInfoChangedInterface
@@ -185,105 +189,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void FillTickList(int first);
   void ScrollTickList(bool forward);
   void OnTickListWheel(int param);
-  // Transactions beside the ticks: one page from |first| (-1 the newest)
-  // of |count| rows (-1 a page); the marking of the transactions after
-  // |low| up to |high| (time keys).
-  void FillTransList(int first, int count);
-  void FillTransRow(DuiLib::CControlUI* row,
-                    const single_detail::structs::TransRecord& t,
-                    bool first_row);
-  void HighlightTickTransactions(const std::wstring& low, const std::wstring& high);
-  int trans_first_index() const { return trans_first_; }
-  int trans_rows_per_page() const { return trans_rows_; }
-  size_t trans_count() const { return trans_.size(); }
-  DuiLib::CListUI* TransList() const;
-  // The trade-details columns' order grouping: the hands of every order
-  // number on each side, rebuilt on each arrival of transactions, and the
-  // group flags of one row of a column.
-  struct OrderGroupFlags {
-    bool sell_start = false;
-    bool buy_start = false;
-    bool sell_end = false;
-    bool buy_end = false;
-    bool show_sell_total = false;
-    bool show_buy_total = false;
-    bool sell_top_border = true;
-    bool buy_top_border = true;
-  };
-  void BuildOrderTotals(const std::vector<single_detail::structs::TransRecord>& trans);
-  // Flags of row |index| of the column |column_start| .. |column_end| - 1;
-  // rows of one column are asked in order (the label rows of open groups
-  // are remembered between them).
-  OrderGroupFlags GetOrderGroupFlags(const std::vector<single_detail::structs::TransRecord>& trans,
-                                     int index,
-                                     int column_start,
-                                     int column_end);
-  float SellOrderTotal(int64_t order) const;
-  float BuyOrderTotal(int64_t order) const;
-  // The trade-details view. The tick column from the stored ticks: a page
-  // of 30 px rows from |first| (negative or past the end: the newest page),
-  // the selected row kept, else the newest selected; one tick up or down, a
-  // page up or down (the page buttons).
-  void FillTradeTickColumn(int first);
-  void ScrollTradeTickColumn(bool down);
-  void PageTradeTickColumn(bool down);
-  // "mousewheel" (0 down, 1 up) and "itemselect" of the tick column; false
-  // when the selection cannot be used.
-  bool OnTradeTickEvent(DuiLib::TNotifyUI& msg);
-  bool HasStoredTicks(void* param);
-  // The transaction columns from |trans| (stored as the page's): the window
-  // from |first| (-1 the newest), able to scroll over |span_count|
-  // transactions (0 or less: no scroll bar).
-  void FillTradeColumns(const std::vector<single_detail::structs::TransRecord>& trans,
-                        int first,
-                        int span_count);
-  // Marks the transactions after time key |low| up to |high| and brings
-  // them into the columns.
-  void HighlightColumnTransactions(const std::wstring& low, const std::wstring& high);
-  // The order part of the rows and header cells on or off; the column
-  // widths follow (560/480 px with it, 300/240 without).
-  void ShowOrderNumbers(bool show);
-  bool order_numbers_shown() const { return show_order_numbers_; }
-  // One row of a column: the time tag, the order frames' markers for the
-  // row below (|flags| loses a top border the row above closes), then its
-  // texts and the order part.
-  void DecorateTradeColumnRow(DuiLib::CControlUI* row,
-                              DuiLib::CControlUI* above,
-                              int index,
-                              OrderGroupFlags* flags,
-                              bool first_in_column,
-                              bool first_column);
-  void FillTradeColumnRow(DuiLib::CControlUI* row,
-                          const single_detail::structs::TransRecord& t,
-                          const OrderGroupFlags& flags,
-                          bool first_row);
-  // The columns' container tells how many columns fit (added, removed) and
-  // that its height changed; the scroll bar's "scroll".
-  bool OnTradeColumnsAdded(void* param);
-  bool OnTradeColumnsRemoved(void* param);
-  // Either change: |trade_columns_| set to the new count, header cells and
-  // columns added or removed, the columns filled again.
-  bool OnTradeColumnCountChanged(bool added);
-  void AddTradeColumns(DuiLib::CHorizontalLayoutExUI* box,
-                       DuiLib::CContainerUI* header,
-                       int old_count,
-                       int new_count);
-  void RemoveTradeColumns(DuiLib::CHorizontalLayoutExUI* box,
-                          DuiLib::CContainerUI* header,
-                          int old_count,
-                          int new_count);
-  bool OnTradeListHeightChanged(void* param);
-  bool OnTradeColumnWheel(void* param);
-  void OnTradeScrollBar(DuiLib::TNotifyUI& msg);
-  DuiLib::CHorizontalLayoutExUI* TradeListContainer() const;
-  DuiLib::CListUI* TradeTickColumn() const;
-  // The list of transaction column |index| (null past the columns).
-  DuiLib::CListUI* TradeColumn(int index) const;
-  int trade_column_count() const { return trade_columns_; }
-  int trade_rows_per_column() const { return trade_rows_; }
-  int trade_first_index() const { return trade_first_; }
-  int trade_tick_first_index() const { return trade_tick_first_; }
-  float trade_scroll_ratio() const { return trade_scroll_ratio_; }
+  // The level-2 transactions: the list beside the ticks and the
+  // trade-details view.
+  single_detail::SingleStockTrades& trades() { return *trades_; }
   // One tick row's texts (time, price against the pre-close, volume by
   // direction).
   void SetListElementTickData(DuiLib::CControlUI* row, const single_detail::structs::TickRecord& t);
@@ -510,25 +418,31 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // of sight below the area's inset.
   bool OnDetailsInfoSized(void* param);
   void FitBookRows();
-  bool OnTransListContainerEvent(void* param);
-  void OnTickListEvent();
-  // The time keys bounding the transactions of row |d| of the tick list
-  // |list|: |high| the row's own, |low| the row above's (the top row: the
-  // stored tick before it; empty when its time is not stored). False when
-  // there is no such row or the row is the first stored tick.
-  bool TickRowBounds(DuiLib::CListUI* list, int d, std::wstring* low, std::wstring* high) const;
   void OnNotifyItemActivate(DuiLib::TNotifyUI& msg);
   void LogHeaderRect();
-  void HookTradeDetails();
-  bool OnTradeTickNotify(void* param);
-  // Places the normal and the order part of a row or header cell.
-  void PlaceOrderPart(DuiLib::CControlUI* row_or_cell, const wchar_t* order_part);
-  void OnNotifyScroll(DuiLib::TNotifyUI& msg) { OnTradeScrollBar(msg); }
+  void OnNotifyScroll(DuiLib::TNotifyUI& msg) { trades_->OnTradeScrollBar(msg); }
+  // single_detail::ISingleStockTradesOwner
+  DuiLib::CControlUI* FindPageControl(const wchar_t* name) const override { return Find(name); }
+  DuiLib::CPaintManagerUI* PagePaintManager() const override { return paint_manager(); }
+  DuiLib::IDialogBuilderCallback* RowBuilderCallback() override { return this; }
+  const std::vector<single_detail::structs::TickRecord>& StoredTicks() const override {
+    return ticks_;
+  }
+  DuiLib::CListUI* TickList() const override { return tick_list_; }
+  void FillTickRow(DuiLib::CControlUI* row, const single_detail::structs::TickRecord& t) override {
+    SetListElementTickData(row, t);
+  }
+  bool RequestTransactions() override { return controller_->RegisterTransData(); }
+  std::wstring FormatPrice(double v, int width) const override { return Price(v, width); }
+  double ReferencePrice() const override { return ref_price_; }
+  const std::wstring& ShownCode() const override { return m_strCode; }
+  std::wstring ControlRectText(const wchar_t* name) const override { return ScreenRectText(name); }
   // The screen rectangle of the control |name| as "[l,t,r,b]" (zeros while
   // it has no size), for the log lines the program's stages read.
   std::wstring ScreenRectText(const wchar_t* name) const;
 
   std::unique_ptr<single_detail::CSingleStockMarketController> controller_;
+  std::unique_ptr<single_detail::SingleStockTrades> trades_;
   HWND owner_window_ = nullptr;
   int16_t decimals_ = 2;
   double ref_price_ = data_center::kNoValueDouble;
@@ -545,26 +459,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   RECT info_base_inset_{0, 0, 0, 0};  // the details area's own inset
   bool analysis_was_visible_ = false;
   std::vector<single_detail::structs::TickRecord> ticks_;
-  std::vector<single_detail::structs::TransRecord> trans_;
-  int trans_rows_ = 0;
-  std::unordered_map<int64_t, float> sell_totals_, buy_totals_;
-  int sell_label_row_ = -1, buy_label_row_ = -1;
-  int trade_tick_first_ = -1;
-  int trade_tick_rows_ = 0;
-  int trade_columns_ = 0;
-  int trade_rows_ = 0;
-  int trade_list_height_ = 0;
-  int trade_first_ = 0;
-  int trade_scroll_last_ = 0;
-  int trade_scroll_base_ = 0;
-  float trade_scroll_ratio_ = 0;
-  bool show_order_numbers_ = true;
   detail_views::ValuationView valuation_{single_detail::SingleStockValuationNames(),
                                          [this](const wchar_t* name) { return Find(name); }};
-  std::wstring logged_trade_details_;
-  std::wstring logged_trans_list_;
   std::wstring logged_queues_;
-  int trans_first_ = 0;
   std::map<double, int64_t> ask_prev_, bid_prev_;
   std::vector<std::wstring> indicators_;
   std::array<bool, 3> trend_flags_{};
@@ -598,7 +495,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // The stock and price pane of the last chip query.
   std::wstring chip_range_asked_;
   std::wstring logged_header_;
-  std::wstring logged_newest_trade_;
 
   kline::CKLineChartPanelUI* kline_ = nullptr;                        // owned by the layout
   single_detail::DetailFsChart* fs_chart_ = nullptr;                  // owned by the layout

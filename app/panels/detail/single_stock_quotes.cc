@@ -107,20 +107,10 @@ void SingleStockPanel::ResetOrderBook() {
 
 void SingleStockPanel::ResetTradeLists() {
   ticks_.clear();
-  trans_.clear();
   first_tick_ = -1;
-  trade_tick_first_ = -1;
-  trade_first_ = 0;
-  for (int c = 0; c < trade_columns_; ++c) {
-    if (DuiLib::CListUI* list = TradeColumn(c))
-      list->RemoveAll();
-  }
+  trades_->Reset();
   if (tick_list_)
     tick_list_->RemoveAll();
-  if (DuiLib::CControlUI* c = Find(L"level2_transList")) {
-    if (auto* list = static_cast<DuiLib::CListUI*>(c->GetInterface(L"List")))
-      list->RemoveAll();
-  }
   for (const wchar_t* side : {L"buy", L"sell"}) {
     DuiLib::CLabelUI* labels[3] = {Label(sysapi::FormatW(L"%sPrice", side).c_str()),
                                    Label(sysapi::FormatW(L"%sCount", side).c_str()),
@@ -505,8 +495,7 @@ void SingleStockPanel::FillOrderQueueTiles(const std::vector<structs::QueuedOrde
 // ---- Ticks ----
 
 void SingleStockPanel::OnOwnTicks(const single_detail::TickMap& ticks) {
-  const int shown_to = trade_tick_first_ + trade_tick_rows_;
-  const bool newest = trade_tick_first_ < 0 || shown_to >= static_cast<int>(ticks_.size());
+  const bool newest = trades_->ShowsNewestTicks();
   ticks_.clear();
   ticks_.reserve(ticks.size());
   for (const auto& [key, tick] : ticks)
@@ -514,9 +503,7 @@ void SingleStockPanel::OnOwnTicks(const single_detail::TickMap& ticks) {
   FillTickList(-1);
   // The trade-details view follows the new ticks unless it was scrolled
   // back.
-  DuiLib::CControlUI* details = Find(L"tradeDetailsContainer");
-  if (details && details->IsVisible())
-    FillTradeTickColumn(newest ? -1 : trade_tick_first_);
+  trades_->OnTicksReplaced(newest);
 }
 
 void SingleStockPanel::FillTickList(int first) {
