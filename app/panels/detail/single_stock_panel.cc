@@ -260,6 +260,7 @@ void SingleStockPanel::FindLevel2Controls() {
   if (auto* info = static_cast<DuiLib::CContainerUI*>(Find(L"ss_details_info_layout"))) {
     info_base_inset_ = info->GetInset();
     info->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnDetailsInfoSized);
+    info->OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnDetailsInfoNotify);
   }
   if (DuiLib::CControlUI* c = Find(L"level2_tickListContainer"))
     c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTickListContainerEvent);
@@ -1065,6 +1066,15 @@ void SingleStockPanel::FoldSingleInfo(bool spread) {
 
 bool SingleStockPanel::OnDetailsInfoSized(void*) {
   FitBookRows();
+  return true;
+}
+
+bool SingleStockPanel::OnDetailsInfoNotify(void* param) {
+  // A scroll moves the book under the area's bottom edge: another row may
+  // be cut there now.
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (msg && msg->sType == DUI_MSGTYPE_SCROLL && msg->pSender == Find(L"ss_details_info_layout"))
+    FitBookRows();
   return true;
 }
 

@@ -415,8 +415,12 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool OnTickListContainerEvent(void* param);
   // Keeps the details area from ending in the middle of an order-book row
   // (a short box, an embedded page): the cut part of that row is left out
-  // of sight below the area's inset.
+  // of sight below the area's inset. Redone when the area's size changes,
+  // when the rows above the book fold or spread, and when the area scrolls
+  // (its bar, the wheel, a set position): the edge then falls elsewhere in
+  // the book.
   bool OnDetailsInfoSized(void* param);
+  bool OnDetailsInfoNotify(void* param);
   void FitBookRows();
   void OnNotifyItemActivate(DuiLib::TNotifyUI& msg);
   void LogHeaderRect();
