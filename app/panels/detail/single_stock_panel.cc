@@ -104,24 +104,22 @@ SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* pm)
     : SingleDetailPanelBase(pm),
       controller_(std::make_unique<single_detail::CSingleStockMarketController>()),
       trades_(std::make_unique<single_detail::SingleStockTrades>(
-          static_cast<single_detail::ISingleStockTradesOwner*>(this))) {
+          static_cast<single_detail::ISingleStockTradesOwner*>(this))),
+      lists_(std::make_unique<single_detail::SingleStockLists>(
+          static_cast<single_detail::ISingleStockListsOwner*>(this))) {
   owner_window_ = pm ? pm->GetPaintWindow() : nullptr;
   for (int id : kPanelShortcuts)
     SingleStockServices().RegisterShortcutHandler(id, this, owner_window_);
   // Stocks added to a watchlist anywhere switch the page's watchlist buttons.
   GetZxgStockAddedSignal().connect(this, &SingleStockPanel::OnZxgStockAdded);
-  // The page's own web-API lists: the holders and the block trades.
+  // The valuation tab's two web-API files.
   data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
-  wapi.sigGetStockHolderList.connect(this, &SingleStockPanel::OnGetStockHolderListRsp);
-  wapi.sigGetBlockTradeList.connect(this, &SingleStockPanel::OnGetBlockTradeListRsp);
   wapi.sigGetZbDataGztd.connect(this, &SingleStockPanel::OnGetZbDataGztdRsp);
   wapi.sigGetDataGzfw.connect(this, &SingleStockPanel::OnGetDataGzfwRsp);
 }
 
 SingleStockPanel::~SingleStockPanel() {
   data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
-  wapi.sigGetStockHolderList.disconnect(this);
-  wapi.sigGetBlockTradeList.disconnect(this);
   wapi.sigGetZbDataGztd.disconnect(this);
   wapi.sigGetDataGzfw.disconnect(this);
   for (int id : kPanelShortcuts)
@@ -471,7 +469,7 @@ void SingleStockPanel::ResetStockContent() {
     n->SetText(m_strName.c_str());
   for (const wchar_t* name : {L"level1_btn_swej_hycatefory", L"level1_btn_swej_hycatefory3"})
     BindIndustryButton(name);
-  BindOwnerBlockGrid();
+  lists_->BindOwnerBlockGrid();
   RequestValuationChannel();
   RequestPeBand();
   company_loaded_ = false;
@@ -1000,7 +998,7 @@ void SingleStockPanel::OnNotifyItemSelect(DuiLib::TNotifyUI& msg) {
   if (msg.pSender && msg.pSender == tick_list_)
     trades_->OnTickListEvent();
   else if (msg.pSender && msg.pSender == Find(L"com_holder_date"))
-    OnHolderDateSelected(msg);
+    lists_->OnHolderDateSelected(msg);
 }
 
 void SingleStockPanel::OnNotifyItemActivate(DuiLib::TNotifyUI& msg) {

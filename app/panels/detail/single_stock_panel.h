@@ -35,6 +35,7 @@
 #include "app/panels/detail/multi_period_panel.h"
 #include "app/panels/detail/single_detail_tab_layout.h"
 #include "app/panels/detail/single_stock_controller.h"
+#include "app/panels/detail/single_stock_lists.h"
 #include "app/panels/detail/single_stock_trades.h"
 #include "app/panels/detail/valuation_view.h"
 #include "app/webapi/data_wapi_records.h"
@@ -95,7 +96,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
                          public sigslot::has_slots<sigslot::multi_threaded_local>,
                          public single_detail::IChartInfoChangedInterface,
                          public single_detail::IBlockTrade,
-                         private single_detail::ISingleStockTradesOwner {
+                         private single_detail::ISingleStockTradesOwner,
+                         private single_detail::ISingleStockListsOwner {
  public:
   static constexpr const wchar_t* kLayout = L"panel_layout\\single_stock_panel.xml";
   static constexpr int16_t kNoViewKind = 18;
@@ -281,40 +283,12 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool OnMorePeriodMenuClick(void* param);
   bool OnMultiPeriodMenuClick(void* param);
 
-  // Holder page of the details column: one request per opening; the
-  // answer's report dates fill the combo, and the chosen date the ratio,
-  // its change and the holder rows.
-  void RequestStockHolderList();
-  void OnGetStockHolderListRsp(int ok, const data_wapi_signal::GetStockHolderListRsp& rsp);
-  void OnHolderDateSelected(DuiLib::TNotifyUI& msg);
-  void FillHolderItem(DuiLib::CControlUI* row,
-                      const data_wapi_signal::StockHolderItem& item,
-                      int index);
-  int64_t holder_request_id() const { return holder_request_id_; }
-  const std::vector<data_wapi_signal::StockHolderGroup>& holder_reports() const {
-    return holder_reports_;
-  }
+  // The lists of the shown stock: the holder page, the block-trade page
+  // and the owner-block page.
+  single_detail::SingleStockLists& lists() { return *lists_; }
 
-  // Block-trade page of the analysis area: the grid of the stock's block
-  // trades from the page's own request, with a copy menu on its cells.
+  // The analysis area's block-trade page, opened from a block-trade mark.
   void ShowBlockTradeTab(int market, const std::wstring& code, int date) override;
-  void SetBlockTradeModelStock(int16_t market, const std::wstring& code);
-  void RequestBlockTradeList(const std::wstring& code);
-  void OnGetBlockTradeListRsp(int ok, const data_wapi_signal::GetBlockTradeListRsp& rsp);
-  void ShowCopyMenu(int row, int column, const std::wstring& text, POINT point);
-  bool OnCopyMenuNotify(void* param);
-  GridModelDZJY* block_trade_model() const { return block_trade_model_; }
-  int64_t block_trade_request_id() const { return block_trade_request_id_; }
-  const std::wstring& copied_cell_text() const { return copy_text_; }
-
-  // Owner-block page of the analysis area: the stock's blocks; a chosen
-  // block lists its constituents; a double click opens a block's or a
-  // constituent's page.
-  void BindOwnerBlockGrid();
-  bool OnBlockGridNotify(void* param);
-  bool OnConstituentGridNotify(void* param);
-  GridModelGGBK* block_model() const { return block_model_; }
-  const std::string& chosen_block_code() const { return block_code_; }
 
   // Commands of the page's web pages: "open.zx-info-list" (a news, notice or
   // report item in the web pop-up) and "open.web" (a page in the pop-up);
@@ -400,8 +374,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnNotifyItemSelect(DuiLib::TNotifyUI& msg);
   void OnTickListDbClick(DuiLib::TNotifyUI& msg);
   void OnNotifyVisible(DuiLib::TNotifyUI& msg);
-  // "block_changed": the constituent grid takes the chosen block's list.
-  void OnBlockChanged(DuiLib::TNotifyUI& msg);
+  void OnBlockChanged(DuiLib::TNotifyUI&) { lists_->OnBlockChanged(); }
   // The "click" names of the analysis area, the details column and the
   // indicator sets; false when |name| is none of them.
   bool OnAnalysisClick(const std::wstring& name);
@@ -440,6 +413,12 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::wstring FormatPrice(double v, int width) const override { return Price(v, width); }
   double ReferencePrice() const override { return ref_price_; }
   const std::wstring& ShownCode() const override { return m_strCode; }
+  // single_detail::ISingleStockListsOwner
+  DuiLib::CControlUI* PageControl() override { return this; }
+  HWND PageWindow() const override { return owner_window_; }
+  int ShownMarket() const override { return m_nSetCode; }
+  const std::wstring& ShownName() const override { return m_strName; }
+  void ResetFigure(const wchar_t* name) override { ResetLabel(Label(name), true); }
   std::wstring ControlRectText(const wchar_t* name) const override { return ScreenRectText(name); }
   // The screen rectangle of the control |name| as "[l,t,r,b]" (zeros while
   // it has no size), for the log lines the program's stages read.
@@ -447,6 +426,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
 
   std::unique_ptr<single_detail::CSingleStockMarketController> controller_;
   std::unique_ptr<single_detail::SingleStockTrades> trades_;
+  std::unique_ptr<single_detail::SingleStockLists> lists_;
   HWND owner_window_ = nullptr;
   int16_t decimals_ = 2;
   double ref_price_ = data_center::kNoValueDouble;
@@ -477,15 +457,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::wstring logged_mflow_;
   std::set<std::wstring> industry_clicks_;  // buttons with the click delegate  // the page the
                                             // analysis web page would show
-  GridModelGGBK* block_model_ = nullptr;    // owned by the grid once set
-  int16_t block_market_ = 0;
-  std::string block_code_;
-  bool block_grids_hooked_ = false;
-  int64_t holder_request_id_ = 0;
-  std::vector<data_wapi_signal::StockHolderGroup> holder_reports_;
-  GridModelDZJY* block_trade_model_ = nullptr;  // owned by the grid once set
-  int64_t block_trade_request_id_ = 0;
-  std::wstring copy_text_;
   // The analysis pages' web view and its holder; the company page's web
   // view "stockInfoWeb" (both owned by the controls).
   CCefWebUI* analysis_web_ = nullptr;

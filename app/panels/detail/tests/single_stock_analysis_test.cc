@@ -526,7 +526,7 @@ TEST_F(AnalysisTest, TheHolderPageShowsTheNewestReportOfItsOwnRequest) {
   EXPECT_EQ(services_.posted[1].first, WebApiList::kStockHolders);
   EXPECT_EQ(services_.posted[1].second.url.rfind(L"IDR_URL_STOCKHOLDER_LIST?STOCKCODE=600000&", 0),
             0u);
-  const int64_t id = panel_->holder_request_id();
+  const int64_t id = panel_->lists().holder_request_id();
   EXPECT_EQ(id, services_.posted[1].second.requestId);
   auto* combo = static_cast<DuiLib::CComboUI*>(panel_->Find(L"com_holder_date"));
   auto* list = static_cast<DuiLib::CContainerUI*>(panel_->Find(L"list_holder"));
@@ -586,7 +586,7 @@ TEST_F(AnalysisTest, TheHolderPageShowsTheNewestReportOfItsOwnRequest) {
   // An answer without reports empties the dates and the rows.
   data_wapi_signal::GetStockHolderListRsp none;
   none.request.requestId = id;
-  panel_->OnGetStockHolderListRsp(1, none);
+  panel_->lists().OnGetStockHolderListRsp(1, none);
   EXPECT_EQ(combo->GetCount(), 0);
   EXPECT_EQ(list->GetCount(), 0);
 }
@@ -666,54 +666,54 @@ TEST_F(AnalysisTest, BlockTradesFillTheGridFromTheLastRequestAndCopyACell) {
   auto* pane = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"simple_analysis_tab"));
   EXPECT_TRUE(pane->IsVisible());
   EXPECT_EQ(pane->GetCurSel(), 5);
-  ASSERT_NE(panel_->block_trade_model(), nullptr);
-  EXPECT_EQ(panel_->block_trade_model()->code(), L"600000");
+  ASSERT_NE(panel_->lists().block_trade_model(), nullptr);
+  EXPECT_EQ(panel_->lists().block_trade_model()->code(), L"600000");
   ASSERT_EQ(services_.posted.size(), 1u);
   EXPECT_EQ(services_.posted[0].first, WebApiList::kBlockTrades);
   EXPECT_EQ(services_.posted[0].second.url,
             L"IDR_URL_GET_BLOCKTRADE_KLINE?STOCKCODE=600000&DATETYPE=5&PAGESIZE=200&CURPAGE=");
-  const int64_t first = panel_->block_trade_request_id();
+  const int64_t first = panel_->lists().block_trade_request_id();
   // A second bind asks again; the first answer is then dropped.
   services_.AddCode(0, "000001", "PA", 7);
   ASSERT_TRUE(panel_->Bind(0, L"000001", 0));
   ASSERT_EQ(services_.posted.size(), 2u);
-  EXPECT_EQ(panel_->block_trade_model()->code(), L"000001");
+  EXPECT_EQ(panel_->lists().block_trade_model()->code(), L"000001");
   data_wapi_signal::GetBlockTradeListRsp rsp;
   rsp.request.requestId = first;
   rsp.items = {Trade(L"2026-12-18", 1, 0.01)};
   data_wapi_signal::GetCommonSignals().sigGetBlockTradeList(1, rsp);
-  EXPECT_EQ(panel_->block_trade_model()->GetRowCount(), 0);
-  rsp.request.requestId = panel_->block_trade_request_id();
+  EXPECT_EQ(panel_->lists().block_trade_model()->GetRowCount(), 0);
+  rsp.request.requestId = panel_->lists().block_trade_request_id();
   rsp.items.push_back(Trade(L"2026-12-11", 2, -0.01, L"博远证券"));
   data_wapi_signal::GetCommonSignals().sigGetBlockTradeList(1, rsp);
   auto* bt = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"stock_bt_tab"));
   EXPECT_EQ(bt->GetCurSel(), 0);
-  EXPECT_EQ(panel_->block_trade_model()->GetRowCount(), 2);
+  EXPECT_EQ(panel_->lists().block_trade_model()->GetRowCount(), 2);
   // A right click on a cell keeps its text; the menu's item puts it on the
   // desktop clipboard as UTF-8.
   desktop::FakeClipboard* board = desktop::InstallFakeClipboard();
-  panel_->block_trade_model()->OnRightClick(1, 5, 10, 10);
-  EXPECT_EQ(panel_->copied_cell_text(), L"博远证券");
+  panel_->lists().block_trade_model()->OnRightClick(1, 5, 10, 10);
+  EXPECT_EQ(panel_->lists().copied_cell_text(), L"博远证券");
   DuiLib::CControlUI item;
   DuiLib::TNotifyUI click;
   click.sType = DUI_MSGTYPE_ITEMCLICK;
-  EXPECT_FALSE(panel_->OnCopyMenuNotify(&click));  // no sender
+  EXPECT_FALSE(panel_->lists().OnCopyMenuNotify(&click));  // no sender
   click.pSender = &item;
-  EXPECT_TRUE(panel_->OnCopyMenuNotify(&click));
+  EXPECT_TRUE(panel_->lists().OnCopyMenuNotify(&click));
   ASSERT_EQ(board->texts().size(), 1u);
   EXPECT_EQ(board->texts()[0], "\xe5\x8d\x9a\xe8\xbf\x9c\xe8\xaf\x81\xe5\x88\xb8");
   desktop::SetClipboardBackend(nullptr);
   // A failed answer shows the failure page, an empty one the no-data page;
   // both empty the grid.
-  panel_->OnGetBlockTradeListRsp(0, rsp);
+  panel_->lists().OnGetBlockTradeListRsp(0, rsp);
   EXPECT_EQ(bt->GetCurSel(), 2);
-  EXPECT_EQ(panel_->block_trade_model()->GetRowCount(), 0);
+  EXPECT_EQ(panel_->lists().block_trade_model()->GetRowCount(), 0);
   data_wapi_signal::GetCommonSignals().sigGetBlockTradeList(1, rsp);
-  EXPECT_EQ(panel_->block_trade_model()->GetRowCount(), 2);
+  EXPECT_EQ(panel_->lists().block_trade_model()->GetRowCount(), 2);
   rsp.items.clear();
-  panel_->OnGetBlockTradeListRsp(1, rsp);
+  panel_->lists().OnGetBlockTradeListRsp(1, rsp);
   EXPECT_EQ(bt->GetCurSel(), 1);
-  EXPECT_EQ(panel_->block_trade_model()->GetRowCount(), 0);
+  EXPECT_EQ(panel_->lists().block_trade_model()->GetRowCount(), 0);
 }
 
 // The web pages' commands, and what reaches the common handler.
@@ -847,7 +847,7 @@ TEST(GridModelGGBKTest, KindNamesAndColumns) {
 // open the block's or the constituent's page through the page handler.
 TEST_F(AnalysisTest, OwnerBlockGridsChooseABlockAndOpenPages) {
   single_detail_test::PageHandler pages(panel_);
-  GridModelGGBK* model = panel_->block_model();
+  GridModelGGBK* model = panel_->lists().block_model();
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(Text(L"stock_name"), L"PF");
   model->rows = {QuoteRow{8, "880471", sysapi::WideToGbk(L"银行"), 0},
@@ -857,11 +857,11 @@ TEST_F(AnalysisTest, OwnerBlockGridsChooseABlockAndOpenPages) {
   msg.pSender = blocks;
   msg.sType = L"notify_grid_select";
   msg.wParam = 5;  // no such row: nothing changes
-  EXPECT_TRUE(panel_->OnBlockGridNotify(&msg));
-  EXPECT_EQ(panel_->chosen_block_code(), "");
+  EXPECT_TRUE(panel_->lists().OnBlockGridNotify(&msg));
+  EXPECT_EQ(panel_->lists().chosen_block_code(), "");
   msg.wParam = 1;
-  EXPECT_TRUE(panel_->OnBlockGridNotify(&msg));
-  EXPECT_EQ(panel_->chosen_block_code(), "885001");
+  EXPECT_TRUE(panel_->lists().OnBlockGridNotify(&msg));
+  EXPECT_EQ(panel_->lists().chosen_block_code(), "885001");
   EXPECT_EQ(Text(L"block_name"), L"证金持股");
   dialog_test::Pump();  // "block_changed" comes through the pump
   auto* constituents = dynamic_cast<CGridCtrlUI*>(panel_->Find(L"grid_constituent"));
@@ -870,7 +870,7 @@ TEST_F(AnalysisTest, OwnerBlockGridsChooseABlockAndOpenPages) {
   EXPECT_NE(dynamic_cast<StockListModel*>(constituents->grid()->model()), nullptr);
   msg.sType = L"notify_grid_db_click";
   msg.wParam = 0;
-  EXPECT_TRUE(panel_->OnBlockGridNotify(&msg));
+  EXPECT_TRUE(panel_->lists().OnBlockGridNotify(&msg));
   ASSERT_EQ(pages.blocks_shown.size(), 1u);
   EXPECT_EQ(pages.blocks_shown[0].code, L"880471");
   EXPECT_EQ(pages.blocks_shown[0].name, L"银行");
@@ -882,7 +882,7 @@ TEST_F(AnalysisTest, OwnerBlockGridsChooseABlockAndOpenPages) {
   dbl.pSender = constituents;
   dbl.sType = L"notify_grid_db_click";
   dbl.wParam = 0;
-  EXPECT_TRUE(panel_->OnConstituentGridNotify(&dbl));
+  EXPECT_TRUE(panel_->lists().OnConstituentGridNotify(&dbl));
   EXPECT_EQ(panel_->code(), L"000001");
 }
 
@@ -919,7 +919,7 @@ TEST_F(AnalysisTest, AnalysisTabsKeepTheChartPeriod) {
     dialog_test::Pump();
     EXPECT_EQ(pane->GetCurSel(), 5);
     data_wapi_signal::GetBlockTradeListRsp rsp;
-    rsp.request.requestId = panel_->block_trade_request_id();
+    rsp.request.requestId = panel_->lists().block_trade_request_id();
     rsp.items = {Trade(L"2026-12-18", 1, 0.01), Trade(L"2026-12-11", 2, -0.01)};
     data_wapi_signal::GetCommonSignals().sigGetBlockTradeList(1, rsp);
     dialog_test::Pump();
@@ -927,7 +927,7 @@ TEST_F(AnalysisTest, AnalysisTabsKeepTheChartPeriod) {
     dialog_test::ClickControl(&window_->pm(), L"simple_analysis_tab_owner_block");
     dialog_test::Pump();
     EXPECT_EQ(pane->GetCurSel(), 4);
-    GridModelGGBK* model = panel_->block_model();
+    GridModelGGBK* model = panel_->lists().block_model();
     ASSERT_NE(model, nullptr);
     model->rows = {QuoteRow{8, "880471", sysapi::WideToGbk(L"银行"), 0},
                    QuoteRow{8, "885001", sysapi::WideToGbk(L"证金持股"), 0}};
@@ -936,7 +936,7 @@ TEST_F(AnalysisTest, AnalysisTabsKeepTheChartPeriod) {
     for (WPARAM row : {0, 1})
       window_->pm().SendNotify(blocks, L"notify_grid_select", row, 1, false);
     dialog_test::Pump();
-    EXPECT_EQ(panel_->chosen_block_code(), "885001");
+    EXPECT_EQ(panel_->lists().chosen_block_code(), "885001");
     expect_day_view("owner blocks");
   }
 }
