@@ -271,6 +271,16 @@ void SingleStockPanel::ShowBlockTradeTab(int, const std::wstring&, int) {
   OnBlockTradeTabClick();
 }
 
+void SingleStockPanel::OnIndexValuationSpaceClick() {
+  auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"simple_analysis_tab"));
+  if (!tab)
+    return;
+  tab->SelectItem(6);
+  OpenAnalysisPane();
+  valuation_->RequestChannel();
+  valuation_->RequestPeBand();
+}
+
 void SingleStockPanel::OnBlockTradeTabClick() {
   if (auto* pane = static_cast<DuiLib::CTabLayoutUI*>(Find(L"simple_analysis_tab")))
     pane->SelectItem(5);

@@ -106,22 +106,17 @@ SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* pm)
       trades_(std::make_unique<single_detail::SingleStockTrades>(
           static_cast<single_detail::ISingleStockTradesOwner*>(this))),
       lists_(std::make_unique<single_detail::SingleStockLists>(
-          static_cast<single_detail::ISingleStockListsOwner*>(this))) {
+          static_cast<single_detail::ISingleStockListsOwner*>(this))),
+      valuation_(std::make_unique<single_detail::SingleStockValuation>(
+          static_cast<single_detail::ISingleStockValuationOwner*>(this))) {
   owner_window_ = pm ? pm->GetPaintWindow() : nullptr;
   for (int id : kPanelShortcuts)
     SingleStockServices().RegisterShortcutHandler(id, this, owner_window_);
   // Stocks added to a watchlist anywhere switch the page's watchlist buttons.
   GetZxgStockAddedSignal().connect(this, &SingleStockPanel::OnZxgStockAdded);
-  // The valuation tab's two web-API files.
-  data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
-  wapi.sigGetZbDataGztd.connect(this, &SingleStockPanel::OnGetZbDataGztdRsp);
-  wapi.sigGetDataGzfw.connect(this, &SingleStockPanel::OnGetDataGzfwRsp);
 }
 
 SingleStockPanel::~SingleStockPanel() {
-  data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
-  wapi.sigGetZbDataGztd.disconnect(this);
-  wapi.sigGetDataGzfw.disconnect(this);
   for (int id : kPanelShortcuts)
     SingleStockServices().UnRegisterShortcutHandler(id, this);
   // Only an active subscription is cancelled.
@@ -178,7 +173,7 @@ bool SingleStockPanel::CreateContent(DuiLib::CContainerUI* container, void*) {
     owner_window_ = paint_manager()->GetPaintWindow();
   InitControls();
   InitKLine();
-  InitValuationTab();
+  valuation_->Init();
   if (!InitSimpleAnalysis())
     fw::log::LogInfo(L"[SingleStockPanel] InitSimpleAnalysis 初始化分析面板失败");
   UpdateMoneyFlowView();
@@ -470,8 +465,8 @@ void SingleStockPanel::ResetStockContent() {
   for (const wchar_t* name : {L"level1_btn_swej_hycatefory", L"level1_btn_swej_hycatefory3"})
     BindIndustryButton(name);
   lists_->BindOwnerBlockGrid();
-  RequestValuationChannel();
-  RequestPeBand();
+  valuation_->RequestChannel();
+  valuation_->RequestPeBand();
   company_loaded_ = false;
   first_tick_ = -1;
 }
@@ -961,7 +956,7 @@ void SingleStockPanel::OnNotifySelectChanged(DuiLib::TNotifyUI& msg) {
   }
   if (o && !o->IsSelected())
     return;
-  if (OnValuationOption(name))
+  if (valuation_->OnOption(name))
     return;
   // The news page's date range shows only with the news tab.
   if (name.rfind(L"simple_analysis_tab_", 0) == 0) {

@@ -37,6 +37,7 @@
 #include "app/panels/detail/single_stock_controller.h"
 #include "app/panels/detail/single_stock_lists.h"
 #include "app/panels/detail/single_stock_trades.h"
+#include "app/panels/detail/single_stock_valuation.h"
 #include "app/panels/detail/valuation_view.h"
 #include "app/webapi/data_wapi_records.h"
 #include "app/webapi/file_records.h"
@@ -86,9 +87,6 @@ class IBlockTrade {
   virtual void ShowBlockTradeTab(int market, const std::wstring& code, int date) = 0;
 };
 
-// The layout names of the single-stock page's valuation controls.
-const detail_views::ValuationNames& SingleStockValuationNames();
-
 }  // namespace single_detail
 
 class SingleStockPanel : public SingleDetailPanelBase,
@@ -97,7 +95,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
                          public single_detail::IChartInfoChangedInterface,
                          public single_detail::IBlockTrade,
                          private single_detail::ISingleStockTradesOwner,
-                         private single_detail::ISingleStockListsOwner {
+                         private single_detail::ISingleStockListsOwner,
+                         private single_detail::ISingleStockValuationOwner {
  public:
   static constexpr const wchar_t* kLayout = L"panel_layout\\single_stock_panel.xml";
   static constexpr int16_t kNoViewKind = 18;
@@ -306,31 +305,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   CCefWebUI* company_web() const { return company_web_; }
   void LoadCompanyPage();
 
-  // Valuation tab of the analysis area: the valuation channel or the P/E
-  // position of the last 3, 5 or 10 years from the web API's two files.
-  void InitValuationTab();
+  // The analysis area's valuation tab: its page and its requests.
   void OnIndexValuationSpaceClick();
-  // The mode and period options; false when |name| is none of them.
-  bool OnValuationOption(const std::wstring& name);
-  void RequestValuationChannel();
-  void RequestPeBand();
-  void OnGetZbDataGztdRsp(int ok, const data_wapi_signal::GetZbDataGztdRsp& rsp);
-  void OnGetDataGzfwRsp(int ok, const data_wapi_signal::GetDataGzfwRsp& rsp);
-  void DrawValuationChart();
-  void UpdateValuationLabels();
-  bool OnValuationChartNotify(void* param);
-  CLineChartValSExUI* ValuationChart() const;
-  using ValuationDrawing = detail_views::ValuationDrawing;
-  const ValuationDrawing& valuation_drawing() const { return valuation_.drawing(); }
-  bool valuation_channel_mode() const { return valuation_.channel_mode(); }
-  int64_t channel_request_id() const { return valuation_.channel_request_id(); }
-  int64_t pe_request_id() const { return valuation_.pe_request_id(); }
-  int channel_start_date() const { return valuation_.channel_start_date(); }
-  size_t channel_filtered_size() const { return valuation_.channel_filtered_size(); }
-  size_t pe_filtered_size() const { return valuation_.pe_filtered_size(); }
-  // The price line and the five channel lines, then the P/E line and its
-  // high, middle and low bands.
-  static constexpr const std::array<DWORD, 10>& kValuationColours = detail_views::kValuationColours;
+  single_detail::SingleStockValuation& valuation() { return *valuation_; }
 
   // For tests and the program's stages.
   single_detail::CSingleStockMarketController* controller() { return controller_.get(); }
@@ -427,6 +404,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::unique_ptr<single_detail::CSingleStockMarketController> controller_;
   std::unique_ptr<single_detail::SingleStockTrades> trades_;
   std::unique_ptr<single_detail::SingleStockLists> lists_;
+  std::unique_ptr<single_detail::SingleStockValuation> valuation_;
   HWND owner_window_ = nullptr;
   int16_t decimals_ = 2;
   double ref_price_ = data_center::kNoValueDouble;
@@ -443,8 +421,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   RECT info_base_inset_{0, 0, 0, 0};  // the details area's own inset
   bool analysis_was_visible_ = false;
   std::vector<single_detail::structs::TickRecord> ticks_;
-  detail_views::ValuationView valuation_{single_detail::SingleStockValuationNames(),
-                                         [this](const wchar_t* name) { return Find(name); }};
   std::wstring logged_queues_;
   std::map<double, int64_t> ask_prev_, bid_prev_;
   std::vector<std::wstring> indicators_;
