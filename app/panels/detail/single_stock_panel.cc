@@ -108,7 +108,9 @@ SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* pm)
       lists_(std::make_unique<single_detail::SingleStockLists>(
           static_cast<single_detail::ISingleStockListsOwner*>(this))),
       valuation_(std::make_unique<single_detail::SingleStockValuation>(
-          static_cast<single_detail::ISingleStockValuationOwner*>(this))) {
+          static_cast<single_detail::ISingleStockValuationOwner*>(this))),
+      book_(std::make_unique<single_detail::SingleStockBook>(
+          static_cast<single_detail::ISingleStockBookOwner*>(this))) {
   owner_window_ = pm ? pm->GetPaintWindow() : nullptr;
   for (int id : kPanelShortcuts)
     SingleStockServices().RegisterShortcutHandler(id, this, owner_window_);
@@ -245,24 +247,10 @@ void SingleStockPanel::FindLevel2Controls() {
     tick_list_ = static_cast<DuiLib::CListUI*>(c->GetInterface(L"List"));
   if (tick_list_)
     tick_list_->OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnSelfNotify);
-  for (const wchar_t* name : {L"sell_tilelayout", L"buy_tilelayout"}) {
-    if (auto* tile = static_cast<DuiLib::CTileLayoutUI*>(Find(name)))
-      tile->SetItemSize(SIZE{52, 36});
-  }
-  ShowOrderQueues();
-  if (auto* info = static_cast<DuiLib::CContainerUI*>(Find(L"ss_details_info_layout"))) {
-    info_base_inset_ = info->GetInset();
-    info->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnDetailsInfoSized);
-    info->OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnDetailsInfoNotify);
-  }
+  book_->Hook();
   if (DuiLib::CControlUI* c = Find(L"level2_tickListContainer"))
     c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTickListContainerEvent);
   trades_->Hook();
-}
-
-void SingleStockPanel::ShowOrderQueues() {
-  if (DuiLib::CControlUI* queues = Find(L"level2_orderQueues"))
-    queues->SetVisible(SingleStockServices().IsLevel2Line());
 }
 
 void SingleStockPanel::InitKLine() {
@@ -340,7 +328,7 @@ void SingleStockPanel::Unbind() {
   fw::log::LogInfo(L"[SingleStockPanel] [Unbind]， setcode[%d], code[%s]", m_nSetCode,
                    m_strCode.c_str());
   EnableHqRequest(false);
-  ResetOrderBook();
+  book_->ResetOrderBook();
   ResetTradeLists();
   detail_views::ResetMoneyFlow(mflow_);
   UpdateMoneyFlowView();
@@ -505,7 +493,7 @@ void SingleStockPanel::OnPanelVisibleChanged(bool visible) {
     if (paint_manager())
       paint_manager()->SendNotify(this, L"setklinefocus", 0, 0, true);
     OnZxgChanged();
-    ShowOrderQueues();
+    book_->ShowOrderQueues();
   } else if (view_kind_ >= 14 && view_kind_ <= 17) {
     view_kind_ = 0;
     SelectViewKind(0);
@@ -979,9 +967,9 @@ void SingleStockPanel::OnNotifyClick(DuiLib::TNotifyUI& msg) {
   } else if (name == L"ss_clear_switch") {
     ToggleClearSwitch();
   } else if (name == L"level2_foldBtn") {
-    FoldSingleInfo(false);
+    book_->FoldSingleInfo(false);
   } else if (name == L"level2_spreadBtn") {
-    FoldSingleInfo(true);
+    book_->FoldSingleInfo(true);
   } else if (name == L"pageup_btn" || name == L"pagedown_btn") {
     trades_->PageTradeTickColumn(name == L"pagedown_btn");
   } else {
@@ -1040,72 +1028,6 @@ bool SingleStockPanel::OnSelfNotify(void* param) {
     OnTickListWheel(static_cast<int>(msg->wParam));
   }
   return true;
-}
-
-void SingleStockPanel::FoldSingleInfo(bool spread) {
-  DuiLib::CControlUI* info = Find(L"level2_marketInfo");
-  DuiLib::CControlUI* fold = Find(L"level2_foldBtn");
-  DuiLib::CControlUI* unfold = Find(L"level2_spreadBtn");
-  if (!info || !tick_list_ || !fold || !unfold) {
-    fw::log::LogError(L"SingleStockPanel::FoldSingleInfo|ctrl is empty");
-    return;
-  }
-  info->SetVisible(spread);
-  fold->SetVisible(spread);
-  unfold->SetVisible(!spread);
-  folded_ = !spread;
-  FitBookRows();
-}
-
-bool SingleStockPanel::OnDetailsInfoSized(void*) {
-  FitBookRows();
-  return true;
-}
-
-bool SingleStockPanel::OnDetailsInfoNotify(void* param) {
-  // A scroll moves the book under the area's bottom edge: another row may
-  // be cut there now.
-  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (msg && msg->sType == DUI_MSGTYPE_SCROLL && msg->pSender == Find(L"ss_details_info_layout"))
-    FitBookRows();
-  return true;
-}
-
-void SingleStockPanel::FitBookRows() {
-  auto* info = static_cast<DuiLib::CContainerUI*>(Find(L"ss_details_info_layout"));
-  auto* book = static_cast<DuiLib::CContainerUI*>(Find(L"level2_book"));
-  if (!info || !book)
-    return;
-  // The book's rows as offsets in the area's content: the visible children
-  // above it by their fixed heights, then its own rows.
-  const int padding = info->GetChildPadding();
-  int offset = 0;
-  std::vector<single_stock::RowSpan> rows;
-  for (int i = 0; i < info->GetCount(); ++i) {
-    DuiLib::CControlUI* child = info->GetItemAt(i);
-    if (!child->IsVisible() || child->IsFloat())
-      continue;
-    if (child == book) {
-      int top = offset;
-      for (int r = 0; r < book->GetCount(); ++r) {
-        DuiLib::CControlUI* row = book->GetItemAt(r);
-        if (!row->IsVisible())
-          continue;
-        rows.push_back({top, top + row->GetFixedHeight()});
-        top += row->GetFixedHeight() + book->GetChildPadding();
-      }
-      break;
-    }
-    offset += child->GetFixedHeight() + padding;
-  }
-  const RECT& rc = info->GetPos();
-  const int viewport = (rc.bottom - rc.top) - info_base_inset_.top - info_base_inset_.bottom;
-  const int cut = single_stock::CutRowHeight(info->GetScrollPos().cy + viewport, rows);
-  RECT inset = info_base_inset_;
-  inset.bottom += cut;
-  const RECT now = info->GetInset();
-  if (now.bottom != inset.bottom || now.top != inset.top)
-    info->SetInset(inset);
 }
 
 bool SingleStockPanel::OnTickListContainerEvent(void*) {

@@ -34,6 +34,7 @@
 #include "app/panels/detail/money_flow_view.h"
 #include "app/panels/detail/multi_period_panel.h"
 #include "app/panels/detail/single_detail_tab_layout.h"
+#include "app/panels/detail/single_stock_book.h"
 #include "app/panels/detail/single_stock_controller.h"
 #include "app/panels/detail/single_stock_lists.h"
 #include "app/panels/detail/single_stock_trades.h"
@@ -96,11 +97,11 @@ class SingleStockPanel : public SingleDetailPanelBase,
                          public single_detail::IBlockTrade,
                          private single_detail::ISingleStockTradesOwner,
                          private single_detail::ISingleStockListsOwner,
-                         private single_detail::ISingleStockValuationOwner {
+                         private single_detail::ISingleStockValuationOwner,
+                         private single_detail::ISingleStockBookOwner {
  public:
   static constexpr const wchar_t* kLayout = L"panel_layout\\single_stock_panel.xml";
   static constexpr int16_t kNoViewKind = 18;
-  static constexpr int kBookLevels = 10;
 
   explicit SingleStockPanel(DuiLib::CPaintManagerUI* pm);
   ~SingleStockPanel() override;
@@ -153,7 +154,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void SetLimitPrices(double up, double down) override;
   void OnTradeStatusChanged(int status) override;
   void SelectViewKind(int16_t kind) override;
-  void OnOrderQueue(const single_detail::structs::RegOrderQueue_ans& queues) override;
+  void OnOrderQueue(const single_detail::structs::RegOrderQueue_ans& queues) override {
+    book_->OnOrderQueue(queues);
+  }
   void OnTransData(const single_detail::structs::RegTransData_ans& trans) override {
     trades_->OnTransData(trans);
   }
@@ -169,20 +172,11 @@ class SingleStockPanel : public SingleDetailPanelBase,
 
   // Header and book.
   void ResetLabel(DuiLib::CLabelUI* label, bool colour);
-  void ResetOrderBook();
   void ResetTradeLists();
   void ResetQuoteHeader();
   void ResetHeaderForAuction();
-  void FillBookRow(DuiLib::CLabelUI* price_label,
-                   DuiLib::CLabelUI* volume_label,
-                   DuiLib::CLabelUI* change_label,
-                   double price,
-                   int64_t volume,
-                   bool ask,
-                   int status,
-                   bool best);
-  void FillOrderQueueTiles(const std::vector<single_detail::structs::QueuedOrder>& orders,
-                           bool ask);
+  // The order book area: its levels, order imbalance, queues and fit.
+  single_detail::SingleStockBook& book() { return *book_; }
   void BindHeaderLabels(int page);
   void AddSelfStock();
 
@@ -196,9 +190,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // One tick row's texts (time, price against the pre-close, volume by
   // direction).
   void SetListElementTickData(DuiLib::CControlUI* row, const single_detail::structs::TickRecord& t);
-  // Shows (true) or folds the block of header figures; logs and does
-  // nothing when one of its controls is missing.
-  void FoldSingleInfo(bool spread);
 
   // Views.
   // Logs the shown view kind and the chart period ("[SingleStockPanel] view kind[..]").
@@ -328,9 +319,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void InitControls();
   void ApplyLevelLayout();
   void FindLevel2Controls();
-  // The best levels' order queues (summaries and tiles) show while the
-  // level-2 login holds; checked when the page shows.
-  void ShowOrderQueues();
   void InitKLine();
   // Copies the current user's K-line mark switches to the chart.
   void ApplyUserKMarks();
@@ -339,9 +327,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // Shows the K-line chart or the time-sharing box for a chart view.
   void ShowChartOfView();
   void WriteHeaderFigures(const data_center::StockHqRecord& hq);
-  void WriteBook(const data_center::StockHqRecord& hq, int status);
-  // 委比 and 委差: empty while suspended or without a price.
-  void WriteOrderImbalance(const data_center::StockHqRecord& hq);
   void SetLabel(DuiLib::CLabelUI* label, const std::wstring& text, const wchar_t* colour);
   // |v| with the stock's decimals, right-aligned in |width| characters.
   std::wstring Price(double v, int width = 0) const;
@@ -363,15 +348,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void DeleteIndicatorPanesFrom(int first);
   void AddIndicatorPane(const std::wstring& name);
   bool OnTickListContainerEvent(void* param);
-  // Keeps the details area from ending in the middle of an order-book row
-  // (a short box, an embedded page): the cut part of that row is left out
-  // of sight below the area's inset. Redone when the area's size changes,
-  // when the rows above the book fold or spread, and when the area scrolls
-  // (its bar, the wheel, a set position): the edge then falls elsewhere in
-  // the book.
-  bool OnDetailsInfoSized(void* param);
-  bool OnDetailsInfoNotify(void* param);
-  void FitBookRows();
   void OnNotifyItemActivate(DuiLib::TNotifyUI& msg);
   void LogHeaderRect();
   void OnNotifyScroll(DuiLib::TNotifyUI& msg) { trades_->OnTradeScrollBar(msg); }
@@ -389,6 +365,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool RequestTransactions() override { return controller_->RegisterTransData(); }
   std::wstring FormatPrice(double v, int width) const override { return Price(v, width); }
   double ReferencePrice() const override { return ref_price_; }
+  bool Suspended() const override { return suspended_; }
   const std::wstring& ShownCode() const override { return m_strCode; }
   // single_detail::ISingleStockListsOwner
   DuiLib::CControlUI* PageControl() override { return this; }
@@ -405,6 +382,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::unique_ptr<single_detail::SingleStockTrades> trades_;
   std::unique_ptr<single_detail::SingleStockLists> lists_;
   std::unique_ptr<single_detail::SingleStockValuation> valuation_;
+  std::unique_ptr<single_detail::SingleStockBook> book_;
   HWND owner_window_ = nullptr;
   int16_t decimals_ = 2;
   double ref_price_ = data_center::kNoValueDouble;
@@ -417,12 +395,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool content_kept_ = false;
   int details_page_ = 0;
   int first_tick_ = -1;
-  bool folded_ = false;
-  RECT info_base_inset_{0, 0, 0, 0};  // the details area's own inset
   bool analysis_was_visible_ = false;
   std::vector<single_detail::structs::TickRecord> ticks_;
-  std::wstring logged_queues_;
-  std::map<double, int64_t> ask_prev_, bid_prev_;
   std::vector<std::wstring> indicators_;
   std::array<bool, 3> trend_flags_{};
   std::wstring view_group_, dayflow_group_;

@@ -311,16 +311,16 @@ TEST_F(PanelTest, BookRows) {
   DuiLib::CLabelUI* p = panel_->Label(L"level2_Buyp2");
   DuiLib::CLabelUI* v = panel_->Label(L"level2_Buyv2");
   DuiLib::CLabelUI* c = panel_->Label(L"level2_Buychange2");
-  panel_->FillBookRow(p, v, c, 0.0, 0, false, 5, false);
+  panel_->book().FillBookRow(p, v, c, 0.0, 0, false, 5, false);
   EXPECT_EQ(Text(panel_, L"level2_Buyp2"), L"---");
   EXPECT_EQ(Text(panel_, L"level2_Buyv2"), L"---");
   EXPECT_EQ(p->GetTextColor(), 0xFF02E2F4u);
   // During the call auction only the best level shows its price.
-  panel_->FillBookRow(p, v, c, 10.2, 300, false, 3, false);
+  panel_->book().FillBookRow(p, v, c, 10.2, 300, false, 3, false);
   EXPECT_EQ(Text(panel_, L"level2_Buyp2"), L"---");
   EXPECT_EQ(Text(panel_, L"level2_Buyv2"), L"300");
   EXPECT_EQ(Text(panel_, L"level2_Buychange2"), L"");
-  panel_->FillBookRow(p, v, c, 10.2, 300, false, 3, true);
+  panel_->book().FillBookRow(p, v, c, 10.2, 300, false, 3, true);
   EXPECT_EQ(Text(panel_, L"level2_Buyp2"), L"10.20");
 }
 
@@ -355,7 +355,7 @@ TEST_F(PanelTest, TheDetailsAreaEndsOnAWholeBookRow) {
   int fitted = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.height << (c.spread ? " spread" : " folded"));
-    panel_->FoldSingleInfo(c.spread);
+    panel_->book().FoldSingleInfo(c.spread);
     host_->SetPos(RECT{0, 0, 1200, c.height});
     host_->SetPos(RECT{0, 0, 1200, c.height});  // the pass the inset asked for
     const int bottom = info->GetPos().bottom - info->GetInset().bottom;
@@ -414,7 +414,7 @@ TEST_F(PanelTest, TheDetailsAreaStaysOnAWholeBookRowWhenScrolledOrReLaidOut) {
     SCOPED_TRACE(testing::Message()
                  << c.height << " px scrolled " << c.scroll
                  << (c.grow_then_shrink ? " re-laid" : "") << (c.fold ? " folded" : ""));
-    panel_->FoldSingleInfo(true);
+    panel_->book().FoldSingleInfo(true);
     queues->SetVisible(false);
     info->SetScrollPos(SIZE{0, 0});
     host_->SetPos(RECT{0, 0, 1200, c.height});
@@ -432,7 +432,7 @@ TEST_F(PanelTest, TheDetailsAreaStaysOnAWholeBookRowWhenScrolledOrReLaidOut) {
       host_->SetPos(RECT{0, 0, 1200, c.height});
     }
     if (c.fold) {
-      panel_->FoldSingleInfo(false);
+      panel_->book().FoldSingleInfo(false);
       host_->SetPos(RECT{0, 0, 1200, c.height});
       host_->SetPos(RECT{0, 0, 1200, c.height});
     }
@@ -485,7 +485,7 @@ TEST_F(PanelTest, OrderQueueSummaries) {
   ask.side = 2;
   ask.price = 10.51;
   ans.levels = {bid, ask};
-  panel_->OnOrderQueue(ans);
+  panel_->book().OnOrderQueue(ans);
   EXPECT_EQ(Text(panel_, L"buyAverage"), L"200.00手/笔");
   EXPECT_EQ(Text(panel_, L"buyCount"), L"600手");
   EXPECT_EQ(Text(panel_, L"sellPrice"), L"---");
