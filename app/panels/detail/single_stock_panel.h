@@ -1,36 +1,37 @@
 // SingleStockPanel: the detail page of one Shanghai or Shenzhen security in
-// the single-stock container. It shows the quote header with the limit
-// prices and the ten-level order book with the volume changes, the best
-// levels' order queues, the last ticks beside the book, and the chart view
-// chosen by the view options, the two period menus and F8: time-sharing,
-// multi-day time-sharing and twelve K-line periods in the K-line chart, the
-// trade-details view, the company page and the side-by-side charts of four
-// to twelve periods.
+// the single-stock container: the quote header with the limit prices, the
+// order book, the ticks beside it and the chart view chosen by the view
+// options, the two period menus and F8 (time-sharing, multi-day
+// time-sharing and twelve K-line periods, the trade-details view, the
+// company page, the side-by-side charts of four to twelve periods), the
+// analysis area below the chart and the details column.
 //
 // Its quotes come from its own CSingleStockMarketController: subscribed
 // while the page is shown, released while it is hidden or its main window
 // is minimised or hidden, subscribed again after a reconnect.
 //
-// The analysis area, the web pages, the money-flow view, the valuation and
-// block-trade tabs and the holder page have their hooks here and do nothing
-// yet.
+// Its areas are parts of their own with their own state, requests and
+// answers, told what they need through their owner interfaces: the order
+// book (SingleStockBook), the level-2 transactions and the trade-details
+// view (SingleStockTrades), the holder, block-trade and owner-block lists
+// (SingleStockLists) and the valuation tab (SingleStockValuation). The
+// page routes its notifications and the base page's hooks to them.
 //
 // UI thread only. The container owns the page; the page owns its
-// controller; the K-line chart and the labels belong to the layout.
+// controller and its parts; the charts and the labels belong to the layout.
 #ifndef APP_PANELS_DETAIL_SINGLE_STOCK_PANEL_H_
 #define APP_PANELS_DETAIL_SINGLE_STOCK_PANEL_H_
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/charts/kline/kline_data_features.h"
+#include "app/panels/detail/detail_chart_interfaces.h"
 #include "app/panels/detail/money_flow_view.h"
 #include "app/panels/detail/multi_period_panel.h"
 #include "app/panels/detail/single_detail_tab_layout.h"
@@ -39,9 +40,7 @@
 #include "app/panels/detail/single_stock_lists.h"
 #include "app/panels/detail/single_stock_trades.h"
 #include "app/panels/detail/single_stock_valuation.h"
-#include "app/panels/detail/valuation_view.h"
 #include "app/webapi/data_wapi_records.h"
-#include "app/webapi/file_records.h"
 #include "base/sigslot.h"
 
 namespace kline {
@@ -57,37 +56,9 @@ class CCefWebUI;
 namespace cefrel {
 class JsCallbackFunction;
 }  // namespace cefrel
-class GridModelDZJY;
-class GridModelGGBK;
-class CLineChartValSExUI;
-namespace DuiLib {
-class CLabelUI;
-class COptionUI;
-class CListUI;
-class CHorizontalLayoutExUI;
-}  // namespace DuiLib
 
 namespace single_detail {
-
 class DetailFsChart;
-
-// What the K-line chart tells the page that shows it.
-class IChartInfoChangedInterface {
- public:
-  virtual ~IChartInfoChangedInterface() = default;
-  virtual void OnZxgChanged() {}
-  virtual void OnChartPeriodChanged(int period) {}
-  virtual void OnChartPageTurn(int direction) {}
-};
-
-// What the K-line chart asks of the page that shows it when the user opens
-// the block trades (from a block-trade mark); the arguments are not read.
-class IBlockTrade {
- public:
-  virtual ~IBlockTrade() = default;
-  virtual void ShowBlockTradeTab(int market, const std::wstring& code, int date) = 0;
-};
-
 }  // namespace single_detail
 
 class SingleStockPanel : public SingleDetailPanelBase,
@@ -114,19 +85,14 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void Unbind();
   bool BindDetail(int setcode, const std::wstring& code, int enter_id) override;
   void UnbindDetail() override;
-  void OnBindKeepContent();
-  void OnBindNewContent();
   void OnBoundWhileSwitching() override;
   void OnBoundNormally() override;
   void OnSwitchFinished() override;
   void TakeOverState(ISingleDetailPanelRememberStateInfoGetter* getter) override;
   void OnShortcutF7() override { SyncClearSwitch(); }
   bool OnBack();
-  void UpdateRemeberState(ISingleDetailPanelRememberStateInfoGetter* getter);
   bool GetRememberStateInfo(SingleDetailRememberState* state) override;
-  void SyncClearSwitch();
   void ToggleClearSwitch();
-  void HideSideAreas();
   // Indicators on the K-line chart by name (recorded until the chart's
   // panes take them).
   void AddZBByName(const std::wstring& name) { indicators_.push_back(name); }
@@ -134,7 +100,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // The trend indicator's digit flags ("1", "2", "3" in the listed name)
   // of the user's default K-line list, kept by the page.
   void SetTrendLineFlags(bool one, bool two, bool three) { trend_flags_ = {one, two, three}; }
-  const std::array<bool, 3>& trend_line_flags() const { return trend_flags_; }
 
   // ISingleStockHanlder
   void PushHQInfo(const data_center::StockHqRecord& hq) override;
@@ -170,84 +135,43 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // Delete, then the base's 15 F7.
   bool OnShortCut(int id, bool key_up, const shortcut_rel::ShortCutKey& key) override;
 
-  // Header and book.
-  void ResetLabel(DuiLib::CLabelUI* label, bool colour);
-  void ResetTradeLists();
-  void ResetQuoteHeader();
-  void ResetHeaderForAuction();
-  // The order book area: its levels, order imbalance, queues and fit.
+  // The page's parts: the order book area, the level-2 transactions with
+  // the trade-details view, the lists of the shown stock and the valuation
+  // tab.
   single_detail::SingleStockBook& book() { return *book_; }
-  void BindHeaderLabels(int page);
-  void AddSelfStock();
+  single_detail::SingleStockTrades& trades() { return *trades_; }
+  single_detail::SingleStockLists& lists() { return *lists_; }
+  single_detail::SingleStockValuation& valuation() { return *valuation_; }
 
-  // Ticks.
+  // The tick list beside the book: a page from |first| (negative or past
+  // the end: the newest), one row on, the wheel (0 down, 1 up).
   void FillTickList(int first);
   void ScrollTickList(bool forward);
   void OnTickListWheel(int param);
-  // The level-2 transactions: the list beside the ticks and the
-  // trade-details view.
-  single_detail::SingleStockTrades& trades() { return *trades_; }
-  // One tick row's texts (time, price against the pre-close, volume by
-  // direction).
-  void SetListElementTickData(DuiLib::CControlUI* row, const single_detail::structs::TickRecord& t);
 
-  // Views.
-  // Logs the shown view kind and the chart period ("[SingleStockPanel] view kind[..]").
-  void LogViewKind() const;
-  void ApplyViewKindPeriod(int16_t kind);
-  void ShowKLineView();
-  void ApplyMorePeriod(int index);
-  void ApplyMultiPeriod(int index);
-  // The "selectchanged" of option |name| (what selecting it applies).
+  // Views: the "selectchanged" of option |name| (what selecting it
+  // applies); the side-by-side charts of the multi-period menu's item.
   void OnOptionSelected(const std::wstring& name);
+  void ApplyMultiPeriod(int index);
 
-  // Window state and visibility.
-  void OnMainWndStateChanged(int state, HWND window);
-  void OnPanelVisibleChanged(bool visible);
-
-  // Money-flow view: redraws the pie, the class labels, the main-force
-  // labels and the two bar charts from today's record, the daily history
-  // and the day count (1, 3, 5, 10 or 20).
-  void UpdateMoneyFlowView();
+  // Money-flow view of the day count 1, 3, 5, 10 or 20.
   void SetMoneyFlowDayCount(int days);
   int money_flow_day_count() const { return mflow_.day_count; }
   size_t money_flow_history_size() const { return mflow_.days.size(); }
 
   // Analysis area below the chart: its tabs, its switch and its web pages.
-  bool InitSimpleAnalysis();
   void ToggleAnalysisPanel();
-  void OpenAnalysisPane();
-  void RefreshShownTabs();
-  void OnCostFundTabClick();
   void OnNewsTabClick();
   void OnNoticeTabClick();
-  void OnReportTabClick();
   void OnOwnerBlockTabClick();
-  void OnBlockTradeTabClick();
+  void OnIndexValuationSpaceClick();
   void OnSimpleAnalysisLayoutVisibleChanged(bool visible);
   bool CreateWebPanelByName(DuiLib::CContainerUI* container);
   void GetWebUrlByName(const std::wstring& name, std::wstring* url);
-  void BuildAnalysisUrl(const wchar_t* template_id, std::wstring* url);
   void BuildF10Url(std::wstring* url);
   const std::wstring& analysis_group() const { return analysis_group_; }
-  // "data_time_ex_notify_set_time" of the news page's date range: the shown
-  // analysis page is loaded again.
-  void OnNewsDateChanged(DuiLib::TNotifyUI& msg);
-  // The analysis pages' web view (the control holder's one control, moved
-  // into the container of the page shown): a CCefWebUI that sends
-  // "open.zx-info-list" to the panel, logs its loads and has the small
-  // failed and off-line layers.
-  CCefWebUI* CreateHeldControl();
-  // The three load callbacks of the panel's web views.
-  void SetWebLoadCallbacks(CCefWebUI* web);
-  // Load reports of the web pages (logged; a TOKEN value masked).
-  void OnWebLoading(const std::wstring& url);
-  void OnWebLoaded(const std::wstring& url);
-  void OnWebLoadFailed(const std::wstring& url);
-  // The industry buttons: the stock's first second-level industry block
-  // (hidden without one); a click opens that block's page.
-  void BindIndustryButton(const wchar_t* name);
-  bool OnIndustryButtonClick(void* param);
+  // The analysis area's block-trade page, opened from a block-trade mark.
+  void ShowBlockTradeTab(int market, const std::wstring& code, int date) override;
 
   // Details column: the info, chip and holder pages and the switch bar.
   void SelectDetailsTab(int page);
@@ -262,23 +186,11 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnZbSbqlzfClick();
   void OnZbShzjzfClick();
   void ResetIndicators();
-  int indicator_pane_count() const { return IndicatorPaneCount(); }
-
-  // The watchlist's stocks-added signal (first 0: stocks were added).
-  void OnZxgStockAdded(int& first, int& second, int& third);
 
   // The two period drop-down menus of "klineweek" and "duozhouqi".
   void ShowMorePeriodMenu();
-  void ShowMultiPeriodMenu();
   bool OnMorePeriodMenuClick(void* param);
   bool OnMultiPeriodMenuClick(void* param);
-
-  // The lists of the shown stock: the holder page, the block-trade page
-  // and the owner-block page.
-  single_detail::SingleStockLists& lists() { return *lists_; }
-
-  // The analysis area's block-trade page, opened from a block-trade mark.
-  void ShowBlockTradeTab(int market, const std::wstring& code, int date) override;
 
   // Commands of the page's web pages: "open.zx-info-list" (a news, notice or
   // report item in the web pop-up) and "open.web" (a page in the pop-up);
@@ -293,12 +205,10 @@ class SingleStockPanel : public SingleDetailPanelBase,
   webview::IWebPage* analysis_page() const;
   webview::IWebPage* company_page() const;
   CCefWebUI* analysis_web() const { return analysis_web_; }
-  CCefWebUI* company_web() const { return company_web_; }
-  void LoadCompanyPage();
-
-  // The analysis area's valuation tab: its page and its requests.
-  void OnIndexValuationSpaceClick();
-  single_detail::SingleStockValuation& valuation() { return *valuation_; }
+  // Load reports of the web pages (logged; a TOKEN value masked).
+  void OnWebLoading(const std::wstring& url);
+  void OnWebLoaded(const std::wstring& url);
+  void OnWebLoadFailed(const std::wstring& url);
 
   // For tests and the program's stages.
   single_detail::CSingleStockMarketController* controller() { return controller_.get(); }
@@ -312,7 +222,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   double reference_price() const { return ref_price_; }
   const std::wstring& view_group() const { return view_group_; }
   const std::wstring& dayflow_group() const { return dayflow_group_; }
-  int more_period_index() const { return more_index_; }
   MarketHushenHangqingDuoZhouqiTongLiePanel* multi_period_panel() const { return multi_panel_; }
 
  private:
@@ -322,61 +231,114 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void InitKLine();
   // Copies the current user's K-line mark switches to the chart.
   void ApplyUserKMarks();
+  void OnBindKeepContent();
+  void OnBindNewContent();
   void ResetStockContent();
+  void UpdateRemeberState(ISingleDetailPanelRememberStateInfoGetter* getter);
+  void SyncClearSwitch();
+  void HideSideAreas();
+  void AddSelfStock();
+  // The watchlist's stocks-added signal (first 0: stocks were added).
+  void OnZxgStockAdded(int& first, int& second, int& third);
+  void OnMainWndStateChanged(int state, HWND window);
+  void OnPanelVisibleChanged(bool visible);
+
+  // Quote header.
+  void ResetLabel(DuiLib::CLabelUI* label, bool colour);
+  void SetLabel(DuiLib::CLabelUI* label, const std::wstring& text, const wchar_t* colour);
+  void ResetTradeLists();
+  void ResetQuoteHeader();
+  void ResetHeaderForAuction();
+  void BindHeaderLabels(int page);
+  void WriteHeaderFigures(const data_center::StockHqRecord& hq);
+  void LogHeaderRect();
+  // |v| with the stock's decimals, right-aligned in |width| characters.
+  std::wstring Price(double v, int width = 0) const;
+  // One tick row's texts (time, price against the pre-close, volume by
+  // direction).
+  void SetListElementTickData(DuiLib::CControlUI* row, const single_detail::structs::TickRecord& t);
+  bool OnTickListContainerEvent(void* param);
+
+  // Views.
   void SelectOption(const wchar_t* name);
   // Shows the K-line chart or the time-sharing box for a chart view.
   void ShowChartOfView();
-  void WriteHeaderFigures(const data_center::StockHqRecord& hq);
-  void SetLabel(DuiLib::CLabelUI* label, const std::wstring& text, const wchar_t* colour);
-  // |v| with the stock's decimals, right-aligned in |width| characters.
-  std::wstring Price(double v, int width = 0) const;
-  bool OnSelfNotify(void* param);
-  void OnNotifySelectChanged(DuiLib::TNotifyUI& msg);
-  void OnNotifyClick(DuiLib::TNotifyUI& msg);
-  void OnNotifyItemSelect(DuiLib::TNotifyUI& msg);
-  void OnTickListDbClick(DuiLib::TNotifyUI& msg);
-  void OnNotifyVisible(DuiLib::TNotifyUI& msg);
-  void OnBlockChanged(DuiLib::TNotifyUI&) { lists_->OnBlockChanged(); }
-  // The "click" names of the analysis area, the details column and the
-  // indicator sets; false when |name| is none of them.
-  bool OnAnalysisClick(const std::wstring& name);
+  // Logs the shown view kind and the chart period ("[SingleStockPanel] view kind[..]").
+  void LogViewKind() const;
+  void ApplyViewKindPeriod(int16_t kind);
+  void ShowKLineView();
+  void ApplyMorePeriod(int index);
+  void ShowMultiPeriodMenu();
   void ShowPeriodMenu(const wchar_t* option, bool more);
+
+  // Analysis area and money-flow view.
+  bool InitSimpleAnalysis();
+  void OpenAnalysisPane();
+  void RefreshShownTabs();
+  void OnCostFundTabClick();
+  void OnReportTabClick();
+  void OnBlockTradeTabClick();
   // A web tab's click: its page, its web page in |container|, the open area.
   void OpenWebTab(int page, const wchar_t* container);
+  void BuildAnalysisUrl(const wchar_t* template_id, std::wstring* url);
+  // "data_time_ex_notify_set_time" of the news page's date range: the shown
+  // analysis page is loaded again.
+  void OnNewsDateChanged(DuiLib::TNotifyUI& msg);
+  // The analysis pages' web view (the control holder's one control, moved
+  // into the container of the page shown): a CCefWebUI that sends
+  // "open.zx-info-list" to the panel, logs its loads and has the small
+  // failed and off-line layers.
+  CCefWebUI* CreateHeldControl();
+  // The three load callbacks of the panel's web views.
+  void SetWebLoadCallbacks(CCefWebUI* web);
+  void LoadCompanyPage();
+  // The industry buttons: the stock's first second-level industry block
+  // (hidden without one); a click opens that block's page.
+  void BindIndustryButton(const wchar_t* name);
+  bool OnIndustryButtonClick(void* param);
+  // The money-flow view: the pie, the class labels, the main-force labels
+  // and the two bar charts from today's record, the daily history and the
+  // day count.
+  void UpdateMoneyFlowView();
   void LogMoneyFlow(const std::wstring& inflow);
   int IndicatorPaneCount() const;
   void DeleteIndicatorPanesFrom(int first);
   void AddIndicatorPane(const std::wstring& name);
-  bool OnTickListContainerEvent(void* param);
+  // The "click" names of the analysis area, the details column and the
+  // indicator sets; false when |name| is none of them.
+  bool OnAnalysisClick(const std::wstring& name);
+
+  // Notifications: the page's message map and its own notify event.
+  bool OnSelfNotify(void* param);
+  void OnNotifySelectChanged(DuiLib::TNotifyUI& msg);
+  void OnNotifyClick(DuiLib::TNotifyUI& msg);
+  void OnNotifyItemSelect(DuiLib::TNotifyUI& msg);
   void OnNotifyItemActivate(DuiLib::TNotifyUI& msg);
-  void LogHeaderRect();
+  void OnTickListDbClick(DuiLib::TNotifyUI& msg);
+  void OnBlockChanged(DuiLib::TNotifyUI&) { lists_->OnBlockChanged(); }
   void OnNotifyScroll(DuiLib::TNotifyUI& msg) { trades_->OnTradeScrollBar(msg); }
-  // single_detail::ISingleStockTradesOwner
+  // The screen rectangle of the control |name| as "[l,t,r,b]" (zeros while
+  // it has no size), for the log lines the program's stages read.
+  std::wstring ScreenRectText(const wchar_t* name) const;
+
+  // The parts' owner interfaces.
   DuiLib::CControlUI* FindPageControl(const wchar_t* name) const override { return Find(name); }
   DuiLib::CPaintManagerUI* PagePaintManager() const override { return paint_manager(); }
   DuiLib::IDialogBuilderCallback* RowBuilderCallback() override { return this; }
-  const std::vector<single_detail::structs::TickRecord>& StoredTicks() const override {
-    return ticks_;
-  }
+  const std::vector<single_detail::structs::TickRecord>& StoredTicks() const override;
   DuiLib::CListUI* TickList() const override { return tick_list_; }
-  void FillTickRow(DuiLib::CControlUI* row, const single_detail::structs::TickRecord& t) override {
-    SetListElementTickData(row, t);
-  }
-  bool RequestTransactions() override { return controller_->RegisterTransData(); }
+  void FillTickRow(DuiLib::CControlUI* row, const single_detail::structs::TickRecord& t) override;
+  bool RequestTransactions() override;
   std::wstring FormatPrice(double v, int width) const override { return Price(v, width); }
   double ReferencePrice() const override { return ref_price_; }
   bool Suspended() const override { return suspended_; }
   const std::wstring& ShownCode() const override { return m_strCode; }
-  // single_detail::ISingleStockListsOwner
   DuiLib::CControlUI* PageControl() override { return this; }
   HWND PageWindow() const override { return owner_window_; }
   int ShownMarket() const override { return m_nSetCode; }
   const std::wstring& ShownName() const override { return m_strName; }
   void ResetFigure(const wchar_t* name) override { ResetLabel(Label(name), true); }
   std::wstring ControlRectText(const wchar_t* name) const override { return ScreenRectText(name); }
-  // The screen rectangle of the control |name| as "[l,t,r,b]" (zeros while
-  // it has no size), for the log lines the program's stages read.
-  std::wstring ScreenRectText(const wchar_t* name) const;
 
   std::unique_ptr<single_detail::CSingleStockMarketController> controller_;
   std::unique_ptr<single_detail::SingleStockTrades> trades_;
