@@ -235,7 +235,15 @@ bool SingleStockPanel::OnTickListContainerEvent(void*) {
   return true;
 }
 
-// ---- The parts' owner interfaces ----
+// ---- The parts' owner interfaces and the controller's answers they take ----
+
+void SingleStockPanel::OnOrderQueue(const structs::RegOrderQueue_ans& queues) {
+  book_->OnOrderQueue(queues);
+}
+
+void SingleStockPanel::OnTransData(const structs::RegTransData_ans& trans) {
+  trades_->OnTransData(trans);
+}
 
 const std::vector<structs::TickRecord>& SingleStockPanel::StoredTicks() const {
   return ticks_;

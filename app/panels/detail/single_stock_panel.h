@@ -119,12 +119,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void SetLimitPrices(double up, double down) override;
   void OnTradeStatusChanged(int status) override;
   void SelectViewKind(int16_t kind) override;
-  void OnOrderQueue(const single_detail::structs::RegOrderQueue_ans& queues) override {
-    book_->OnOrderQueue(queues);
-  }
-  void OnTransData(const single_detail::structs::RegTransData_ans& trans) override {
-    trades_->OnTransData(trans);
-  }
+  void OnOrderQueue(const single_detail::structs::RegOrderQueue_ans& queues) override;
+  void OnTransData(const single_detail::structs::RegTransData_ans& trans) override;
   int16_t GetViewKind() override { return view_kind_; }
 
   // IChartInfoChangedInterface

@@ -1,5 +1,5 @@
-// SingleStockPanel: the quote header, the limit prices, the order book and
-// its order queues, and the tick list beside the book.
+// SingleStockPanel: the quote header and the limit prices (the snapshot's
+// book goes on to the order book part), and the tick list beside the book.
 #include <cmath>
 
 #include "app/panels/detail/detail_services.h"

@@ -1,6 +1,7 @@
 // The single-stock page's transaction list beside the tick list: one page
-// of level-2 transactions, one row per trade, and the marking of the
-// transactions of the tick selected in the tick list.
+// of level-2 transactions, one row per trade, the marking of the
+// transactions of the tick selected in the tick list, and the order
+// grouping of the trade-details columns.
 #include <algorithm>
 
 #include "app/panels/detail/single_stock_trades.h"
