@@ -214,8 +214,8 @@ void SingleStockPanel::ToggleAnalysisPanel() {
   if ((page == 0 || page == 4) && !v)
     controller_->RequestMFlowByDay();
   if (page == 5 && !v && IsSelectedOption(Find(L"simple_analysis_tab_block_trade"))) {
-    SetBlockTradeModelStock(static_cast<int16_t>(m_nSetCode), m_strCode);
-    RequestBlockTradeList(m_strCode);
+    lists_->SetBlockTradeModelStock(static_cast<int16_t>(m_nSetCode), m_strCode);
+    lists_->RequestBlockTradeList(m_strCode);
   }
   pane->SetVisible(!v);
   fw::log::LogInfo(L"[SingleStockPanel] analysis area shown[%d] page[%d]", v ? 0 : 1, page);
@@ -241,11 +241,11 @@ void SingleStockPanel::RefreshShownTabs() {
       analysis_web_->LoadUrl(miscutil::AppendDateParam(url));
   }
   if (IsSelectedOption(Find(L"details_tab_holder")))
-    RequestStockHolderList();
+    lists_->RequestStockHolderList();
   DuiLib::CControlUI* pane = Find(L"simple_analysis_tab");
   if (pane && pane->IsVisible() && IsSelectedOption(Find(L"simple_analysis_tab_block_trade"))) {
-    SetBlockTradeModelStock(static_cast<int16_t>(m_nSetCode), m_strCode);
-    RequestBlockTradeList(m_strCode);
+    lists_->SetBlockTradeModelStock(static_cast<int16_t>(m_nSetCode), m_strCode);
+    lists_->RequestBlockTradeList(m_strCode);
   }
 }
 
@@ -265,12 +265,28 @@ void SingleStockPanel::OnOwnerBlockTabClick() {
   controller_->RequestMFlowByDay();
 }
 
+void SingleStockPanel::ShowBlockTradeTab(int, const std::wstring&, int) {
+  if (auto* o = static_cast<DuiLib::COptionUI*>(Find(L"simple_analysis_tab_block_trade")))
+    o->Selected(true, false);
+  OnBlockTradeTabClick();
+}
+
+void SingleStockPanel::OnIndexValuationSpaceClick() {
+  auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"simple_analysis_tab"));
+  if (!tab)
+    return;
+  tab->SelectItem(6);
+  OpenAnalysisPane();
+  valuation_->RequestChannel();
+  valuation_->RequestPeBand();
+}
+
 void SingleStockPanel::OnBlockTradeTabClick() {
   if (auto* pane = static_cast<DuiLib::CTabLayoutUI*>(Find(L"simple_analysis_tab")))
     pane->SelectItem(5);
   OpenAnalysisPane();
-  SetBlockTradeModelStock(static_cast<int16_t>(m_nSetCode), m_strCode);
-  RequestBlockTradeList(m_strCode);
+  lists_->SetBlockTradeModelStock(static_cast<int16_t>(m_nSetCode), m_strCode);
+  lists_->RequestBlockTradeList(m_strCode);
   fw::log::LogInfo(L"[SingleStockPanel] analysis area shown[1] page[5]");
 }
 
@@ -450,7 +466,7 @@ void SingleStockPanel::SelectDetailsTab(int page) {
                                                      sysapi::WideToGbk(m_strCode), &hq))
       PushHQInfo(hq);
     if (page == 2)
-      RequestStockHolderList();
+      lists_->RequestStockHolderList();
   } else if (page == 1) {
     if (kline_) {
       kline_->UpdateChipView(kline_->m_nShowEnd, 0, true);

@@ -1,33 +1,27 @@
-// The single-stock page's lists from the web API and its web-page
-// commands: the holder page of the details column (report dates, ratio,
-// change and holder rows), the block-trade page of the analysis area (grid
-// and copy menu) and the commands the analysis pages and the company page
-// send.
-#include <json/reader.h>
-#include <json/value.h>
+// The single-stock page's lists from the web API: the holder page of the
+// details column (report dates, ratio, change and holder rows), the
+// block-trade page of the analysis area (grid and copy menu) and the
+// owner-block page (the stock's blocks and a chosen block's constituents).
+#include "app/panels/detail/single_stock_lists.h"
 
 #include <memory>
 
 #include "app/controls/ccontrol_menu.h"
-#include "app/duilib_base/page_command_registration.h"
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/grid/stock_list_model.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/grid_model_dzjy.h"
 #include "app/panels/detail/grid_model_ggbk.h"
-#include "app/panels/detail/single_stock_panel.h"
 #include "app/quote_access/quote_access.h"
 #include "app/store/block_file_data.h"
-#include "app/webapi/web_rules.h"
+#include "app/webapi/signal_hubs.h"
 #include "base/log.h"
 #include "base/number_format.h"
 #include "base/param_builder.h"
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
-#include "platform/webview/cef_web_ui.h"
-#include "platform/webview/web_page.h"
 
 namespace {
 
@@ -84,45 +78,41 @@ DuiLib::CLabelUI* LabelIn(DuiLib::CControlUI* row, const wchar_t* name) {
   return c ? static_cast<DuiLib::CLabelUI*>(c->GetInterface(L"Label")) : nullptr;
 }
 
-SingleStockPanel::CommonCommandHandler& CommonHandler() {
-  static auto* handler = new SingleStockPanel::CommonCommandHandler;  // Lives to exit.
-  return *handler;
-}
-
-// The caption text of an info-list pop-up by the sending web control.
-const wchar_t* CaptionOf(const std::wstring& sender) {
-  if (sender == L"st_news_web")
-    return L"IDR_TEXT_WEB_CAPTION_STOCK_NEWS";
-  if (sender == L"st_notice_web")
-    return L"IDR_TEXT_WEB_CAPTION_STOCK_NOTICE";
-  if (sender == L"st_report_web")
-    return L"IDR_TEXT_WEB_CAPTION_STOCK_REPORT";
-  return nullptr;
-}
-
-bool ParseJson(const std::string& text, Json::Value* root) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), root, &errors);
-}
-
 }  // namespace
+
+namespace single_detail {
+
+SingleStockLists::SingleStockLists(ISingleStockListsOwner* owner) : owner_(owner) {
+  data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
+  wapi.sigGetStockHolderList.connect(this, &SingleStockLists::OnGetStockHolderListRsp);
+  wapi.sigGetBlockTradeList.connect(this, &SingleStockLists::OnGetBlockTradeListRsp);
+}
+
+SingleStockLists::~SingleStockLists() {
+  data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
+  wapi.sigGetStockHolderList.disconnect(this);
+  wapi.sigGetBlockTradeList.disconnect(this);
+}
+
+DuiLib::CLabelUI* SingleStockLists::Label(const wchar_t* name) const {
+  DuiLib::CControlUI* c = Find(name);
+  return c ? static_cast<DuiLib::CLabelUI*>(c->GetInterface(L"Label")) : nullptr;
+}
 
 // ---- Holder page ----
 
-void SingleStockPanel::RequestStockHolderList() {
+void SingleStockLists::RequestStockHolderList() {
   ISingleStockServices& services = SingleStockServices();
   miscutil::ParamBuilder params;
-  params.SetParam(L"STOCKCODE", m_strCode.c_str());
+  params.SetParam(L"STOCKCODE", owner_->ShownCode().c_str());
   const HttpRequestInfo request = services.NewWebApiRequest(L"IDR_URL_STOCKHOLDER_LIST", &params);
   holder_request_id_ = request.requestId;
   if (!services.PostWebApiList(ISingleStockServices::WebApiList::kStockHolders, request))
     fw::log::LogWarning(L"[SingleStockPanel] the shareholder request of code[%s] was not sent",
-                        m_strCode.c_str());
+                        owner_->ShownCode().c_str());
 }
 
-void SingleStockPanel::OnGetStockHolderListRsp(int ok,
+void SingleStockLists::OnGetStockHolderListRsp(int ok,
                                                const data_wapi_signal::GetStockHolderListRsp& rsp) {
   auto* combo = static_cast<DuiLib::CComboUI*>(Find(L"com_holder_date"));
   if (rsp.request.requestId != holder_request_id_ || !combo)
@@ -134,7 +124,7 @@ void SingleStockPanel::OnGetStockHolderListRsp(int ok,
   holder_reports_ = ok ? rsp.groups : std::vector<data_wapi_signal::StockHolderGroup>();
   if (holder_reports_.empty()) {
     for (const wchar_t* name : {L"level1_holder_ratio", L"level1_holder_change"})
-      ResetLabel(Label(name), true);
+      owner_->ResetFigure(name);
   }
   for (const data_wapi_signal::StockHolderGroup& g : holder_reports_) {
     auto* item = new DuiLib::CListLabelElementUI;
@@ -144,12 +134,13 @@ void SingleStockPanel::OnGetStockHolderListRsp(int ok,
     combo->Add(item);
   }
   fw::log::LogInfo(L"[SingleStockPanel] holder reports code[%s] ok[%d] count[%d]",
-                   m_strCode.c_str(), ok ? 1 : 0, static_cast<int>(holder_reports_.size()));
+                   owner_->ShownCode().c_str(), ok ? 1 : 0,
+                   static_cast<int>(holder_reports_.size()));
   if (!holder_reports_.empty())
     combo->SelectItem(0);
 }
 
-void SingleStockPanel::OnHolderDateSelected(DuiLib::TNotifyUI&) {
+void SingleStockLists::OnHolderDateSelected(DuiLib::TNotifyUI&) {
   auto* combo = static_cast<DuiLib::CComboUI*>(Find(L"com_holder_date"));
   if (!combo)
     return;
@@ -185,7 +176,7 @@ void SingleStockPanel::OnHolderDateSelected(DuiLib::TNotifyUI&) {
   fw::log::LogInfo(L"[SingleStockPanel] holder page date[%s] rows[%d]", r.endDate.c_str(), index);
 }
 
-void SingleStockPanel::FillHolderItem(DuiLib::CControlUI* row,
+void SingleStockLists::FillHolderItem(DuiLib::CControlUI* row,
                                       const data_wapi_signal::StockHolderItem& item,
                                       int index) {
   if (DuiLib::CLabelUI* c = LabelIn(row, L"index"))
@@ -213,13 +204,7 @@ void SingleStockPanel::FillHolderItem(DuiLib::CControlUI* row,
 
 // ---- Block trades ----
 
-void SingleStockPanel::ShowBlockTradeTab(int, const std::wstring&, int) {
-  if (auto* o = static_cast<DuiLib::COptionUI*>(Find(L"simple_analysis_tab_block_trade")))
-    o->Selected(true, false);
-  OnBlockTradeTabClick();
-}
-
-void SingleStockPanel::SetBlockTradeModelStock(int16_t market, const std::wstring& code) {
+void SingleStockLists::SetBlockTradeModelStock(int16_t market, const std::wstring& code) {
   if (!block_trade_model_) {
     DuiLib::CControlUI* c = Find(L"grid_block_trade");
     auto* grid = c ? dynamic_cast<CGridCtrlUI*>(c) : nullptr;
@@ -234,7 +219,7 @@ void SingleStockPanel::SetBlockTradeModelStock(int16_t market, const std::wstrin
   block_trade_model_->SetStock(market, code);
 }
 
-void SingleStockPanel::RequestBlockTradeList(const std::wstring& code) {
+void SingleStockLists::RequestBlockTradeList(const std::wstring& code) {
   ISingleStockServices& services = SingleStockServices();
   miscutil::ParamBuilder params;
   params.SetParam(L"STOCKCODE", code.c_str());
@@ -251,7 +236,7 @@ void SingleStockPanel::RequestBlockTradeList(const std::wstring& code) {
                         code.c_str());
 }
 
-void SingleStockPanel::OnGetBlockTradeListRsp(int ok,
+void SingleStockLists::OnGetBlockTradeListRsp(int ok,
                                               const data_wapi_signal::GetBlockTradeListRsp& rsp) {
   if (rsp.request.requestId != block_trade_request_id_ || !block_trade_model_)
     return;
@@ -272,136 +257,53 @@ void SingleStockPanel::OnGetBlockTradeListRsp(int ok,
                    block_trade_model_->code().c_str(), static_cast<int>(items.size()));
 }
 
-void SingleStockPanel::ShowCopyMenu(int, int, const std::wstring& text, POINT point) {
+void SingleStockLists::ShowCopyMenu(int, int, const std::wstring& text, POINT point) {
   copy_text_ = text;
-  if (!owner_window_ || !paint_manager())
+  if (!owner_->PageWindow() || !paint_manager())
     return;
-  ::ClientToScreen(owner_window_, &point);
+  ::ClientToScreen(owner_->PageWindow(), &point);
   auto* menu = new CCControlMenu;
-  menu->SetOwner(this);
-  menu->OnMenuNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnCopyMenuNotify);
+  menu->SetOwner(owner_->PageControl());
+  menu->OnMenuNotify += DuiLib::MakeDelegate(this, &SingleStockLists::OnCopyMenuNotify);
   menu->Init(nullptr, L"menu_layout/menu_common_copy.xml", point, paint_manager(), nullptr);
 }
 
-bool SingleStockPanel::OnCopyMenuNotify(void* param) {
+bool SingleStockLists::OnCopyMenuNotify(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (!msg || !msg->pSender)
     return false;
   if (msg->sType == DUI_MSGTYPE_ITEMCLICK)
-    SingleStockServices().CopyToClipboard(owner_window_, sysapi::WideToUtf8(copy_text_));
+    SingleStockServices().CopyToClipboard(owner_->PageWindow(), sysapi::WideToUtf8(copy_text_));
   return true;
-}
-
-// ---- Web-page commands ----
-
-void SingleStockPanel::SetCommonCommandHandler(CommonCommandHandler handler) {
-  CommonHandler() = std::move(handler);
-}
-
-bool SingleStockPanel::OnjsCallback(const std::string& name,
-                                    const std::string& json,
-                                    const std::wstring& sender) {
-  ISingleStockServices& services = SingleStockServices();
-  if (name == "open.zx-info-list") {
-    Json::Value root;
-    std::string narrow;
-    if (ParseJson(json, &root) && root.isObject() && root.isMember("url") &&
-        !root["url"].isNull() && root["url"].isString())
-      narrow = root["url"].asString();
-    // The page's JSON is UTF-8, its address too.
-    const std::wstring url = sysapi::Utf8ToWide(narrow);
-    if (url.empty()) {
-      fw::log::LogError(
-          L"[SingleStockPanel] info.cmdline == \"open.zx - info - list\", url is empty, json[%s].",
-          sysapi::Utf8ToWide(json).c_str());
-      return false;
-    }
-    std::wstring caption;
-    if (const wchar_t* id = CaptionOf(sender)) {
-      miscutil::ParamBuilder params;
-      params.SetParam(L"NAME", m_strName.c_str());
-      params.SetParam(L"CODE", m_strCode.c_str());
-      caption = params.Build(services.Text(id).c_str());
-    }
-    // Only a web address goes to the pop-up; a page cannot make it open a
-    // local file or another scheme.
-    if (!mainpanel::IsBrowserUrl(url)) {
-      fw::log::LogWarning(L"[SingleStockPanel] open.zx-info-list: not a web address [%s] refused.",
-                          mainpanel::RedactForLog(url).c_str());
-      return false;
-    }
-    services.ShowWebPopWindow(caption, url);
-  } else if (name == "open.web") {
-    Json::Value root;
-    if (!ParseJson(json, &root)) {
-      fw::log::LogWarning(L"[SingleStockPanel] open.web: unparsable json! %s",
-                          sysapi::Utf8ToWide(json).c_str());
-      return false;
-    }
-    if (root.isObject() && root["url"].isString() && root["title"].isString()) {
-      const Json::Value& type = root["popuptype"];
-      const bool popup =
-          type.isConvertibleTo(Json::intValue) && !type.isNull() && type.asInt() == 1;
-      if (popup)
-        services.ShowWebPopWindow(sysapi::Utf8ToWide(root["title"].asString()),
-                                  sysapi::Utf8ToWide(root["url"].asString()));
-    }
-  }
-  const CommonCommandHandler& common = CommonHandler();
-  return common ? common(name, json, sender) : false;
-}
-
-void SingleStockPanel::LoadCompanyPage() {
-  if (!company_web_) {
-    if (DuiLib::CControlUI* view = Find(L"stockInfoWeb"))
-      company_web_ = static_cast<CCefWebUI*>(view->GetInterface(L"CCefWebUI"));
-    if (!company_web_)
-      return;
-    company_receiver_ =
-        std::make_unique<cefrel::JsCallbackFunction>([this](const cefrel::JsonInfo& c, CCefWebUI*) {
-          OnjsCallback(c.name, c.json, L"stockInfoWeb");
-        });
-    duilib_base::RegisterPageCommands(
-        company_web_, company_receiver_.get(),
-        {{L"open.web", L"[SingleStockPanel] stockInfoWeb open.web OnjsCallback 注册失败"},
-         {L"userbase.info",
-          L"[SingleStockPanel] stockInfoWeb userbase.info OnjsCallback 注册失败"}},
-        duilib_base::RegistrationResult::kAll);
-    company_web_->SetFrameHandler(this);
-    SetWebLoadCallbacks(company_web_);
-  }
-  std::wstring url;
-  BuildF10Url(&url);
-  company_web_->LoadUrl(url);
 }
 
 // ---- Owner blocks ----
 
-void SingleStockPanel::BindOwnerBlockGrid() {
+void SingleStockLists::BindOwnerBlockGrid() {
   auto* blocks = dynamic_cast<CGridCtrlUI*>(Find(L"grid_block"));
   if (!blocks)
     return;
   if (!block_grids_hooked_) {
-    blocks->OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnBlockGridNotify);
+    blocks->OnNotify += DuiLib::MakeDelegate(this, &SingleStockLists::OnBlockGridNotify);
     if (DuiLib::CControlUI* c = Find(L"grid_constituent"))
-      c->OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnConstituentGridNotify);
+      c->OnNotify += DuiLib::MakeDelegate(this, &SingleStockLists::OnConstituentGridNotify);
     block_grids_hooked_ = true;
   }
   if (!block_model_) {
     block_model_ = new GridModelGGBK;
-    block_model_->SetStock(static_cast<int16_t>(m_nSetCode), m_strCode);
+    block_model_->SetStock(static_cast<int16_t>(owner_->ShownMarket()), owner_->ShownCode());
     block_model_->ReloadBlocks();
     blocks->SetDataModel(block_model_, 0);
   } else {
-    block_model_->SetStock(static_cast<int16_t>(m_nSetCode), m_strCode);
+    block_model_->SetStock(static_cast<int16_t>(owner_->ShownMarket()), owner_->ShownCode());
     block_model_->ReloadBlocks();
     block_model_->RefreshData();
   }
   if (DuiLib::CControlUI* name = Find(L"stock_name"))
-    name->SetText(m_strName.c_str());
+    name->SetText(owner_->ShownName().c_str());
 }
 
-bool SingleStockPanel::OnBlockGridNotify(void* param) {
+bool SingleStockLists::OnBlockGridNotify(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   auto* grid = dynamic_cast<CGridCtrlUI*>(Find(L"grid_block"));
   if (!msg || !grid || msg->pSender != grid)
@@ -422,12 +324,12 @@ bool SingleStockPanel::OnBlockGridNotify(void* param) {
     if (DuiLib::CControlUI* name = Find(L"block_name"))
       name->SetText(sysapi::GbkToWide(key->name).c_str());
     if (paint_manager())
-      paint_manager()->SendNotify(this, L"block_changed", 0, 0, true);
+      paint_manager()->SendNotify(owner_->PageControl(), L"block_changed", 0, 0, true);
   }
   return true;
 }
 
-bool SingleStockPanel::OnConstituentGridNotify(void* param) {
+bool SingleStockLists::OnConstituentGridNotify(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   auto* grid = dynamic_cast<CGridCtrlUI*>(Find(L"grid_constituent"));
   if (!msg || !grid || msg->pSender != grid || msg->sType != L"notify_grid_db_click")
@@ -440,7 +342,7 @@ bool SingleStockPanel::OnConstituentGridNotify(void* param) {
   return true;
 }
 
-void SingleStockPanel::OnBlockChanged(DuiLib::TNotifyUI&) {
+void SingleStockLists::OnBlockChanged() {
   auto* grid = dynamic_cast<CGridCtrlUI*>(Find(L"grid_constituent"));
   data_center::BlockFileData* blocks = data_center::BlockFileData::GetInstance();
   if (!grid || !blocks || block_code_.empty())
@@ -458,3 +360,5 @@ void SingleStockPanel::OnBlockChanged(DuiLib::TNotifyUI&) {
   fw::log::LogInfo(L"[SingleStockPanel] constituents block[%s] rows[%d]",
                    sysapi::GbkToWide(block_code_).c_str(), static_cast<int>(stocks.size()));
 }
+
+}  // namespace single_detail

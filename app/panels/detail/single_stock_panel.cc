@@ -12,11 +12,9 @@
 #include "app/duilib_base/main_frame_state.h"
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/login/user_data_mgr.h"
-#include "app/panels/detail/book_rows_fit.h"
 #include "app/panels/detail/detail_fs_chart.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/quote_access/quote_access.h"
-#include "app/webapi/signal_hubs.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
 #include "base/not_available.h"
@@ -89,39 +87,25 @@ void SingleStockPanel::ShowChartOfView() {
     kline_->SetVisible(chart_view_ && !fs);
 }
 
-DUI_BEGIN_MESSAGE_MAP(SingleStockPanel, duilib_base::PanelBase)
-DUI_ON_MSGTYPE(L"selectchanged", SingleStockPanel::OnNotifySelectChanged)
-DUI_ON_MSGTYPE(L"click", SingleStockPanel::OnNotifyClick)
-DUI_ON_MSGTYPE(L"dbclick", SingleStockPanel::OnTickListDbClick)
-DUI_ON_MSGTYPE(L"itemselect", SingleStockPanel::OnNotifyItemSelect)
-DUI_ON_MSGTYPE(L"scroll", SingleStockPanel::OnNotifyScroll)
-DUI_ON_MSGTYPE(L"itemactivate", SingleStockPanel::OnNotifyItemActivate)
-DUI_ON_MSGTYPE(L"data_time_ex_notify_set_time", SingleStockPanel::OnNewsDateChanged)
-DUI_ON_MSGTYPE(L"block_changed", SingleStockPanel::OnBlockChanged)
-DUI_END_MESSAGE_MAP()
-
 SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* pm)
     : SingleDetailPanelBase(pm),
-      controller_(std::make_unique<single_detail::CSingleStockMarketController>()) {
+      controller_(std::make_unique<single_detail::CSingleStockMarketController>()),
+      trades_(std::make_unique<single_detail::SingleStockTrades>(
+          static_cast<single_detail::ISingleStockTradesOwner*>(this))),
+      lists_(std::make_unique<single_detail::SingleStockLists>(
+          static_cast<single_detail::ISingleStockListsOwner*>(this))),
+      valuation_(std::make_unique<single_detail::SingleStockValuation>(
+          static_cast<single_detail::ISingleStockValuationOwner*>(this))),
+      book_(std::make_unique<single_detail::SingleStockBook>(
+          static_cast<single_detail::ISingleStockBookOwner*>(this))) {
   owner_window_ = pm ? pm->GetPaintWindow() : nullptr;
   for (int id : kPanelShortcuts)
     SingleStockServices().RegisterShortcutHandler(id, this, owner_window_);
   // Stocks added to a watchlist anywhere switch the page's watchlist buttons.
   GetZxgStockAddedSignal().connect(this, &SingleStockPanel::OnZxgStockAdded);
-  // The page's own web-API lists: the holders and the block trades.
-  data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
-  wapi.sigGetStockHolderList.connect(this, &SingleStockPanel::OnGetStockHolderListRsp);
-  wapi.sigGetBlockTradeList.connect(this, &SingleStockPanel::OnGetBlockTradeListRsp);
-  wapi.sigGetZbDataGztd.connect(this, &SingleStockPanel::OnGetZbDataGztdRsp);
-  wapi.sigGetDataGzfw.connect(this, &SingleStockPanel::OnGetDataGzfwRsp);
 }
 
 SingleStockPanel::~SingleStockPanel() {
-  data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
-  wapi.sigGetStockHolderList.disconnect(this);
-  wapi.sigGetBlockTradeList.disconnect(this);
-  wapi.sigGetZbDataGztd.disconnect(this);
-  wapi.sigGetDataGzfw.disconnect(this);
   for (int id : kPanelShortcuts)
     SingleStockServices().UnRegisterShortcutHandler(id, this);
   // Only an active subscription is cancelled.
@@ -178,7 +162,7 @@ bool SingleStockPanel::CreateContent(DuiLib::CContainerUI* container, void*) {
     owner_window_ = paint_manager()->GetPaintWindow();
   InitControls();
   InitKLine();
-  InitValuationTab();
+  valuation_->Init();
   if (!InitSimpleAnalysis())
     fw::log::LogInfo(L"[SingleStockPanel] InitSimpleAnalysis 初始化分析面板失败");
   UpdateMoneyFlowView();
@@ -250,25 +234,10 @@ void SingleStockPanel::FindLevel2Controls() {
     tick_list_ = static_cast<DuiLib::CListUI*>(c->GetInterface(L"List"));
   if (tick_list_)
     tick_list_->OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnSelfNotify);
-  for (const wchar_t* name : {L"sell_tilelayout", L"buy_tilelayout"}) {
-    if (auto* tile = static_cast<DuiLib::CTileLayoutUI*>(Find(name)))
-      tile->SetItemSize(SIZE{52, 36});
-  }
-  ShowOrderQueues();
-  if (auto* info = static_cast<DuiLib::CContainerUI*>(Find(L"ss_details_info_layout"))) {
-    info_base_inset_ = info->GetInset();
-    info->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnDetailsInfoSized);
-  }
+  book_->Hook();
   if (DuiLib::CControlUI* c = Find(L"level2_tickListContainer"))
     c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTickListContainerEvent);
-  if (DuiLib::CControlUI* c = Find(L"level2_transListContainer"))
-    c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTransListContainerEvent);
-  HookTradeDetails();
-}
-
-void SingleStockPanel::ShowOrderQueues() {
-  if (DuiLib::CControlUI* queues = Find(L"level2_orderQueues"))
-    queues->SetVisible(SingleStockServices().IsLevel2Line());
+  trades_->Hook();
 }
 
 void SingleStockPanel::InitKLine() {
@@ -346,7 +315,7 @@ void SingleStockPanel::Unbind() {
   fw::log::LogInfo(L"[SingleStockPanel] [Unbind]， setcode[%d], code[%s]", m_nSetCode,
                    m_strCode.c_str());
   EnableHqRequest(false);
-  ResetOrderBook();
+  book_->ResetOrderBook();
   ResetTradeLists();
   detail_views::ResetMoneyFlow(mflow_);
   UpdateMoneyFlowView();
@@ -470,9 +439,9 @@ void SingleStockPanel::ResetStockContent() {
     n->SetText(m_strName.c_str());
   for (const wchar_t* name : {L"level1_btn_swej_hycatefory", L"level1_btn_swej_hycatefory3"})
     BindIndustryButton(name);
-  BindOwnerBlockGrid();
-  RequestValuationChannel();
-  RequestPeBand();
+  lists_->BindOwnerBlockGrid();
+  valuation_->RequestChannel();
+  valuation_->RequestPeBand();
   company_loaded_ = false;
   first_tick_ = -1;
 }
@@ -511,7 +480,7 @@ void SingleStockPanel::OnPanelVisibleChanged(bool visible) {
     if (paint_manager())
       paint_manager()->SendNotify(this, L"setklinefocus", 0, 0, true);
     OnZxgChanged();
-    ShowOrderQueues();
+    book_->ShowOrderQueues();
   } else if (view_kind_ >= 14 && view_kind_ <= 17) {
     view_kind_ = 0;
     SelectViewKind(0);
@@ -646,108 +615,6 @@ bool SingleStockPanel::OnShortCut(int id, bool key_up, const shortcut_rel::Short
     }
   }
   return SingleDetailPanelBase::OnShortCut(id, key_up, key);
-}
-
-// ---- Remembered state and full screen ----
-
-bool SingleStockPanel::GetRememberStateInfo(SingleDetailRememberState* state) {
-  state->stockType = m_nStockType;
-  state->viewKind = view_kind_;
-  if (kline_) {
-    kline::KLineConfig config;
-    if (kline_->GetConfig(&config)) {
-      state->dayCount = config.nDayCount;
-      state->period = config.nPeriod;
-    }
-  }
-  return true;
-}
-
-void SingleStockPanel::UpdateRemeberState(ISingleDetailPanelRememberStateInfoGetter* getter) {
-  SingleDetailRememberState state;
-  if (getter && getter->GetRememberStateInfo(&state) &&
-      (state.stockType == 1 || state.stockType == 6) && kline_) {
-    kline::KLineConfig config;
-    kline_->GetConfig(&config);
-    config.nDayCount = state.dayCount;
-    config.nPeriod = state.period;
-    kline_->SetConfig(&config);
-  }
-  fw::log::LogInfo(
-      L"[SingleStockPanel] UpdateRemeberState, k线相关记忆是：nTLineDayNum[%d], "
-      L"emPeriod[%d]",
-      state.dayCount, state.period);
-}
-
-void SingleStockPanel::TakeOverState(ISingleDetailPanelRememberStateInfoGetter* getter) {
-  UpdateRemeberState(getter);
-}
-
-void SingleStockPanel::SyncClearSwitch() {
-  if (m_pHolder && !m_pHolder->GetStateFlag())
-    ToggleClearSwitch();
-}
-
-void SingleStockPanel::ToggleClearSwitch() {
-  DuiLib::CControlUI* sw = Find(L"ss_clear_switch");
-  if (!sw) {
-    fw::log::LogError(L"SingleStockPanel::ToggleClearSwitch|ss_clear_switch_ is null!");
-    return;
-  }
-  DuiLib::CControlUI* details = Find(L"ss_details_layout");
-  DuiLib::CControlUI* tabs = Find(L"analysis_tabitem_layout");
-  DuiLib::CControlUI* analysis = Find(L"simple_analysis_tab");
-  const bool on = sw->GetTag() != 0;
-  if (on) {
-    if (details)
-      details->SetVisible(true);
-    if (tabs)
-      tabs->SetVisible(true);
-    if (analysis && analysis_was_visible_ && !analysis->IsVisible())
-      analysis->SetVisible(true);
-    analysis_was_visible_ = false;
-    sw->SetTag(0);
-    sw->SetToolTip(
-        SingleStockServices().Text(L"IDR_TEXT_DETAIL_PANE_FULL_SCREEN_SWITCH_TOOLTIP_ON").c_str());
-    sw->SetAttribute(L"normalimage", m_clearSwitchImages[0].c_str());
-    sw->SetAttribute(L"hotimage", m_clearSwitchImages[1].c_str());
-    if (m_pHolder)
-      m_pHolder->SetFullScreen(false);
-  } else {
-    if (details)
-      details->SetVisible(false);
-    if (tabs)
-      tabs->SetVisible(false);
-    if (analysis && analysis->IsVisible()) {
-      analysis_was_visible_ = true;
-      analysis->SetVisible(false);
-    }
-    sw->SetTag(1);
-    sw->SetToolTip(
-        SingleStockServices().Text(L"IDR_TEXT_DETAIL_PANE_FULL_SCREEN_SWITCH_TOOLTIP_OFF").c_str());
-    sw->SetAttribute(L"normalimage", m_clearSwitchImages[2].c_str());
-    sw->SetAttribute(L"hotimage", m_clearSwitchImages[3].c_str());
-    if (m_pHolder)
-      m_pHolder->SetFullScreen(true);
-  }
-}
-
-void SingleStockPanel::HideSideAreas() {
-  DuiLib::CControlUI* sw = Find(L"ss_clear_switch");
-  if (!sw)
-    return;
-  for (const wchar_t* name : {L"ss_details_layout", L"analysis_tabitem_layout"}) {
-    if (DuiLib::CControlUI* c = Find(name))
-      c->SetVisible(false);
-  }
-  if (DuiLib::CControlUI* a = Find(L"simple_analysis_tab")) {
-    if (a->IsVisible())
-      analysis_was_visible_ = true;
-    a->SetVisible(false);
-  }
-  sw->SetVisible(false);
-  if (m_pHolder)
-    m_pHolder->SetStateFlag(true);
 }
 
 // ---- Views ----
@@ -895,8 +762,7 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
       }
       Find(L"tradeDetailsContainer")->SetVisible(true);
       HideSideAreas();
-      FillTradeTickColumn(-1);
-      FillTradeColumns(trans_, -1, -1);
+      trades_->OnViewShown();
     }
   } else if (DuiLib::EqualNoCase(raw.c_str(), L"duozhouqi")) {
     ApplyMultiPeriod(multi_index_);
@@ -947,168 +813,5 @@ bool SingleStockPanel::OnBack() {
   if (!kline_ || !((trade && trade->IsVisible()) || (info && info->IsVisible())))
     return false;
   OnChartPeriodChanged(kline_->m_nPeriod);
-  return true;
-}
-
-// ---- Notifications ----
-
-void SingleStockPanel::OnNotifySelectChanged(DuiLib::TNotifyUI& msg) {
-  if (!msg.pSender)
-    return;
-  auto* o = static_cast<DuiLib::COptionUI*>(msg.pSender->GetInterface(L"Option"));
-  const std::wstring name = msg.pSender->GetName().GetData();
-  if (o && name == L"trans_restore_opt") {
-    ShowOrderNumbers(o->IsSelected());
-    return;
-  }
-  if (o && !o->IsSelected())
-    return;
-  if (OnValuationOption(name))
-    return;
-  // The news page's date range shows only with the news tab.
-  if (name.rfind(L"simple_analysis_tab_", 0) == 0) {
-    if (DuiLib::CControlUI* dates = Find(L"news_datetime_layout"))
-      dates->SetVisible(name == L"simple_analysis_tab_news");
-    return;
-  }
-  OnOptionSelected(name);
-}
-
-void SingleStockPanel::OnNotifyClick(DuiLib::TNotifyUI& msg) {
-  if (!msg.pSender)
-    return;
-  const std::wstring name = msg.pSender->GetName().GetData();
-  if (name == L"level2_addSelfBtn") {
-    AddSelfStock();
-  } else if (name == L"level2_delSelfBtn") {
-    SingleStockServices().DelFromZxg(static_cast<int16_t>(m_nSetCode), m_strCode);
-    OnZxgChanged();
-  } else if (name == L"ss_clear_switch") {
-    ToggleClearSwitch();
-  } else if (name == L"level2_foldBtn") {
-    FoldSingleInfo(false);
-  } else if (name == L"level2_spreadBtn") {
-    FoldSingleInfo(true);
-  } else if (name == L"pageup_btn" || name == L"pagedown_btn") {
-    PageTradeTickColumn(name == L"pagedown_btn");
-  } else {
-    OnAnalysisClick(name);
-  }
-}
-
-void SingleStockPanel::OnNotifyItemSelect(DuiLib::TNotifyUI& msg) {
-  if (msg.pSender && msg.pSender == tick_list_)
-    OnTickListEvent();
-  else if (msg.pSender && msg.pSender == Find(L"com_holder_date"))
-    OnHolderDateSelected(msg);
-}
-
-void SingleStockPanel::OnNotifyItemActivate(DuiLib::TNotifyUI& msg) {
-  // A double click or Enter on a transaction opens the trade details.
-  DuiLib::CListUI* trans = TransList();
-  for (DuiLib::CControlUI* c = msg.pSender; c && trans; c = c->GetParent()) {
-    if (c == trans) {
-      SelectTradeDetailsOption();
-      return;
-    }
-  }
-}
-
-void SingleStockPanel::OnTickListDbClick(DuiLib::TNotifyUI& msg) {
-  if (!msg.pSender || msg.pSender->GetName() != L"level2_tickList")
-    return;
-  if (owner_window_ && Find(L"tradedetails"))
-    SelectTradeDetailsOption();
-}
-
-bool SingleStockPanel::OnSelfNotify(void* param) {
-  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (!msg || !msg->pSender)
-    return false;
-  if (msg->sType == L"visibleseted" && msg->pSender == this) {
-    OnPanelVisibleChanged(msg->wParam != 0);
-  } else if (msg->sType == L"visibleseted" &&
-             msg->pSender->GetName() == L"analysis_tabitem_layout") {
-    OnSimpleAnalysisLayoutVisibleChanged(msg->wParam != 0);
-  } else if (msg->sType == L"setklinefocus") {
-    // The chart of the view shown takes the keys.
-    DuiLib::CControlUI* chart = nullptr;
-    if (kline_ && kline_->IsVisible())
-      chart = kline_;
-    else if (fs_chart_ && fs_chart_->IsVisible())
-      chart = fs_chart_;
-    if (chart && paint_manager() && paint_manager()->GetPaintWindow())
-      paint_manager()->SetFocus(chart, false);
-  } else if (msg->sType == L"applyallscreen") {
-    DuiLib::CControlUI* sw = Find(L"ss_clear_switch");
-    if (sw && (sw->GetTag() != 0) != GetHolderFullScreen())
-      ToggleClearSwitch();
-  } else if (msg->sType == L"mousewheel" && msg->pSender == tick_list_) {
-    OnTickListWheel(static_cast<int>(msg->wParam));
-  }
-  return true;
-}
-
-void SingleStockPanel::FoldSingleInfo(bool spread) {
-  DuiLib::CControlUI* info = Find(L"level2_marketInfo");
-  DuiLib::CControlUI* fold = Find(L"level2_foldBtn");
-  DuiLib::CControlUI* unfold = Find(L"level2_spreadBtn");
-  if (!info || !tick_list_ || !fold || !unfold) {
-    fw::log::LogError(L"SingleStockPanel::FoldSingleInfo|ctrl is empty");
-    return;
-  }
-  info->SetVisible(spread);
-  fold->SetVisible(spread);
-  unfold->SetVisible(!spread);
-  folded_ = !spread;
-  FitBookRows();
-}
-
-bool SingleStockPanel::OnDetailsInfoSized(void*) {
-  FitBookRows();
-  return true;
-}
-
-void SingleStockPanel::FitBookRows() {
-  auto* info = static_cast<DuiLib::CContainerUI*>(Find(L"ss_details_info_layout"));
-  auto* book = static_cast<DuiLib::CContainerUI*>(Find(L"level2_book"));
-  if (!info || !book)
-    return;
-  // The book's rows as offsets in the area's content: the visible children
-  // above it by their fixed heights, then its own rows.
-  const int padding = info->GetChildPadding();
-  int offset = 0;
-  std::vector<single_stock::RowSpan> rows;
-  for (int i = 0; i < info->GetCount(); ++i) {
-    DuiLib::CControlUI* child = info->GetItemAt(i);
-    if (!child->IsVisible() || child->IsFloat())
-      continue;
-    if (child == book) {
-      int top = offset;
-      for (int r = 0; r < book->GetCount(); ++r) {
-        DuiLib::CControlUI* row = book->GetItemAt(r);
-        if (!row->IsVisible())
-          continue;
-        rows.push_back({top, top + row->GetFixedHeight()});
-        top += row->GetFixedHeight() + book->GetChildPadding();
-      }
-      break;
-    }
-    offset += child->GetFixedHeight() + padding;
-  }
-  const RECT& rc = info->GetPos();
-  const int viewport = (rc.bottom - rc.top) - info_base_inset_.top - info_base_inset_.bottom;
-  const int cut = single_stock::CutRowHeight(info->GetScrollPos().cy + viewport, rows);
-  RECT inset = info_base_inset_;
-  inset.bottom += cut;
-  const RECT now = info->GetInset();
-  if (now.bottom != inset.bottom || now.top != inset.top)
-    info->SetInset(inset);
-}
-
-bool SingleStockPanel::OnTickListContainerEvent(void*) {
-  if (ticks_.empty())
-    return false;
-  FillTickList(-1);
   return true;
 }

@@ -1,43 +1,46 @@
 // SingleStockPanel: the detail page of one Shanghai or Shenzhen security in
-// the single-stock container. It shows the quote header with the limit
-// prices and the ten-level order book with the volume changes, the best
-// levels' order queues, the last ticks beside the book, and the chart view
-// chosen by the view options, the two period menus and F8: time-sharing,
-// multi-day time-sharing and twelve K-line periods in the K-line chart, the
-// trade-details view, the company page and the side-by-side charts of four
-// to twelve periods.
+// the single-stock container: the quote header with the limit prices, the
+// order book, the ticks beside it and the chart view chosen by the view
+// options, the two period menus and F8 (time-sharing, multi-day
+// time-sharing and twelve K-line periods, the trade-details view, the
+// company page, the side-by-side charts of four to twelve periods), the
+// analysis area below the chart and the details column.
 //
 // Its quotes come from its own CSingleStockMarketController: subscribed
 // while the page is shown, released while it is hidden or its main window
 // is minimised or hidden, subscribed again after a reconnect.
 //
-// The analysis area, the web pages, the money-flow view, the valuation and
-// block-trade tabs and the holder page have their hooks here and do nothing
-// yet.
+// Its areas are parts of their own with their own state, requests and
+// answers, told what they need through their owner interfaces: the order
+// book (SingleStockBook), the level-2 transactions and the trade-details
+// view (SingleStockTrades), the holder, block-trade and owner-block lists
+// (SingleStockLists) and the valuation tab (SingleStockValuation). The
+// page routes its notifications and the base page's hooks to them.
 //
 // UI thread only. The container owns the page; the page owns its
-// controller; the K-line chart and the labels belong to the layout.
+// controller and its parts; the charts and the labels belong to the layout.
 #ifndef APP_PANELS_DETAIL_SINGLE_STOCK_PANEL_H_
 #define APP_PANELS_DETAIL_SINGLE_STOCK_PANEL_H_
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/charts/kline/kline_data_features.h"
+#include "app/panels/detail/detail_chart_interfaces.h"
 #include "app/panels/detail/money_flow_view.h"
 #include "app/panels/detail/multi_period_panel.h"
 #include "app/panels/detail/single_detail_tab_layout.h"
+#include "app/panels/detail/single_stock_book.h"
 #include "app/panels/detail/single_stock_controller.h"
-#include "app/panels/detail/valuation_view.h"
+#include "app/panels/detail/single_stock_lists.h"
+#include "app/panels/detail/single_stock_trades.h"
+#include "app/panels/detail/single_stock_valuation.h"
 #include "app/webapi/data_wapi_records.h"
-#include "app/webapi/file_records.h"
 #include "base/sigslot.h"
 
 namespace kline {
@@ -53,51 +56,23 @@ class CCefWebUI;
 namespace cefrel {
 class JsCallbackFunction;
 }  // namespace cefrel
-class GridModelDZJY;
-class GridModelGGBK;
-class CLineChartValSExUI;
-namespace DuiLib {
-class CLabelUI;
-class COptionUI;
-class CListUI;
-class CHorizontalLayoutExUI;
-}  // namespace DuiLib
 
 namespace single_detail {
-
 class DetailFsChart;
-
-// What the K-line chart tells the page that shows it.
-class IChartInfoChangedInterface {
- public:
-  virtual ~IChartInfoChangedInterface() = default;
-  virtual void OnZxgChanged() {}
-  virtual void OnChartPeriodChanged(int period) {}
-  virtual void OnChartPageTurn(int direction) {}
-};
-
-// What the K-line chart asks of the page that shows it when the user opens
-// the block trades (from a block-trade mark); the arguments are not read.
-class IBlockTrade {
- public:
-  virtual ~IBlockTrade() = default;
-  virtual void ShowBlockTradeTab(int market, const std::wstring& code, int date) = 0;
-};
-
-// The layout names of the single-stock page's valuation controls.
-const detail_views::ValuationNames& SingleStockValuationNames();
-
 }  // namespace single_detail
 
 class SingleStockPanel : public SingleDetailPanelBase,
                          public single_detail::ISingleStockHanlder,
                          public sigslot::has_slots<sigslot::multi_threaded_local>,
                          public single_detail::IChartInfoChangedInterface,
-                         public single_detail::IBlockTrade {
+                         public single_detail::IBlockTrade,
+                         private single_detail::ISingleStockTradesOwner,
+                         private single_detail::ISingleStockListsOwner,
+                         private single_detail::ISingleStockValuationOwner,
+                         private single_detail::ISingleStockBookOwner {
  public:
   static constexpr const wchar_t* kLayout = L"panel_layout\\single_stock_panel.xml";
   static constexpr int16_t kNoViewKind = 18;
-  static constexpr int kBookLevels = 10;
 
   explicit SingleStockPanel(DuiLib::CPaintManagerUI* pm);
   ~SingleStockPanel() override;
@@ -110,19 +85,14 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void Unbind();
   bool BindDetail(int setcode, const std::wstring& code, int enter_id) override;
   void UnbindDetail() override;
-  void OnBindKeepContent();
-  void OnBindNewContent();
   void OnBoundWhileSwitching() override;
   void OnBoundNormally() override;
   void OnSwitchFinished() override;
   void TakeOverState(ISingleDetailPanelRememberStateInfoGetter* getter) override;
   void OnShortcutF7() override { SyncClearSwitch(); }
   bool OnBack();
-  void UpdateRemeberState(ISingleDetailPanelRememberStateInfoGetter* getter);
   bool GetRememberStateInfo(SingleDetailRememberState* state) override;
-  void SyncClearSwitch();
   void ToggleClearSwitch();
-  void HideSideAreas();
   // Indicators on the K-line chart by name (recorded until the chart's
   // panes take them).
   void AddZBByName(const std::wstring& name) { indicators_.push_back(name); }
@@ -130,7 +100,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // The trend indicator's digit flags ("1", "2", "3" in the listed name)
   // of the user's default K-line list, kept by the page.
   void SetTrendLineFlags(bool one, bool two, bool three) { trend_flags_ = {one, two, three}; }
-  const std::array<bool, 3>& trend_line_flags() const { return trend_flags_; }
 
   // ISingleStockHanlder
   void PushHQInfo(const data_center::StockHqRecord& hq) override;
@@ -162,192 +131,43 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // Delete, then the base's 15 F7.
   bool OnShortCut(int id, bool key_up, const shortcut_rel::ShortCutKey& key) override;
 
-  // Header and book.
-  void ResetLabel(DuiLib::CLabelUI* label, bool colour);
-  void ResetOrderBook();
-  void ResetTradeLists();
-  void ResetQuoteHeader();
-  void ResetHeaderForAuction();
-  void FillBookRow(DuiLib::CLabelUI* price_label,
-                   DuiLib::CLabelUI* volume_label,
-                   DuiLib::CLabelUI* change_label,
-                   double price,
-                   int64_t volume,
-                   bool ask,
-                   int status,
-                   bool best);
-  void FillOrderQueueTiles(const std::vector<single_detail::structs::QueuedOrder>& orders,
-                           bool ask);
-  void BindHeaderLabels(int page);
-  void AddSelfStock();
+  // The page's parts: the order book area, the level-2 transactions with
+  // the trade-details view, the lists of the shown stock and the valuation
+  // tab.
+  single_detail::SingleStockBook& book() { return *book_; }
+  single_detail::SingleStockTrades& trades() { return *trades_; }
+  single_detail::SingleStockLists& lists() { return *lists_; }
+  single_detail::SingleStockValuation& valuation() { return *valuation_; }
 
-  // Ticks.
+  // The tick list beside the book: a page from |first| (negative or past
+  // the end: the newest), one row on, the wheel (0 down, 1 up).
   void FillTickList(int first);
   void ScrollTickList(bool forward);
   void OnTickListWheel(int param);
-  // Transactions beside the ticks: one page from |first| (-1 the newest)
-  // of |count| rows (-1 a page); the marking of the transactions after
-  // |low| up to |high| (time keys).
-  void FillTransList(int first, int count);
-  void FillTransRow(DuiLib::CControlUI* row,
-                    const single_detail::structs::TransRecord& t,
-                    bool first_row);
-  void HighlightTickTransactions(const std::wstring& low, const std::wstring& high);
-  int trans_first_index() const { return trans_first_; }
-  int trans_rows_per_page() const { return trans_rows_; }
-  size_t trans_count() const { return trans_.size(); }
-  DuiLib::CListUI* TransList() const;
-  // The trade-details columns' order grouping: the hands of every order
-  // number on each side, rebuilt on each arrival of transactions, and the
-  // group flags of one row of a column.
-  struct OrderGroupFlags {
-    bool sell_start = false;
-    bool buy_start = false;
-    bool sell_end = false;
-    bool buy_end = false;
-    bool show_sell_total = false;
-    bool show_buy_total = false;
-    bool sell_top_border = true;
-    bool buy_top_border = true;
-  };
-  void BuildOrderTotals(const std::vector<single_detail::structs::TransRecord>& trans);
-  // Flags of row |index| of the column |column_start| .. |column_end| - 1;
-  // rows of one column are asked in order (the label rows of open groups
-  // are remembered between them).
-  OrderGroupFlags GetOrderGroupFlags(const std::vector<single_detail::structs::TransRecord>& trans,
-                                     int index,
-                                     int column_start,
-                                     int column_end);
-  float SellOrderTotal(int64_t order) const;
-  float BuyOrderTotal(int64_t order) const;
-  // The trade-details view. The tick column from the stored ticks: a page
-  // of 30 px rows from |first| (negative or past the end: the newest page),
-  // the selected row kept, else the newest selected; one tick up or down, a
-  // page up or down (the page buttons).
-  void FillTradeTickColumn(int first);
-  void ScrollTradeTickColumn(bool down);
-  void PageTradeTickColumn(bool down);
-  // "mousewheel" (0 down, 1 up) and "itemselect" of the tick column; false
-  // when the selection cannot be used.
-  bool OnTradeTickEvent(DuiLib::TNotifyUI& msg);
-  bool HasStoredTicks(void* param);
-  // The transaction columns from |trans| (stored as the page's): the window
-  // from |first| (-1 the newest), able to scroll over |span_count|
-  // transactions (0 or less: no scroll bar).
-  void FillTradeColumns(const std::vector<single_detail::structs::TransRecord>& trans,
-                        int first,
-                        int span_count);
-  // Marks the transactions after time key |low| up to |high| and brings
-  // them into the columns.
-  void HighlightColumnTransactions(const std::wstring& low, const std::wstring& high);
-  // The order part of the rows and header cells on or off; the column
-  // widths follow (560/480 px with it, 300/240 without).
-  void ShowOrderNumbers(bool show);
-  bool order_numbers_shown() const { return show_order_numbers_; }
-  // One row of a column: the time tag, the order frames' markers for the
-  // row below (|flags| loses a top border the row above closes), then its
-  // texts and the order part.
-  void DecorateTradeColumnRow(DuiLib::CControlUI* row,
-                              DuiLib::CControlUI* above,
-                              int index,
-                              OrderGroupFlags* flags,
-                              bool first_in_column,
-                              bool first_column);
-  void FillTradeColumnRow(DuiLib::CControlUI* row,
-                          const single_detail::structs::TransRecord& t,
-                          const OrderGroupFlags& flags,
-                          bool first_row);
-  // The columns' container tells how many columns fit (added, removed) and
-  // that its height changed; the scroll bar's "scroll".
-  bool OnTradeColumnsAdded(void* param);
-  bool OnTradeColumnsRemoved(void* param);
-  // Either change: |trade_columns_| set to the new count, header cells and
-  // columns added or removed, the columns filled again.
-  bool OnTradeColumnCountChanged(bool added);
-  void AddTradeColumns(DuiLib::CHorizontalLayoutExUI* box,
-                       DuiLib::CContainerUI* header,
-                       int old_count,
-                       int new_count);
-  void RemoveTradeColumns(DuiLib::CHorizontalLayoutExUI* box,
-                          DuiLib::CContainerUI* header,
-                          int old_count,
-                          int new_count);
-  bool OnTradeListHeightChanged(void* param);
-  bool OnTradeColumnWheel(void* param);
-  void OnTradeScrollBar(DuiLib::TNotifyUI& msg);
-  DuiLib::CHorizontalLayoutExUI* TradeListContainer() const;
-  DuiLib::CListUI* TradeTickColumn() const;
-  // The list of transaction column |index| (null past the columns).
-  DuiLib::CListUI* TradeColumn(int index) const;
-  int trade_column_count() const { return trade_columns_; }
-  int trade_rows_per_column() const { return trade_rows_; }
-  int trade_first_index() const { return trade_first_; }
-  int trade_tick_first_index() const { return trade_tick_first_; }
-  float trade_scroll_ratio() const { return trade_scroll_ratio_; }
-  // One tick row's texts (time, price against the pre-close, volume by
-  // direction).
-  void SetListElementTickData(DuiLib::CControlUI* row, const single_detail::structs::TickRecord& t);
-  // Shows (true) or folds the block of header figures; logs and does
-  // nothing when one of its controls is missing.
-  void FoldSingleInfo(bool spread);
 
-  // Views.
-  // Logs the shown view kind and the chart period ("[SingleStockPanel] view kind[..]").
-  void LogViewKind() const;
-  void ApplyViewKindPeriod(int16_t kind);
-  void ShowKLineView();
-  void ApplyMorePeriod(int index);
-  void ApplyMultiPeriod(int index);
-  // The "selectchanged" of option |name| (what selecting it applies).
+  // Views: the "selectchanged" of option |name| (what selecting it
+  // applies); the side-by-side charts of the multi-period menu's item.
   void OnOptionSelected(const std::wstring& name);
+  void ApplyMultiPeriod(int index);
 
-  // Window state and visibility.
-  void OnMainWndStateChanged(int state, HWND window);
-  void OnPanelVisibleChanged(bool visible);
-
-  // Money-flow view: redraws the pie, the class labels, the main-force
-  // labels and the two bar charts from today's record, the daily history
-  // and the day count (1, 3, 5, 10 or 20).
-  void UpdateMoneyFlowView();
+  // Money-flow view of the day count 1, 3, 5, 10 or 20.
   void SetMoneyFlowDayCount(int days);
   int money_flow_day_count() const { return mflow_.day_count; }
   size_t money_flow_history_size() const { return mflow_.days.size(); }
 
   // Analysis area below the chart: its tabs, its switch and its web pages.
-  bool InitSimpleAnalysis();
   void ToggleAnalysisPanel();
-  void OpenAnalysisPane();
-  void RefreshShownTabs();
-  void OnCostFundTabClick();
   void OnNewsTabClick();
   void OnNoticeTabClick();
-  void OnReportTabClick();
   void OnOwnerBlockTabClick();
-  void OnBlockTradeTabClick();
+  void OnIndexValuationSpaceClick();
   void OnSimpleAnalysisLayoutVisibleChanged(bool visible);
   bool CreateWebPanelByName(DuiLib::CContainerUI* container);
   void GetWebUrlByName(const std::wstring& name, std::wstring* url);
-  void BuildAnalysisUrl(const wchar_t* template_id, std::wstring* url);
   void BuildF10Url(std::wstring* url);
   const std::wstring& analysis_group() const { return analysis_group_; }
-  // "data_time_ex_notify_set_time" of the news page's date range: the shown
-  // analysis page is loaded again.
-  void OnNewsDateChanged(DuiLib::TNotifyUI& msg);
-  // The analysis pages' web view (the control holder's one control, moved
-  // into the container of the page shown): a CCefWebUI that sends
-  // "open.zx-info-list" to the panel, logs its loads and has the small
-  // failed and off-line layers.
-  CCefWebUI* CreateHeldControl();
-  // The three load callbacks of the panel's web views.
-  void SetWebLoadCallbacks(CCefWebUI* web);
-  // Load reports of the web pages (logged; a TOKEN value masked).
-  void OnWebLoading(const std::wstring& url);
-  void OnWebLoaded(const std::wstring& url);
-  void OnWebLoadFailed(const std::wstring& url);
-  // The industry buttons: the stock's first second-level industry block
-  // (hidden without one); a click opens that block's page.
-  void BindIndustryButton(const wchar_t* name);
-  bool OnIndustryButtonClick(void* param);
+  // The analysis area's block-trade page, opened from a block-trade mark.
+  void ShowBlockTradeTab(int market, const std::wstring& code, int date) override;
 
   // Details column: the info, chip and holder pages and the switch bar.
   void SelectDetailsTab(int page);
@@ -362,51 +182,11 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnZbSbqlzfClick();
   void OnZbShzjzfClick();
   void ResetIndicators();
-  int indicator_pane_count() const { return IndicatorPaneCount(); }
-
-  // The watchlist's stocks-added signal (first 0: stocks were added).
-  void OnZxgStockAdded(int& first, int& second, int& third);
 
   // The two period drop-down menus of "klineweek" and "duozhouqi".
   void ShowMorePeriodMenu();
-  void ShowMultiPeriodMenu();
   bool OnMorePeriodMenuClick(void* param);
   bool OnMultiPeriodMenuClick(void* param);
-
-  // Holder page of the details column: one request per opening; the
-  // answer's report dates fill the combo, and the chosen date the ratio,
-  // its change and the holder rows.
-  void RequestStockHolderList();
-  void OnGetStockHolderListRsp(int ok, const data_wapi_signal::GetStockHolderListRsp& rsp);
-  void OnHolderDateSelected(DuiLib::TNotifyUI& msg);
-  void FillHolderItem(DuiLib::CControlUI* row,
-                      const data_wapi_signal::StockHolderItem& item,
-                      int index);
-  int64_t holder_request_id() const { return holder_request_id_; }
-  const std::vector<data_wapi_signal::StockHolderGroup>& holder_reports() const {
-    return holder_reports_;
-  }
-
-  // Block-trade page of the analysis area: the grid of the stock's block
-  // trades from the page's own request, with a copy menu on its cells.
-  void ShowBlockTradeTab(int market, const std::wstring& code, int date) override;
-  void SetBlockTradeModelStock(int16_t market, const std::wstring& code);
-  void RequestBlockTradeList(const std::wstring& code);
-  void OnGetBlockTradeListRsp(int ok, const data_wapi_signal::GetBlockTradeListRsp& rsp);
-  void ShowCopyMenu(int row, int column, const std::wstring& text, POINT point);
-  bool OnCopyMenuNotify(void* param);
-  GridModelDZJY* block_trade_model() const { return block_trade_model_; }
-  int64_t block_trade_request_id() const { return block_trade_request_id_; }
-  const std::wstring& copied_cell_text() const { return copy_text_; }
-
-  // Owner-block page of the analysis area: the stock's blocks; a chosen
-  // block lists its constituents; a double click opens a block's or a
-  // constituent's page.
-  void BindOwnerBlockGrid();
-  bool OnBlockGridNotify(void* param);
-  bool OnConstituentGridNotify(void* param);
-  GridModelGGBK* block_model() const { return block_model_; }
-  const std::string& chosen_block_code() const { return block_code_; }
 
   // Commands of the page's web pages: "open.zx-info-list" (a news, notice or
   // report item in the web pop-up) and "open.web" (a page in the pop-up);
@@ -421,34 +201,10 @@ class SingleStockPanel : public SingleDetailPanelBase,
   webview::IWebPage* analysis_page() const;
   webview::IWebPage* company_page() const;
   CCefWebUI* analysis_web() const { return analysis_web_; }
-  CCefWebUI* company_web() const { return company_web_; }
-  void LoadCompanyPage();
-
-  // Valuation tab of the analysis area: the valuation channel or the P/E
-  // position of the last 3, 5 or 10 years from the web API's two files.
-  void InitValuationTab();
-  void OnIndexValuationSpaceClick();
-  // The mode and period options; false when |name| is none of them.
-  bool OnValuationOption(const std::wstring& name);
-  void RequestValuationChannel();
-  void RequestPeBand();
-  void OnGetZbDataGztdRsp(int ok, const data_wapi_signal::GetZbDataGztdRsp& rsp);
-  void OnGetDataGzfwRsp(int ok, const data_wapi_signal::GetDataGzfwRsp& rsp);
-  void DrawValuationChart();
-  void UpdateValuationLabels();
-  bool OnValuationChartNotify(void* param);
-  CLineChartValSExUI* ValuationChart() const;
-  using ValuationDrawing = detail_views::ValuationDrawing;
-  const ValuationDrawing& valuation_drawing() const { return valuation_.drawing(); }
-  bool valuation_channel_mode() const { return valuation_.channel_mode(); }
-  int64_t channel_request_id() const { return valuation_.channel_request_id(); }
-  int64_t pe_request_id() const { return valuation_.pe_request_id(); }
-  int channel_start_date() const { return valuation_.channel_start_date(); }
-  size_t channel_filtered_size() const { return valuation_.channel_filtered_size(); }
-  size_t pe_filtered_size() const { return valuation_.pe_filtered_size(); }
-  // The price line and the five channel lines, then the P/E line and its
-  // high, middle and low bands.
-  static constexpr const std::array<DWORD, 10>& kValuationColours = detail_views::kValuationColours;
+  // Load reports of the web pages (logged; a TOKEN value masked).
+  void OnWebLoading(const std::wstring& url);
+  void OnWebLoaded(const std::wstring& url);
+  void OnWebLoadFailed(const std::wstring& url);
 
   // For tests and the program's stages.
   single_detail::CSingleStockMarketController* controller() { return controller_.get(); }
@@ -462,73 +218,129 @@ class SingleStockPanel : public SingleDetailPanelBase,
   double reference_price() const { return ref_price_; }
   const std::wstring& view_group() const { return view_group_; }
   const std::wstring& dayflow_group() const { return dayflow_group_; }
-  int more_period_index() const { return more_index_; }
   MarketHushenHangqingDuoZhouqiTongLiePanel* multi_period_panel() const { return multi_panel_; }
 
  private:
   void InitControls();
   void ApplyLevelLayout();
   void FindLevel2Controls();
-  // The best levels' order queues (summaries and tiles) show while the
-  // level-2 login holds; checked when the page shows.
-  void ShowOrderQueues();
   void InitKLine();
   // Copies the current user's K-line mark switches to the chart.
   void ApplyUserKMarks();
+  void OnBindKeepContent();
+  void OnBindNewContent();
   void ResetStockContent();
+  void UpdateRemeberState(ISingleDetailPanelRememberStateInfoGetter* getter);
+  void SyncClearSwitch();
+  void HideSideAreas();
+  void AddSelfStock();
+  // The watchlist's stocks-added signal (first 0: stocks were added).
+  void OnZxgStockAdded(int& first, int& second, int& third);
+  void OnMainWndStateChanged(int state, HWND window);
+  void OnPanelVisibleChanged(bool visible);
+
+  // Quote header.
+  void ResetLabel(DuiLib::CLabelUI* label, bool colour);
+  void SetLabel(DuiLib::CLabelUI* label, const std::wstring& text, const wchar_t* colour);
+  void ResetTradeLists();
+  void ResetQuoteHeader();
+  void ResetHeaderForAuction();
+  void BindHeaderLabels(int page);
+  void WriteHeaderFigures(const data_center::StockHqRecord& hq);
+  void LogHeaderRect();
+  // |v| with the stock's decimals, right-aligned in |width| characters.
+  std::wstring Price(double v, int width = 0) const;
+  // One tick row's texts (time, price against the pre-close, volume by
+  // direction).
+  void SetListElementTickData(DuiLib::CControlUI* row, const single_detail::structs::TickRecord& t);
+  bool OnTickListContainerEvent(void* param);
+
+  // Views.
   void SelectOption(const wchar_t* name);
   // Shows the K-line chart or the time-sharing box for a chart view.
   void ShowChartOfView();
-  void WriteHeaderFigures(const data_center::StockHqRecord& hq);
-  void WriteBook(const data_center::StockHqRecord& hq, int status);
-  // 委比 and 委差: empty while suspended or without a price.
-  void WriteOrderImbalance(const data_center::StockHqRecord& hq);
-  void SetLabel(DuiLib::CLabelUI* label, const std::wstring& text, const wchar_t* colour);
-  // |v| with the stock's decimals, right-aligned in |width| characters.
-  std::wstring Price(double v, int width = 0) const;
-  bool OnSelfNotify(void* param);
-  void OnNotifySelectChanged(DuiLib::TNotifyUI& msg);
-  void OnNotifyClick(DuiLib::TNotifyUI& msg);
-  void OnNotifyItemSelect(DuiLib::TNotifyUI& msg);
-  void OnTickListDbClick(DuiLib::TNotifyUI& msg);
-  void OnNotifyVisible(DuiLib::TNotifyUI& msg);
-  // "block_changed": the constituent grid takes the chosen block's list.
-  void OnBlockChanged(DuiLib::TNotifyUI& msg);
-  // The "click" names of the analysis area, the details column and the
-  // indicator sets; false when |name| is none of them.
-  bool OnAnalysisClick(const std::wstring& name);
+  // Logs the shown view kind and the chart period ("[SingleStockPanel] view kind[..]").
+  void LogViewKind() const;
+  void ApplyViewKindPeriod(int16_t kind);
+  void ShowKLineView();
+  void ApplyMorePeriod(int index);
+  void ShowMultiPeriodMenu();
   void ShowPeriodMenu(const wchar_t* option, bool more);
+
+  // Analysis area and money-flow view.
+  bool InitSimpleAnalysis();
+  void OpenAnalysisPane();
+  void RefreshShownTabs();
+  void OnCostFundTabClick();
+  void OnReportTabClick();
+  void OnBlockTradeTabClick();
   // A web tab's click: its page, its web page in |container|, the open area.
   void OpenWebTab(int page, const wchar_t* container);
+  void BuildAnalysisUrl(const wchar_t* template_id, std::wstring* url);
+  // "data_time_ex_notify_set_time" of the news page's date range: the shown
+  // analysis page is loaded again.
+  void OnNewsDateChanged(DuiLib::TNotifyUI& msg);
+  // The analysis pages' web view (the control holder's one control, moved
+  // into the container of the page shown): a CCefWebUI that sends
+  // "open.zx-info-list" to the panel, logs its loads and has the small
+  // failed and off-line layers.
+  CCefWebUI* CreateHeldControl();
+  // The three load callbacks of the panel's web views.
+  void SetWebLoadCallbacks(CCefWebUI* web);
+  void LoadCompanyPage();
+  // The industry buttons: the stock's first second-level industry block
+  // (hidden without one); a click opens that block's page.
+  void BindIndustryButton(const wchar_t* name);
+  bool OnIndustryButtonClick(void* param);
+  // The money-flow view: the pie, the class labels, the main-force labels
+  // and the two bar charts from today's record, the daily history and the
+  // day count.
+  void UpdateMoneyFlowView();
   void LogMoneyFlow(const std::wstring& inflow);
   int IndicatorPaneCount() const;
   void DeleteIndicatorPanesFrom(int first);
   void AddIndicatorPane(const std::wstring& name);
-  bool OnTickListContainerEvent(void* param);
-  // Keeps the details area from ending in the middle of an order-book row
-  // (a short box, an embedded page): the cut part of that row is left out
-  // of sight below the area's inset.
-  bool OnDetailsInfoSized(void* param);
-  void FitBookRows();
-  bool OnTransListContainerEvent(void* param);
-  void OnTickListEvent();
-  // The time keys bounding the transactions of row |d| of the tick list
-  // |list|: |high| the row's own, |low| the row above's (the top row: the
-  // stored tick before it; empty when its time is not stored). False when
-  // there is no such row or the row is the first stored tick.
-  bool TickRowBounds(DuiLib::CListUI* list, int d, std::wstring* low, std::wstring* high) const;
+  // The "click" names of the analysis area, the details column and the
+  // indicator sets; false when |name| is none of them.
+  bool OnAnalysisClick(const std::wstring& name);
+
+  // Notifications: the page's message map and its own notify event.
+  bool OnSelfNotify(void* param);
+  void OnNotifySelectChanged(DuiLib::TNotifyUI& msg);
+  void OnNotifyClick(DuiLib::TNotifyUI& msg);
+  void OnNotifyItemSelect(DuiLib::TNotifyUI& msg);
   void OnNotifyItemActivate(DuiLib::TNotifyUI& msg);
-  void LogHeaderRect();
-  void HookTradeDetails();
-  bool OnTradeTickNotify(void* param);
-  // Places the normal and the order part of a row or header cell.
-  void PlaceOrderPart(DuiLib::CControlUI* row_or_cell, const wchar_t* order_part);
-  void OnNotifyScroll(DuiLib::TNotifyUI& msg) { OnTradeScrollBar(msg); }
+  void OnTickListDbClick(DuiLib::TNotifyUI& msg);
+  void OnBlockChanged(DuiLib::TNotifyUI&) { lists_->OnBlockChanged(); }
+  void OnNotifyScroll(DuiLib::TNotifyUI& msg) { trades_->OnTradeScrollBar(msg); }
   // The screen rectangle of the control |name| as "[l,t,r,b]" (zeros while
   // it has no size), for the log lines the program's stages read.
   std::wstring ScreenRectText(const wchar_t* name) const;
 
+  // The parts' owner interfaces.
+  DuiLib::CControlUI* FindPageControl(const wchar_t* name) const override { return Find(name); }
+  DuiLib::CPaintManagerUI* PagePaintManager() const override { return paint_manager(); }
+  DuiLib::IDialogBuilderCallback* RowBuilderCallback() override { return this; }
+  const std::vector<single_detail::structs::TickRecord>& StoredTicks() const override;
+  DuiLib::CListUI* TickList() const override { return tick_list_; }
+  void FillTickRow(DuiLib::CControlUI* row, const single_detail::structs::TickRecord& t) override;
+  bool RequestTransactions() override;
+  std::wstring FormatPrice(double v, int width) const override { return Price(v, width); }
+  double ReferencePrice() const override { return ref_price_; }
+  bool Suspended() const override { return suspended_; }
+  const std::wstring& ShownCode() const override { return m_strCode; }
+  DuiLib::CControlUI* PageControl() override { return this; }
+  HWND PageWindow() const override { return owner_window_; }
+  int ShownMarket() const override { return m_nSetCode; }
+  const std::wstring& ShownName() const override { return m_strName; }
+  void ResetFigure(const wchar_t* name) override { ResetLabel(Label(name), true); }
+  std::wstring ControlRectText(const wchar_t* name) const override { return ScreenRectText(name); }
+
   std::unique_ptr<single_detail::CSingleStockMarketController> controller_;
+  std::unique_ptr<single_detail::SingleStockTrades> trades_;
+  std::unique_ptr<single_detail::SingleStockLists> lists_;
+  std::unique_ptr<single_detail::SingleStockValuation> valuation_;
+  std::unique_ptr<single_detail::SingleStockBook> book_;
   HWND owner_window_ = nullptr;
   int16_t decimals_ = 2;
   double ref_price_ = data_center::kNoValueDouble;
@@ -541,31 +353,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool content_kept_ = false;
   int details_page_ = 0;
   int first_tick_ = -1;
-  bool folded_ = false;
-  RECT info_base_inset_{0, 0, 0, 0};  // the details area's own inset
   bool analysis_was_visible_ = false;
   std::vector<single_detail::structs::TickRecord> ticks_;
-  std::vector<single_detail::structs::TransRecord> trans_;
-  int trans_rows_ = 0;
-  std::unordered_map<int64_t, float> sell_totals_, buy_totals_;
-  int sell_label_row_ = -1, buy_label_row_ = -1;
-  int trade_tick_first_ = -1;
-  int trade_tick_rows_ = 0;
-  int trade_columns_ = 0;
-  int trade_rows_ = 0;
-  int trade_list_height_ = 0;
-  int trade_first_ = 0;
-  int trade_scroll_last_ = 0;
-  int trade_scroll_base_ = 0;
-  float trade_scroll_ratio_ = 0;
-  bool show_order_numbers_ = true;
-  detail_views::ValuationView valuation_{single_detail::SingleStockValuationNames(),
-                                         [this](const wchar_t* name) { return Find(name); }};
-  std::wstring logged_trade_details_;
-  std::wstring logged_trans_list_;
-  std::wstring logged_queues_;
-  int trans_first_ = 0;
-  std::map<double, int64_t> ask_prev_, bid_prev_;
   std::vector<std::wstring> indicators_;
   std::array<bool, 3> trend_flags_{};
   std::wstring view_group_, dayflow_group_;
@@ -576,15 +365,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::wstring logged_mflow_;
   std::set<std::wstring> industry_clicks_;  // buttons with the click delegate  // the page the
                                             // analysis web page would show
-  GridModelGGBK* block_model_ = nullptr;    // owned by the grid once set
-  int16_t block_market_ = 0;
-  std::string block_code_;
-  bool block_grids_hooked_ = false;
-  int64_t holder_request_id_ = 0;
-  std::vector<data_wapi_signal::StockHolderGroup> holder_reports_;
-  GridModelDZJY* block_trade_model_ = nullptr;  // owned by the grid once set
-  int64_t block_trade_request_id_ = 0;
-  std::wstring copy_text_;
   // The analysis pages' web view and its holder; the company page's web
   // view "stockInfoWeb" (both owned by the controls).
   CCefWebUI* analysis_web_ = nullptr;
@@ -598,7 +378,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // The stock and price pane of the last chip query.
   std::wstring chip_range_asked_;
   std::wstring logged_header_;
-  std::wstring logged_newest_trade_;
 
   kline::CKLineChartPanelUI* kline_ = nullptr;                        // owned by the layout
   single_detail::DetailFsChart* fs_chart_ = nullptr;                  // owned by the layout

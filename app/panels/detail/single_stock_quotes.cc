@@ -1,6 +1,5 @@
-// SingleStockPanel: the quote header, the limit prices, the order book and
-// its order queues, and the tick list beside the book.
-#include <array>
+// SingleStockPanel: the quote header and the limit prices (the snapshot's
+// book goes on to the order book part), and the tick list beside the book.
 #include <cmath>
 
 #include "app/panels/detail/detail_services.h"
@@ -26,8 +25,6 @@ using single_detail::SingleStockServices;
 constexpr const wchar_t* kBlank = L"#FFBCBFC4";
 constexpr const wchar_t* kRise = L"#FFEA2827";
 constexpr const wchar_t* kFall = L"#FF0FBA0F";
-constexpr const wchar_t* kBookBlank = L"#FF02E2F4";
-constexpr const wchar_t* kBookVolume = L"#FFBFC657";
 constexpr int kTickRowHeight = 20;
 
 bool IsZero(double v) {
@@ -49,30 +46,6 @@ constexpr const wchar_t* kHeaderFigures[] = {
     L"level2_fTurnoverRate", L"level2_fZhenfu", L"level2_dLiangBi",   L"level2_lOutside",
     L"level2_lInside"};
 
-// The label names of one level (1 to SingleStockPanel::kBookLevels) of a
-// side of the book: level2_<Sell|Buy><p|v|change><level>. Built once: the
-// book is written on every push.
-struct BookLevelNames {
-  std::wstring price, volume, change;
-};
-
-const BookLevelNames& BookLevel(bool ask, int level) {
-  using Side = std::array<BookLevelNames, SingleStockPanel::kBookLevels>;
-  static const std::array<Side, 2> names = [] {
-    std::array<Side, 2> t;
-    for (bool a : {false, true}) {
-      const wchar_t* side = a ? L"Sell" : L"Buy";
-      for (int l = 1; l <= SingleStockPanel::kBookLevels; ++l) {
-        t[a][static_cast<size_t>(l - 1)] = {sysapi::FormatW(L"level2_%sp%d", side, l),
-                                            sysapi::FormatW(L"level2_%sv%d", side, l),
-                                            sysapi::FormatW(L"level2_%schange%d", side, l)};
-      }
-    }
-    return t;
-  }();
-  return names[ask][static_cast<size_t>(level - 1)];
-}
-
 }  // namespace
 
 std::wstring SingleStockPanel::Price(double v, int width) const {
@@ -93,55 +66,21 @@ void SingleStockPanel::ResetLabel(DuiLib::CLabelUI* label, bool colour) {
   SetLabel(label, L"---", colour ? kBlank : nullptr);
 }
 
-void SingleStockPanel::ResetOrderBook() {
-  for (int level = 1; level <= kBookLevels; ++level) {
-    for (bool ask : {true, false}) {
-      const BookLevelNames& names = BookLevel(ask, level);
-      ResetLabel(Label(names.price.c_str()), true);
-      ResetLabel(Label(names.volume.c_str()), true);
-      if (DuiLib::CLabelUI* change = Label(names.change.c_str()))
-        change->SetText(L"");
-    }
-  }
-}
-
 void SingleStockPanel::ResetTradeLists() {
   ticks_.clear();
-  trans_.clear();
   first_tick_ = -1;
-  trade_tick_first_ = -1;
-  trade_first_ = 0;
-  for (int c = 0; c < trade_columns_; ++c) {
-    if (DuiLib::CListUI* list = TradeColumn(c))
-      list->RemoveAll();
-  }
+  trades_->Reset();
   if (tick_list_)
     tick_list_->RemoveAll();
-  if (DuiLib::CControlUI* c = Find(L"level2_transList")) {
-    if (auto* list = static_cast<DuiLib::CListUI*>(c->GetInterface(L"List")))
-      list->RemoveAll();
-  }
-  for (const wchar_t* side : {L"buy", L"sell"}) {
-    DuiLib::CLabelUI* labels[3] = {Label(sysapi::FormatW(L"%sPrice", side).c_str()),
-                                   Label(sysapi::FormatW(L"%sCount", side).c_str()),
-                                   Label(sysapi::FormatW(L"%sAverage", side).c_str())};
-    if (labels[0] && labels[1] && labels[2]) {
-      for (DuiLib::CLabelUI* l : labels)
-        ResetLabel(l, true);
-    }
-  }
-  for (const wchar_t* name : {L"buy_tilelayout", L"sell_tilelayout", L"trade_tick"}) {
-    if (auto* c = static_cast<DuiLib::CContainerUI*>(Find(name)))
-      c->RemoveAll();
-  }
-  ask_prev_.clear();
-  bid_prev_.clear();
+  book_->ResetQueues();
+  if (auto* c = static_cast<DuiLib::CContainerUI*>(Find(L"trade_tick")))
+    c->RemoveAll();
 }
 
 void SingleStockPanel::ResetQuoteHeader() {
   for (const wchar_t* name : kHeaderFigures)
     ResetLabel(Label(name), true);
-  ResetOrderBook();
+  book_->ResetOrderBook();
   ResetLabel(Label(L"level2_dWeiBi"), true);
   ResetLabel(Label(L"level2_dWeiCha"), true);
   ResetTradeLists();
@@ -233,9 +172,9 @@ void SingleStockPanel::PushHQInfo(const data_center::StockHqRecord& hq) {
   WriteHeaderFigures(hq);
   // A suspended stock keeps its book but shows no order imbalance.
   if (!suspended_)
-    WriteBook(hq, segment_status);
+    book_->Write(hq, segment_status);
   else
-    WriteOrderImbalance(hq);
+    book_->WriteOrderImbalance(hq);
   LogHeaderRect();
 }
 
@@ -336,177 +275,10 @@ void SingleStockPanel::WriteHeaderFigures(const data_center::StockHqRecord& hq) 
   }
 }
 
-void SingleStockPanel::WriteBook(const data_center::StockHqRecord& hq, int status) {
-  const data_center::QuoteBookLevels& book = *hq.book;
-  const size_t asks = std::min(book.askPrices.size(), book.askVolumes.size());
-  const size_t bids = std::min(book.bidPrices.size(), book.bidVolumes.size());
-  if (asks < 5)
-    return;  // The book and the order imbalance stay as they were.
-  // A level is written only when all four lists hold it; the rest is
-  // blanked. Levels 6 to 10 need all ten.
-  const size_t held = std::min(asks, bids);
-  const size_t shown =
-      held >= static_cast<size_t>(kBookLevels) ? kBookLevels : std::min<size_t>(held, 5);
-  for (int level = 1; level <= kBookLevels; ++level) {
-    const size_t i = static_cast<size_t>(level - 1);
-    for (bool ask : {true, false}) {
-      const BookLevelNames& names = BookLevel(ask, level);
-      DuiLib::CLabelUI* p = Label(names.price.c_str());
-      DuiLib::CLabelUI* v = Label(names.volume.c_str());
-      DuiLib::CLabelUI* c = Label(names.change.c_str());
-      if (i < shown) {
-        FillBookRow(p, v, c, ask ? book.askPrices[i] : book.bidPrices[i],
-                    ask ? book.askVolumes[i] : book.bidVolumes[i], ask, status, level == 1);
-      } else {
-        ResetLabel(p, true);
-        ResetLabel(v, true);
-        if (c)
-          c->SetText(L"");
-      }
-    }
-  }
-  // The changes of all twenty levels were taken against the last snapshot;
-  // its maps are now replaced by this one's.
-  ask_prev_.clear();
-  bid_prev_.clear();
-  for (size_t i = 0; i < shown; ++i) {
-    ask_prev_[book.askPrices[i]] = book.askVolumes[i];
-    bid_prev_[book.bidPrices[i]] = book.bidVolumes[i];
-  }
-  // The order imbalance is the figure of a ten-level book: a shorter one
-  // leaves it as it was.
-  if (asks >= static_cast<size_t>(kBookLevels))
-    WriteOrderImbalance(hq);
-}
-
-void SingleStockPanel::WriteOrderImbalance(const data_center::StockHqRecord& hq) {
-  const bool empty = suspended_ || hq.lastPrice <= 0.00001;
-  if (DuiLib::CLabelUI* l = Label(L"level2_dWeiBi")) {
-    const double v = hq.bidAskRatio;
-    if (empty || v == kNoValueDouble)
-      ResetLabel(l, true);
-    else
-      SetLabel(l, sysapi::FormatW(L"%.2f", v) + (v != 0 ? L"%" : L""), SignColour(v));
-  }
-  if (DuiLib::CLabelUI* l = Label(L"level2_dWeiCha")) {
-    const double raw = hq.bidAskDiff;
-    if (empty || raw == kNoValueDouble) {
-      ResetLabel(l, true);
-    } else {
-      const int64_t w = static_cast<int64_t>(raw);
-      std::wstring text;
-      if (w > 99999999)
-        text = sysapi::FormatW(L"%.2f亿", static_cast<double>(static_cast<float>(w) / 1e8f));
-      else if (w > 999999)
-        text = sysapi::FormatW(L"%d万", static_cast<int>(w / 10000));
-      else
-        text = sysapi::FormatW(L"%I64d", w);
-      SetLabel(l, text, SignColour(static_cast<double>(w)));
-    }
-  }
-}
-
-void SingleStockPanel::FillBookRow(DuiLib::CLabelUI* price_label,
-                                   DuiLib::CLabelUI* volume_label,
-                                   DuiLib::CLabelUI* change_label,
-                                   double price,
-                                   int64_t volume,
-                                   bool ask,
-                                   int status,
-                                   bool best) {
-  if (!price_label || !volume_label)
-    return;
-  std::wstring price_text, volume_text;
-  std::wstring colour;
-  if (volume == 0 && IsZero(price)) {
-    price_text = volume_text = L"---";
-    colour = kBookBlank;
-  } else {
-    if ((status == 3 || status == 20 || IsZero(price)) && !best) {
-      price_text = L"---";
-      colour = kBookBlank;
-    } else {
-      price_text = Price(price, 5);
-      colour = GetRiseFallColor(price, ref_price_);
-    }
-    volume_text = miscutil::FormatInt64AmountWithUnit(volume);
-  }
-  price_label->SetAttribute(L"textcolor", colour.c_str());
-  price_label->SetText(price_text.c_str());
-  volume_label->SetText(volume_text.c_str());
-  volume_label->SetAttribute(L"textcolor", kBookVolume);
-  if (!change_label)
-    return;
-  if (status == 2 || status == 3 || status == 20) {
-    change_label->SetText(L"");
-    return;
-  }
-  const std::map<double, int64_t>& prev = ask ? ask_prev_ : bid_prev_;
-  auto it = prev.find(price);
-  const int64_t diff = it == prev.end() ? 0 : volume - it->second;
-  if (diff == 0) {
-    change_label->SetText(L"");
-    return;
-  }
-  change_label->SetAttribute(L"textcolor", diff > 0 ? kRise : kFall);
-  change_label->SetText(sysapi::FormatW(L"%d", static_cast<int>(diff)).c_str());
-}
-
-void SingleStockPanel::OnOrderQueue(const structs::RegOrderQueue_ans& queues) {
-  for (size_t n = 0; n < queues.levels.size() && n < 2; ++n) {
-    const structs::OrderQueueLevel& q = queues.levels[n];
-    if (q.side != 1 && q.side != 2)
-      continue;
-    const bool ask = q.side == 2;
-    FillOrderQueueTiles(q.orders, ask);
-    const wchar_t* side = ask ? L"sell" : L"buy";
-    DuiLib::CLabelUI* price = Label(sysapi::FormatW(L"%sPrice", side).c_str());
-    DuiLib::CLabelUI* count = Label(sysapi::FormatW(L"%sCount", side).c_str());
-    DuiLib::CLabelUI* average = Label(sysapi::FormatW(L"%sAverage", side).c_str());
-    if (!price || !count || !average)
-      continue;
-    if (suspended_ || q.orders.empty()) {
-      for (DuiLib::CLabelUI* l : {price, count, average})
-        ResetLabel(l, true);
-      continue;
-    }
-    SetLabel(price, Price(q.price, 5), GetRiseFallColor(q.price, ref_price_).c_str());
-    SetLabel(count, miscutil::FormatInt64AmountWithUnit(q.volume) + L"手", L"#FFFDBE41");
-    float avg = 0;
-    if (q.orderCount > 0 && q.orderCount != data_center::kNoValueInt64)
-      avg = static_cast<float>(q.volume) / static_cast<float>(q.orderCount);
-    SetLabel(average, sysapi::FormatW(L"%.2f手/笔", static_cast<double>(avg)), L"#FFFFFFFF");
-  }
-  // The stages read by this line that the queue rows show (again only when
-  // that changes, not with every push).
-  DuiLib::CControlUI* rows = Find(L"level2_orderQueues");
-  DuiLib::CLabelUI* buy = Label(L"buyCount");
-  DuiLib::CLabelUI* sell = Label(L"sellCount");
-  const auto filled = [](DuiLib::CLabelUI* l) {
-    return l != nullptr && !l->GetText().IsEmpty() && l->GetText() != L"---";
-  };
-  const std::wstring line = sysapi::FormatW(
-      L"code[%s] shown[%d] rect%s filled[%d,%d]", m_strCode.c_str(),
-      rows != nullptr && rows->IsVisible() ? 1 : 0, ScreenRectText(L"level2_orderQueues").c_str(),
-      filled(buy) ? 1 : 0, filled(sell) ? 1 : 0);
-  if (line != logged_queues_) {
-    logged_queues_ = line;
-    fw::log::LogInfo(L"[SingleStockPanel] order queues %s.", line.c_str());
-  }
-}
-
-void SingleStockPanel::FillOrderQueueTiles(const std::vector<structs::QueuedOrder>& orders,
-                                           bool ask) {
-  single_detail::FillOrderQueueTiles(
-      static_cast<DuiLib::CContainerUI*>(Find(ask ? L"sell_tilelayout" : L"buy_tilelayout")),
-      paint_manager(), orders, ask);
-}
-
 // ---- Ticks ----
 
 void SingleStockPanel::OnOwnTicks(const single_detail::TickMap& ticks) {
-  const int shown_to = trade_tick_first_ + trade_tick_rows_;
-  const bool newest = trade_tick_first_ < 0 || shown_to >= static_cast<int>(ticks_.size());
+  const bool newest = trades_->ShowsNewestTicks();
   ticks_.clear();
   ticks_.reserve(ticks.size());
   for (const auto& [key, tick] : ticks)
@@ -514,9 +286,7 @@ void SingleStockPanel::OnOwnTicks(const single_detail::TickMap& ticks) {
   FillTickList(-1);
   // The trade-details view follows the new ticks unless it was scrolled
   // back.
-  DuiLib::CControlUI* details = Find(L"tradeDetailsContainer");
-  if (details && details->IsVisible())
-    FillTradeTickColumn(newest ? -1 : trade_tick_first_);
+  trades_->OnTicksReplaced(newest);
 }
 
 void SingleStockPanel::FillTickList(int first) {

@@ -9,7 +9,7 @@
 
 #include "app/controls/list_controls_ui.h"
 #include "app/controls/template_layouts.h"
-#include "app/panels/detail/single_stock_panel.h"
+#include "app/panels/detail/single_stock_trades.h"
 #include "base/log.h"
 #include "base/number_format.h"
 #include "base/time_format.h"
@@ -68,45 +68,64 @@ DuiLib::CListUI* ColumnList(DuiLib::CControlUI* column) {
 
 }  // namespace
 
-DuiLib::CHorizontalLayoutExUI* SingleStockPanel::TradeListContainer() const {
+namespace single_detail {
+
+DuiLib::CHorizontalLayoutExUI* SingleStockTrades::TradeListContainer() const {
   DuiLib::CControlUI* c = Find(L"level2_listContainer");
   return c ? static_cast<DuiLib::CHorizontalLayoutExUI*>(c->GetInterface(L"HorizontalLayoutEx"))
            : nullptr;
 }
 
-DuiLib::CListUI* SingleStockPanel::TradeTickColumn() const {
+DuiLib::CListUI* SingleStockTrades::TradeTickColumn() const {
   DuiLib::CControlUI* c = Find(L"trade_tick");
   return c ? static_cast<DuiLib::CListUI*>(c->GetInterface(L"List")) : nullptr;
 }
 
-DuiLib::CListUI* SingleStockPanel::TradeColumn(int index) const {
+DuiLib::CListUI* SingleStockTrades::TradeColumn(int index) const {
   DuiLib::CHorizontalLayoutExUI* box = TradeListContainer();
   return box ? ColumnList(box->GetItemAt(index)) : nullptr;
 }
 
-void SingleStockPanel::HookTradeDetails() {
+SingleStockTrades::SingleStockTrades(ISingleStockTradesOwner* owner) : owner_(owner) {}
+
+void SingleStockTrades::Hook() {
+  if (DuiLib::CControlUI* c = Find(L"level2_transListContainer"))
+    c->OnSize += DuiLib::MakeDelegate(this, &SingleStockTrades::OnTransListContainerEvent);
   if (DuiLib::CListUI* ticks = TradeTickColumn())
-    ticks->OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTradeTickNotify);
+    ticks->OnNotify += DuiLib::MakeDelegate(this, &SingleStockTrades::OnTradeTickNotify);
   if (DuiLib::CControlUI* c = Find(L"trade_tick_container"))
-    c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::HasStoredTicks);
+    c->OnSize += DuiLib::MakeDelegate(this, &SingleStockTrades::HasStoredTicks);
   if (DuiLib::CHorizontalLayoutExUI* box = TradeListContainer()) {
-    box->OnItemsAdded += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTradeColumnsAdded);
-    box->OnItemsRemoved += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTradeColumnsRemoved);
-    box->OnHeightChanged += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTradeListHeightChanged);
+    box->OnItemsAdded += DuiLib::MakeDelegate(this, &SingleStockTrades::OnTradeColumnsAdded);
+    box->OnItemsRemoved += DuiLib::MakeDelegate(this, &SingleStockTrades::OnTradeColumnsRemoved);
+    box->OnHeightChanged +=
+        DuiLib::MakeDelegate(this, &SingleStockTrades::OnTradeListHeightChanged);
   }
+}
+
+void SingleStockTrades::Reset() {
+  trans_.clear();
+  trade_tick_first_ = -1;
+  trade_first_ = 0;
+  for (int c = 0; c < trade_columns_; ++c) {
+    if (DuiLib::CListUI* list = TradeColumn(c))
+      list->RemoveAll();
+  }
+  if (DuiLib::CListUI* list = TransList())
+    list->RemoveAll();
 }
 
 // ---- The tick column ----
 
-void SingleStockPanel::FillTradeTickColumn(int first) {
+void SingleStockTrades::FillTradeTickColumn(int first) {
   DuiLib::CListUI* column = TradeTickColumn();
-  if (ticks_.empty() || !column)
+  if (stored_ticks().empty() || !column)
     return;
   const int height = Height(column);
   const int rows = height / kColumnRowHeight;
   const int remainder = height % kColumnRowHeight;
   trade_tick_rows_ = rows;
-  const int n = static_cast<int>(ticks_.size());
+  const int n = static_cast<int>(stored_ticks().size());
   if (first < 0 || first + rows >= n)
     trade_tick_first_ = n - rows;
   const int selected = column->GetCurSel();
@@ -115,14 +134,15 @@ void SingleStockPanel::FillTradeTickColumn(int first) {
   for (int i = std::max(trade_tick_first_, 0);
        placed < rows && i < n && i < trade_tick_first_ + rows; ++i) {
     DuiLib::CDialogBuilder builder;
-    DuiLib::CControlUI* row = builder.Create(kTickRow, nullptr, this, paint_manager(), nullptr);
+    DuiLib::CControlUI* row =
+        builder.Create(kTickRow, nullptr, owner_->RowBuilderCallback(), paint_manager(), nullptr);
     if (!row)
       break;
     if (rows - placed < remainder)
       row->SetFixedHeight(kColumnRowHeight + 1);
-    const structs::TickRecord& t = ticks_[static_cast<size_t>(i)];
-    row->SetUserData(sysapi::FormatW(L"%d", single_detail::TickTimeKey(t)).c_str());
-    SetListElementTickData(row, t);
+    const structs::TickRecord& t = stored_ticks()[static_cast<size_t>(i)];
+    row->SetUserData(sysapi::FormatW(L"%d", TickTimeKey(t)).c_str());
+    owner_->FillTickRow(row, t);
     if (!column->Add(row)) {
       delete row;
       break;
@@ -133,9 +153,9 @@ void SingleStockPanel::FillTradeTickColumn(int first) {
   }
   // The stages read the view's state by this line.
   const std::wstring line = sysapi::FormatW(
-      L"code[%s] ticks[%d] rows[%d] columns[%d] transactions[%d] rect%s", m_strCode.c_str(), n,
-      column->GetCount(), trade_columns_, static_cast<int>(trans_.size()),
-      ScreenRectText(L"tradeDetailsContainer").c_str());
+      L"code[%s] ticks[%d] rows[%d] columns[%d] transactions[%d] rect%s",
+      owner_->ShownCode().c_str(), n, column->GetCount(), trade_columns_,
+      static_cast<int>(trans_.size()), owner_->ControlRectText(L"tradeDetailsContainer").c_str());
   if (line != logged_trade_details_) {
     logged_trade_details_ = line;
     fw::log::LogInfo(L"[SingleStockPanel] trade details %s.", line.c_str());
@@ -148,8 +168,24 @@ void SingleStockPanel::FillTradeTickColumn(int first) {
   }
 }
 
-void SingleStockPanel::ScrollTradeTickColumn(bool down) {
-  const int n = static_cast<int>(ticks_.size());
+bool SingleStockTrades::ShowsNewestTicks() const {
+  return trade_tick_first_ < 0 ||
+         trade_tick_first_ + trade_tick_rows_ >= static_cast<int>(stored_ticks().size());
+}
+
+void SingleStockTrades::OnTicksReplaced(bool newest) {
+  DuiLib::CControlUI* details = Find(L"tradeDetailsContainer");
+  if (details && details->IsVisible())
+    FillTradeTickColumn(newest ? -1 : trade_tick_first_);
+}
+
+void SingleStockTrades::OnViewShown() {
+  FillTradeTickColumn(-1);
+  FillTradeColumns(trans_, -1, -1);
+}
+
+void SingleStockTrades::ScrollTradeTickColumn(bool down) {
+  const int n = static_cast<int>(stored_ticks().size());
   if (down) {
     if (trade_tick_first_ + trade_tick_rows_ < n)
       ++trade_tick_first_;
@@ -160,8 +196,8 @@ void SingleStockPanel::ScrollTradeTickColumn(bool down) {
     FillTradeTickColumn(trade_tick_first_);
 }
 
-void SingleStockPanel::PageTradeTickColumn(bool down) {
-  const int n = static_cast<int>(ticks_.size());
+void SingleStockTrades::PageTradeTickColumn(bool down) {
+  const int n = static_cast<int>(stored_ticks().size());
   if (down)
     trade_tick_first_ = std::min(trade_tick_first_ + trade_tick_rows_, n - trade_tick_rows_);
   else
@@ -175,7 +211,7 @@ void SingleStockPanel::PageTradeTickColumn(bool down) {
     column->SetFocus();
 }
 
-bool SingleStockPanel::OnTradeTickNotify(void* param) {
+bool SingleStockTrades::OnTradeTickNotify(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (!msg || msg->pSender != TradeTickColumn())
     return true;
@@ -184,7 +220,7 @@ bool SingleStockPanel::OnTradeTickNotify(void* param) {
   return true;
 }
 
-bool SingleStockPanel::OnTradeTickEvent(DuiLib::TNotifyUI& msg) {
+bool SingleStockTrades::OnTradeTickEvent(DuiLib::TNotifyUI& msg) {
   DuiLib::CListUI* column = TradeTickColumn();
   if (!column)
     return false;
@@ -203,21 +239,21 @@ bool SingleStockPanel::OnTradeTickEvent(DuiLib::TNotifyUI& msg) {
   return true;
 }
 
-bool SingleStockPanel::HasStoredTicks(void*) {
-  return !ticks_.empty();
+bool SingleStockTrades::HasStoredTicks(void*) {
+  return !stored_ticks().empty();
 }
 
 // ---- Column geometry ----
 
-bool SingleStockPanel::OnTradeColumnsAdded(void*) {
+bool SingleStockTrades::OnTradeColumnsAdded(void*) {
   return OnTradeColumnCountChanged(true);
 }
 
-bool SingleStockPanel::OnTradeColumnsRemoved(void*) {
+bool SingleStockTrades::OnTradeColumnsRemoved(void*) {
   return OnTradeColumnCountChanged(false);
 }
 
-bool SingleStockPanel::OnTradeColumnCountChanged(bool added) {
+bool SingleStockTrades::OnTradeColumnCountChanged(bool added) {
   DuiLib::CHorizontalLayoutExUI* box = TradeListContainer();
   auto* header = static_cast<DuiLib::CContainerUI*>(Find(L"level2_headerContainer"));
   if (!box || !header)
@@ -233,16 +269,16 @@ bool SingleStockPanel::OnTradeColumnCountChanged(bool added) {
   return true;
 }
 
-void SingleStockPanel::AddTradeColumns(DuiLib::CHorizontalLayoutExUI* box,
-                                       DuiLib::CContainerUI* header,
-                                       int old_count,
-                                       int new_count) {
+void SingleStockTrades::AddTradeColumns(DuiLib::CHorizontalLayoutExUI* box,
+                                        DuiLib::CContainerUI* header,
+                                        int old_count,
+                                        int new_count) {
   if (old_count > 0)
     fw::log::LogDebug(L"[SingleStockPanel] 成交明细增加列表%d列.", new_count - old_count);
   for (int k = old_count; k < new_count; ++k) {
     DuiLib::CDialogBuilder head_builder;
-    DuiLib::CControlUI* cell =
-        head_builder.Create(kColumnHead, nullptr, this, paint_manager(), nullptr);
+    DuiLib::CControlUI* cell = head_builder.Create(
+        kColumnHead, nullptr, owner_->RowBuilderCallback(), paint_manager(), nullptr);
     if (cell) {
       PlaceOrderPart(cell, L"restore_header_container");
       bool added;
@@ -255,12 +291,12 @@ void SingleStockPanel::AddTradeColumns(DuiLib::CHorizontalLayoutExUI* box,
         delete cell;
     }
     DuiLib::CDialogBuilder column_builder;
-    DuiLib::CControlUI* column =
-        column_builder.Create(kColumn, nullptr, this, paint_manager(), nullptr);
+    DuiLib::CControlUI* column = column_builder.Create(
+        kColumn, nullptr, owner_->RowBuilderCallback(), paint_manager(), nullptr);
     if (!column)
       continue;
     if (DuiLib::CListUI* list = ColumnList(column)) {
-      list->OnEvent += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTradeColumnWheel);
+      list->OnEvent += DuiLib::MakeDelegate(this, &SingleStockTrades::OnTradeColumnWheel);
       // The view beneath paints the column's background colour already:
       // filling it again would write every pixel of the columns twice.
       if (DuiLib::CControlUI* view = Find(L"tradeDetailsContainer");
@@ -276,10 +312,10 @@ void SingleStockPanel::AddTradeColumns(DuiLib::CHorizontalLayoutExUI* box,
   }
 }
 
-void SingleStockPanel::RemoveTradeColumns(DuiLib::CHorizontalLayoutExUI* box,
-                                          DuiLib::CContainerUI* header,
-                                          int old_count,
-                                          int new_count) {
+void SingleStockTrades::RemoveTradeColumns(DuiLib::CHorizontalLayoutExUI* box,
+                                           DuiLib::CContainerUI* header,
+                                           int old_count,
+                                           int new_count) {
   fw::log::LogDebug(L"[SingleStockPanel] 成交明细减少列表%d列.", old_count - new_count);
   for (int k = new_count; k < old_count; ++k) {
     if (header->GetCount() >= 2)
@@ -293,18 +329,18 @@ void SingleStockPanel::RemoveTradeColumns(DuiLib::CHorizontalLayoutExUI* box,
   }
 }
 
-bool SingleStockPanel::OnTradeListHeightChanged(void*) {
+bool SingleStockTrades::OnTradeListHeightChanged(void*) {
   DuiLib::CHorizontalLayoutExUI* box = TradeListContainer();
   if (!box)
     return true;
   trade_list_height_ = Height(box);
   trade_rows_ = trade_list_height_ / kColumnRowHeight;
-  FillTradeTickColumn(static_cast<int>(ticks_.size()) - trade_rows_);
+  FillTradeTickColumn(static_cast<int>(stored_ticks().size()) - trade_rows_);
   FillTradeColumns(trans_, -1, -1);
   return true;
 }
 
-bool SingleStockPanel::OnTradeColumnWheel(void* param) {
+bool SingleStockTrades::OnTradeColumnWheel(void* param) {
   auto* event = static_cast<DuiLib::TEventUI*>(param);
   if (!event || event->Type != DuiLib::UIEVENT_SCROLLWHEEL || !event->pSender)
     return true;
@@ -314,7 +350,7 @@ bool SingleStockPanel::OnTradeColumnWheel(void* param) {
   return false;
 }
 
-void SingleStockPanel::OnTradeScrollBar(DuiLib::TNotifyUI& msg) {
+void SingleStockTrades::OnTradeScrollBar(DuiLib::TNotifyUI& msg) {
   if (!msg.pSender || msg.pSender->GetName() != L"level2_scrollbar_for_files_list" ||
       trans_.empty())
     return;
@@ -338,9 +374,9 @@ void SingleStockPanel::OnTradeScrollBar(DuiLib::TNotifyUI& msg) {
 
 // ---- The transaction columns ----
 
-void SingleStockPanel::FillTradeColumns(const std::vector<structs::TransRecord>& trans,
-                                        int first,
-                                        int span_count) {
+void SingleStockTrades::FillTradeColumns(const std::vector<structs::TransRecord>& trans,
+                                         int first,
+                                         int span_count) {
   DuiLib::CHorizontalLayoutExUI* box = TradeListContainer();
   if (trade_columns_ < 1 || trans.empty() || !box)
     return;
@@ -386,7 +422,8 @@ void SingleStockPanel::FillTradeColumns(const std::vector<structs::TransRecord>&
         continue;
       const structs::TransRecord& t = trans_[static_cast<size_t>(i)];
       DuiLib::CDialogBuilder builder;
-      DuiLib::CControlUI* row = builder.Create(kColumnRow, nullptr, this, paint_manager(), nullptr);
+      DuiLib::CControlUI* row = builder.Create(kColumnRow, nullptr, owner_->RowBuilderCallback(),
+                                               paint_manager(), nullptr);
       if (!row)
         continue;
       if (auto* e = static_cast<DuiLib::CTickListContainerElementUI*>(
@@ -412,7 +449,7 @@ void SingleStockPanel::FillTradeColumns(const std::vector<structs::TransRecord>&
     }
   };
   if (capacity >= n) {
-    if (box->IsVisible() && controller_->RegisterTransData())
+    if (box->IsVisible() && owner_->RequestTransactions())
       return;
     hide_bar();
     trade_first_ = 0;
@@ -456,8 +493,8 @@ void SingleStockPanel::FillTradeColumns(const std::vector<structs::TransRecord>&
     paint_manager()->SendNotify(ticks, DUI_MSGTYPE_ITEMSELECT, selected, 0, false);
 }
 
-void SingleStockPanel::HighlightColumnTransactions(const std::wstring& low,
-                                                   const std::wstring& high) {
+void SingleStockTrades::HighlightColumnTransactions(const std::wstring& low,
+                                                    const std::wstring& high) {
   DuiLib::CHorizontalLayoutExUI* box = TradeListContainer();
   if (!box || high.empty())
     return;
@@ -491,7 +528,7 @@ void SingleStockPanel::HighlightColumnTransactions(const std::wstring& low,
                    [lo, hi](const structs::TransRecord& t) { return InRange(t.time, lo, hi); });
   if (begin == trans_.end()) {
     if (trans_.empty() || trans_.front().time > lo)
-      controller_->RegisterTransData();
+      owner_->RequestTransactions();
     return;
   }
   const int count =
@@ -509,7 +546,7 @@ void SingleStockPanel::HighlightColumnTransactions(const std::wstring& low,
     FillTradeColumns(trans_, n - i < capacity ? n - capacity : i, -1);
 }
 
-void SingleStockPanel::PlaceOrderPart(DuiLib::CControlUI* row_or_cell, const wchar_t* order_part) {
+void SingleStockTrades::PlaceOrderPart(DuiLib::CControlUI* row_or_cell, const wchar_t* order_part) {
   auto* box = static_cast<DuiLib::CContainerUI*>(row_or_cell->GetInterface(L"Container"));
   if (!box)
     return;
@@ -527,7 +564,7 @@ void SingleStockPanel::PlaceOrderPart(DuiLib::CControlUI* row_or_cell, const wch
   orders->SetVisible(show_order_numbers_);
 }
 
-void SingleStockPanel::ShowOrderNumbers(bool show) {
+void SingleStockTrades::ShowOrderNumbers(bool show) {
   auto* header = static_cast<DuiLib::CContainerUI*>(Find(L"level2_headerContainer"));
   DuiLib::CHorizontalLayoutExUI* box = TradeListContainer();
   if (!header || !box)
@@ -541,12 +578,12 @@ void SingleStockPanel::ShowOrderNumbers(bool show) {
   FillTradeColumns(trans_, trans_.empty() ? -1 : trade_first_, -1);
 }
 
-void SingleStockPanel::DecorateTradeColumnRow(DuiLib::CControlUI* row,
-                                              DuiLib::CControlUI* above,
-                                              int index,
-                                              OrderGroupFlags* flags,
-                                              bool first_in_column,
-                                              bool first_column) {
+void SingleStockTrades::DecorateTradeColumnRow(DuiLib::CControlUI* row,
+                                               DuiLib::CControlUI* above,
+                                               int index,
+                                               OrderGroupFlags* flags,
+                                               bool first_in_column,
+                                               bool first_column) {
   const structs::TransRecord& t = trans_[static_cast<size_t>(index)];
   const float own = HandsOf(t);
   if (flags->buy_end && BuyOrderTotal(t.buyOrderNo) != own)
@@ -571,10 +608,10 @@ void SingleStockPanel::DecorateTradeColumnRow(DuiLib::CControlUI* row,
   FillTradeColumnRow(row, t, *flags, first_row);
 }
 
-void SingleStockPanel::FillTradeColumnRow(DuiLib::CControlUI* row,
-                                          const structs::TransRecord& t,
-                                          const OrderGroupFlags& flags,
-                                          bool first_row) {
+void SingleStockTrades::FillTradeColumnRow(DuiLib::CControlUI* row,
+                                           const structs::TransRecord& t,
+                                           const OrderGroupFlags& flags,
+                                           bool first_row) {
   auto* box = static_cast<DuiLib::CContainerUI*>(row->GetInterface(L"Container"));
   if (!box)
     return;
@@ -622,3 +659,5 @@ void SingleStockPanel::FillTradeColumnRow(DuiLib::CControlUI* row,
       s.label->SetText(OrderHandsText(shown, s.colour).c_str());
   }
 }
+
+}  // namespace single_detail

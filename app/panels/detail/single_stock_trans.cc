@@ -1,9 +1,10 @@
 // The single-stock page's transaction list beside the tick list: one page
-// of level-2 transactions, one row per trade, and the marking of the
-// transactions of the tick selected in the tick list.
+// of level-2 transactions, one row per trade, the marking of the
+// transactions of the tick selected in the tick list, and the order
+// grouping of the trade-details columns.
 #include <algorithm>
 
-#include "app/panels/detail/single_stock_panel.h"
+#include "app/panels/detail/single_stock_trades.h"
 #include "base/log.h"
 #include "base/number_format.h"
 #include "base/time_format.h"
@@ -24,12 +25,14 @@ bool InRange(int64_t time, int lo, int hi) {
 
 }  // namespace
 
-DuiLib::CListUI* SingleStockPanel::TransList() const {
+namespace single_detail {
+
+DuiLib::CListUI* SingleStockTrades::TransList() const {
   DuiLib::CControlUI* c = Find(L"level2_transList");
   return c ? static_cast<DuiLib::CListUI*>(c->GetInterface(L"List")) : nullptr;
 }
 
-void SingleStockPanel::OnTransData(const structs::RegTransData_ans& trans) {
+void SingleStockTrades::OnTransData(const structs::RegTransData_ans& trans) {
   if (!TransList() || trans.records.empty())
     return;
   BuildOrderTotals(trans.records);
@@ -46,7 +49,7 @@ void SingleStockPanel::OnTransData(const structs::RegTransData_ans& trans) {
     FillTransList(-1, -1);
 }
 
-void SingleStockPanel::FillTransList(int first, int count) {
+void SingleStockTrades::FillTransList(int first, int count) {
   DuiLib::CListUI* list = TransList();
   if (!list)
     return;
@@ -67,7 +70,8 @@ void SingleStockPanel::FillTransList(int first, int count) {
   first = std::max(first, 0);
   trans_rows_ = rows;
   trans_first_ = first;
-  const int selected = tick_list_ ? tick_list_->GetCurSel() : -1;
+  DuiLib::CListUI* tick_list = owner_->TickList();
+  const int selected = tick_list ? tick_list->GetCurSel() : -1;
   list->RemoveAll();
   const int lo = static_cast<int>(list->GetTag());
   const int hi = miscutil::WStrToInt(list->GetUserData().GetData());
@@ -93,33 +97,34 @@ void SingleStockPanel::FillTransList(int first, int count) {
       delete row;
   }
   // The stages read by this line that the list got its rows.
-  const std::wstring line =
-      sysapi::FormatW(L"code[%s] rows[%d] of page[%d]", m_strCode.c_str(), list->GetCount(), rows);
+  const std::wstring line = sysapi::FormatW(L"code[%s] rows[%d] of page[%d]",
+                                            owner_->ShownCode().c_str(), list->GetCount(), rows);
   if (line != logged_trans_list_) {
     logged_trans_list_ = line;
     fw::log::LogInfo(L"[SingleStockPanel] transactions %s.", line.c_str());
   }
   // The newest trade beside the newest tick, when the page shows it: the
   // stages read by it that the list keeps up with the ticks.
-  if (n > 0 && first + visited >= n && !ticks_.empty()) {
+  if (n > 0 && first + visited >= n && !stored_ticks().empty()) {
     const structs::TransRecord& t = trans_.back();
-    const structs::TickRecord& tick = ticks_.back();
+    const structs::TickRecord& tick = stored_ticks().back();
     const std::wstring newest = sysapi::FormatW(
-        L"code[%s] time[%s] price[%s] tick time[%s] tick price[%s]", m_strCode.c_str(),
-        miscutil::FormatTimeHms(static_cast<int>(t.time)).c_str(), Price(t.price).c_str(),
-        miscutil::FormatTimeHms(tick.time / 1000).c_str(), Price(tick.price).c_str());
+        L"code[%s] time[%s] price[%s] tick time[%s] tick price[%s]", owner_->ShownCode().c_str(),
+        miscutil::FormatTimeHms(static_cast<int>(t.time)).c_str(),
+        owner_->FormatPrice(t.price, 0).c_str(), miscutil::FormatTimeHms(tick.time / 1000).c_str(),
+        owner_->FormatPrice(tick.price, 0).c_str());
     if (newest != logged_newest_trade_) {
       logged_newest_trade_ = newest;
       fw::log::LogInfo(L"[SingleStockPanel] newest trade %s.", newest.c_str());
     }
   }
   if ((requested == -1 || !marked) && selected >= 0 && paint_manager())
-    paint_manager()->SendNotify(tick_list_, DUI_MSGTYPE_ITEMSELECT, selected, 0, true);
+    paint_manager()->SendNotify(tick_list, DUI_MSGTYPE_ITEMSELECT, selected, 0, true);
 }
 
-void SingleStockPanel::FillTransRow(DuiLib::CControlUI* row,
-                                    const structs::TransRecord& t,
-                                    bool first_row) {
+void SingleStockTrades::FillTransRow(DuiLib::CControlUI* row,
+                                     const structs::TransRecord& t,
+                                     bool first_row) {
   auto* box = static_cast<DuiLib::CContainerUI*>(row->GetInterface(L"Container"));
   if (!box)
     return;
@@ -132,10 +137,10 @@ void SingleStockPanel::FillTransRow(DuiLib::CControlUI* row,
     }
   }
   if (DuiLib::CControlUI* price = box->FindSubControl(L"tickPrice")) {
-    price->SetText(Price(t.price, 5).c_str());
-    price->SetAttribute(L"textcolor", t.price > ref_price_   ? L"#FFEA2827"
-                                      : t.price < ref_price_ ? L"#FF0FBA0F"
-                                                             : L"#FF2C7EFF");
+    price->SetText(owner_->FormatPrice(t.price, 5).c_str());
+    price->SetAttribute(L"textcolor", t.price > owner_->ReferencePrice()   ? L"#FFEA2827"
+                                      : t.price < owner_->ReferencePrice() ? L"#FF0FBA0F"
+                                                                           : L"#FF2C7EFF");
   }
   if (DuiLib::CControlUI* hands = box->FindSubControl(L"tickAccount")) {
     const int64_t q = t.volume / 100, r = t.volume % 100;
@@ -152,8 +157,8 @@ void SingleStockPanel::FillTransRow(DuiLib::CControlUI* row,
   }
 }
 
-void SingleStockPanel::HighlightTickTransactions(const std::wstring& low,
-                                                 const std::wstring& high) {
+void SingleStockTrades::HighlightTickTransactions(const std::wstring& low,
+                                                  const std::wstring& high) {
   DuiLib::CListUI* list = TransList();
   if (!list || high.empty() || trans_.empty())
     return;
@@ -178,7 +183,7 @@ void SingleStockPanel::HighlightTickTransactions(const std::wstring& low,
       std::find_if(trans_.begin(), trans_.end(),
                    [lo, hi](const structs::TransRecord& t) { return InRange(t.time, lo, hi); });
   if (begin == trans_.end()) {
-    controller_->RegisterTransData();
+    owner_->RequestTransactions();
     return;
   }
   const int count =
@@ -188,11 +193,11 @@ void SingleStockPanel::HighlightTickTransactions(const std::wstring& low,
   const int n = static_cast<int>(trans_.size());
   if (first_marked >= 0 && last_marked - first_marked + 1 >= count) {
     if (last_marked != list->GetCount() - 1 && first_marked == 0 && count >= n)
-      controller_->RegisterTransData();
+      owner_->RequestTransactions();
     return;
   }
   if (first_marked == 0 && count >= n) {
-    controller_->RegisterTransData();
+    owner_->RequestTransactions();
     return;
   }
   const int i = static_cast<int>(begin - trans_.begin());
@@ -203,21 +208,20 @@ void SingleStockPanel::HighlightTickTransactions(const std::wstring& low,
   }
 }
 
-void SingleStockPanel::OnTickListEvent() {
-  if (!tick_list_)
-    return;
-  const int d = tick_list_->GetCurSel();
+void SingleStockTrades::OnTickListEvent() {
+  DuiLib::CListUI* ticks = owner_->TickList();
+  const int d = ticks ? ticks->GetCurSel() : -1;
   if (d < 0)
     return;
   std::wstring low, high;
-  if (TickRowBounds(tick_list_, d, &low, &high))
+  if (TickRowBounds(ticks, d, &low, &high))
     HighlightTickTransactions(low, high);
 }
 
-bool SingleStockPanel::TickRowBounds(DuiLib::CListUI* list,
-                                     int d,
-                                     std::wstring* low,
-                                     std::wstring* high) const {
+bool SingleStockTrades::TickRowBounds(DuiLib::CListUI* list,
+                                      int d,
+                                      std::wstring* low,
+                                      std::wstring* high) const {
   DuiLib::CControlUI* row = d >= 0 ? list->GetItemAt(d) : nullptr;
   if (!row)
     return false;
@@ -229,18 +233,18 @@ bool SingleStockPanel::TickRowBounds(DuiLib::CListUI* list,
   }
   // The top row: the tick before it is the stored one before its time.
   const int key = miscutil::WStrToInt(high->c_str());
-  for (size_t k = 0; k < ticks_.size(); ++k) {
-    if (single_detail::TickTimeKey(ticks_[k]) != key)
+  for (size_t k = 0; k < stored_ticks().size(); ++k) {
+    if (TickTimeKey(stored_ticks()[k]) != key)
       continue;
     if (k == 0)
       return false;
-    *low = sysapi::FormatW(L"%d", single_detail::TickTimeKey(ticks_[k - 1]));
+    *low = sysapi::FormatW(L"%d", TickTimeKey(stored_ticks()[k - 1]));
     break;
   }
   return true;
 }
 
-bool SingleStockPanel::OnTransListContainerEvent(void*) {
+bool SingleStockTrades::OnTransListContainerEvent(void*) {
   if (!trans_.empty())
     FillTransList(-1, -1);
   return true;
@@ -251,34 +255,33 @@ bool SingleStockPanel::OnTransListContainerEvent(void*) {
 namespace {
 
 // A transaction's hands as the order totals count them.
-float HandsOf(const single_detail::structs::TransRecord& t) {
+float HandsOf(const structs::TransRecord& t) {
   return static_cast<float>(t.volume / 100) + static_cast<float>(t.volume % 100) / 100.0f;
 }
 
 }  // namespace
 
-void SingleStockPanel::BuildOrderTotals(
-    const std::vector<single_detail::structs::TransRecord>& trans) {
+void SingleStockTrades::BuildOrderTotals(const std::vector<structs::TransRecord>& trans) {
   sell_totals_.clear();
   buy_totals_.clear();
-  for (const single_detail::structs::TransRecord& t : trans) {
+  for (const structs::TransRecord& t : trans) {
     sell_totals_[t.sellOrderNo] += HandsOf(t);
     buy_totals_[t.buyOrderNo] += HandsOf(t);
   }
 }
 
-float SingleStockPanel::SellOrderTotal(int64_t order) const {
+float SingleStockTrades::SellOrderTotal(int64_t order) const {
   auto it = sell_totals_.find(order);
   return it != sell_totals_.end() ? it->second : 0.0f;
 }
 
-float SingleStockPanel::BuyOrderTotal(int64_t order) const {
+float SingleStockTrades::BuyOrderTotal(int64_t order) const {
   auto it = buy_totals_.find(order);
   return it != buy_totals_.end() ? it->second : 0.0f;
 }
 
-SingleStockPanel::OrderGroupFlags SingleStockPanel::GetOrderGroupFlags(
-    const std::vector<single_detail::structs::TransRecord>& trans,
+SingleStockTrades::OrderGroupFlags SingleStockTrades::GetOrderGroupFlags(
+    const std::vector<structs::TransRecord>& trans,
     int index,
     int column_start,
     int column_end) {
@@ -309,3 +312,5 @@ SingleStockPanel::OrderGroupFlags SingleStockPanel::GetOrderGroupFlags(
   f.show_buy_total = index == buy_label_row_ || (f.buy_start && f.buy_end);
   return f;
 }
+
+}  // namespace single_detail

@@ -1,7 +1,8 @@
 // The single-stock page's valuation tab: page 6 of the analysis area, the
 // shared valuation page under the page's own option and title names.
-#include "app/panels/detail/single_stock_panel.h"
+#include "app/panels/detail/single_stock_valuation.h"
 
+#include "app/webapi/signal_hubs.h"
 #include "base/log.h"
 #include "base/time_format.h"
 #include "platform/duikit/duilib.h"
@@ -23,70 +24,72 @@ const detail_views::ValuationNames& SingleStockValuationNames() {
   return kNames;
 }
 
-}  // namespace single_detail
-
-CLineChartValSExUI* SingleStockPanel::ValuationChart() const {
-  return valuation_.Chart();
+SingleStockValuation::SingleStockValuation(ISingleStockValuationOwner* owner)
+    : owner_(owner), view_(SingleStockValuationNames(), [owner](const wchar_t* name) {
+        return owner->FindPageControl(name);
+      }) {
+  data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
+  wapi.sigGetZbDataGztd.connect(this, &SingleStockValuation::OnGetZbDataGztdRsp);
+  wapi.sigGetDataGzfw.connect(this, &SingleStockValuation::OnGetDataGzfwRsp);
 }
 
-void SingleStockPanel::InitValuationTab() {
-  valuation_.set_owner_window(owner_window_);
-  valuation_.Init(miscutil::TodayYmd(), this);
+SingleStockValuation::~SingleStockValuation() {
+  data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
+  wapi.sigGetZbDataGztd.disconnect(this);
+  wapi.sigGetDataGzfw.disconnect(this);
 }
 
-void SingleStockPanel::OnIndexValuationSpaceClick() {
-  auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"simple_analysis_tab"));
-  if (!tab)
-    return;
-  tab->SelectItem(6);
-  OpenAnalysisPane();
-  RequestValuationChannel();
-  RequestPeBand();
+void SingleStockValuation::Init() {
+  view_.set_owner_window(owner_->PageWindow());
+  view_.Init(miscutil::TodayYmd(), owner_->PageControl());
 }
 
-bool SingleStockPanel::OnValuationOption(const std::wstring& name) {
-  valuation_.SetSecurity(m_nSetCode, m_strCode);
-  return valuation_.OnOption(name, miscutil::TodayYmd());
+bool SingleStockValuation::OnOption(const std::wstring& name) {
+  view_.SetSecurity(owner_->ShownMarket(), owner_->ShownCode());
+  return view_.OnOption(name, miscutil::TodayYmd());
 }
 
-void SingleStockPanel::RequestValuationChannel() {
-  valuation_.SetSecurity(m_nSetCode, m_strCode);
-  valuation_.RequestChannel();
+void SingleStockValuation::RequestChannel() {
+  view_.SetSecurity(owner_->ShownMarket(), owner_->ShownCode());
+  view_.RequestChannel();
 }
 
-void SingleStockPanel::RequestPeBand() {
-  valuation_.SetSecurity(m_nSetCode, m_strCode);
-  valuation_.RequestPeBand();
+void SingleStockValuation::RequestPeBand() {
+  view_.SetSecurity(owner_->ShownMarket(), owner_->ShownCode());
+  view_.RequestPeBand();
 }
 
-void SingleStockPanel::OnGetZbDataGztdRsp(int ok, const data_wapi_signal::GetZbDataGztdRsp& rsp) {
-  if (!valuation_.OnChannelAnswer(ok, rsp))
+void SingleStockValuation::OnGetZbDataGztdRsp(int ok,
+                                              const data_wapi_signal::GetZbDataGztdRsp& rsp) {
+  if (!view_.OnChannelAnswer(ok, rsp))
     return;
   fw::log::LogInfo(
       L"[SingleStockPanel] valuation channel code[%s] records[%d] shown[%d] ok[%d] seat option "
       L"rect%s.",
-      m_strCode.c_str(), static_cast<int>(valuation_.channel_size()),
-      static_cast<int>(valuation_.channel_filtered_size()), ok,
-      ScreenRectText(L"op_single_seat").c_str());
+      owner_->ShownCode().c_str(), static_cast<int>(view_.channel_size()),
+      static_cast<int>(view_.channel_filtered_size()), ok,
+      owner_->ControlRectText(L"op_single_seat").c_str());
 }
 
-void SingleStockPanel::OnGetDataGzfwRsp(int ok, const data_wapi_signal::GetDataGzfwRsp& rsp) {
-  if (!valuation_.OnPeBandAnswer(ok, rsp))
+void SingleStockValuation::OnGetDataGzfwRsp(int ok, const data_wapi_signal::GetDataGzfwRsp& rsp) {
+  if (!view_.OnPeBandAnswer(ok, rsp))
     return;
   fw::log::LogInfo(L"[SingleStockPanel] valuation pe code[%s] records[%d] shown[%d] ok[%d].",
-                   m_strCode.c_str(), static_cast<int>(valuation_.pe_size()),
-                   static_cast<int>(valuation_.pe_filtered_size()), ok);
+                   owner_->ShownCode().c_str(), static_cast<int>(view_.pe_size()),
+                   static_cast<int>(view_.pe_filtered_size()), ok);
 }
 
-void SingleStockPanel::DrawValuationChart() {
-  valuation_.set_owner_window(owner_window_);
-  valuation_.DrawChart();
+void SingleStockValuation::DrawChart() {
+  view_.set_owner_window(owner_->PageWindow());
+  view_.DrawChart();
 }
 
-void SingleStockPanel::UpdateValuationLabels() {
-  valuation_.UpdateLabels();
+void SingleStockValuation::UpdateLabels() {
+  view_.UpdateLabels();
 }
 
-bool SingleStockPanel::OnValuationChartNotify(void* param) {
-  return valuation_.OnChartNotify(param);
+bool SingleStockValuation::OnChartNotify(void* param) {
+  return view_.OnChartNotify(param);
 }
+
+}  // namespace single_detail

@@ -310,7 +310,7 @@ TEST_F(DetailsTest, TheHolderPageAsksOnEveryOpeningAndShowsAFailureEmpty) {
     asked += p.first == WebApiList::kStockHolders;
   EXPECT_EQ(asked, 2);
   EXPECT_TRUE(panel_->Find(L"ss_details_holder_layout")->IsVisible());
-  const int64_t id = panel_->holder_request_id();
+  const int64_t id = panel_->lists().holder_request_id();
   auto* combo = static_cast<DuiLib::CComboUI*>(panel_->Find(L"com_holder_date"));
   auto* list = static_cast<DuiLib::CContainerUI*>(panel_->Find(L"list_holder"));
   data_wapi_signal::GetCommonSignals().sigGetStockHolderList(1, Holders(id));
@@ -412,7 +412,7 @@ TEST_F(DetailsTest, BlockTradePagesAndTheCopiedCell) {
   auto* bt = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"stock_bt_tab"));
   ASSERT_NE(bt, nullptr);
   data_wapi_signal::GetBlockTradeListRsp rsp;
-  rsp.request.requestId = panel_->block_trade_request_id();
+  rsp.request.requestId = panel_->lists().block_trade_request_id();
   rsp.items = {Trade(L"博远证券")};
   const struct {
     int ok;
@@ -427,16 +427,16 @@ TEST_F(DetailsTest, BlockTradePagesAndTheCopiedCell) {
       answer.items.clear();
     data_wapi_signal::GetCommonSignals().sigGetBlockTradeList(c.ok, answer);
     EXPECT_EQ(bt->GetCurSel(), c.page);
-    EXPECT_EQ(panel_->block_trade_model()->GetRowCount(), c.rows);
+    EXPECT_EQ(panel_->lists().block_trade_model()->GetRowCount(), c.rows);
   }
   data_wapi_signal::GetCommonSignals().sigGetBlockTradeList(1, rsp);
   desktop::FakeClipboard* board = desktop::InstallFakeClipboard();
-  panel_->block_trade_model()->OnRightClick(0, 5, 10, 10);
+  panel_->lists().block_trade_model()->OnRightClick(0, 5, 10, 10);
   DuiLib::CControlUI item;
   DuiLib::TNotifyUI click;
   click.sType = DUI_MSGTYPE_ITEMCLICK;
   click.pSender = &item;
-  EXPECT_TRUE(panel_->OnCopyMenuNotify(&click));
+  EXPECT_TRUE(panel_->lists().OnCopyMenuNotify(&click));
   ASSERT_EQ(board->texts().size(), 1u);
   EXPECT_EQ(board->texts()[0], "\xe5\x8d\x9a\xe8\xbf\x9c\xe8\xaf\x81\xe5\x88\xb8");
   desktop::SetClipboardBackend(nullptr);

@@ -60,6 +60,8 @@ class SingleStockPageTest : public ::testing::Test {
     hq.preClosePrice = 10.0;
     panel_->PushHQInfo(hq);
   }
+  // The page's level-2 transactions part.
+  single_detail::SingleStockTrades& trades() { return panel_->trades(); }
   std::wstring Text(const wchar_t* name) {
     DuiLib::CControlUI* c = panel_->Find(name);
     return c ? std::wstring(c->GetText().GetData()) : L"<absent>";

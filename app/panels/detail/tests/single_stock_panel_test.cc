@@ -311,16 +311,16 @@ TEST_F(PanelTest, BookRows) {
   DuiLib::CLabelUI* p = panel_->Label(L"level2_Buyp2");
   DuiLib::CLabelUI* v = panel_->Label(L"level2_Buyv2");
   DuiLib::CLabelUI* c = panel_->Label(L"level2_Buychange2");
-  panel_->FillBookRow(p, v, c, 0.0, 0, false, 5, false);
+  panel_->book().FillBookRow(p, v, c, 0.0, 0, false, 5, false);
   EXPECT_EQ(Text(panel_, L"level2_Buyp2"), L"---");
   EXPECT_EQ(Text(panel_, L"level2_Buyv2"), L"---");
   EXPECT_EQ(p->GetTextColor(), 0xFF02E2F4u);
   // During the call auction only the best level shows its price.
-  panel_->FillBookRow(p, v, c, 10.2, 300, false, 3, false);
+  panel_->book().FillBookRow(p, v, c, 10.2, 300, false, 3, false);
   EXPECT_EQ(Text(panel_, L"level2_Buyp2"), L"---");
   EXPECT_EQ(Text(panel_, L"level2_Buyv2"), L"300");
   EXPECT_EQ(Text(panel_, L"level2_Buychange2"), L"");
-  panel_->FillBookRow(p, v, c, 10.2, 300, false, 3, true);
+  panel_->book().FillBookRow(p, v, c, 10.2, 300, false, 3, true);
   EXPECT_EQ(Text(panel_, L"level2_Buyp2"), L"10.20");
 }
 
@@ -355,7 +355,7 @@ TEST_F(PanelTest, TheDetailsAreaEndsOnAWholeBookRow) {
   int fitted = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.height << (c.spread ? " spread" : " folded"));
-    panel_->FoldSingleInfo(c.spread);
+    panel_->book().FoldSingleInfo(c.spread);
     host_->SetPos(RECT{0, 0, 1200, c.height});
     host_->SetPos(RECT{0, 0, 1200, c.height});  // the pass the inset asked for
     const int bottom = info->GetPos().bottom - info->GetInset().bottom;
@@ -371,6 +371,78 @@ TEST_F(PanelTest, TheDetailsAreaEndsOnAWholeBookRow) {
     fitted += info->GetInset().bottom > 0 ? 1 : 0;
   }
   EXPECT_GT(fitted, 0);
+}
+
+// The fit follows the area's scroll position and every layout that moves
+// the book under the area's bottom edge: scrolling the area (its bar, the
+// wheel), and content that grows or shrinks above or below the book so
+// that the scroll position settles elsewhere, all end on a whole row once
+// laid out.
+TEST_F(PanelTest, TheDetailsAreaStaysOnAWholeBookRowWhenScrolledOrReLaidOut) {
+  auto* info =
+      static_cast<DuiLib::CContainerUI*>(window_->pm().FindControl(L"ss_details_info_layout"));
+  auto* book = static_cast<DuiLib::CContainerUI*>(window_->pm().FindControl(L"level2_book"));
+  DuiLib::CControlUI* queues = window_->pm().FindControl(L"level2_orderQueues");
+  ASSERT_TRUE(info && book && queues);
+  // Rows cut by the area's bottom edge, and whether any row shows at all.
+  auto cut_rows = [&](int* shown) {
+    const int bottom = info->GetPos().bottom - info->GetInset().bottom;
+    const int top = info->GetPos().top + info->GetInset().top;
+    int cut = 0;
+    *shown = 0;
+    for (int r = 0; r < book->GetCount(); ++r) {
+      const RECT& row = book->GetItemAt(r)->GetPos();
+      if (row.top >= bottom || row.bottom <= top)
+        continue;
+      ++*shown;
+      cut += row.bottom > bottom ? 1 : 0;
+    }
+    return cut;
+  };
+  const struct {
+    int height;
+    int scroll;
+    bool grow_then_shrink;  // order queues shown below the book, then hidden
+    bool fold;              // the quote rows above the book folded once scrolled
+  } cases[] = {{384, 7, false, false},   {384, 33, false, false},  {384, 150, false, false},
+               {401, 21, false, false},  {450, 5, false, false},   {450, 90, false, false},
+               {384, 9999, true, false}, {401, 9999, true, false}, {450, 9999, true, false},
+               {384, 120, true, false},  {384, 9999, false, true}, {401, 140, false, true},
+               {450, 9999, false, true}, {384, 9999, true, true}};
+  int moved = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.height << " px scrolled " << c.scroll
+                 << (c.grow_then_shrink ? " re-laid" : "") << (c.fold ? " folded" : ""));
+    panel_->book().FoldSingleInfo(true);
+    queues->SetVisible(false);
+    info->SetScrollPos(SIZE{0, 0});
+    host_->SetPos(RECT{0, 0, 1200, c.height});
+    host_->SetPos(RECT{0, 0, 1200, c.height});
+    const RECT before = info->GetInset();
+    if (c.grow_then_shrink) {
+      queues->SetVisible(true);
+      host_->SetPos(RECT{0, 0, 1200, c.height});
+    }
+    info->SetScrollPos(SIZE{0, c.scroll});
+    host_->SetPos(RECT{0, 0, 1200, c.height});
+    if (c.grow_then_shrink) {
+      queues->SetVisible(false);
+      host_->SetPos(RECT{0, 0, 1200, c.height});
+      host_->SetPos(RECT{0, 0, 1200, c.height});
+    }
+    if (c.fold) {
+      panel_->book().FoldSingleInfo(false);
+      host_->SetPos(RECT{0, 0, 1200, c.height});
+      host_->SetPos(RECT{0, 0, 1200, c.height});
+    }
+    int shown = 0;
+    EXPECT_EQ(cut_rows(&shown), 0);
+    EXPECT_GT(shown, 0);
+    moved += info->GetInset().bottom != before.bottom ? 1 : 0;
+  }
+  // The cases do move the cut: a fit of the size alone fails them.
+  EXPECT_GT(moved, 2);
 }
 
 TEST_F(PanelTest, VolumeChangesOfAllTwentyLevelsAreAgainstTheLastSnapshot) {
@@ -413,7 +485,7 @@ TEST_F(PanelTest, OrderQueueSummaries) {
   ask.side = 2;
   ask.price = 10.51;
   ans.levels = {bid, ask};
-  panel_->OnOrderQueue(ans);
+  panel_->book().OnOrderQueue(ans);
   EXPECT_EQ(Text(panel_, L"buyAverage"), L"200.00手/笔");
   EXPECT_EQ(Text(panel_, L"buyCount"), L"600手");
   EXPECT_EQ(Text(panel_, L"sellPrice"), L"---");

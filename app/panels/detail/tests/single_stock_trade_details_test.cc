@@ -1,6 +1,7 @@
-// The single-stock page's trade-details view on the page built from the
-// skin in a headless window: the tick column, the transaction columns'
-// windows and scroll bar, the order part of their rows and its switch.
+// The single-stock page's level-2 transactions part on the page built from
+// the skin in a headless window: the trade-details view's tick column, the
+// transaction columns' windows and scroll bar, the order part of their rows
+// and its switch; the list beside the ticks and the order grouping.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,7 +60,7 @@ class TradeDetailsTest : public single_detail_test::SingleStockPageTest {
     ASSERT_NO_FATAL_FAILURE(OpenPage(L"trade details", kWidth, kHeight, true));
     PushQuote();
     // The columns 250 px high: 8 rows of 30 px, 10 px over.
-    box_ = panel_->TradeListContainer();
+    box_ = trades().TradeListContainer();
     ASSERT_NE(box_, nullptr);
     box_->SetFixedHeight(250);
     Layout();
@@ -73,7 +74,7 @@ class TradeDetailsTest : public single_detail_test::SingleStockPageTest {
   void Feed(const std::vector<structs::TransRecord>& trans) {
     structs::RegTransData_ans ans;
     ans.records = trans;
-    panel_->OnTransData(ans);
+    trades().OnTransData(ans);
   }
   void FeedTicks(int n) {
     single_detail::TickMap ticks;
@@ -93,7 +94,7 @@ class TradeDetailsTest : public single_detail_test::SingleStockPageTest {
     panel_->OnOwnTicks(ticks);
   }
   DuiLib::CContainerUI* Row(int column, int row) {
-    DuiLib::CListUI* list = panel_->TradeColumn(column);
+    DuiLib::CListUI* list = trades().TradeColumn(column);
     return list ? static_cast<DuiLib::CContainerUI*>(list->GetItemAt(row)) : nullptr;
   }
   std::wstring Cell(int column, int row, const wchar_t* name) {
@@ -102,7 +103,7 @@ class TradeDetailsTest : public single_detail_test::SingleStockPageTest {
     return c ? std::wstring(c->GetText().GetData()) : L"<absent>";
   }
   int Count(int column) {
-    DuiLib::CListUI* list = panel_->TradeColumn(column);
+    DuiLib::CListUI* list = trades().TradeColumn(column);
     return list ? list->GetCount() : -1;
   }
   DuiLib::CControlUI* Bar() { return panel_->Find(L"level2_scrollbar_for_files_list"); }
@@ -111,12 +112,12 @@ class TradeDetailsTest : public single_detail_test::SingleStockPageTest {
 };
 
 TEST_F(TradeDetailsTest, ColumnsAreBuiltForTheWidthWithOneHeaderCellEach) {
-  EXPECT_EQ(panel_->trade_column_count(), 3);
+  EXPECT_EQ(trades().trade_column_count(), 3);
   EXPECT_EQ(box_->GetCount(), 4);  // three columns and the closing item
   auto* header = static_cast<DuiLib::CContainerUI*>(panel_->Find(L"level2_headerContainer"));
   ASSERT_NE(header, nullptr);
   EXPECT_EQ(header->GetCount(), 3);
-  EXPECT_TRUE(panel_->order_numbers_shown());
+  EXPECT_TRUE(trades().order_numbers_shown());
 }
 
 // What the columns hold by the number of transactions: everything fits,
@@ -134,8 +135,8 @@ TEST_F(TradeDetailsTest, ColumnWindowsByTransactionCount) {
   EXPECT_FALSE(Bar()->IsVisible());
 
   Feed(Trades(30));
-  EXPECT_EQ(panel_->trade_rows_per_column(), 8);
-  EXPECT_EQ(panel_->trade_first_index(), 6);  // 30 - 24
+  EXPECT_EQ(trades().trade_rows_per_column(), 8);
+  EXPECT_EQ(trades().trade_first_index(), 6);  // 30 - 24
   int tall = 0;
   for (int c = 0; c < 3; ++c) {
     ASSERT_EQ(Count(c), 8);
@@ -204,10 +205,10 @@ TEST_F(TradeDetailsTest, TheOrderSwitchWidensTheNormalPartAndChangesTheColumnCou
   EXPECT_DOUBLE_EQ(normal->GetFloatPercent().right, 0.56);
   EXPECT_DOUBLE_EQ(orders->GetFloatPercent().left, 0.56);
 
-  panel_->ShowOrderNumbers(false);
+  trades().ShowOrderNumbers(false);
   Layout();
   // 240 to 300 px columns over 1868 px: seven.
-  EXPECT_EQ(panel_->trade_column_count(), 7);
+  EXPECT_EQ(trades().trade_column_count(), 7);
   EXPECT_EQ(box_->GetCount(), 8);
   auto* header = static_cast<DuiLib::CContainerUI*>(panel_->Find(L"level2_headerContainer"));
   ASSERT_EQ(header->GetCount(), 7);
@@ -224,9 +225,9 @@ TEST_F(TradeDetailsTest, TheOrderSwitchWidensTheNormalPartAndChangesTheColumnCou
   const RECT& n = normal->GetPos();
   EXPECT_EQ(n.right - n.left, r.right - r.left);
 
-  panel_->ShowOrderNumbers(true);
+  trades().ShowOrderNumbers(true);
   Layout();
-  EXPECT_EQ(panel_->trade_column_count(), 3);
+  EXPECT_EQ(trades().trade_column_count(), 3);
   EXPECT_EQ(box_->GetCount(), 4);
   EXPECT_EQ(header->GetCount(), 3);
 }
@@ -239,14 +240,14 @@ TEST_F(TradeDetailsTest, TheTickColumnPagesScrollsAndMarksTransactions) {
   // A shorter tick column than the day's ticks.
   panel_->Find(L"trade_tick")->SetFixedHeight(250);
   Layout();
-  panel_->FillTradeTickColumn(-1);
-  DuiLib::CListUI* ticks = panel_->TradeTickColumn();
+  trades().FillTradeTickColumn(-1);
+  DuiLib::CListUI* ticks = trades().TradeTickColumn();
   ASSERT_NE(ticks, nullptr);
   const int rows = (ticks->GetPos().bottom - ticks->GetPos().top) / 30;
   ASSERT_GT(rows, 4);
   ASSERT_LT(rows, 20);
   EXPECT_EQ(ticks->GetCount(), rows);
-  EXPECT_EQ(panel_->trade_tick_first_index(), 20 - rows);
+  EXPECT_EQ(trades().trade_tick_first_index(), 20 - rows);
   EXPECT_EQ(ticks->GetCurSel(), rows - 1);
   // The newest tick (09:30:19) marks its two transactions, the last two
   // of the window.
@@ -259,7 +260,7 @@ TEST_F(TradeDetailsTest, TheTickColumnPagesScrollsAndMarksTransactions) {
     return times;
   };
   EXPECT_EQ(marked(), (std::vector<std::wstring>{L"93019", L"93019"}));
-  EXPECT_EQ(panel_->trade_first_index(), 16);
+  EXPECT_EQ(trades().trade_first_index(), 16);
 
   // Selecting the row of 09:30:05 marks its transactions and moves the
   // window there.
@@ -267,39 +268,39 @@ TEST_F(TradeDetailsTest, TheTickColumnPagesScrollsAndMarksTransactions) {
   if (row_of_5 >= 1) {
     ticks->SelectItem(row_of_5, false, true);
     EXPECT_EQ(marked(), (std::vector<std::wstring>{L"93005", L"93005"}));
-    EXPECT_EQ(panel_->trade_first_index(), 10);
+    EXPECT_EQ(trades().trade_first_index(), 10);
   }
 
   // Scrolling up one tick at a time reaches 0 and stays there.
   for (int k = 0; k < 25; ++k)
-    panel_->ScrollTradeTickColumn(false);
-  EXPECT_EQ(panel_->trade_tick_first_index(), 0);
+    trades().ScrollTradeTickColumn(false);
+  EXPECT_EQ(trades().trade_tick_first_index(), 0);
   EXPECT_EQ(ticks->GetItemAt(0)->GetUserData(), DuiLib::CDuiString(L"93000"));
-  panel_->ScrollTradeTickColumn(true);
-  EXPECT_EQ(panel_->trade_tick_first_index(), 1);
-  panel_->ScrollTradeTickColumn(false);
-  EXPECT_EQ(panel_->trade_tick_first_index(), 0);
+  trades().ScrollTradeTickColumn(true);
+  EXPECT_EQ(trades().trade_tick_first_index(), 1);
+  trades().ScrollTradeTickColumn(false);
+  EXPECT_EQ(trades().trade_tick_first_index(), 0);
   EXPECT_EQ(ticks->GetItemAt(0)->GetUserData(), DuiLib::CDuiString(L"93000"));
   // Paging down clamps to the newest page.
-  panel_->PageTradeTickColumn(true);
-  EXPECT_EQ(panel_->trade_tick_first_index(), std::min(rows, 20 - rows));
-  panel_->PageTradeTickColumn(true);
-  panel_->PageTradeTickColumn(true);
-  EXPECT_EQ(panel_->trade_tick_first_index(), 20 - rows);
+  trades().PageTradeTickColumn(true);
+  EXPECT_EQ(trades().trade_tick_first_index(), std::min(rows, 20 - rows));
+  trades().PageTradeTickColumn(true);
+  trades().PageTradeTickColumn(true);
+  EXPECT_EQ(trades().trade_tick_first_index(), 20 - rows);
   // A page up with less than a page above shows the day's first ticks.
-  panel_->ScrollTradeTickColumn(false);
-  panel_->PageTradeTickColumn(false);
-  panel_->PageTradeTickColumn(false);
-  EXPECT_EQ(panel_->trade_tick_first_index(), 0);
+  trades().ScrollTradeTickColumn(false);
+  trades().PageTradeTickColumn(false);
+  trades().PageTradeTickColumn(false);
+  EXPECT_EQ(trades().trade_tick_first_index(), 0);
   EXPECT_EQ(ticks->GetItemAt(0)->GetUserData(), DuiLib::CDuiString(L"93000"));
   // Selecting the day's first tick at the top marks nothing new.
   for (int k = 0; k < 25; ++k)
-    panel_->ScrollTradeTickColumn(false);
+    trades().ScrollTradeTickColumn(false);
   DuiLib::TNotifyUI msg;
   msg.sType = DUI_MSGTYPE_ITEMSELECT;
   msg.pSender = ticks;
   ticks->SelectItem(0, false, false);
-  EXPECT_FALSE(panel_->OnTradeTickEvent(msg));
+  EXPECT_FALSE(trades().OnTradeTickEvent(msg));
 }
 
 // A tick with more transactions than the window shows the scroll bar over
@@ -311,13 +312,13 @@ TEST_F(TradeDetailsTest, ALongTickScrollsItsTransactionsWithTheBar) {
   for (int i = 10; i < 60; ++i)  // 50 in one second
     trans.push_back(Trade(93001, i, 10.0, 100, 1000 + i, 5000 + i));
   Feed(trans);
-  panel_->HighlightColumnTransactions(L"93000", L"93001");
+  trades().HighlightColumnTransactions(L"93000", L"93001");
   EXPECT_TRUE(Bar()->IsVisible());
-  EXPECT_EQ(panel_->trade_first_index(), 10);
+  EXPECT_EQ(trades().trade_first_index(), 10);
   auto* bar = static_cast<DuiLib::CScrollBarUI*>(Bar());
   EXPECT_EQ(bar->GetScrollRange(), 8 * 50);
   EXPECT_EQ(bar->GetTag(), 50u);
-  EXPECT_FLOAT_EQ(panel_->trade_scroll_ratio(), (50.0f - 24.0f) / (8.0f * 50.0f));
+  EXPECT_FLOAT_EQ(trades().trade_scroll_ratio(), (50.0f - 24.0f) / (8.0f * 50.0f));
   RECT pad = panel_->Find(L"level2_headerContainer")->GetPadding();
   EXPECT_EQ(pad.right, 8);
   // A position of 16 or less counts as 0; 200 moves by 200 x ratio.
@@ -325,11 +326,11 @@ TEST_F(TradeDetailsTest, ALongTickScrollsItsTransactionsWithTheBar) {
   DuiLib::TNotifyUI msg;
   msg.sType = DUI_MSGTYPE_SCROLL;
   msg.pSender = bar;
-  panel_->OnTradeScrollBar(msg);
-  EXPECT_EQ(panel_->trade_first_index(), 10 + static_cast<int>(200 * (26.0f / 400.0f)));
+  trades().OnTradeScrollBar(msg);
+  EXPECT_EQ(trades().trade_first_index(), 10 + static_cast<int>(200 * (26.0f / 400.0f)));
   bar->SetScrollPos(10);
-  panel_->OnTradeScrollBar(msg);
-  EXPECT_EQ(panel_->trade_first_index(), 10);
+  trades().OnTradeScrollBar(msg);
+  EXPECT_EQ(trades().trade_first_index(), 10);
 }
 
 // The view as people see it, for a look: the tick column, three columns of
@@ -374,11 +375,174 @@ TEST_F(TradeDetailsTest, TheColumnsLeaveTheirBackgroundToTheView) {
   };
   const std::vector<uint32_t> shared = pixels();
   ASSERT_FALSE(shared.empty());
-  for (int c = 0; c < panel_->trade_column_count(); ++c) {
-    EXPECT_EQ(panel_->TradeColumn(c)->GetBkColor(), 0u) << c;
-    panel_->TradeColumn(c)->SetBkColor(view_colour);
+  for (int c = 0; c < trades().trade_column_count(); ++c) {
+    EXPECT_EQ(trades().TradeColumn(c)->GetBkColor(), 0u) << c;
+    trades().TradeColumn(c)->SetBkColor(view_colour);
   }
   EXPECT_TRUE(pixels() == shared);
+}
+
+}  // namespace
+
+namespace {
+
+structs::TransRecord Trade(int64_t time,
+                           int64_t serial,
+                           double price,
+                           int64_t volume,
+                           uint8_t side) {
+  structs::TransRecord t;
+  t.time = time;
+  t.serialNo = serial;
+  t.price = price;
+  t.volume = volume;
+  t.side = side;
+  return t;
+}
+
+// The list beside the ticks on the page of the money page's size.
+class TransListTest : public single_detail_test::SingleStockPageTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(OpenPage(L"single stock", 1200, 900, false));
+    host_->SetPos(RECT{0, 0, 1200, 900});
+    PushQuote();
+    list_ = trades().TransList();
+    ASSERT_NE(list_, nullptr);
+    list_->SetFixedHeight(250);
+    host_->SetPos(RECT{0, 0, 1200, 900});
+  }
+  std::wstring Cell(int row, const wchar_t* name) {
+    auto* r = static_cast<DuiLib::CContainerUI*>(list_->GetItemAt(row));
+    DuiLib::CControlUI* c = r ? r->FindSubControl(name) : nullptr;
+    return c ? std::wstring(c->GetText().GetData()) : L"<absent>";
+  }
+  DuiLib::CListUI* list_ = nullptr;
+};
+
+TEST_F(TransListTest, APageOfTwelveRowsWithTheLastNineOnePixelTaller) {
+  structs::RegTransData_ans ans;
+  for (int i = 0; i < 30; ++i)
+    ans.records.push_back(Trade(93000 + i, i, 10.0, 100, 2));
+  trades().OnTransData(ans);
+  EXPECT_EQ(trades().trans_rows_per_page(), 12);
+  ASSERT_EQ(list_->GetCount(), 12);
+  EXPECT_EQ(trades().trans_first_index(), 18);  // the newest page
+  int tall = 0;
+  for (int r = 0; r < 12; ++r)
+    tall += list_->GetItemAt(r)->GetFixedHeight() == 21;
+  EXPECT_EQ(tall, 9);
+  EXPECT_EQ(list_->GetItemAt(2)->GetFixedHeight(), 20);
+  EXPECT_EQ(list_->GetItemAt(3)->GetFixedHeight(), 21);
+}
+
+TEST_F(TransListTest, RowFormat) {
+  structs::RegTransData_ans ans;
+  ans.records = {Trade(93005, 10, 10.0, 150, 1), Trade(93005, 11, 10.5, 200, 2),
+                 Trade(93005, 12, 9.5, 100, 0), Trade(93006, 13, 10.0, 100, 2),
+                 Trade(93006, 14, 10.0, 100, 2)};
+  trades().OnTransData(ans);
+  ASSERT_EQ(list_->GetCount(), 5);  // fewer than a page: all, from 0
+  EXPECT_EQ(trades().trans_first_index(), 0);
+  const struct {
+    int row;
+    const wchar_t* time;
+    const wchar_t* hands;
+    const wchar_t* side;
+  } rows[] = {
+      {0, L"09:30:05", L"<f 2>{c #fdbe41}1{/c}</f><f 7>{c #fdbe41}.50{/c}</f>", L"S"},
+      {1, L"12", L"<f 2>{c #fdbe41}2{/c}</f>", L"B"},
+      {2, L"13", L"<f 2>{c #fdbe41}1{/c}</f>", L"N"},
+      {3, L"09:30:06", L"<f 2>{c #fdbe41}1{/c}</f>", L"B"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(Cell(r.row, L"tickTime"), r.time) << r.row;
+    EXPECT_EQ(Cell(r.row, L"tickAccount"), r.hands) << r.row;
+    EXPECT_EQ(Cell(r.row, L"tickIdentify"), r.side) << r.row;
+  }
+  auto colour = [&](int row) {
+    auto* c = static_cast<DuiLib::CLabelUI*>(
+        static_cast<DuiLib::CContainerUI*>(list_->GetItemAt(row))->FindSubControl(L"tickPrice"));
+    return c->GetTextColor();
+  };
+  EXPECT_EQ(colour(0), 0xFF2C7EFFu);  // equal to the pre-close: blue
+  EXPECT_EQ(colour(1), 0xFFEA2827u);
+  EXPECT_EQ(colour(2), 0xFF0FBA0Fu);
+}
+
+TEST_F(TransListTest, MarkingATicksTransactionsOnAndOffThePage) {
+  structs::RegTransData_ans ans;
+  for (int i = 0; i < 40; ++i)
+    ans.records.push_back(Trade(93000 + i / 2, i, 10.0, 100, 2));  // two a second
+  trades().OnTransData(ans);
+  ASSERT_EQ(trades().trans_first_index(), 28);
+  auto marked = [&] {
+    int n = 0;
+    for (int r = 0; r < list_->GetCount(); ++r)
+      n += list_->GetItemAt(r)->GetBkColor() == 0xFF373A40;
+    return n;
+  };
+  // On the page (93018 is rows 8 and 9): only the backgrounds change.
+  trades().HighlightTickTransactions(L"93017", L"93018");
+  EXPECT_EQ(trades().trans_first_index(), 28);
+  EXPECT_EQ(marked(), 2);
+  // Off the page: the page starts at the tick's first transaction.
+  trades().HighlightTickTransactions(L"93002", L"93004");
+  EXPECT_EQ(trades().trans_first_index(), 6);
+  // Near the end: the last page.
+  trades().HighlightTickTransactions(L"93000", L"93001");
+  EXPECT_EQ(trades().trans_first_index(), 2);
+  trades().HighlightTickTransactions(L"93018", L"93019");
+  EXPECT_EQ(trades().trans_first_index(), 28);
+}
+
+}  // namespace
+namespace {
+
+structs::TransRecord Tx(int64_t volume, int64_t sell, int64_t buy) {
+  structs::TransRecord t;
+  t.time = 93000;
+  t.volume = volume;
+  t.sellOrderNo = sell;
+  t.buyOrderNo = buy;
+  return t;
+}
+
+// Three transactions of one sell order (to three buyers), then a lone one:
+// the group frames, the label row in the middle, the totals.
+TEST_F(TransListTest, OrderGroupsOfTheTradeDetailsColumns) {
+  const std::vector<structs::TransRecord> trans = {Tx(50000, 7, 1), Tx(40000, 7, 2),
+                                                   Tx(30050, 7, 3), Tx(120000, 8, 4)};
+  trades().BuildOrderTotals(trans);
+  EXPECT_FLOAT_EQ(trades().SellOrderTotal(7), 1200.5f);  // 500 + 400 + 300.50 hands
+  EXPECT_FLOAT_EQ(trades().BuyOrderTotal(3), 300.5f);
+  EXPECT_FLOAT_EQ(trades().SellOrderTotal(99), 0.0f);
+  const struct {
+    bool sell_start, sell_end, show_sell, buy_start, buy_end, show_buy;
+  } kRows[] = {
+      {true, false, false, true, true, true},
+      {false, false, true, true, true, true},  // 0 + 2 / 2: the label row
+      {false, true, false, true, true, true},
+      {true, true, true, true, true, true},  // a lone order shows its own total
+  };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const single_detail::SingleStockTrades::OrderGroupFlags f =
+        trades().GetOrderGroupFlags(trans, i, 0, 8);
+    EXPECT_EQ(f.sell_start, kRows[i].sell_start);
+    EXPECT_EQ(f.sell_end, kRows[i].sell_end);
+    EXPECT_EQ(f.show_sell_total, kRows[i].show_sell);
+    EXPECT_EQ(f.buy_start, kRows[i].buy_start);
+    EXPECT_EQ(f.buy_end, kRows[i].buy_end);
+    EXPECT_EQ(f.show_buy_total, kRows[i].show_buy);
+    EXPECT_TRUE(f.sell_top_border);
+    EXPECT_TRUE(f.buy_top_border);
+  }
+  // A column boundary ends and starts groups: row 1 first in its column.
+  const single_detail::SingleStockTrades::OrderGroupFlags top =
+      trades().GetOrderGroupFlags(trans, 1, 1, 2);
+  EXPECT_TRUE(top.sell_start);
+  EXPECT_TRUE(top.sell_end);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 namespace {
 
 using File = single_detail::ISingleStockServices::ValuationFile;
-constexpr auto& kColours = SingleStockPanel::kValuationColours;
+constexpr auto& kColours = single_detail::SingleStockValuation::kColours;
 
 // A channel item of |date|: close |close| (x 10^4 in the file), lines and
 // multiples per period k and line j from |base|.
@@ -73,17 +73,17 @@ class ValuationTest : public single_detail_test::SingleStockPageTest {
   // Answers the last channel request with |items| (ok unless |ok| is 0).
   void AnswerChannel(const std::vector<ZbGztdItem>& items, int ok = 1, int64_t id = 0) {
     data_wapi_signal::GetZbDataGztdRsp rsp;
-    rsp.request.requestId = id ? id : panel_->channel_request_id();
+    rsp.request.requestId = id ? id : panel_->valuation().view().channel_request_id();
     for (const ZbGztdItem& item : items)
       rsp.items[item.date] = item;
-    panel_->OnGetZbDataGztdRsp(ok, rsp);
+    panel_->valuation().OnGetZbDataGztdRsp(ok, rsp);
   }
   void AnswerPe(const std::vector<ZbGzfwItem>& items, int ok = 1) {
     data_wapi_signal::GetDataGzfwRsp rsp;
-    rsp.request.requestId = panel_->pe_request_id();
+    rsp.request.requestId = panel_->valuation().view().pe_request_id();
     for (const ZbGzfwItem& item : items)
       rsp.items[item.date] = item;
-    panel_->OnGetDataGzfwRsp(ok, rsp);
+    panel_->valuation().OnGetDataGzfwRsp(ok, rsp);
   }
   void Option(const wchar_t* name) {
     auto* o = static_cast<DuiLib::COptionUI*>(panel_->Find(name));
@@ -95,10 +95,10 @@ class ValuationTest : public single_detail_test::SingleStockPageTest {
   void Crosshair(int index) {
     DuiLib::TNotifyUI msg;
     msg.sType = L"mousemove_when_drawcross";
-    msg.pSender = panel_->ValuationChart();
+    msg.pSender = panel_->valuation().Chart();
     msg.wParam = static_cast<WPARAM>(index);
     msg.lParam = 1;
-    EXPECT_TRUE(panel_->OnValuationChartNotify(&msg));
+    EXPECT_TRUE(panel_->valuation().OnChartNotify(&msg));
   }
 };
 
@@ -131,8 +131,9 @@ TEST_F(ValuationTest, ABindAsksForBothFilesAndWaits) {
   EXPECT_EQ(services_.valuation_requests[0], std::make_pair(File::kChannel, 100600000));
   EXPECT_EQ(services_.valuation_requests[1], std::make_pair(File::kPeBand, 100600000));
   EXPECT_EQ(Page(), 1);
-  EXPECT_TRUE(panel_->valuation_channel_mode());
-  EXPECT_EQ(panel_->channel_start_date(), single_detail::YearsAgoDate(miscutil::TodayYmd(), 3));
+  EXPECT_TRUE(panel_->valuation().view().channel_mode());
+  EXPECT_EQ(panel_->valuation().view().channel_start_date(),
+            single_detail::YearsAgoDate(miscutil::TodayYmd(), 3));
   // The tab's click opens page 6 and asks again.
   panel_->OnIndexValuationSpaceClick();
   auto* area = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"simple_analysis_tab"));
@@ -152,12 +153,12 @@ TEST_F(ValuationTest, ChannelAnswersDrawThePriceAndFiveLinesWithLabels) {
   items[items.size() - 3].seconds[0][4] = 88000;
   items.insert(items.begin(), ChannelItem(miscutil::DateDaysAgo(2000), 1));  // before the period
   // An answer with another request id or in the other mode changes nothing.
-  AnswerChannel(items, 1, panel_->channel_request_id() + 7);
+  AnswerChannel(items, 1, panel_->valuation().view().channel_request_id() + 7);
   EXPECT_EQ(Page(), 1);
   AnswerChannel(items);
   EXPECT_EQ(Page(), 0);
-  EXPECT_EQ(panel_->channel_filtered_size(), 250u);
-  const auto& d = panel_->valuation_drawing();
+  EXPECT_EQ(panel_->valuation().view().channel_filtered_size(), 250u);
+  const auto& d = panel_->valuation().view().drawing();
   std::vector<int> at;
   for (const auto& [i, label] : d.x_labels)
     at.push_back(i);
@@ -177,8 +178,8 @@ TEST_F(ValuationTest, ChannelAnswersDrawThePriceAndFiveLinesWithLabels) {
   const size_t requests = services_.valuation_requests.size();
   Option(L"op_single_gztd_ten_year");
   EXPECT_EQ(services_.valuation_requests.size(), requests);
-  EXPECT_EQ(panel_->channel_filtered_size(), 251u);
-  EXPECT_DOUBLE_EQ(panel_->valuation_drawing().lines.at(kColours[1]).front(), 15.2);
+  EXPECT_EQ(panel_->valuation().view().channel_filtered_size(), 251u);
+  EXPECT_DOUBLE_EQ(panel_->valuation().view().drawing().lines.at(kColours[1]).front(), 15.2);
 
   // A period in which no record has the lowest multiple hides the title.
   for (ZbGztdItem& item : items)
@@ -187,14 +188,14 @@ TEST_F(ValuationTest, ChannelAnswersDrawThePriceAndFiveLinesWithLabels) {
   AnswerChannel(items);
   EXPECT_FALSE(Shown(L"single_gztd_title"));
   // A failed answer shows the empty page.
-  panel_->RequestValuationChannel();
+  panel_->valuation().RequestChannel();
   AnswerChannel(items, 0);
   EXPECT_EQ(Page(), 2);
 }
 
 TEST_F(ValuationTest, PePositionDrawsBandsAboveZeroAndThePercentileSentence) {
   Option(L"op_single_seat");
-  EXPECT_FALSE(panel_->valuation_channel_mode());
+  EXPECT_FALSE(panel_->valuation().view().channel_mode());
   std::vector<ZbGzfwItem> items;
   const int pes[] = {152000, -30000, 181000, 205000};
   for (int i = 0; i < 4; ++i)
@@ -205,7 +206,7 @@ TEST_F(ValuationTest, PePositionDrawsBandsAboveZeroAndThePercentileSentence) {
   EXPECT_EQ(Page(), 1);
   AnswerPe(items);
   EXPECT_EQ(Page(), 0);
-  const auto& d = panel_->valuation_drawing();
+  const auto& d = panel_->valuation().view().drawing();
   // The P/E line with the negative day at 0, the high and middle bands; the
   // low band (0) is left out.
   ASSERT_EQ(d.lines.size(), 3u);
@@ -244,26 +245,26 @@ TEST_F(ValuationTest, PePositionDrawsBandsAboveZeroAndThePercentileSentence) {
   // A negative newest P/E: the message instead of the sentence; the bands
   // are still written.
   items.back().current = -1;
-  panel_->RequestPeBand();
+  panel_->valuation().RequestPeBand();
   AnswerPe(items);
   EXPECT_EQ(Text(L"lbl_gzfw_msg_start"), L"市盈率PE(TTM)为负数，本估值法不适用");
   EXPECT_FALSE(Shown(L"lbl_gzfw_year"));
   // Every P/E negative: only the P/E line, no sentence.
   for (ZbGzfwItem& item : items)
     item.current = -5;
-  panel_->RequestPeBand();
+  panel_->valuation().RequestPeBand();
   AnswerPe(items);
-  EXPECT_EQ(panel_->valuation_drawing().lines.size(), 1u);
-  EXPECT_EQ(panel_->valuation_drawing().lines.at(kColours[6]).front(), -0.0005);
+  EXPECT_EQ(panel_->valuation().view().drawing().lines.size(), 1u);
+  EXPECT_EQ(panel_->valuation().view().drawing().lines.at(kColours[6]).front(), -0.0005);
 
   // The chart's caption names what it shows, through mode changes both ways.
-  EXPECT_EQ(panel_->ValuationChart()->caption(), L"市盈率");
+  EXPECT_EQ(panel_->valuation().Chart()->caption(), L"市盈率");
   Option(L"op_single_channel");
   AnswerChannel({ChannelItem(miscutil::DateDaysAgo(1), 1)});
-  EXPECT_EQ(panel_->ValuationChart()->caption(), L"股价");
+  EXPECT_EQ(panel_->valuation().Chart()->caption(), L"股价");
   Option(L"op_single_seat");
   AnswerPe(items);
-  EXPECT_EQ(panel_->ValuationChart()->caption(), L"市盈率");
+  EXPECT_EQ(panel_->valuation().Chart()->caption(), L"市盈率");
 }
 
 // The channel view as people see it, for a look.

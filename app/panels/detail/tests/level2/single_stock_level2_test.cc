@@ -123,8 +123,8 @@ TEST_F(SingleStockLevel2Test, ABatchReachesTheListAndTheTradeDetailsColumns) {
   window_->pm().UpdateLayout();
   EmitTrades(1400, 100, 1500, 0);
   EXPECT_EQ(1400, controller()->trans_start());
-  EXPECT_EQ(100u, panel_->trans_count());
-  DuiLib::CListUI* list = panel_->TransList();
+  EXPECT_EQ(100u, panel_->trades().trans_count());
+  DuiLib::CListUI* list = panel_->trades().TransList();
   ASSERT_NE(nullptr, list);
   ASSERT_GT(list->GetCount(), 0);
   // The newest trade shows at the bottom.
@@ -132,7 +132,7 @@ TEST_F(SingleStockLevel2Test, ABatchReachesTheListAndTheTradeDetailsColumns) {
   EXPECT_EQ(std::to_wstring(93000 + 1499 / 3), newest);
   // A pushed batch is appended; the start index stays.
   EmitTrades(1500, 100, 1600, 100);
-  EXPECT_EQ(200u, panel_->trans_count());
+  EXPECT_EQ(200u, panel_->trades().trans_count());
   EXPECT_EQ(1400, controller()->trans_start());
   // The older page: the 1,000 before the start index.
   ASSERT_TRUE(controller()->RegisterTransData());
@@ -143,7 +143,7 @@ TEST_F(SingleStockLevel2Test, ABatchReachesTheListAndTheTradeDetailsColumns) {
   dialog_test::Pump();
   window_->pm().UpdateLayout();
   dialog_test::Pump();
-  DuiLib::CListUI* column = panel_->TradeColumn(0);
+  DuiLib::CListUI* column = panel_->trades().TradeColumn(0);
   ASSERT_NE(nullptr, column);
   EXPECT_GT(column->GetCount(), 0);
 }
