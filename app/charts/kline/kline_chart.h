@@ -34,6 +34,7 @@
 #include "app/charts/kline/kline_interaction.h"
 #include "app/charts/kline/kline_marks.h"
 #include "app/charts/kline/kline_paint_types.h"
+#include "app/charts/kline/kline_painter.h"
 #include "app/charts/kline/kline_period_strip.h"
 #include "app/charts/kline/kline_series.h"
 #include "app/charts/kline/kline_types.h"
@@ -52,7 +53,6 @@ class CDrawToolBar;
 namespace kline {
 
 class CKHis_TLineDlg;
-class ColumnSpans;
 
 // The configuration exchanged with the hosting panel.
 struct KLineConfig {
@@ -98,13 +98,16 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public shortcut_rel::IShortCutHandler,
                            public IKLineLabelSelectWndClose,
                            public fsline::IFsOwnerKLine,
-                           private IKLineDataListener {
+                           private IKLineDataListener,
+                           private IKLinePaintHost {
   // The data part: requests, answers and bars, without any window, paint
   // or input; and the display window over its shown series. Declared
   // first: the members below that name their fields are bound to them.
   KLineData m_data;
   KLineSeries& m_series = m_data.Series();
   KLineWindow m_window;
+  // The painter of the panes' indicator outputs, over the two above.
+  KLinePainter m_painter{m_data, m_window, *this};
 
  public:
   CKLineChartPanelUI();
@@ -199,6 +202,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The display window over the shown series.
   KLineWindow& Window() { return m_window; }
   const KLineWindow& Window() const { return m_window; }
+  // The painter of the panes' indicator outputs.
+  KLinePainter& Painter() { return m_painter; }
   void ResetCurShowData(bool inputZB);
   const KLineBar* GetShowItem(int index) const { return m_series.GetShowItem(index); }
   int64_t GetShowItemKey(int index) const { return m_series.GetShowItemKey(index); }
@@ -505,30 +510,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void PlaceEventMarks(int centreX, int yHigh, int yLow, const KLineBar& bar);
   void DrawPrivateFundSpans(HDC hdc);
 
-  // Formula outputs.
-  void DrawPaneFormulas(HDC hdc, int pane);
-  void DrawFormulaLine(HDC hdc, int pane, int zb, int line, COLORREF colour, int width);
-  void DrawVolumeSticks(HDC hdc, int pane, int zb, int line, bool ownColour, COLORREF colour);
-  void DrawColorSticks(HDC hdc, int pane, int zb, int line);
-  // Whether the click-selected line is line |line| of indicator |zb| (of
-  // kind |kind|) in pane |pane|.
-  bool IsSelectedLine(int pane, int zb, uint8_t kind, int line) const;
-  // The selected line's marker at (x, y) when x lies more than 40 pixels
-  // right of *last_marker (then moved to x): into |spans| when the painter
-  // draws per column, else straight into |hdc|.
-  void MarkSelectedLine(HDC hdc, ColumnSpans* spans, int x, int y, int* last_marker);
-  void DrawDots(HDC hdc, int pane, int zb, int line, COLORREF colour, int size);
-  void DrawTriangles(HDC hdc, int pane, int zb, int line, COLORREF colour, int size);
-  void DrawIconDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
-  void DrawStickLine(HDC hdc, int pane, int zb, int line, COLORREF colour);
-  void DrawStickLine3DEx(HDC hdc, int pane, int zb, int line, COLORREF colour);
-  void DrawSLDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
-  void DrawTextDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
-  void DrawTextExDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
-  void FillBackDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
-  void FillRgnDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
-  void DrawPartLine(HDC hdc, int pane, int zb, int line, COLORREF colour);
-
   // Pane headers and titles.
   void DrawPaneHeaders(HDC hdc);
   int DrawPaneTitles(HDC hdc);
@@ -559,8 +540,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool m_bMaskName = false, m_bRightAxisText = false, m_bShowTitle = true;
   int32_t m_nGapCount = 0;
   std::vector<ExRightsMark> m_vecExRightsMarks;
-  SelectedLine m_selLine;
-  bool m_bSelMarkerDrawn = false;  // a selected line's marker was drawn
 
   // The interval the live layer draws: the input's selection, else one
   // given by the keys of its end bars (placed again when the window moved).
@@ -961,6 +940,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnShownDataChanged() override;
   void OnNoDataChanged(bool no_data) override;
   bool OnOverlayBarsChanged() override;
+  // The painter's panes (IKLinePaintHost).
+  ZBRegionMgr* PaintPanes() const override { return m_pZBRegionMgr; }
   // Places the window after a page of |period| was merged.
   void DisposeHisData(int period, bool history);
 

@@ -293,7 +293,7 @@ TEST_F(PaintTest, ADenseChartDrawsThePixelsOfItsBarsDrawnOneByOne) {
     _tagTREGION* vol = chart_.m_pZBRegionMgr->GetRegion(1);
     ASSERT_TRUE(IsVolIndicator(vol->moduls[0]->name.c_str()));
     Dc dense(1600, 900), one_by_one(1600, 900);
-    chart_.DrawVolumeSticks(dense.dc, 1, 0, 0, false, 0);
+    chart_.Painter().DrawVolumeSticks(dense.dc, 1, 0, 0, false, 0);
     const std::vector<float>& v = vol->moduls[0]->outputs[0];
     HPEN pens[2] = {CreatePen(PS_SOLID, 1, rise), CreatePen(PS_SOLID, 1, fall)};
     HBRUSH fall_brush = CreateSolidBrush(fall);
@@ -330,7 +330,7 @@ TEST_F(PaintTest, ADenseChartDrawsThePixelsOfItsBarsDrawnOneByOne) {
     ASSERT_NE(macd, nullptr);
     ASSERT_EQ(macd->moduls[0]->name, "MACD");
     Dc dense(1600, 900), one_by_one(1600, 900);
-    chart_.DrawColorSticks(dense.dc, 2, 0, 2);
+    chart_.Painter().DrawColorSticks(dense.dc, 2, 0, 2);
     const std::vector<float>& v = macd->moduls[0]->outputs[2];
     const int y0 = chart_.GetZBValueY(0, 2);
     for (int pass = 0; pass < 2; ++pass)
@@ -366,12 +366,12 @@ TEST_F(PaintTest, TheSelectedStickLineIsMarkedAtMostEveryFortyPixels) {
     _tagTREGION* pane = chart_.m_pZBRegionMgr->GetRegion(c.pane);
     ASSERT_NE(pane, nullptr);
     Dc plain(c.width, c.height), marked(c.width, c.height);
-    chart_.m_selLine = SelectedLine{};
-    chart_.DrawPaneFormulas(plain.dc, c.pane);
-    chart_.m_bSelMarkerDrawn = false;
-    chart_.m_selLine = SelectedLine{true, c.pane, 0, pane->moduls[0]->kind, c.line};
-    chart_.DrawPaneFormulas(marked.dc, c.pane);
-    EXPECT_TRUE(chart_.m_bSelMarkerDrawn);
+    chart_.Painter().SetSelectedLine(SelectedLine{});
+    chart_.Painter().DrawPaneFormulas(plain.dc, c.pane);
+    chart_.Painter().ClearSelectedMarker();
+    chart_.Painter().SetSelectedLine(SelectedLine{true, c.pane, 0, pane->moduls[0]->kind, c.line});
+    chart_.Painter().DrawPaneFormulas(marked.dc, c.pane);
+    EXPECT_TRUE(chart_.Painter().selected_marker_drawn());
     // The columns where the pictures differ (the pane's anti-aliased lines
     // drawn later blend over a marker's edge), mostly in the unchanged
     // colour.
@@ -404,7 +404,7 @@ TEST_F(PaintTest, TheSelectedStickLineIsMarkedAtMostEveryFortyPixels) {
       EXPECT_LT(columns[i] - *std::prev(std::upper_bound(starts.begin(), starts.end(), columns[i])),
                 4);
   }
-  chart_.m_selLine = SelectedLine{};
+  chart_.Painter().SetSelectedLine(SelectedLine{});
 }
 
 TEST_F(PaintTest, ExtremesOnOneBarDrawOnlyTheLow) {
@@ -483,7 +483,7 @@ TEST_F(PaintTest, AMissingValueBreaksTheLine) {
   // must not be joined.
   ma->outputs[0][5] = std::bit_cast<float>(0xF8F8F8F8u);
   Dc dc;
-  chart_.DrawFormulaLine(dc.dc, 0, 0, 0, RGB(255, 255, 255), 1);
+  chart_.Painter().DrawFormulaLine(dc.dc, 0, 0, 0, RGB(255, 255, 255), 1);
   const int x4 = chart_.IndexToCenterX(4), x6 = chart_.IndexToCenterX(6);
   const int x5 = chart_.IndexToCenterX(5);
   const int y4 = chart_.GetZBValueY(ma->outputs[0][4], 0);
@@ -510,7 +510,7 @@ TEST_F(PaintTest, TwoVolIndicatorsInAPaneDrawOutlinedSticksInTheirColours) {
   vol->moduls.push_back(vol->moduls[0]);  // the one instance twice
   ++vol->moduls[0]->refs;
   Dc dc;
-  chart_.DrawPaneFormulas(dc.dc, 1);
+  chart_.Painter().DrawPaneFormulas(dc.dc, 1);
   // Sticks are rectangles (not recorded); their outlines are in the pixels:
   // palette colours 15 and 16 (indicator 0 and 1), no rise or fall colour.
   bool rise = false, first = false, second = false;
@@ -537,7 +537,7 @@ TEST_F(PaintTest, StickLineWidthsFollowThePitchOrTheBody) {
     Show(Rising(20));
     ASSERT_TRUE(chart_.SetZBByName(1, c.formula));
     Dc dc;
-    chart_.DrawPaneFormulas(dc.dc, 1);
+    chart_.Painter().DrawPaneFormulas(dc.dc, 1);
     const auto ops = dc.Ops();
     int fills = 0;
     for (const auto& op : ops) {
@@ -571,7 +571,7 @@ TEST_F(PaintTest, FillRgnChangesColourAtTheCrossing) {
   Show(bars);
   ASSERT_TRUE(chart_.SetZBByName(1, L"CROSSFILL"));
   Dc dc;
-  chart_.DrawPaneFormulas(dc.dc, 1);
+  chart_.Painter().DrawPaneFormulas(dc.dc, 1);
   const RECT& r = chart_.m_pZBRegionMgr->GetRegion(1)->inner;
   bool red = false, green = false;
   for (int x = r.left; x < r.right; ++x)
