@@ -164,9 +164,9 @@ void BM_ZoomStep(benchmark::State& state) {
   for (auto _ : state) {
     b.chart->m_nCursorIndex = n - 150;
     if (steps++ % 2 == 0)
-      b.chart->ZoomIn();
+      b.chart->Input().ZoomIn();
     else
-      b.chart->ZoomOut();
+      b.chart->Input().ZoomOut();
   }
   state.counters["visible"] = b.chart->m_nShowEnd - b.chart->m_nShowBegin + 1;
 }

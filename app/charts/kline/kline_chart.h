@@ -31,6 +31,7 @@
 #include "app/charts/kline/kline_controls.h"
 #include "app/charts/kline/kline_data.h"
 #include "app/charts/kline/kline_data_features.h"
+#include "app/charts/kline/kline_input.h"
 #include "app/charts/kline/kline_interaction.h"
 #include "app/charts/kline/kline_marks.h"
 #include "app/charts/kline/kline_paint_types.h"
@@ -99,7 +100,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public IKLineLabelSelectWndClose,
                            public fsline::IFsOwnerKLine,
                            private IKLineDataListener,
-                           private IKLinePaintHost {
+                           private IKLinePaintHost,
+                           private IKLineInputHost {
   // The data part: requests, answers and bars, without any window, paint
   // or input; and the display window over its shown series. Declared
   // first: the members below that name their fields are bound to them.
@@ -108,6 +110,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   KLineWindow m_window;
   // The painter of the panes' indicator outputs, over the two above.
   KLinePainter m_painter{m_data, m_window, *this};
+  // The keyboard's cursor, zoom and scrolling over the display window.
+  KLineInput m_input{m_data, m_window, *this};
 
  public:
   CKLineChartPanelUI();
@@ -204,6 +208,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   const KLineWindow& Window() const { return m_window; }
   // The painter of the panes' indicator outputs.
   KLinePainter& Painter() { return m_painter; }
+  // The keyboard's cursor, zoom and scrolling.
+  KLineInput& Input() { return m_input; }
   void ResetCurShowData(bool inputZB);
   const KLineBar* GetShowItem(int index) const { return m_series.GetShowItem(index); }
   int64_t GetShowItemKey(int index) const { return m_series.GetShowItemKey(index); }
@@ -243,11 +249,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // |lParam| holds the point in host-window coordinates. Returns 1.
   LRESULT MessageHandler(UINT message, WPARAM wParam, LPARAM lParam);
   void DoEvent(DuiLib::TEventUI& event) override;
-  void OnKeyDown(int key);
-  void ZoomIn();
-  void ZoomOut();
-  // The newest 150 bars (60 compact) on screen; |repaint| rebuilds.
-  void ShowNewest(bool repaint);
   void OnLButtonDown(int x, int y);
   void OnMouseMove(int x, int y);
   void OnLButtonUp(int x, int y);
@@ -256,7 +257,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnLButtonDblClk(int x, int y);
   void OnMouseLeave();
   void ToggleCrossLine();
-  void ShowCursorInfo();
+  void ShowCursorInfo() override;
   void HideInfoBox();
   // The main window's replay time and the signals that update the chart
   // from outside, as the page that holds the chart passes them on: kept
@@ -268,7 +269,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // False without a dialog or bars at the selection's ends.
   bool FillIntervalStatistics(bool position);
   void MoveSelectionEdge(int direction);
-  void ResetSelection();
+  void ResetSelection() override;
   void ShowPeriodMenu();
   bool OnPeriodMenuItem(void* notify);
   // At the mouse (or the chart's corner), or at |client_at| when given.
@@ -942,6 +943,13 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool OnOverlayBarsChanged() override;
   // The painter's panes (IKLinePaintHost).
   ZBRegionMgr* PaintPanes() const override { return m_pZBRegionMgr; }
+  // The input part's chart (IKLineInputHost).
+  POINT InputMouse() const override { return m_ptMouse; }
+  void SetKeyCursor() override { m_bKeyCursor = true; }
+  void CursorStepped(int index) override;
+  void RequestOlderBars(KLStruct::EHisDataType reason) override { KLineDataReq(reason, false); }
+  void ViewMoved() override { ResetCurShowData(false); }
+  void Repaint() override { Invalidate(); }
   // Places the window after a page of |period| was merged.
   void DisposeHisData(int period, bool history);
 

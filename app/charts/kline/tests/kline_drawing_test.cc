@@ -184,7 +184,7 @@ TEST_F(KLineDrawingTest, ALineDrawnOverDayBarsKeepsToThemAndToItsFile) {
   EXPECT_EQ(marks_before, static_cast<int>(services_.requests.size()));
 
   // Zooming keeps the line on the same bars.
-  chart_->ZoomIn();
+  chart_->Input().ZoomIn();
   Paint();
   ASSERT_GE(from, chart_->m_nShowBegin);
   EXPECT_NEAR(chart_->IndexToCenterX(from), chart_->TimeToX(line.point(0).key), 1);

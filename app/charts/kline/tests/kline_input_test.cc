@@ -10,7 +10,10 @@
 
 #include "app/charts/base_line.h"
 #include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_data.h"
+#include "app/charts/kline/kline_input.h"
 #include "app/charts/kline/kline_interaction.h"
+#include "app/charts/kline/kline_window.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
 #include "app/webapi/data_wapi.h"
@@ -143,37 +146,104 @@ TEST(KLineZoomStepTest, StepsByTheVisibleCount) {
   }
 }
 
+// What the input part asks of the chart for each key, in order, over a
+// window of its own: the host is only told, never asked to move anything.
+class RecordingInputHost : public IKLineInputHost {
+ public:
+  POINT InputMouse() const override { return mouse; }
+  void SetKeyCursor() override { calls += "key "; }
+  void CursorStepped(int index) override { calls += "step" + std::to_string(index) + " "; }
+  void RequestOlderBars(KLStruct::EHisDataType reason) override {
+    calls += reason == KLStruct::eZoomOut ? "older-zoom " : "older-shift ";
+  }
+  void ShowCursorInfo() override { calls += "info "; }
+  void ResetSelection() override { calls += "unselect "; }
+  void ViewMoved() override { calls += "moved "; }
+  void Repaint() override { calls += "repaint "; }
+  POINT mouse{kNoneIndex, kNoneIndex};
+  std::string calls;
+};
+
+TEST(KLineInputPartTest, EachKeyTellsTheHostInOrder) {
+  RecordingServices services;
+  services.trade_date = kToday;
+  KLineData data;
+  const BarMap bars = MakeDays(kToday, 100, 10, 3);
+  data.Series().m_pShowData = &bars;
+  struct Case {
+    const char* name;
+    int key, begin, end, cursor;
+    bool no_more_history;
+    const char* calls;
+    int want_begin, want_end, want_cursor;
+  } cases[] = {
+      // Left without a cursor starts right of the window: the newest shown.
+      {"left", VK_LEFT, 50, 99, kNoneIndex, false, "key step99 info repaint ", 50, 99, 99},
+      // Past the window's left edge the window follows; near the oldest
+      // bar older bars are asked for.
+      {"left scrolls", VK_LEFT, 20, 69, 20, false, "key step19 older-shift info moved unselect ",
+       19, 68, 19},
+      {"right scrolls", VK_RIGHT, 20, 69, 69, false, "key step70 info moved unselect ", 21, 70, 70},
+      {"right at newest", VK_RIGHT, 50, 99, 99, false, "key step99 info repaint ", 50, 99, 99},
+      {"zoom in", VK_UP, 0, 99, kNoneIndex, false, "unselect moved ", 50, 99, kNoneIndex},
+      {"zoom out at all", VK_DOWN, 0, 99, kNoneIndex, false, "unselect older-zoom ", 0, 99,
+       kNoneIndex},
+      {"zoom out, no more", VK_DOWN, 0, 99, kNoneIndex, true, "unselect ", 0, 99, kNoneIndex},
+      {"other key", VK_HOME, 50, 99, kNoneIndex, false, "", 50, 99, kNoneIndex},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_bShowCross = false;
+    KLineWindow window;
+    window.nShowBegin = c.begin;
+    window.nShowEnd = c.end;
+    window.rcPlot = RECT{70, 20, 1140, 580};
+    ResetWindow(&bars, kPeriodDay, nullptr, &window);
+    window.nCursorIndex = c.cursor;
+    data.Series().m_bNoMoreHis = c.no_more_history;
+    RecordingInputHost host;
+    KLineInput input(data, window, host);
+    input.OnKeyDown(c.key);
+    EXPECT_EQ(c.calls, host.calls);
+    EXPECT_EQ(c.want_begin, window.nShowBegin);
+    EXPECT_EQ(c.want_end, window.nShowEnd);
+    EXPECT_EQ(c.want_cursor, window.nCursorIndex);
+  }
+  data.Series().m_pShowData = nullptr;
+  g_bShowCross = false;
+}
+
 TEST_F(KLineInputTest, ZoomFrom300LeavesTheNewest100OrAdds200) {
   Window(700, 999);
-  chart_->ZoomIn();
+  chart_->Input().ZoomIn();
   EXPECT_EQ(100, Visible());
   EXPECT_EQ(999, chart_->m_nShowEnd);  // no cursor: the newest bar stays
   Window(700, 999);
-  chart_->ZoomOut();
+  chart_->Input().ZoomOut();
   EXPECT_EQ(500, Visible());
   EXPECT_EQ(999, chart_->m_nShowEnd);
   // Around a cursor bar in the middle both sides move.
   Window(400, 699);
   chart_->m_nCursorIndex = 550;
-  chart_->ZoomIn();
+  chart_->Input().ZoomIn();
   EXPECT_NEAR(100, Visible(), 1);  // the two sides drop whole bars
   EXPECT_LE(chart_->m_nShowBegin, 550);
   EXPECT_GE(chart_->m_nShowEnd, 550);
   // 35 bars or fewer: nothing.
   Window(965, 999);
   chart_->m_nCursorIndex = kNoneIndex;
-  chart_->ZoomIn();
+  chart_->Input().ZoomIn();
   EXPECT_EQ(35, Visible());
   Window(950, 999);
-  chart_->ZoomIn();
+  chart_->Input().ZoomIn();
   EXPECT_EQ(35, Visible());  // 50 - 40 = 10, raised to 35
 }
 
 TEST_F(KLineInputTest, ZoomOutWithEverythingShownAsksForOlderBarsOnce) {
   Window(0, 999);
   const int before = services_.Count("kline");
-  chart_->ZoomOut();
-  chart_->ZoomOut();
+  chart_->Input().ZoomOut();
+  chart_->Input().ZoomOut();
   EXPECT_EQ(before + 1, services_.Count("kline"));  // one older-bar round at a time
   EXPECT_EQ(1000, Visible());
 }
