@@ -70,19 +70,19 @@ class PaintTest : public ::testing::Test {
   void SetUp() override { Kernel(); }
 
   void Show(BarMap bars, int width = 1200, int height = 600) {
-    chart_.m_nMarket = 1;
-    chart_.m_strCode = L"600000";
-    chart_.m_strCodeA = "600000";
+    chart_.Data().Series().m_nMarket = 1;
+    chart_.Data().Series().m_strCode = L"600000";
+    chart_.Data().Series().m_strCodeA = "600000";
     chart_.CBaseLine::m_bVisible = true;
     chart_.SetCompact(false);
     chart_.SetPeriod(kPeriodDay);
     chart_.SetPos({0, 0, width, height}, false);
     chart_.InitZBRegions();
-    chart_.m_pCurPeriodData->swap(bars);
-    chart_.m_vecQXData.clear();
-    chart_.SelectShowData();
-    chart_.m_nShowBegin = 0;
-    chart_.m_nShowEnd = static_cast<int>(chart_.m_pShowData->size()) - 1;
+    chart_.Data().Series().m_pCurPeriodData->swap(bars);
+    chart_.Data().Series().m_vecQXData.clear();
+    chart_.Data().Series().SelectShowData();
+    chart_.Window().nShowBegin = 0;
+    chart_.Window().nShowEnd = static_cast<int>(chart_.Data().Series().m_pShowData->size()) - 1;
     chart_.ResetCurShowData(true);
   }
 
@@ -227,19 +227,19 @@ TEST_F(PaintTest, CandleBodiesUpTo400BarsLinesFrom401) {
   } cases[] = {{400, 2}, {401, 1}};
   for (const Case& c : cases) {
     CKLineChartPanelUI chart;
-    chart.m_nMarket = 1;
-    chart.m_strCodeA = "600000";
+    chart.Data().Series().m_nMarket = 1;
+    chart.Data().Series().m_strCodeA = "600000";
     chart.SetCompact(false);
     chart.SetPeriod(kPeriodDay);
     chart.SetPos({0, 0, 1600, 900}, false);
     chart.InitZBRegions();
     BarMap bars = Rising(c.bars);
-    chart.m_pCurPeriodData->swap(bars);
-    chart.SelectShowData();
-    chart.m_nShowBegin = 0;
-    chart.m_nShowEnd = c.bars - 1;
+    chart.Data().Series().m_pCurPeriodData->swap(bars);
+    chart.Data().Series().SelectShowData();
+    chart.Window().nShowBegin = 0;
+    chart.Window().nShowEnd = c.bars - 1;
     chart.ResetCurShowData(true);
-    ASSERT_EQ(chart.m_nShowEnd - chart.m_nShowBegin + 1, c.bars);
+    ASSERT_EQ(chart.Window().nShowEnd - chart.Window().nShowBegin + 1, c.bars);
     Dc dc(1600, 900);
     chart.DrawCandles(dc.dc);
     const auto ops = dc.Ops();
@@ -263,7 +263,7 @@ TEST_F(PaintTest, ADenseChartDrawsThePixelsOfItsBarsDrawnOneByOne) {
   ASSERT_TRUE(chart_.ToggleZB(L"MACD"));
   chart_.ResetCurShowData(true);
   ASSERT_LT(chart_.Window().dItemWidth, 1);
-  const BarMap& bars = *chart_.m_pShowData;
+  const BarMap& bars = *chart_.Data().Series().m_pShowData;
   const COLORREF rise = ChartColor(kChartRise), fall = ChartColor(kChartFall), flat = ChartColor(8);
   auto line = [](HDC dc, COLORREF c, int x0, int y0, int x1, int y1) {
     HPEN pen = CreatePen(PS_SOLID, 1, c);
@@ -611,7 +611,7 @@ TEST_F(PaintTest, TitlesShowNamesParametersAndValues) {
   const ZBModul* ma = Indicator(chart_, 0);
   wchar_t buf[64];
   std::swprintf(buf, 64, L"MA5 : %.2f",
-                static_cast<double>(ma->outputs[0][static_cast<size_t>(chart_.m_nShowEnd)]));
+                static_cast<double>(ma->outputs[0][static_cast<size_t>(chart_.Window().nShowEnd)]));
   EXPECT_TRUE(HasText(ops, buf));
   EXPECT_TRUE(HasText(ops, L"KDJ(9) "));  // digits removed from the name
 }
@@ -662,11 +662,11 @@ TEST(FormatValueWithUnitTest, Cases) {
 TEST_F(PaintTest, AnIntervalEndOffScreenStandsAtThePlotEdge) {
   BarMap bars = MakeDays(20261217, 300, 10, 2);
   Show(bars);
-  chart_.m_nShowBegin = 150;
-  chart_.m_nShowEnd = 299;
+  chart_.Window().nShowBegin = 150;
+  chart_.Window().nShowEnd = 299;
   chart_.ResetCurShowData(false);
-  chart_.m_llIntervalBegin = std::next(chart_.m_pShowData->begin(), 10)->first;  // off screen
-  chart_.m_llIntervalEnd = std::next(chart_.m_pShowData->begin(), 200)->first;
+  chart_.m_llIntervalBegin = std::next(chart_.Data().Series().m_pShowData->begin(), 10)->first;  // off screen
+  chart_.m_llIntervalEnd = std::next(chart_.Data().Series().m_pShowData->begin(), 200)->first;
   chart_.m_bIntervalDirty = true;
   ASSERT_TRUE(chart_.UpdateIntervalPos());
   EXPECT_EQ(chart_.m_nIntervalX1, chart_.m_rcPlot.left);
@@ -770,10 +770,10 @@ TEST_F(PaintTest, AnOverlayHoleLeavesItsPlaceEmptyAndTheOwnStockIsNotOverlaid) {
     b.close += 0.3;
     b.high += 0.3;
   }
-  KLStruct::OverlayStock& added = chart_.m_mapOverlay.emplace(1, std::move(o)).first->second;
+  KLStruct::OverlayStock& added = chart_.Data().Series().m_mapOverlay.emplace(1, std::move(o)).first->second;
   added.shown = &added.bars;
   chart_.ResetCurShowData(true);
-  ASSERT_GT(chart_.m_mapOverlay.at(1).scale, 0);
+  ASSERT_GT(chart_.Data().Series().m_mapOverlay.at(1).scale, 0);
   Dc dc;
   chart_.DrawOverlayCandles(dc.dc);
   std::set<int> xs;
@@ -786,7 +786,7 @@ TEST_F(PaintTest, AnOverlayHoleLeavesItsPlaceEmptyAndTheOwnStockIsNotOverlaid) {
   EXPECT_EQ(xs.count(chart_.IndexToCenterX(11)), 1u);
   EXPECT_EQ(xs.count(chart_.IndexToCenterX(13)), 1u);
   // The chart's own security as an overlay draws nothing.
-  KLStruct::OverlayStock& own = chart_.m_mapOverlay.at(1);
+  KLStruct::OverlayStock& own = chart_.Data().Series().m_mapOverlay.at(1);
   own.market = 1;
   own.codeA = "600000";
   chart_.DrawOverlayCandles(dc.dc);
@@ -845,7 +845,7 @@ TEST_F(PaintTest, AMouseMoveRepaintsTheLiveLayerOnly) {
   EXPECT_EQ(chart_.m_nBodyRebuilds, 1);
   EXPECT_EQ(Count(ops, gfx::DcOp::kBlt), 1);
   // The crosshair's date tag and dotted lines are drawn over the copy.
-  const KLineBar* bar = chart_.GetShowItem(chart_.XToIndex(600));
+  const KLineBar* bar = chart_.Data().Series().GetShowItem(chart_.XToIndex(600));
   ASSERT_NE(bar, nullptr);
   bool tag = false;
   for (const auto& t : Texts(ops))
@@ -863,22 +863,22 @@ TEST_F(PaintTest, AMouseMoveRepaintsTheLiveLayerOnly) {
 // computed from the "not shown" position.
 TEST_F(PaintTest, AKeyCursorOffTheWindowDrawsNoCrosshair) {
   Show(MakeDays(20261217, 600, 10, 6));
-  chart_.m_nShowBegin = 300;
-  chart_.m_nShowEnd = 599;
+  chart_.Window().nShowBegin = 300;
+  chart_.Window().nShowEnd = 599;
   chart_.ResetCurShowData(false);
   g_bShowCross = true;
   Dc dc;
   chart_.PaintChart(dc.dc);
   dc.Ops();
-  ASSERT_EQ(chart_.m_nShowBegin, 300);
+  ASSERT_EQ(chart_.Window().nShowBegin, 300);
   for (bool on_close : {false, true}) {
-    chart_.m_nCursorIndex = chart_.m_nShowBegin - 1;
+    chart_.Window().nCursorIndex = chart_.Window().nShowBegin - 1;
     chart_.m_bKeyCursor = on_close;
     chart_.m_nMousePane = 0;
     chart_.m_ptMouse = {600, 150};
     chart_.PaintChart(dc.dc);
     const auto texts = Texts(dc.Ops());
-    const KLineBar* bar = chart_.GetShowItem(chart_.m_nCursorIndex);
+    const KLineBar* bar = chart_.Data().Series().GetShowItem(chart_.Window().nCursorIndex);
     ASSERT_NE(bar, nullptr);
     wchar_t tag[16];
     std::swprintf(tag, 16, L"%.4d-%.2d-%.2d/", bar->date / 10000, bar->date / 100 % 100,
@@ -886,7 +886,7 @@ TEST_F(PaintTest, AKeyCursorOffTheWindowDrawsNoCrosshair) {
     for (const auto& t : texts)
       EXPECT_NE(t.rfind(tag, 0), 0u) << t;
   }
-  chart_.m_nCursorIndex = INT_MAX;
+  chart_.Window().nCursorIndex = INT_MAX;
   chart_.m_bKeyCursor = false;
   g_bShowCross = false;
 }
@@ -952,8 +952,8 @@ TEST_F(PaintTest, PrivateFundSpansFollowTheChangeSeries) {
   EXPECT_GE(chart_.FindShownZB(L"私募变动"), 0);  // Added with the series.
 
   chart_.m_bMarkSwitch[2] = 1;
-  chart_.m_nShowBegin = 0;
-  chart_.m_nShowEnd = static_cast<int>(chart_.m_pShowData->size()) - 1;
+  chart_.Window().nShowBegin = 0;
+  chart_.Window().nShowEnd = static_cast<int>(chart_.Data().Series().m_pShowData->size()) - 1;
   chart_.ResetCurShowData(true);
   Dc dc;
   chart_.PaintChart(dc.dc);
