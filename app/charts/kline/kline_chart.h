@@ -641,7 +641,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   CKLineChartPanelUI& operator=(const CKLineChartPanelUI&) = delete;
   POINT m_ptSelStart{0, 0}, m_ptSelEnd{0, 0};
   RECT m_rcStartHandle{0, 0, 0, 0}, m_rcEndHandle{0, 0, 0, 0};
+
+ private:
   bool m_bDragStartHandle = false, m_bDragEndHandle = false, m_bDragSelection = false;
+
+ public:
   int m_nSelBegin = kNoneIndex, m_nSelEnd = kNoneIndex;
   bool& watchlistKeysEnabled = m_bZxgShortcut;  // The name the watchlist pages use.
  private:
@@ -688,8 +692,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::deque<int32_t>& m_dequeOverlaySlot = m_series.m_dequeOverlaySlot;
   int32_t& m_nShowBegin = m_window.nShowBegin;
   int32_t& m_nShowEnd = m_window.nShowEnd;
+
+ private:
   int32_t& m_nCursorIndex = m_window.nCursorIndex;
 
+ public:
   // Header buttons.
   std::array<EvntButton, 20> m_btnHeader;
 
@@ -700,6 +707,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Colours (0xAARRGGBB).
   uint32_t m_clrBack = 0xFF090910, m_clrCross = 0xFFBCBFC4, m_clrDragBox = 0xFF99A9C8;
   uint32_t m_clrInterval = 0xFF6D96FF, m_clrIntervalFill = 0xFFB2CDFF;
+
+ private:
   uint32_t m_clrDateText = 0xFFBCBFC4, m_clrAxisText = 0xFFBCBFC4;
   uint32_t m_clrValueTagBack = 0xFF293E63, m_clrValueTagText = 0xFFFFFFFF;
   uint32_t m_clrDateTagBack = 0xFF293E63, m_clrDateTagText = 0xFFFFFFFF;
@@ -709,9 +718,14 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int32_t m_nFontHeight = -14, m_nTitleFontHeight = -14;
   HFONT m_hFontChart = nullptr, m_hFontTitle = nullptr, m_hFontSmall = nullptr;
   HFONT m_hFontMark = nullptr, m_hFontMarkHover = nullptr;
+
+ public:
   bool m_bPeriodBox = false, m_bPeriodBoxHover = false;
+
+ private:
   bool m_bMaskName = false, m_bRightAxisText = false, m_bShowTitle = true;
 
+ public:
   // The interval the live layer draws: the input's selection, else one
   // given by the keys of its end bars (placed again when the window moved).
   // The crosshair, the drag boxes and the selection are the input's state.
