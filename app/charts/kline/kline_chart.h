@@ -239,7 +239,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::string m_strPrivateFundSpanKey;  // The MD5 of the spans' inputs.
   uint32_t m_clrHighlight = 0xFFFFCC00;
   std::set<int32_t> m_setHighlightDates;
-  int32_t m_nGapCount = 0;
   std::vector<ExRightsMark> m_vecExRightsMarks;
   bool m_bIntervalDirty = false;
   // Live-layer paints since the body picture was last rebuilt, and body
@@ -470,9 +469,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void DrawPercentAxis(HDC hdc, const PaneAxis& axis);
   void DrawDateAxis(HDC hdc);
   void DrawCandles(HDC hdc);
-  void DrawOverlayCandles(HDC hdc);
   void DrawExtremeMarks(HDC hdc);
-  void DrawPriceGaps(HDC hdc);
   bool UpdateIntervalPos();
   void DrawInterval(HDC hdc);
   void DrawDragBoxes(HDC hdc);
@@ -977,6 +974,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool OnOverlayBarsChanged() override;
   // The painter's panes (IKLinePaintHost).
   ZBRegionMgr* PaintPanes() const override { return m_pZBRegionMgr; }
+  RECT PaintDateLabels() const override { return m_rcDateLabels; }
   // The input part's chart (IKLineInputHost).
   POINT InputMouse() const override { return m_ptMouse; }
   void SetKeyCursor() override { m_bKeyCursor = true; }

@@ -156,9 +156,9 @@ void CKLineChartPanelUI::DrawChartBody(HDC hdc) {
   DrawDateAxis(hdc);
   DrawCandles(hdc);
   if (m_data.overlay_on() && m_nChartMode == 0 && m_nPeriod == kPeriodDay)
-    DrawOverlayCandles(hdc);
-  if (m_nGapCount > 0)
-    DrawPriceGaps(hdc);
+    m_painter.DrawOverlayCandles(hdc);
+  if (m_painter.gap_count() > 0)
+    m_painter.DrawPriceGaps(hdc);
   DrawExtremeMarks(hdc);
   DrawPaneHeaders(hdc);
   DrawMarkIcons(hdc);
@@ -508,67 +508,6 @@ void CKLineChartPanelUI::DrawCandles(HDC hdc) {
     DrawPrivateFundSpans(hdc);
 }
 
-void CKLineChartPanelUI::DrawOverlayCandles(HDC hdc) {
-  if (!m_pShowData || m_pShowData->empty() || m_mapOverlay.empty() || !m_pZBRegionMgr ||
-      !m_pZBRegionMgr->GetRegion(0))
-    return;
-  const int n = m_nShowEnd - m_nShowBegin;
-  const bool bodies = n < 400;
-  // More bars than pixel columns: the wicks are drawn per column.
-  const bool per_column = !bodies && m_window.dItemWidth < 1;
-  ColumnSpans spans;
-  const int half = CenterOffset(m_window);
-  SelectionGuard guard(hdc);
-  HGDIOBJ null_brush = GetStockObject(NULL_BRUSH);
-  for (const auto& [key, o] : m_mapOverlay) {
-    if ((o.codeA == m_strCodeA && o.market == m_nMarket) || !o.shown || o.shown->empty())
-      continue;
-    PaintObjects objects(hdc);
-    const COLORREF c = ChartColor(std::clamp(o.slot, 0, 5));
-    HPEN pen = objects.Pen(c);
-    HPEN flat = objects.Pen(ChartColor(8));
-    HBRUSH brush = objects.Brush(c);
-    const double f = o.scale;
-    int i = m_nShowBegin;
-    for (int64_t k : m_window.vecShownKeys) {
-      const int index = i++;
-      auto ob = o.shown->find(k);
-      if (ob == o.shown->end())
-        continue;
-      const int left = IndexToLeftX(index);
-      if (left == INT_MAX)
-        continue;
-      const int cx = left + half;
-      const int lx = bodies ? left : cx;
-      const int rx = 2 * cx - lx;
-      const double open = ob->second.open * f, close = ob->second.close * f;
-      const int yo = GetZBValueY(open, 0);
-      const int yc = GetZBValueY(close, 0);
-      const int yh = GetZBValueY(ob->second.high * f, 0);
-      const int yl = GetZBValueY(ob->second.low * f, 0);
-      if (yo == INT_MAX || yc == INT_MAX || yh == INT_MAX || yl == INT_MAX)
-        continue;
-      const bool hollow = open < close && std::fabs(open - close) > 1e-6;
-      if (per_column) {
-        spans.AddLine(cx, yh, cx, yl, std::fabs(open - close) <= 1e-6 ? ChartColor(8) : c);
-        continue;
-      }
-      SelectObject(hdc, std::fabs(open - close) <= 1e-6 ? flat : pen);
-      SelectObject(hdc, hollow ? null_brush : brush);
-      DrawWick(hdc, cx, yh, yl, yc, yo, hollow && bodies);
-      if (!bodies)
-        continue;
-      if (lx == rx || yo == yc) {
-        MoveToEx(hdc, lx, yo, nullptr);
-        LineTo(hdc, rx, yc);
-      } else {
-        Rectangle(hdc, lx, std::min(yo, yc), rx + 1, std::max(yo, yc));
-      }
-    }
-    spans.Paint(hdc);
-  }
-}
-
 void CKLineChartPanelUI::DrawExtremeMarks(HDC hdc) {
   if (!m_pShowData || m_pShowData->empty())
     return;
@@ -603,89 +542,6 @@ void CKLineChartPanelUI::DrawExtremeMarks(HDC hdc) {
   if (low_drawn && t == yl && hi == lo)
     return;
   mark(hi, high->high, t - 5, t);
-}
-
-void CKLineChartPanelUI::DrawPriceGaps(HDC hdc) {
-  if (!m_pShowData || m_pShowData->empty())
-    return;
-  std::map<int, double> up, down;
-  const int count = static_cast<int>(m_pShowData->size());
-  auto it = Nth(*m_pShowData, m_nShowBegin);
-  for (int i = m_nShowBegin; i <= m_nShowEnd && i + 1 < count && it != m_pShowData->end();
-       ++i, ++it) {
-    const KLineBar& bar = it->second;
-    const KLineBar& next = std::next(it)->second;
-    if (IndexToLeftX(i) == INT_MAX || IndexToCenterX(i) == INT_MAX ||
-        ValueToYInPane(bar.open, 0) == INT_MAX)
-      continue;
-    for (auto g = up.begin(); g != up.end();) {
-      if (g->second > next.low) {
-        const KLineBar* gb = GetShowItem(g->first);
-        if (gb && next.low <= gb->high) {
-          g = up.erase(g);
-          continue;
-        }
-        g->second = next.low;
-      }
-      ++g;
-    }
-    if (next.low > bar.high)
-      up[i] = next.low;
-    for (auto g = down.begin(); g != down.end();) {
-      if (g->second < next.high) {
-        const KLineBar* gb = GetShowItem(g->first);
-        if (gb && next.high >= gb->low) {
-          g = down.erase(g);
-          continue;
-        }
-        g->second = next.high;
-      }
-      ++g;
-    }
-    if (next.high < bar.low)
-      down[i] = next.high;
-  }
-  std::vector<int> gaps;
-  for (const auto& [i, e] : up)
-    gaps.push_back(i);
-  for (const auto& [i, e] : down)
-    gaps.push_back(i);
-  std::sort(gaps.rbegin(), gaps.rend());
-  if (gaps.empty())
-    return;
-  PaintObjects objects(hdc);
-  SelectionGuard guard(hdc);
-  HFONT font = ChartCreateFont(15, FW_BOLD, L"宋体");
-  objects.Keep(font);
-  SelectObject(hdc, font);
-  SelectObject(hdc, objects.Pen(RGB(0x71, 0x73, 0x7B)));
-  SelectObject(hdc, objects.Brush(RGB(0x71, 0x73, 0x7B)));
-  const int shown = std::min(m_nGapCount, static_cast<int>(gaps.size()));
-  for (int n = 0; n < shown; ++n) {
-    const int k = gaps[static_cast<size_t>(n)];
-    const KLineBar* b = GetShowItem(k);
-    if (!b)
-      continue;
-    const bool is_up = up.count(k) != 0;
-    const double edge = is_up ? up[k] : down[k];
-    const double side = is_up ? b->high : b->low;
-    const int c = IndexToCenterX(k);
-    const int right_edge = 2 * c - IndexToLeftX(k);
-    int y1 = ValueToYInPane(edge, 0), y2 = ValueToYInPane(side, 0);
-    if (c == INT_MAX || y1 == INT_MAX || y2 == INT_MAX)
-      continue;
-    RECT r{c, std::min(y1, y2), m_rcDateLabels.right - 5, std::max(y1, y2)};
-    if (r.bottom == r.top)
-      r.bottom = r.top + 1;
-    Rectangle(hdc, r.left, r.top, r.right, r.bottom);
-    char buf[64];
-    std::snprintf(buf, sizeof(buf), "%.2f-%.2f", side, edge);
-    const std::wstring t(buf, buf + std::strlen(buf));
-    SIZE size{0, 0};
-    GetTextExtentPoint32W(hdc, t.c_str(), static_cast<int>(t.size()), &size);
-    const int ty = is_up ? r.bottom + 1 : r.top - 2 - size.cy;
-    ChartTextOutW(hdc, right_edge + 4, ty, 0xD9E7FF, t.c_str());
-  }
 }
 
 }  // namespace kline

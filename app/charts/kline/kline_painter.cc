@@ -123,6 +123,13 @@ int KLinePainter::GetZBValueY(double value, int pane) const {
   return panes ? PaneRows(panes->GetRegion(pane)).Y(value) : INT_MAX;
 }
 
+int KLinePainter::ValueToYInPane(double value, int pane) const {
+  ZBRegionMgr* panes = host_.PaintPanes();
+  if (!panes || !panes->GetRegion(0))
+    return pane == 0 ? kline::PriceToY(window_, value) : INT_MAX;
+  return GetZBValueY(value, pane);
+}
+
 // ---------------------------------------------------------------------------
 // Dispatch.
 

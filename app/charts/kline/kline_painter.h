@@ -1,6 +1,7 @@
-// KLinePainter: paints the indicator outputs of the K-line chart's panes
-// from the chart's data part (the shown bars) and its view (the display
-// window): for every output line of every indicator of a pane, its style
+// KLinePainter: paints parts of the K-line chart's body from the chart's
+// data part (the shown bars) and its view (the display window): the
+// overlaid stocks' candles, the price gaps, and the indicator outputs of
+// the panes: for every output line of every indicator of a pane, its style
 // (polyline, volume sticks, colour sticks, dots, triangles) or its drawing
 // directive (DRAWTEXTEX, DRAWTEXT, STICKLINE, STICKLINE3DEX, DRAWICON,
 // DRAWSL, FILLBACK, FILLRGN, PARTLINE). It keeps the line picked out by a
@@ -33,6 +34,9 @@ class IKLinePaintHost {
   // an indicator's kernel again (when its outputs' count no longer matches
   // the stored outputs) and trims the stored count to the outputs there are.
   virtual ZBRegionMgr* PaintPanes() const = 0;
+  // The date axis strip less the scale margins (window coordinates): the
+  // price gaps end 5 pixels short of its right edge.
+  virtual RECT PaintDateLabels() const = 0;
 };
 
 class KLinePainter {
@@ -52,6 +56,17 @@ class KLinePainter {
   void DrawFormulaLine(HDC hdc, int pane, int zb, int line, COLORREF colour, int width);
   void DrawVolumeSticks(HDC hdc, int pane, int zb, int line, bool ownColour, COLORREF colour);
   void DrawColorSticks(HDC hdc, int pane, int zb, int line);
+
+  // The candles of the overlaid stocks (not the shown one) on the price
+  // pane, at the shown bars' keys, in their slots' colours: bodies while
+  // fewer than 400 bars are shown, wicks only beyond.
+  void DrawOverlayCandles(HDC hdc);
+  // The newest gap_count() price gaps of the shown bars not filled since,
+  // each a band from its bar to the right of the plot.
+  void DrawPriceGaps(HDC hdc);
+  // How many price gaps the body shows (0: none).
+  int gap_count() const { return gap_count_; }
+  void set_gap_count(int count) { gap_count_ = count; }
 
   // The line picked out by a click (none when |line.bSet| is false).
   void SetSelectedLine(const SelectedLine& line) { selected_line_ = line; }
@@ -89,12 +104,16 @@ class KLinePainter {
   int IndexToCenterX(int index) const;
   // The y of |value| in pane |pane|; INT_MAX without that pane.
   int GetZBValueY(double value, int pane) const;
+  // As GetZBValueY; before the panes are made, the price pane's y from the
+  // view's price range.
+  int ValueToYInPane(double value, int pane) const;
 
   const KLineData& data_;
   const KLineWindow& window_;
   const IKLinePaintHost& host_;
   SelectedLine selected_line_;
   bool selected_marker_drawn_ = false;
+  int gap_count_ = 0;
 };
 
 }  // namespace kline

@@ -459,13 +459,13 @@ TEST_F(PaintTest, GapsNarrowCloseAndTheNewestAreShown) {
                {19, 20},
                {21, 22},
                {23, 24}}));
-  chart_.m_nGapCount = 3;
+  chart_.Painter().set_gap_count(3);
   Dc dc;
-  chart_.DrawPriceGaps(dc.dc);
+  chart_.Painter().DrawPriceGaps(dc.dc);
   EXPECT_EQ(Texts(dc.Ops()),
             (std::vector<std::wstring>{L"22.00-23.00", L"20.00-21.00", L"18.00-19.00"}));
-  chart_.m_nGapCount = 10;
-  chart_.DrawPriceGaps(dc.dc);
+  chart_.Painter().set_gap_count(10);
+  chart_.Painter().DrawPriceGaps(dc.dc);
   const auto texts = Texts(dc.Ops());
   EXPECT_NE(std::find(texts.begin(), texts.end(), L"11.00-11.50"), texts.end());  // narrowed
   EXPECT_EQ(std::find(texts.begin(), texts.end(), L"12.60-14.00"), texts.end());  // filled
@@ -665,7 +665,8 @@ TEST_F(PaintTest, AnIntervalEndOffScreenStandsAtThePlotEdge) {
   chart_.Window().nShowBegin = 150;
   chart_.Window().nShowEnd = 299;
   chart_.ResetCurShowData(false);
-  chart_.m_llIntervalBegin = std::next(chart_.Data().Series().m_pShowData->begin(), 10)->first;  // off screen
+  chart_.m_llIntervalBegin =
+      std::next(chart_.Data().Series().m_pShowData->begin(), 10)->first;  // off screen
   chart_.m_llIntervalEnd = std::next(chart_.Data().Series().m_pShowData->begin(), 200)->first;
   chart_.m_bIntervalDirty = true;
   ASSERT_TRUE(chart_.UpdateIntervalPos());
@@ -770,12 +771,13 @@ TEST_F(PaintTest, AnOverlayHoleLeavesItsPlaceEmptyAndTheOwnStockIsNotOverlaid) {
     b.close += 0.3;
     b.high += 0.3;
   }
-  KLStruct::OverlayStock& added = chart_.Data().Series().m_mapOverlay.emplace(1, std::move(o)).first->second;
+  KLStruct::OverlayStock& added =
+      chart_.Data().Series().m_mapOverlay.emplace(1, std::move(o)).first->second;
   added.shown = &added.bars;
   chart_.ResetCurShowData(true);
   ASSERT_GT(chart_.Data().Series().m_mapOverlay.at(1).scale, 0);
   Dc dc;
-  chart_.DrawOverlayCandles(dc.dc);
+  chart_.Painter().DrawOverlayCandles(dc.dc);
   std::set<int> xs;
   for (const auto& op : dc.Ops()) {
     if (op.kind == gfx::DcOp::kLine && op.color == ChartColor(0) && op.rect.left == op.rect.right)
@@ -789,7 +791,7 @@ TEST_F(PaintTest, AnOverlayHoleLeavesItsPlaceEmptyAndTheOwnStockIsNotOverlaid) {
   KLStruct::OverlayStock& own = chart_.Data().Series().m_mapOverlay.at(1);
   own.market = 1;
   own.codeA = "600000";
-  chart_.DrawOverlayCandles(dc.dc);
+  chart_.Painter().DrawOverlayCandles(dc.dc);
   EXPECT_TRUE(dc.Ops().empty());
 }
 
