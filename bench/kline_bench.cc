@@ -81,7 +81,8 @@ void BM_HistoryPageInto8000Bars(benchmark::State& state) {
   // The chart as it stands before each page: 8,000 bars with their
   // adjusted copies.
   const BarMap held = *b.chart->Data().Series().m_pCurPeriodData;
-  const BarMap front = b.chart->Data().Series().m_mapFrontQX, back = b.chart->Data().Series().m_mapBackQX;
+  const BarMap front = b.chart->Data().Series().m_mapFrontQX,
+               back = b.chart->Data().Series().m_mapBackQX;
   const BarMap page = testing::MakeDays(held.begin()->second.date, 1000, 8, 3);
   b.chart->Data().Series().m_eHisDataType = KLStruct::eZoomOut;
   for (auto _ : state) {

@@ -109,7 +109,8 @@ void BM_BodyRebuild(benchmark::State& state) {
     b.chart->PaintChart(b.dc);
   }
   state.counters["panes"] = static_cast<double>(b.chart->m_vecPaneAxes.size());
-  state.counters["shown"] = static_cast<double>(b.chart->Window().nShowEnd - b.chart->Window().nShowBegin + 1);
+  state.counters["shown"] =
+      static_cast<double>(b.chart->Window().nShowEnd - b.chart->Window().nShowBegin + 1);
 }
 BENCHMARK(BM_BodyRebuild)->Arg(150)->Arg(5000)->Unit(benchmark::kMillisecond);
 

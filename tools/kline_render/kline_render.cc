@@ -206,9 +206,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int pane_count = chart->m_pZBRegionMgr ? chart->m_pZBRegionMgr->region_count() : 0;
-  std::printf("kline_render: wrote %s (%d bars shown %d..%d, %d panes, %zu overlays)\n",
-              png.c_str(), static_cast<int>(chart->Data().Series().m_pShowData ? chart->Data().Series().m_pShowData->size() : 0),
-              chart->Window().nShowBegin, chart->Window().nShowEnd, pane_count, chart->Data().Series().m_mapOverlay.size());
+  std::printf(
+      "kline_render: wrote %s (%d bars shown %d..%d, %d panes, %zu overlays)\n", png.c_str(),
+      static_cast<int>(
+          chart->Data().Series().m_pShowData ? chart->Data().Series().m_pShowData->size() : 0),
+      chart->Window().nShowBegin, chart->Window().nShowEnd, pane_count,
+      chart->Data().Series().m_mapOverlay.size());
   if (!golden.empty()) {
     HBITMAP g = gfx::LoadBitmapFromFile(golden);
     if (!g) {

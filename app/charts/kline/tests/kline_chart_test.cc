@@ -64,10 +64,11 @@ TEST_F(KLineChartTest, RefusalsAndOneOlderBarRoundAtATime) {
   EXPECT_EQ(chart.Data().Series().m_pCurPeriodData->begin()->first, hist->date);
   EXPECT_FALSE(chart.Data().KLineSyncReq(hist->date, 300, false));
   // A short page: no more history, but the push is never held back.
-  EmitKLine(*hist, MakeDays(chart.Data().Series().m_pCurPeriodData->begin()->second.date, 120, 9, 3));
+  EmitKLine(*hist,
+            MakeDays(chart.Data().Series().m_pCurPeriodData->begin()->second.date, 120, 9, 3));
   EXPECT_TRUE(chart.Data().Series().m_bNoMoreHis);
   EXPECT_EQ(420u, chart.Data().Series().m_pCurPeriodData->size());  // one day shared
-  EXPECT_EQ(0, chart.Window().nShowBegin);                 // zoomed out: everything
+  EXPECT_EQ(0, chart.Window().nShowBegin);                          // zoomed out: everything
   const int klines = services_.Count("kline");
   chart.Data().KLineDataReq(KLStruct::eZoomOut, false);
   EXPECT_EQ(klines, services_.Count("kline"));
@@ -121,7 +122,8 @@ TEST_F(KLineChartTest, WeekBarFollowsTodayOnceAndTheExRightsCopies) {
   // The shown series is the forward copy; the backward one halves volumes
   // before the 10-for-10 bonus.
   EXPECT_EQ(&chart.Data().Series().m_mapFrontQX, chart.Data().Series().m_pShowData);
-  EXPECT_EQ(chart.Data().Series().m_pCurPeriodData->size(), chart.Data().Series().m_mapBackQX.size());
+  EXPECT_EQ(chart.Data().Series().m_pCurPeriodData->size(),
+            chart.Data().Series().m_mapBackQX.size());
   chart.SetQXType(kQXNone);
   EXPECT_EQ(chart.Data().Series().m_pCurPeriodData, chart.Data().Series().m_pShowData);
   EXPECT_EQ(L"周线 不复权", chart.ModeLabel());
@@ -136,7 +138,8 @@ TEST_F(KLineChartTest, OverlaysTakeCounterIdsAndSkipTheShownStock) {
   ASSERT_NE(nullptr, o);
   EXPECT_NE(CKLineChartPanelUI::OverlayKey(0, "399001"), o->id);
   EmitKLine(*o, History(*o));
-  const auto& overlay = chart.Data().Series().m_mapOverlay.at(CKLineChartPanelUI::OverlayKey(0, "399001"));
+  const auto& overlay =
+      chart.Data().Series().m_mapOverlay.at(CKLineChartPanelUI::OverlayKey(0, "399001"));
   EXPECT_FALSE(overlay.bars.empty());
   EXPECT_GT(overlay.scale, 0.f);
   const int overlays = services_.Count("overlay");

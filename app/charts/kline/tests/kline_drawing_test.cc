@@ -220,7 +220,8 @@ TEST_F(KLineDrawingTest, DraggingAShapeRepaintsTheLiveLayerOnly) {
   Paint();
   EXPECT_FALSE(chart_->DrawToolsBusy());
   EXPECT_EQ(bodies, chart_->m_nBodyRebuilds);
-  EXPECT_EQ(chart_->Data().Series().GetShowItemKey(chart_->Window().nShowEnd - 35), m().shapes()[0]->point(0).key);
+  EXPECT_EQ(chart_->Data().Series().GetShowItemKey(chart_->Window().nShowEnd - 35),
+            m().shapes()[0]->point(0).key);
   EXPECT_NE(key, m().shapes()[0]->point(0).key);
 
   // The live layer paints it: the paint records its line between the two
@@ -252,8 +253,9 @@ TEST_F(KLineDrawingTest, TheRightMenuActsOnTheShapeUnderThePoint) {
   ASSERT_EQ(1u, m().shapes().size());
   CDrawBase* line = m().shapes()[0].get();
   // A right click on the line selects it for the menu.
-  const POINT mid{(At(chart_->Window().nShowEnd - 40).x + At(chart_->Window().nShowEnd - 10).x) / 2,
-                  (At(chart_->Window().nShowEnd - 40).y + At(chart_->Window().nShowEnd - 10).y) / 2};
+  const POINT mid{
+      (At(chart_->Window().nShowEnd - 40).x + At(chart_->Window().nShowEnd - 10).x) / 2,
+      (At(chart_->Window().nShowEnd - 40).y + At(chart_->Window().nShowEnd - 10).y) / 2};
   Send(WM_MOUSEMOVE, mid);
   Send(WM_RBUTTONDOWN, mid);
   Send(WM_RBUTTONUP, mid);

@@ -90,8 +90,8 @@ TEST_F(KLineEndToEndTest, DayChartTakesItsPagesFollowsPushesAndReconnects) {
     chart.SetPeriod(kline::kPeriodDay);
     chart.SetStock(1, L"600000", true, INT_MAX, 0);
     // The day line: the newest 300 of the 400 scripted days.
-    ASSERT_TRUE(
-        backbone_test::RunUntil(&ui_loop, [&] { return chart.Data().Series().m_pCurPeriodData->size() >= 300; }));
+    ASSERT_TRUE(backbone_test::RunUntil(
+        &ui_loop, [&] { return chart.Data().Series().m_pCurPeriodData->size() >= 300; }));
     ASSERT_TRUE(sim.WaitFor("KPAGE", nullptr, {"0"}));
     const kline::KLineBar oldest = chart.Data().Series().m_pCurPeriodData->begin()->second;
     EXPECT_GT(oldest.close, 9.9);
@@ -114,10 +114,12 @@ TEST_F(KLineEndToEndTest, DayChartTakesItsPagesFollowsPushesAndReconnects) {
     EXPECT_GE(ZBMgr::GetInstance()->MFlowByDayEx(1, "600000").size(), 300u);
     // Today's bar follows the pushed quote (volume in the store's units).
     ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] {
-      return std::abs(chart.Data().Series().m_pCurPeriodData->rbegin()->second.close - 10.23) < 1e-6;
+      return std::abs(chart.Data().Series().m_pCurPeriodData->rbegin()->second.close - 10.23) <
+             1e-6;
     }));
     EXPECT_EQ(123, chart.Data().Series().m_pCurPeriodData->rbegin()->second.volume);
-    EXPECT_EQ(static_cast<int>(chart.Data().Series().m_pShowData->size()) - 1, chart.Window().nShowEnd);
+    EXPECT_EQ(static_cast<int>(chart.Data().Series().m_pShowData->size()) - 1,
+              chart.Window().nShowEnd);
     // The server drops the line: the chart registers again on the new one.
     ASSERT_TRUE(sim.WaitFor("CLOSED", nullptr, {"0"}));
     ASSERT_TRUE(sim.WaitFor("LOGIN", nullptr, {"1"}));
@@ -125,7 +127,8 @@ TEST_F(KLineEndToEndTest, DayChartTakesItsPagesFollowsPushesAndReconnects) {
         &ui_loop, [&] { return net.Count(structs::NET_STATE_CONNECTED) == 2; }));
     ASSERT_TRUE(sim.WaitFor("KPAGE", nullptr, {"1"}));
     ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] {
-      return std::abs(chart.Data().Series().m_pCurPeriodData->rbegin()->second.close - 10.45) < 1e-6;
+      return std::abs(chart.Data().Series().m_pCurPeriodData->rbegin()->second.close - 10.45) <
+             1e-6;
     }));
     EXPECT_EQ(223, chart.Data().Series().m_pCurPeriodData->rbegin()->second.volume);
     chart.UnRegist();
@@ -231,8 +234,10 @@ TEST_F(KLineEndToEndTest, LongerPeriodsBuildFromEveryPageOfTheDayHistory) {
       kline::CKLineChartPanelUI chart;
       ShowFull(&chart, period);
       chart.SetStock(c.market, c.code, true, INT_MAX, 0);
-      ASSERT_TRUE(net.RunUntil(
-          [&] { return chart.Data().Series().m_pCurPeriodData != nullptr && !chart.Data().Series().m_pCurPeriodData->empty(); }));
+      ASSERT_TRUE(net.RunUntil([&] {
+        return chart.Data().Series().m_pCurPeriodData != nullptr &&
+               !chart.Data().Series().m_pCurPeriodData->empty();
+      }));
       EXPECT_EQ(c.days, chart.Data().Series().m_mapDayForCycle.size());
       EXPECT_EQ(int64_t{c.first} * 10000, chart.Data().Series().m_mapDayForCycle.begin()->first);
       EXPECT_EQ(int64_t{c.last} * 10000, chart.Data().Series().m_mapDayForCycle.rbegin()->first);
