@@ -68,10 +68,10 @@ void BM_ForeignAnswerRejected(benchmark::State& state) {
   req.iWantNum = 300;
   structs::ResultMsg msg;
   msg.reqId = 777777;  // another chart's id
-  const size_t held = b.chart->m_pCurPeriodData->size();
+  const size_t held = b.chart->Data().Series().m_pCurPeriodData->size();
   for (auto _ : state)
     b.chart->Data().KLineSyncResponse(ans, req, msg);
-  if (b.chart->m_pCurPeriodData->size() != held)
+  if (b.chart->Data().Series().m_pCurPeriodData->size() != held)
     state.SkipWithError("the foreign answer was taken");
 }
 BENCHMARK(BM_ForeignAnswerRejected)->Unit(benchmark::kMicrosecond);
@@ -80,19 +80,20 @@ void BM_HistoryPageInto8000Bars(benchmark::State& state) {
   BenchChart b;
   // The chart as it stands before each page: 8,000 bars with their
   // adjusted copies.
-  const BarMap held = *b.chart->m_pCurPeriodData;
-  const BarMap front = b.chart->m_mapFrontQX, back = b.chart->m_mapBackQX;
+  const BarMap held = *b.chart->Data().Series().m_pCurPeriodData;
+  const BarMap front = b.chart->Data().Series().m_mapFrontQX,
+               back = b.chart->Data().Series().m_mapBackQX;
   const BarMap page = testing::MakeDays(held.begin()->second.date, 1000, 8, 3);
-  b.chart->m_eHisDataType = KLStruct::eZoomOut;
+  b.chart->Data().Series().m_eHisDataType = KLStruct::eZoomOut;
   for (auto _ : state) {
     state.PauseTiming();
-    *b.chart->m_pCurPeriodData = held;
-    b.chart->m_mapFrontQX = front;
-    b.chart->m_mapBackQX = back;
+    *b.chart->Data().Series().m_pCurPeriodData = held;
+    b.chart->Data().Series().m_mapFrontQX = front;
+    b.chart->Data().Series().m_mapBackQX = back;
     state.ResumeTiming();
     b.chart->Data().InitData(kPeriodDay, page, true);
   }
-  state.counters["bars"] = static_cast<double>(b.chart->m_pCurPeriodData->size());
+  state.counters["bars"] = static_cast<double>(b.chart->Data().Series().m_pCurPeriodData->size());
 }
 BENCHMARK(BM_HistoryPageInto8000Bars)->Unit(benchmark::kMillisecond);
 
@@ -111,8 +112,8 @@ BENCHMARK(BM_BuildCycleItems8000Days)->Unit(benchmark::kMillisecond);
 void BM_ResetQXData8000Bars40Events(benchmark::State& state) {
   BenchChart b;
   for (auto _ : state) {
-    b.chart->ResetQXData();
-    benchmark::DoNotOptimize(b.chart->m_mapBackQX.size());
+    b.chart->Data().Series().ResetQXData();
+    benchmark::DoNotOptimize(b.chart->Data().Series().m_mapBackQX.size());
   }
 }
 BENCHMARK(BM_ResetQXData8000Bars40Events)->Unit(benchmark::kMillisecond);
@@ -139,11 +140,11 @@ BENCHMARK(BM_SnapshotToWindow)->Unit(benchmark::kMillisecond);
 
 void BM_ResetCurShowData8000Bars(benchmark::State& state) {
   BenchChart b;
-  const int n = static_cast<int>(b.chart->m_pShowData->size());
+  const int n = static_cast<int>(b.chart->Data().Series().m_pShowData->size());
   const int shown = state.range(0) == 0 ? n : static_cast<int>(state.range(0));
   for (auto _ : state) {
-    b.chart->m_nShowBegin = n - shown;
-    b.chart->m_nShowEnd = n - 1;
+    b.chart->Window().nShowBegin = n - shown;
+    b.chart->Window().nShowEnd = n - 1;
     b.chart->ResetCurShowData(true);
   }
   state.counters["shown"] = shown;
@@ -156,19 +157,19 @@ BENCHMARK(BM_ResetCurShowData8000Bars)->Arg(0)->Arg(150)->Unit(benchmark::kMilli
 void BM_ZoomStep(benchmark::State& state) {
   BenchChart b;
   b.chart->SetPos({0, 0, 1600, 900}, false);
-  const int n = static_cast<int>(b.chart->m_pShowData->size());
-  b.chart->m_nShowBegin = n - 300;
-  b.chart->m_nShowEnd = n - 1;
+  const int n = static_cast<int>(b.chart->Data().Series().m_pShowData->size());
+  b.chart->Window().nShowBegin = n - 300;
+  b.chart->Window().nShowEnd = n - 1;
   b.chart->ResetCurShowData(false);
   int steps = 0;
   for (auto _ : state) {
-    b.chart->m_nCursorIndex = n - 150;
+    b.chart->Window().nCursorIndex = n - 150;
     if (steps++ % 2 == 0)
-      b.chart->ZoomIn();
+      b.chart->Input().ZoomIn();
     else
-      b.chart->ZoomOut();
+      b.chart->Input().ZoomOut();
   }
-  state.counters["visible"] = b.chart->m_nShowEnd - b.chart->m_nShowBegin + 1;
+  state.counters["visible"] = b.chart->Window().nShowEnd - b.chart->Window().nShowBegin + 1;
 }
 BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
 

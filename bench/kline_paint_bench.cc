@@ -69,9 +69,9 @@ struct BenchChart {
     auto push = *services.Last("kline");
     services.EmitKLine(push, testing::MakeDays(kToday - 1, std::max(shown, 300), 10, 1));
     chart->ToggleZB(L"MACD");
-    const int n = static_cast<int>(chart->m_pShowData->size());
-    chart->m_nShowBegin = n - shown;
-    chart->m_nShowEnd = n - 1;
+    const int n = static_cast<int>(chart->Data().Series().m_pShowData->size());
+    chart->Window().nShowBegin = n - shown;
+    chart->Window().nShowEnd = n - 1;
     chart->ResetCurShowData(true);
     bitmap = gfx::CreateArgbBitmap(width, height);
     dc = CreateCompatibleDC(nullptr);
@@ -110,7 +110,8 @@ void BM_BodyRebuild(benchmark::State& state) {
     b.chart->PaintChart(b.dc);
   }
   state.counters["panes"] = static_cast<double>(b.chart->m_vecPaneAxes.size());
-  state.counters["shown"] = static_cast<double>(b.chart->m_nShowEnd - b.chart->m_nShowBegin + 1);
+  state.counters["shown"] =
+      static_cast<double>(b.chart->Window().nShowEnd - b.chart->Window().nShowBegin + 1);
 }
 BENCHMARK(BM_BodyRebuild)->Arg(150)->Arg(5000)->Unit(benchmark::kMillisecond);
 
@@ -138,7 +139,7 @@ void BM_DrawCandles(benchmark::State& state) {
     b.chart->DrawCandles(b.dc);
     benchmark::ClobberMemory();
   }
-  const int shown = b.chart->m_nShowEnd - b.chart->m_nShowBegin + 1;
+  const int shown = b.chart->Window().nShowEnd - b.chart->Window().nShowBegin + 1;
   state.SetItemsProcessed(state.iterations() * shown);
   state.counters["shown"] = static_cast<double>(shown);
   state.SetLabel("the K-line chart's own candle pass");
@@ -223,13 +224,13 @@ void BM_MultiPeriodRepaint5000(benchmark::State& state) {
   const std::vector<CKLineChartPanelUI*> charts = grid->Charts();
   int shown = 0;
   for (CKLineChartPanelUI* chart : charts) {
-    if (!chart->m_pShowData || chart->m_pShowData->empty())
+    if (!chart->Data().Series().m_pShowData || chart->Data().Series().m_pShowData->empty())
       continue;
-    const int n = static_cast<int>(chart->m_pShowData->size());
-    chart->m_nShowBegin = std::max(0, n - 5000);
-    chart->m_nShowEnd = n - 1;
+    const int n = static_cast<int>(chart->Data().Series().m_pShowData->size());
+    chart->Window().nShowBegin = std::max(0, n - 5000);
+    chart->Window().nShowEnd = n - 1;
     chart->ResetCurShowData(true);
-    shown += chart->m_nShowEnd - chart->m_nShowBegin + 1;
+    shown += chart->Window().nShowEnd - chart->Window().nShowBegin + 1;
   }
   HBITMAP bitmap = gfx::CreateArgbBitmap(kWidth, kHeight);
   HDC dc = CreateCompatibleDC(nullptr);

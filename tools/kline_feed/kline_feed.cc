@@ -157,13 +157,13 @@ int main(int argc, char** argv) {
     testing::EmitMinutes(market, code, upto);
   }
   for (const auto& [label, chart] : charts) {
-    std::printf("chart %s period %d %ls\n", label.c_str(), chart->m_nPeriod,
+    std::printf("chart %s period %d %ls\n", label.c_str(), chart->Data().Series().m_nPeriod,
                 chart->ModeLabel().c_str());
-    PrintBars("bars", *chart->m_pCurPeriodData);
-    PrintBars("front", chart->m_mapFrontQX);
-    PrintBars("back", chart->m_mapBackQX);
-    std::printf("  window %d..%d pitch %.3f range %.4f..%.4f\n", chart->m_nShowBegin,
-                chart->m_nShowEnd, chart->Window().dItemWidth, chart->Window().dShowLow,
+    PrintBars("bars", *chart->Data().Series().m_pCurPeriodData);
+    PrintBars("front", chart->Data().Series().m_mapFrontQX);
+    PrintBars("back", chart->Data().Series().m_mapBackQX);
+    std::printf("  window %d..%d pitch %.3f range %.4f..%.4f\n", chart->Window().nShowBegin,
+                chart->Window().nShowEnd, chart->Window().dItemWidth, chart->Window().dShowLow,
                 chart->Window().dShowHigh);
     std::printf("  labels");
     for (const DateLabel& l : chart->Window().vecDateLabels)

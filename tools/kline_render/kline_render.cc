@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
   chart->ResetCurShowData(true);
   if (cursor >= 0) {
     g_bShowCross = true;
-    chart->m_nCursorIndex = chart->m_nShowBegin + cursor;
+    chart->Window().nCursorIndex = chart->Window().nShowBegin + cursor;
     chart->m_bKeyCursor = true;
     chart->m_nMousePane = 0;
   }
@@ -206,9 +206,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int pane_count = chart->m_pZBRegionMgr ? chart->m_pZBRegionMgr->region_count() : 0;
-  std::printf("kline_render: wrote %s (%d bars shown %d..%d, %d panes, %zu overlays)\n",
-              png.c_str(), static_cast<int>(chart->m_pShowData ? chart->m_pShowData->size() : 0),
-              chart->m_nShowBegin, chart->m_nShowEnd, pane_count, chart->m_mapOverlay.size());
+  std::printf(
+      "kline_render: wrote %s (%d bars shown %d..%d, %d panes, %zu overlays)\n", png.c_str(),
+      static_cast<int>(
+          chart->Data().Series().m_pShowData ? chart->Data().Series().m_pShowData->size() : 0),
+      chart->Window().nShowBegin, chart->Window().nShowEnd, pane_count,
+      chart->Data().Series().m_mapOverlay.size());
   if (!golden.empty()) {
     HBITMAP g = gfx::LoadBitmapFromFile(golden);
     if (!g) {

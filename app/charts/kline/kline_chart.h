@@ -31,9 +31,11 @@
 #include "app/charts/kline/kline_controls.h"
 #include "app/charts/kline/kline_data.h"
 #include "app/charts/kline/kline_data_features.h"
+#include "app/charts/kline/kline_input.h"
 #include "app/charts/kline/kline_interaction.h"
 #include "app/charts/kline/kline_marks.h"
 #include "app/charts/kline/kline_paint_types.h"
+#include "app/charts/kline/kline_painter.h"
 #include "app/charts/kline/kline_period_strip.h"
 #include "app/charts/kline/kline_series.h"
 #include "app/charts/kline/kline_types.h"
@@ -52,7 +54,6 @@ class CDrawToolBar;
 namespace kline {
 
 class CKHis_TLineDlg;
-class ColumnSpans;
 
 // The configuration exchanged with the hosting panel.
 struct KLineConfig {
@@ -98,19 +99,195 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public shortcut_rel::IShortCutHandler,
                            public IKLineLabelSelectWndClose,
                            public fsline::IFsOwnerKLine,
-                           private IKLineDataListener {
-  // The data part: requests, answers and bars, without any window, paint
-  // or input; and the display window over its shown series. Declared
-  // first: the members below that name their fields are bound to them.
-  KLineData m_data;
-  KLineSeries& m_series = m_data.Series();
-  KLineWindow m_window;
+                           private IKLineDataListener,
+                           private IKLinePaintHost,
+                           private IKLineInputHost {
+  // The chart's own state of its input, menus, marks, web indicators and
+  // chips that nothing outside the chart reads (the parts and the state
+  // that others use follow the public interface).
+  int m_nDragAccum = 0;
+  bool m_bOverTitle = false;
+  int m_nDownPane = kNoneIndex;
+  int m_nDragSelBar = 0;
+  bool m_bSelReanchor = false;
+  int m_nLastInfoBar = kNoneIndex;
+  int m_nMenuBar = kNoneIndex;
+  int64_t m_llCompareBaseKey = 0;
+  bool m_bCompactTitle = true;
+  bool m_bPeriodStripOn = false;
+  // The security type of the market code list and the share-change history
+  // (date, shares in 10,000) that the turnover row reads.
+  int m_nCodeType = 0;
+  std::vector<std::pair<int32_t, double>> m_vecShareChange;
+  IKLineInfoBox* m_pInfoBox = nullptr;
+  IKLineIntervalDialog* m_pIntervalDlg = nullptr;
+  IKLineWatchlist* m_pWatchlist = nullptr;
+  IKLineNeighbours* m_pNeighbours = nullptr;
+  DuiLib::CMenuWnd* m_pPeriodMenu = nullptr;
+  static constexpr int kStripCellWidth = 60;
+  static constexpr int kStripCellHeight = 30;
+  int m_nStripId = 0;
+  bool m_bShortcutsRegistered = false;
+  // ---- end of the interaction block ----
+
+  // The last SetStock found the security missing from the code tables
+  // (they had not arrived): the same security given again is taken anew.
+  bool m_bStockRefused = false;
+  std::vector<QXTipItem> m_vecQXTips;
+  bool m_bShowMarkButton = false;
+  bool m_bShowExplainButton = true;
+  bool m_bShowSettingButton = false;
+  bool m_bPriceHeaderShown = false;
+  int m_nLastButtonPane = 0;
+  RECT m_rcClient{0, 0, 0, 0};  // the whole chart
+  RECT m_rcTitle{0, 0, 0, 0};   // compact period box
+  RECT m_rcInfo{0, 0, 0, 0};    // compact info line
+  RECT m_rcPanes{0, 0, 0, 0};   // the panes with their scale margins
+  double m_dDpiScale = 1.0;
+  RECT m_rcMainPane{0, 0, 0, 0};
+  std::wstring m_strFontFace = L"微软雅黑";
+  HPEN m_hPenBlack = nullptr;
+  HDC m_hCacheDC = nullptr;
+  HBITMAP m_hCacheBitmap = nullptr;
+  HGDIOBJ m_hCacheOldBitmap = nullptr;
+  // Set while the container's pass paints the children over the chart.
+  bool painting_children_ = false;
+  int m_nSmHoverShown = -1;  // index into m_vecSmHoverItems, -1 none
+  int32_t m_nCIRefSecurityId = 0;
+  int32_t m_nCIRefHqReqId = 0;
+  bool m_bCIRefSubscribed = false;
+  bool m_bCIMarket8 = false;
+  // The security of each real-time request in flight (its replies carry
+  // none).
+  std::map<int64_t, int32_t> m_mapRtZbSecurity;
+  std::wstring m_strChipUrlBase;
+  int32_t m_nChipCurrentYear = 0;
+  bool m_bChipTimerOn = false;
+  // The stock of the last chip query since the shown stock changed (the
+  // quote server's chip answer names no stock: it is taken for the stock
+  // asked for, and only while that stock is shown).
+  std::string m_strChipQueryCode;
+  int32_t m_nChipQueryMarket = -1;
+  bool m_bDataFeaturesConnected = false;
+  IKLineMarkFrames* m_pMarkFrames = nullptr;
+  // Money-flow indicator → its default graph style; style → caption.
+  std::map<std::wstring, int> m_mapMFDefaultGraph;
+  std::map<int, std::wstring> m_mapMFGraphCaption;
+  CCControlMenu* m_pPaneMenu = nullptr;
+  // The last left press went to the drawing tools.
+  bool m_bDrawPress = false;
+  CDrawToolBar* m_pDrawToolBar = nullptr;    // not owned: the main window's
+  CDrawToolBar* m_pDrawToolBarFS = nullptr;  // not owned: the main window's
+  int m_nButtonDispatch = 0;
+  int m_nPaneButtonsGeneration = 0;
+  IKLineControlHost* m_pControlHost = nullptr;
+  bool paint_log_ = false;
+  std::wstring logged_painted_, logged_formulas_;
+  HWND logged_pane_menu_ = nullptr;
+  HWND logged_right_menu_ = nullptr;
+  HWND logged_compare_menu_ = nullptr;
+
+  bool m_bRegisted = false;
+  IKLineCommandSink* m_pCommandSink = nullptr;
 
  public:
+  struct RightMenuItem {
+    int32_t market = 0;
+    std::wstring code, group, name, clickId;
+    int32_t tag = 0;
+  };
+  // Where the reports go: the web-API client by default; tests set their
+  // own. Returns the request id.
+  using ZBStaySender = std::function<int64_t(const data_wapi::DurationStatisticInfo&)>;
+  int m_nLiveTime = 0;
+  std::vector<std::wstring> m_vecUpdateSignals;
+
+  POINT m_ptMouse{kNoneIndex, kNoneIndex};
+  POINT m_ptLButtonDown{kNoneIndex, kNoneIndex};
+  bool m_bLButtonDown = false;
+  int m_nMousePane = kNoneIndex;
+  bool m_bKeyCursor = false;
+  POINT m_ptCross{kNoneIndex, kNoneIndex};
+  bool m_bRightDrag = false;
+  POINT m_ptRightDragStart{kNoneIndex, kNoneIndex};
+  bool m_bSelection = false;
+  int m_nGapMode = 0;
+  // When set, Insert and Delete add the shown stock to the watchlist or
+  // remove it while the chart holds the focus.
+  bool m_bZxgShortcut = false;
+  DuiLib::CMenuWnd* m_pRightMenu = nullptr;
+
+  bool m_bRedrawAll = true;
+  RECT m_rcTopBar{0, 0, 0, 0};      // compact title row / normal tab strip
+  RECT m_rcPlot{0, 0, 0, 0};        // the panes less the scale margins
+  RECT m_rcDateAxis{0, 0, 0, 0};    // the date axis strip
+  RECT m_rcDateLabels{0, 0, 0, 0};  // the date strip less the scale margins
+  std::map<std::wstring, ZBStayRecord> m_mapZBStay;
+  ZBRegionMgr* m_pZBRegionMgr = nullptr;  // Owned.
+  std::vector<PaneScale> m_vecPaneScale;  // per pane: step, grid, candle range
+  std::vector<PaneAxis> m_vecPaneAxes;
+  // Mark switches in the order lhxw, lhxj, smbd, nsmbd, gmbd, ggbd, dzjy,
+  // dybg (set by the mark label window and the settings).
+  std::array<uint8_t, 8> m_bMarkSwitch{};
+  // The holding spans of the private fund chosen in the private-fund
+  // pop-up (ShowPrivateFundSpans), drawn from the holder-change series.
+  int32_t m_bShowPrivateFundSpans = 0;
+  std::string m_strPrivateFundHolder;    // GBK.
+  std::string m_strPrivateFundHolderId;  // GBK.
+  bool m_bPrivateFundFlag = false;
+  std::vector<PrivateFundSpan> m_vecPrivateFundSpans;
+  std::string m_strPrivateFundSpanKey;  // The MD5 of the spans' inputs.
+  uint32_t m_clrHighlight = 0xFFFFCC00;
+  std::set<int32_t> m_setHighlightDates;
+  std::vector<ExRightsMark> m_vecExRightsMarks;
+  bool m_bIntervalDirty = false;
+  // Live-layer paints since the body picture was last rebuilt, and body
+  // rebuilds: a mouse move must leave the second alone.
+  int m_nBodyRebuilds = 0;
+  // --- Event marks, web indicators and chips (the chart's data features) ---
+  // kline_marks_chart.cc, kline_web_zb.cc, kline_chip.cc.
+
+  // The shown stock's marks, copied from the process-wide tables (A shares
+  // only) with the rectangles this chart drew them at.
+  LhbMarkMap m_mapLhbMarks;
+  ExecMarkMap m_mapExecMarks;
+  PairMarkMap m_mapPublicFundMarks;
+  PairMarkMap m_mapBlockTradeMarks;
+  std::map<int32_t, std::vector<ReportMark>> m_mapResearchMarks;
+  std::map<int32_t, PrivateFundMark> m_mapPrivateFundMarks;
+  int64_t m_llSmChangeSecurityId = 0;
+  // Private-fund hover items (filled with the private-fund marks).
+  std::vector<SmHoverItem> m_vecSmHoverItems;
+  ChipDistView* m_pChipView = nullptr;
+  int32_t m_nChipShowDate = -1;
+  std::multimap<int64_t, int32_t> m_mmapChipReq;  // request id -> year
+  // The pane of the last clicked header button; INT_MAX when none.
+  int32_t m_nClickedPane = INT_MAX;
+  DuiLib::CContainerUI* m_pKLineZBTab = nullptr;
+  DuiLib::CContainerUI* m_pTLineZBTab = nullptr;
+  DuiLib::CControlUI* m_pNavOwner = nullptr;  // receives "navzb"; not owned
+  // The open pane, graph, valuation and group menus (a menu deletes itself
+  // with its window).
+  HWND m_hPaneMenu = nullptr;
+
+  // --- The embedded time-sharing chart (kline_fs_embed.cc): a child
+  // control shown instead of the bars for the periods 100 and 101, which
+  // takes the chart's window messages, stock and connection there; this
+  // chart owns its period. The container deletes it. ---
+  fsline::CFSLineChartPanelUI* m_fsChart = nullptr;
+  // The label window while it is open.
+  CKLineLabelSelectWnd* m_pLabelWnd = nullptr;
+  // --- end of the indicator controls ---
+
+  // --- Stock compare: the compared stock as the one overlay and the
+  // interval change of both stocks (kline_compare_chart.cc). ---
+  // Set once the compared stock's change reached the window.
+  bool m_bCompareDone = false;
+  HWND m_hCompareMenu = nullptr;
+  CCControlMenu* m_pCompareMenu = nullptr;
   CKLineChartPanelUI();
   ~CKLineChartPanelUI() override;
   CKLineChartPanelUI(const CKLineChartPanelUI&) = delete;
-  CKLineChartPanelUI& operator=(const CKLineChartPanelUI&) = delete;
 
   // DuiLib control.
   LPCTSTR GetClass() const override;
@@ -130,7 +307,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::wstring GetStock(uint16_t* market) const;
   void Regist();
   void UnRegist();
-  bool IsChartActive();
   bool OnConnect() override;
   void OnDisConnect() override;
   void OnVisibleChanged(bool visible) override;
@@ -139,16 +315,13 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void SetChartInfoListener(IChartInfoChangedInterface* listener) override;
   void Invalidate() override;
   void ClearAll();
-  void ClearStockData();
   void RemoveAllOverlays();
   void ResetCycleData() { m_series.ResetCycleData(); }
-  void SetShareCode(const std::wstring& code);
 
   // Periods and modes.
   int SetPeriod(int period);
   KLStruct::CycleData* GetCycleData(int period) { return m_series.GetCycleData(period); }
   void SelectShowData() { m_series.SelectShowData(); }
-  bool IsDayBasedPeriod() const { return IsDayBased(m_nPeriod); }
   void SetQXType(int mode);
   bool GetConfig(KLineConfig* out) override;
   bool SetConfig(const KLineConfig* in) override;
@@ -177,9 +350,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool UpdateOverlayTodayItem(KLStruct::OverlayStock* overlay, const StockHqRecord& hq) {
     return m_series.UpdateOverlayTodayItem(overlay, hq);
   }
-  bool MergeIntoCycleItem(BarMap* map, const KLineBar& bar, int form) {
-    return m_series.MergeIntoCycleItem(map, bar, form);
-  }
   // The chart's bars.
   KLineSeries& Series() { return m_series; }
   const KLineSeries& Series() const { return m_series; }
@@ -191,14 +361,15 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
     return m_series.AddQXDataOverLay(overlay);
   }
   void ResetQXData() { m_series.ResetQXData(); }
-  void BuildQXTips(int64_t from, int64_t to, std::vector<QXTipItem>* tips) const;
-  // The words of the ex-rights tips, from the skin.
-  QXTipTexts QXTexts() const;
 
   // Display window and mapping.
   // The display window over the shown series.
   KLineWindow& Window() { return m_window; }
   const KLineWindow& Window() const { return m_window; }
+  // The painter of the panes' indicator outputs.
+  KLinePainter& Painter() { return m_painter; }
+  // The keyboard's cursor, zoom and scrolling.
+  KLineInput& Input() { return m_input; }
   void ResetCurShowData(bool inputZB);
   const KLineBar* GetShowItem(int index) const { return m_series.GetShowItem(index); }
   int64_t GetShowItemKey(int index) const { return m_series.GetShowItemKey(index); }
@@ -218,19 +389,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void Redraw(const RECT* rect) override;
   HWND GetHostWnd() override { return m_hWnd; }
   void OnDrawToolBarClosed(int flag) override;
-
-  // Header buttons.
-  void InitHeaderButtons();
-  // Which header buttons the period and the stock show (the mark label only
-  // on an A share's day K-line).
-  void UpdateHeaderButtonFlags();
   void AdjustMFButtons(const RECT& header);
   void OnHeaderButtonClick(int id);
-  void SetButtonsVisible(const std::vector<int>& ids, bool visible, bool panes);
   void SetCommandSink(IKLineCommandSink* sink) { m_pCommandSink = sink; }
-
-  // The shown series as the stand-in paint draws it (closes of the window).
-  std::vector<POINT> CloseLine() const;
   std::wstring ModeLabel() const;
 
   // ---- Interaction: mouse and keys, zoom, crosshair and information box,
@@ -238,191 +399,44 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // |lParam| holds the point in host-window coordinates. Returns 1.
   LRESULT MessageHandler(UINT message, WPARAM wParam, LPARAM lParam);
   void DoEvent(DuiLib::TEventUI& event) override;
-  void OnKeyDown(int key);
-  void ZoomIn();
-  void ZoomOut();
-  // The newest 150 bars (60 compact) on screen; |repaint| rebuilds.
-  void ShowNewest(bool repaint);
   void OnLButtonDown(int x, int y);
   void OnMouseMove(int x, int y);
   void OnLButtonUp(int x, int y);
-  void OnRButtonDown(int x, int y);
   void OnRButtonUp(int x, int y);
   void OnLButtonDblClk(int x, int y);
-  void OnMouseLeave();
   void ToggleCrossLine();
-  void ShowCursorInfo();
+  void ShowCursorInfo() override;
   void HideInfoBox();
   // The main window's replay time and the signals that update the chart
   // from outside, as the page that holds the chart passes them on: kept
   // for the chart's updates.
   void OnLiveTimeChanged(int time) { m_nLiveTime = time; }
   void SetUpdateSignals(const std::vector<std::wstring>& signals) { m_vecUpdateSignals = signals; }
-  int m_nLiveTime = 0;
-  std::vector<std::wstring> m_vecUpdateSignals;
   // False without a dialog or bars at the selection's ends.
   bool FillIntervalStatistics(bool position);
   void MoveSelectionEdge(int direction);
-  void ResetSelection();
+  void ResetSelection() override;
   void ShowPeriodMenu();
   bool OnPeriodMenuItem(void* notify);
   // At the mouse (or the chart's corner), or at |client_at| when given.
   void ShowRightMenu(const POINT* client_at = nullptr);
-  struct RightMenuItem {
-    int32_t market = 0;
-    std::wstring code, group, name, clickId;
-    int32_t tag = 0;
-  };
   bool OnRightMenuItem(const RightMenuItem& item);
   // True hands the key on; false when the chart acted on it.
   bool OnShortCut(int id, bool keyUp, const shortcut_rel::ShortCutKey& key) override;
   void SetInfoBox(IKLineInfoBox* box) { m_pInfoBox = box; }
   void SetIntervalDialog(IKLineIntervalDialog* dialog) { m_pIntervalDlg = dialog; }
   void SetWatchlist(IKLineWatchlist* watchlist) { m_pWatchlist = watchlist; }
-  // Tells the panel's listener that the chart changed the watchlist.
-  void NotifyZxgChanged();
   void SetNeighbours(IKLineNeighbours* neighbours) { m_pNeighbours = neighbours; }
-  // The title strip, the date-axis strip and the drag strip (the axis
-  // without its 70-pixel left and 60-pixel right margins).
-  RECT InputTitleRect() const;
-  RECT InputAxisRect() const;
-  RECT InputDragStrip() const;
-  // The pane under (x, y): 0 the price pane, kNoneIndex outside.
-  int InputPaneAt(int x, int y) const;
-  // A bar of the day period under (x, y) whose range [low × 0.99, high ×
-  // 1.01] holds the price at y; kNoneIndex when none.
-  int HitTestBar(int x, int y) const;
   void SetPeriodStripOn(bool on);
   PeriodTabStrip& PeriodStrip() { return m_periodStrip; }
   static void OnPeriodStripNotify(int code, int id, int data);
-
-  POINT m_ptMouse{kNoneIndex, kNoneIndex};
-  POINT m_ptLButtonDown{kNoneIndex, kNoneIndex};
-  bool m_bLButtonDown = false;
-  int m_nDragAccum = 0;
-  bool m_bOverTitle = false;
-  int m_nMousePane = kNoneIndex;
-  int m_nDownPane = kNoneIndex;
-  bool m_bKeyCursor = false;
-  POINT m_ptCross{kNoneIndex, kNoneIndex};
-  bool m_bRightDrag = false;
-  POINT m_ptRightDragStart{kNoneIndex, kNoneIndex};
-  bool m_bSelection = false;
-  POINT m_ptSelStart{0, 0}, m_ptSelEnd{0, 0};
-  RECT m_rcStartHandle{0, 0, 0, 0}, m_rcEndHandle{0, 0, 0, 0};
-  bool m_bDragStartHandle = false, m_bDragEndHandle = false, m_bDragSelection = false;
-  int m_nDragSelBar = 0;
-  int m_nSelBegin = kNoneIndex, m_nSelEnd = kNoneIndex;
-  bool m_bSelReanchor = false;
-  int m_nLastInfoBar = kNoneIndex;
-  int m_nMenuBar = kNoneIndex;
-  int m_nGapMode = 0;
-  int64_t m_llCompareBaseKey = 0;
-  bool m_bCompactTitle = true;
-  // When set, Insert and Delete add the shown stock to the watchlist or
-  // remove it while the chart holds the focus.
-  bool m_bZxgShortcut = false;
-  bool& watchlistKeysEnabled = m_bZxgShortcut;  // The name the watchlist pages use.
-  bool m_bPeriodStripOn = false;
-  // The security type of the market code list and the share-change history
-  // (date, shares in 10,000) that the turnover row reads.
-  int m_nCodeType = 0;
-  std::vector<std::pair<int32_t, double>> m_vecShareChange;
-  bool ValidMouse() const { return m_ptMouse.x != kNoneIndex && m_ptMouse.y != kNoneIndex; }
-  PeriodTabStrip m_periodStrip;
-  IKLineInfoBox* m_pInfoBox = nullptr;
-  IKLineIntervalDialog* m_pIntervalDlg = nullptr;
-  IKLineWatchlist* m_pWatchlist = nullptr;
-  IKLineNeighbours* m_pNeighbours = nullptr;
-  // The open menus: their windows, and the menus while those exist (a
-  // menu deletes itself with its window).
-  HWND m_hRightMenu = nullptr, m_hPeriodMenu = nullptr;
-  DuiLib::CMenuWnd* m_pRightMenu = nullptr;
-  DuiLib::CMenuWnd* m_pPeriodMenu = nullptr;
   DuiLib::CMenuUI* OpenRightMenuList() const;
   DuiLib::CMenuUI* OpenPeriodMenuList() const;
-  std::unique_ptr<IKLineInfoBox> m_ownInfoBox;
-  std::unique_ptr<IKLineIntervalDialog> m_ownIntervalDlg;
-  // Gives the chart its information box, statistics dialog, stand-ins and
-  // period strip (the constructor calls it).
-  void InitInteraction();
-  void InitPeriodStrip();
-  void UnregisterPeriodStrip();
-  // Places the strip over the chart's top (when shown) and moves the plot
-  // below it.
-  void LayoutPeriodStrip();
-  // The strip, the crosshair lines and the selection's edges.
-  void PaintInteraction(HDC dc);
-  static constexpr int kStripCellWidth = 60;
-  static constexpr int kStripCellHeight = 30;
-  int m_nStripId = 0;
   // Registers the chart's shortcuts with the shell while it is shown.
   void RegisterShortcuts(bool shown);
-  bool m_bShortcutsRegistered = false;
-  // ---- end of the interaction block ----
-
-  // The last SetStock found the security missing from the code tables
-  // (they had not arrived): the same security given again is taken anew.
-  bool m_bStockRefused = false;
-
-  // The shown series and the display window under the names the chart's
-  // features use.
-  uint16_t& m_nMarket = m_series.m_nMarket;
-  std::wstring& m_strCode = m_series.m_strCode;
-  std::string& m_strCodeA = m_series.m_strCodeA;
-  std::wstring& m_strName = m_series.m_strName;
-  uint8_t& m_nPriceDecimal = m_series.m_nPriceDecimal;
-  uint8_t& m_nPriceDecimal2 = m_series.m_nPriceDecimal2;
-  int32_t& m_nChartMode = m_series.m_nChartMode;  // 0 full, 1 compact
-  int32_t& m_nPeriod = m_series.m_nPeriod;
-  int32_t& m_nQXType = m_series.m_nQXType;
-  QXList& m_vecQXData = m_series.m_vecQXData;
-  std::unordered_map<int32_t, KLStruct::CycleData>& m_mapCycleData = m_series.m_mapCycleData;
-  BarMap*& m_pCurPeriodData = m_series.m_pCurPeriodData;
-  BarMap& m_mapFrontQX = m_series.m_mapFrontQX;
-  BarMap& m_mapBackQX = m_series.m_mapBackQX;
-  const BarMap*& m_pShowData = m_series.m_pShowData;
-  BarMap& m_mapDayForCycle = m_series.m_mapDayForCycle;
-  BarMap& m_mapTodayMin = m_series.m_mapTodayMin;
-  BarMap& m_mapTLineBars = m_series.m_mapTLineBars;
-  std::map<int32_t, KLineBar>& m_mapLastBar = m_series.m_mapLastBar;
-  StockHqRecord& m_stHq = m_series.m_stHq;
-  MFlowMap& m_mapMFlowByDay = m_series.m_mapMFlowByDay;
-  MFlowMap& m_mapMFlowByDayEx = m_series.m_mapMFlowByDayEx;
-  KLStruct::EHisDataType& m_eHisDataType = m_series.m_eHisDataType;
-  bool& m_bNoMoreHis = m_series.m_bNoMoreHis;
-  std::map<int32_t, KLStruct::OverlayStock>& m_mapOverlay = m_series.m_mapOverlay;
-  std::map<int32_t, KLStruct::OverlayStock>& m_mapOverlaySaved = m_series.m_mapOverlaySaved;
-  std::deque<int32_t>& m_dequeOverlaySlot = m_series.m_dequeOverlaySlot;
-  int32_t& m_nShowBegin = m_window.nShowBegin;
-  int32_t& m_nShowEnd = m_window.nShowEnd;
-  int32_t& m_nCursorIndex = m_window.nCursorIndex;
-
-  bool m_bRedrawAll = true;
-  std::vector<QXTipItem> m_vecQXTips;
-
-  // Header buttons.
-  std::array<EvntButton, 20> m_btnHeader;
-  bool m_bShowMarkButton = false;
-  bool m_bShowExplainButton = true;
-  bool m_bShowSettingButton = false;
-  bool m_bPriceHeaderShown = false;
-  int m_nLastButtonPane = 0;
-
-  // ---- The chart's paint: layout, panes, body picture, live layer ----
- public:
   // Areas (window coordinates), set by AdjustLayout.
   void AdjustLayout();
   RECT GetMainPaneRect() const;
-  RECT m_rcClient{0, 0, 0, 0};      // the whole chart
-  RECT m_rcTopBar{0, 0, 0, 0};      // compact title row / normal tab strip
-  RECT m_rcTitle{0, 0, 0, 0};       // compact period box
-  RECT m_rcInfo{0, 0, 0, 0};        // compact info line
-  RECT m_rcPanes{0, 0, 0, 0};       // the panes with their scale margins
-  RECT m_rcPlot{0, 0, 0, 0};        // the panes less the scale margins
-  RECT m_rcDateAxis{0, 0, 0, 0};    // the date axis strip
-  RECT m_rcDateLabels{0, 0, 0, 0};  // the date strip less the scale margins
-  double m_dDpiScale = 1.0;
 
   // Indicator panes.
   void InitZBRegions();  // the full chart: both header strips, MA and VOL
@@ -437,8 +451,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnZBChanged(int pane);
   int GetZBValueY(double value, int pane) const;
   int GetZBDecimal(int pane, bool keepDecimals) const;
-  int GetZBDecimal2(int pane) const;
-  void ResetMainPaneGeometry();
   void BuildPaneAxes();
   // Dwell reports of the special indicators ("swgz", "hjcm"): an opening
   // report when a kind is first shown, a closing one (with the session id
@@ -446,178 +458,35 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void ReportZBStay(bool stopAll, bool keepRecords);
   // The reply of an opening report: its session id for the record.
   void TakeZBStaySession(int64_t requestId, const std::string& sessionId);
-  // Where the reports go: the web-API client by default; tests set their
-  // own. Returns the request id.
-  using ZBStaySender = std::function<int64_t(const data_wapi::DurationStatisticInfo&)>;
   static void SetZBStaySender(ZBStaySender sender);
-  std::map<std::wstring, ZBStayRecord> m_mapZBStay;
   static double AlignToStep(int decimals, bool up, double value, double step);
   static double NegPow10(int n);
-  ZBRegionMgr* m_pZBRegionMgr = nullptr;  // Owned.
-  std::vector<PaneScale> m_vecPaneScale;  // per pane: step, grid, candle range
-  std::vector<PaneAxis> m_vecPaneAxes;
-  RECT m_rcMainPane{0, 0, 0, 0};
-  double m_dMainPaneMin = DBL_MAX, m_dMainPaneMax = DBL_MAX;
-  uint8_t m_bShowMainZBHeader = 0, m_bShowSubZBHeader = 0;  // on in the full chart
-  // Mark switches in the order lhxw, lhxj, smbd, nsmbd, gmbd, ggbd, dzjy,
-  // dybg (set by the mark label window and the settings).
-  std::array<uint8_t, 8> m_bMarkSwitch{};
-  // The holding spans of the private fund chosen in the private-fund
-  // pop-up (ShowPrivateFundSpans), drawn from the holder-change series.
-  int32_t m_bShowPrivateFundSpans = 0;
-  std::string m_strPrivateFundHolder;    // GBK.
-  std::string m_strPrivateFundHolderId;  // GBK.
-  bool m_bPrivateFundFlag = false;
-  std::vector<PrivateFundSpan> m_vecPrivateFundSpans;
-  std::string m_strPrivateFundSpanKey;  // The MD5 of the spans' inputs.
 
   // Painting.
   void PaintChart(HDC hdc);
-  void DrawChartBody(HDC hdc);
   void PaintLiveLayer(HDC hdc);
-  void DrawTitleBar(HDC hdc);
-  void DrawCompactTitle(HDC hdc);
-  void DrawChartFrame(HDC hdc);
   void DrawValueAxis(HDC hdc, const PaneAxis& axis);
   void DrawPercentAxis(HDC hdc, const PaneAxis& axis);
   void DrawDateAxis(HDC hdc);
   void DrawCandles(HDC hdc);
-  void DrawOverlayCandles(HDC hdc);
   void DrawExtremeMarks(HDC hdc);
-  void DrawPriceGaps(HDC hdc);
-  void DrawCrosshair(HDC hdc);
   bool UpdateIntervalPos();
   void DrawInterval(HDC hdc);
   void DrawDragBoxes(HDC hdc);
-  void DrawExRightsMarks(HDC hdc, bool hoverOnly);
-  // The ex-rights and event marks of a shown bar (|prev| and |next| its
-  // neighbours in the series, null at its ends).
-  void PlaceBarMarks(int centreX,
-                     int yHigh,
-                     int yLow,
-                     const KLineBar& bar,
-                     const KLineBar* prev,
-                     const KLineBar* next,
-                     const QXTipTexts& texts);
-  void DrawMarkIcons(HDC hdc);
-  // The event marks' placement and icons of one bar (their data belong to
-  // the mark tables); the call points of the paint.
-  void PlaceEventMarks(int centreX, int yHigh, int yLow, const KLineBar& bar);
-  void DrawPrivateFundSpans(HDC hdc);
-
-  // Formula outputs.
-  void DrawPaneFormulas(HDC hdc, int pane);
-  void DrawFormulaLine(HDC hdc, int pane, int zb, int line, COLORREF colour, int width);
-  void DrawVolumeSticks(HDC hdc, int pane, int zb, int line, bool ownColour, COLORREF colour);
-  void DrawColorSticks(HDC hdc, int pane, int zb, int line);
-  // Whether the click-selected line is line |line| of indicator |zb| (of
-  // kind |kind|) in pane |pane|.
-  bool IsSelectedLine(int pane, int zb, uint8_t kind, int line) const;
-  // The selected line's marker at (x, y) when x lies more than 40 pixels
-  // right of *last_marker (then moved to x): into |spans| when the painter
-  // draws per column, else straight into |hdc|.
-  void MarkSelectedLine(HDC hdc, ColumnSpans* spans, int x, int y, int* last_marker);
-  void DrawDots(HDC hdc, int pane, int zb, int line, COLORREF colour, int size);
-  void DrawTriangles(HDC hdc, int pane, int zb, int line, COLORREF colour, int size);
-  void DrawIconDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
-  void DrawStickLine(HDC hdc, int pane, int zb, int line, COLORREF colour);
-  void DrawStickLine3DEx(HDC hdc, int pane, int zb, int line, COLORREF colour);
-  void DrawSLDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
-  void DrawTextDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
-  void DrawTextExDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
-  void FillBackDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
-  void FillRgnDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
-  void DrawPartLine(HDC hdc, int pane, int zb, int line, COLORREF colour);
-
-  // Pane headers and titles.
-  void DrawPaneHeaders(HDC hdc);
   int DrawPaneTitles(HDC hdc);
-  int DrawPaneTitle(HDC hdc, int pane, int barIndex);
   int GetFirstRightBtnPosX(int pane) const;
   static std::wstring FormatValueWithUnit(float value);
 
-  // Colours (0xAARRGGBB).
-  uint32_t m_clrBack = 0xFF090910, m_clrCross = 0xFFBCBFC4, m_clrDragBox = 0xFF99A9C8;
-  uint32_t m_clrInterval = 0xFF6D96FF, m_clrIntervalFill = 0xFFB2CDFF;
-  uint32_t m_clrDateText = 0xFFBCBFC4, m_clrAxisText = 0xFFBCBFC4;
-  uint32_t m_clrValueTagBack = 0xFF293E63, m_clrValueTagText = 0xFFFFFFFF;
-  uint32_t m_clrDateTagBack = 0xFF293E63, m_clrDateTagText = 0xFFFFFFFF;
-  uint32_t m_clrExtreme = 0xFFFFFFFF, m_clrCandleBorder = 0xFF477AE0;
-  uint32_t m_clrPaneLine = 0xFF434448, m_clrPaneHeader = 0xFF232429;
-  uint32_t m_clrPaneSelected = 0xFF35497C, m_clrGrid = 0xFF25262A, m_clrFrame = 0xFF25262A;
-  uint32_t m_clrHighlight = 0xFFFFCC00;
-  std::set<int32_t> m_setHighlightDates;
-  std::wstring m_strFontFace = L"微软雅黑";
-  int32_t m_nFontHeight = -14, m_nTitleFontHeight = -14;
-  HFONT m_hFontChart = nullptr, m_hFontTitle = nullptr, m_hFontSmall = nullptr;
-  HFONT m_hFontMark = nullptr, m_hFontMarkHover = nullptr;
-  HPEN m_hPenBlack = nullptr;
-  HDC m_hCacheDC = nullptr;
-  HBITMAP m_hCacheBitmap = nullptr;
-  HGDIOBJ m_hCacheOldBitmap = nullptr;
-  bool m_bPeriodBox = false, m_bPeriodBoxHover = false;
-  bool m_bMaskName = false, m_bRightAxisText = false, m_bShowTitle = true;
-  int32_t m_nGapCount = 0;
-  std::vector<ExRightsMark> m_vecExRightsMarks;
-  SelectedLine m_selLine;
-  bool m_bSelMarkerDrawn = false;  // a selected line's marker was drawn
-
-  // The interval the live layer draws: the input's selection, else one
-  // given by the keys of its end bars (placed again when the window moved).
-  // The crosshair, the drag boxes and the selection are the input's state
-  // above.
-  int64_t m_llIntervalBegin = 0, m_llIntervalEnd = 0;
-  bool m_bIntervalShown = false, m_bIntervalAtCenters = false;
-  bool m_bIntervalDirty = false;
-  int32_t m_nIntervalX1 = 0, m_nIntervalX2 = 0;
-  // Live-layer paints since the body picture was last rebuilt, and body
-  // rebuilds: a mouse move must leave the second alone.
-  int m_nBodyRebuilds = 0;
-
- private:
-  void FreePaintObjects();
-  void EnsureFonts();
-  void PaintBodyInto(HDC hdc);
-  int PaneOfY(int y) const;
-  int PaneDecimals(int index, bool compact_rule, int price_decimals) const;
-  // Set while the container's pass paints the children over the chart.
-  bool painting_children_ = false;
-  // ---- end of the chart's paint ----
-
- public:
-  // --- Event marks, web indicators and chips (the chart's data features) ---
-  // kline_marks_chart.cc, kline_web_zb.cc, kline_chip.cc.
-
-  // The shown stock's marks, copied from the process-wide tables (A shares
-  // only) with the rectangles this chart drew them at.
-  LhbMarkMap m_mapLhbMarks;
-  ExecMarkMap m_mapExecMarks;
-  PairMarkMap m_mapPublicFundMarks;
-  PairMarkMap m_mapBlockTradeMarks;
-  std::map<int32_t, std::vector<ReportMark>> m_mapResearchMarks;
-  std::map<int32_t, PrivateFundMark> m_mapPrivateFundMarks;
-  int64_t m_llLhbInfoReqId = 0, m_llSmChangeReqId = 0, m_llResearchReqId = 0;
-  int64_t m_llSmChangeSecurityId = 0;
-  // Private-fund hover items (filled with the private-fund marks).
-  std::vector<SmHoverItem> m_vecSmHoverItems;
-
   void RequestLhbDateFileMd5();
-  void RequestManagerDateFileMd5();
-  void RequestPublicOfferingDateFileMd5();
-  void RequestBlockTradeDateFileMd5();
   void ParseLhbDateFile();
   void ParseManagerDateFile();
   void ParsePublicOfferingDateFile();
   void ParseBlockTradeDateFile();
   // The shown stock's entries from the shared table of |kind|.
   void TakeSharedMarks(int kind);
-  void RequestSmChangeDate(uint16_t market, const std::wstring& code);
   void OnSmChangeDateRsp(int ok, const data_wapi_signal::GetSmChangeDateRsp& rsp);
-  void RequestKLineMarkDate(uint16_t market, const std::wstring& code);
   void OnKLineMarkDateRsp(int ok, const data_wapi_signal::GetKLineMarkDateRsp& rsp);
   void SetHighlightDates(int32_t colour, const std::vector<int32_t>& dates);
-  void RequestLhbOnListInfo(int32_t date);
-  void ShowLongHuBangFrame(const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp);
   void OnLhbLastestOnListStockInfoRsp(int ok,
                                       const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp);
   // Clicks on the marks at |pt| (day period, full chart); true when a mark
@@ -628,24 +497,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Shows the private-fund hover frame for the item at |pt|, or hides it
   // when the mouse left the item shown.
   void UpdateSmHover(POINT pt);
-  int m_nSmHoverShown = -1;  // index into m_vecSmHoverItems, -1 none
-  void RefreshMarks(bool activation);
   void SetMarkFrames(IKLineMarkFrames* frames) { m_pMarkFrames = frames; }
   // The block-trade mark listener: (0, numeric code, mark id).
   std::function<void(int, int, int)> m_fnMarkClickListener;
-
-  // Web indicator data.
-  int64_t m_llZbReqForeignHold = 0, m_llZbReqMarginDelta = 0, m_llZbReqShx = 0;
-  int64_t m_llZbReqHcsw40 = 0, m_llZbReqHcsw41 = 0;
-  int64_t m_llZbReqLtmxGzzz = 0, m_llZbReqRtGzzz = 0, m_llZbReqLtmxQsqb = 0, m_llZbReqRtQsqb = 0;
-  int64_t m_llZbReqGztd = 0, m_llZbReqCI = 0, m_llCirHolderReqId = 0;
-  int32_t m_nCIRefSecurityId = 0;
-  int32_t m_nCIRefHqReqId = 0;
-  bool m_bCIRefSubscribed = false;
-  bool m_bCIMarket8 = false;
-  // The security of each real-time request in flight (its replies carry
-  // none).
-  std::map<int64_t, int32_t> m_mapRtZbSecurity;
   void RequestShownWebZBData();
   void RequestWebZBData(const std::wstring& name);
   void OnZbDataForeignHoldRsp(int ok, const data_wapi_signal::GetZbDataForeignHoldRsp& rsp);
@@ -680,116 +534,46 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Rebuilds m_vecPrivateFundSpans from the holder-change records when the
   // shown range, the holder or the stock changed.
   void BuildPrivateFundSpans();
-  // Cancels the CI reference security's quote registration when one is
-  // held (stock change, CI removal, disconnect, destruction, next CI reply).
-  void CancelCIRefSubscription();
   // The CI indicator left the panes.
   void OnCIRemoved();
-  // Whether a pane shows the CI indicator.
-  bool CIShown() const;
   // The pane showing the indicator |name|, or -1.
   int FindShownZB(const std::wstring& name) const;
-  int64_t RequestLtmxRealTime(bool gzzz, int32_t security_id);
   bool TakeRealTimeReply(int ok, int64_t id, int64_t wanted);
   int32_t ShownSecurityId() const;
-
-  // Chips.
-  ChipDistData m_chipData;
-  ChipDistView* m_pChipView = nullptr;
-  int32_t m_nChipShowDate = -1;
-  std::wstring m_strChipUrlBase;
-  std::multimap<int64_t, int32_t> m_mmapChipReq;  // request id -> year
-  int32_t m_nChipCurrentYear = 0;
-  bool m_bChipTimerOn = false;
-  void GetChipFileName(std::wstring* folder, std::wstring* name) const;
   void LoadChipFiles();
-  bool DownloadChipFile(int year);
   void SendChipDistQuery();
   // The chip query of the shown stock, sent by the owning panel after its
   // chip view got a new range; nothing without a chip view.
   void SendMFlowCmd() { SendChipDistQuery(); }
-  // The stock of the last chip query since the shown stock changed (the
-  // quote server's chip answer names no stock: it is taken for the stock
-  // asked for, and only while that stock is shown).
-  std::string m_strChipQueryCode;
-  int32_t m_nChipQueryMarket = -1;
   void OnChipData(const structs::GetChip_ans& ans,
                   const structs::GetChip_req& req,
                   const structs::ResultMsg& msg);
   void OnFileCDNFirstRsp(int ok, const data_wapi_signal::HttpRequestFileCDNFirstRsp& rsp);
   void UpdateChipView(int bar, int y, bool force);
   void OnTimer(int id);
-  // Re-applies the indicator set to the panes (timer 2).
-  void ApplyZBSet(int a, int b);
-  // Starts the chip query timer once the chart is full and has a paint
-  // manager (DoInit, and a compact chart turned full later).
-  void EnsureChipTimer();
 
   // The history time-sharing dialog: created on first use as a child of
   // the host window, pointed at the bar |index|, shown when |show|.
   void ShowHisTLineDlg(int index, bool show, int flag);
-  CKHis_TLineDlg* m_pHisTLineDlg = nullptr;
   bool HisTLineDlgVisible() const;
-  // The interaction's neighbours when no other is set: the history dialog
-  // and the chip view of this chart, the logging stand-ins for the rest.
-  std::unique_ptr<IKLineNeighbours> m_ownNeighbours;
 
   // Wiring of the data features: connected for a full chart, cut at
   // destruction (which also deletes the history dialog).
   void ConnectDataFeatures();
-  void DisconnectDataFeatures();
-  void OnStockBoundDataFeatures();
-  bool m_bDataFeaturesConnected = false;
-  IKLineMarkFrames* m_pMarkFrames = nullptr;
-  // --- end of the data features ---
-
-  // --- Indicator controls: the sub panes' header buttons, the indicator
-  // tab bars and their group menus, the pane menus, the money-flow
-  // settings, the trend-line switches, the overlay entry, the label window
-  // and the compare launcher (kline_controls.cc). ---
-  // One vector of header buttons per sub pane (entry 0 is pane 1).
-  std::vector<std::vector<std::unique_ptr<EvntButton>>> m_vecZBButtons;
-  // The pane of the last clicked header button; INT_MAX when none.
-  int32_t m_nClickedPane = INT_MAX;
-  DuiLib::CContainerUI* m_pKLineZBTab = nullptr;
-  DuiLib::CContainerUI* m_pTLineZBTab = nullptr;
-  DuiLib::CControlUI* m_pNavOwner = nullptr;  // receives "navzb"; not owned
-  // The main pane's trend-line switches, the label window's anchor and the
-  // valuation-channel period button.
-  EvntButton& m_btnTrendLine1 = m_btnHeader[5];
-  EvntButton& m_btnTrendLine2 = m_btnHeader[6];
-  EvntButton& m_btnTrendLine3 = m_btnHeader[7];
-  EvntButton& m_btnMarkLabel = m_btnHeader[14];
-  EvntButton& m_btnValuationPeriod = m_btnHeader[19];
-  // Money-flow indicator → its default graph style; style → caption.
-  std::map<std::wstring, int> m_mapMFDefaultGraph;
-  std::map<int, std::wstring> m_mapMFGraphCaption;
-  // The open pane, graph, valuation and group menus (a menu deletes itself
-  // with its window).
-  HWND m_hPaneMenu = nullptr;
-  CCControlMenu* m_pPaneMenu = nullptr;
   DuiLib::CMenuUI* OpenPaneMenuList() const;
 
-  void InitControls();     // the constructor's part
-  void DestroyControls();  // the destructor's part
-  void CreatePaneButtons();
-  void DestroyPaneButtons();
+  void InitControls();  // the constructor's part
   void LayoutPaneButtons();
   bool CreateZBTabs();
-  void UpdateZBTabs();
   void ShowNavMenu(const std::wstring& button, const RECT& rcButton);
   bool OnNavMenuItem(void* notify);
   bool OnPaneMenuItem(void* notify);
   bool OnGraphMenuItem(void* notify);
   bool OnValuationMenuItem(void* notify);
   void ShowPaneMenu(int pane);
-  void ShowGraphMenu(int pane);
-  void ShowMainRightMenu(int pane);
   void ShowValuationMenu(int pane);
   void ShowMFSetting(int pane);
-  void ShowZBIntro(int pane);
   void OpenFunctionIntro(int pane);
-  void ToggleTrendLine(int line, int pane);
   void SetMFButtonsCheck(bool line1, bool line2, bool line3);
   void AddOverlayByInput();
   void ShowLabelSelectWnd();
@@ -798,16 +582,311 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The chart's own notifications ("zbclose", the label window's refresh,
   // "dui_msgtype_overlay_customize"), as the sender's notify event.
   bool OnChartNotify(void* notify);
-  // Shanghai Composite as an overlay ("dui_msgtype_overlay_sh_index").
-  void AddShIndexOverlay();
   // The host page shows or hides the chart.
   void SetActive(bool active);
+  void SetOwnerPeriod(int period) override;
+  // The keyboard shortcuts 7 (F5/Enter: time-sharing <-> day), 11 and 12
+  // (watchlist); false when the chart acted (the key is used up).
+  bool FSKLineSwitch(int id, bool keyUp);
+  void Init() override;
+  // --- end of the embedded time-sharing chart ---
+  // --- Drawing: the chart's draw manager over the day bars of its price
+  // pane, the main window's two drawing tool bars (kline_drawing.cc). ---
+  // Shows the K-line tool bar without activating it when shown counts
+  // (not compact, not a time-sharing period) and the user opened it; hides
+  // it otherwise. The time-sharing chart's bar always goes.
+  void ShowDrawToolBar(bool show);
+  // "menu_tools": attaches and shows the K-line bar, marked opened.
+  void OpenDrawToolBar();
+  // The manager is in the middle of a shape: placing, moving or reshaping.
+  bool DrawToolsBusy() const;
+  CDrawManager* GetDrawManager() { return m_pDrawMgr.get(); }
+  // --- end of drawing ---
+  // "selectchanged" of a tab option, "click" of a tab group button.
+  bool OnZBTabNotify(void* notify);
+  // The header button click by code (after the sink, when one is set).
+  void OnChartButtonClick(int id);
+  void SetControlHost(IKLineControlHost* host) { m_pControlHost = host; }
+  // The menu after a selection when the comparison is on, at a client
+  // point: interval statistics or the compare window (kline_menu.cc).
+  void ShowStockCompareMenu(int client_x, int client_y);
+  // --- end of the stock compare ---
 
-  // --- The embedded time-sharing chart (kline_fs_embed.cc): a child
-  // control shown instead of the bars for the periods 100 and 101, which
-  // takes the chart's window messages, stock and connection there; this
-  // chart owns its period. The container deletes it. ---
-  fsline::CFSLineChartPanelUI* m_fsChart = nullptr;
+  // The paint log: with it on, the chart logs a line under
+  // "[CKLineChartPanelUI]" each time what it painted changes (security,
+  // period, bars, the newest bar, crosshair and cursor, its place on the
+  // screen, panes and body rebuilds, the pane buttons and tab bar, the
+  // drawing tool bar and shapes, the event marks), where the items of its
+  // open menus are (once per menu window), and the panes' indicators as
+  // calculated. The detail pages turn it on for the program's stages. Off
+  // at construction: a logging chart walks its shown bars on each paint.
+  void SetPaintLog(bool on) { paint_log_ = on; }
+
+ private:
+  // The data part: requests, answers and bars, without any window, paint
+  // or input; and the display window over its shown series. Declared
+  // first: the members below that name their fields are bound to them.
+  KLineData m_data;
+  KLineSeries& m_series = m_data.Series();
+  KLineWindow m_window;
+  // The painter of the panes' indicator outputs, over the two above.
+  KLinePainter m_painter{m_data, m_window, *this};
+  // The keyboard's cursor, zoom and scrolling over the display window.
+  KLineInput m_input{m_data, m_window, *this};
+
+ public:
+  CKLineChartPanelUI& operator=(const CKLineChartPanelUI&) = delete;
+  POINT m_ptSelStart{0, 0}, m_ptSelEnd{0, 0};
+  RECT m_rcStartHandle{0, 0, 0, 0}, m_rcEndHandle{0, 0, 0, 0};
+
+ private:
+  bool m_bDragStartHandle = false, m_bDragEndHandle = false, m_bDragSelection = false;
+
+ public:
+  int m_nSelBegin = kNoneIndex, m_nSelEnd = kNoneIndex;
+  bool& watchlistKeysEnabled = m_bZxgShortcut;  // The name the watchlist pages use.
+ private:
+  PeriodTabStrip m_periodStrip;
+
+ public:
+  // The open menus: their windows, and the menus while those exist (a
+  // menu deletes itself with its window).
+  HWND m_hRightMenu = nullptr, m_hPeriodMenu = nullptr;
+
+ private:
+  std::unique_ptr<IKLineInfoBox> m_ownInfoBox;
+  std::unique_ptr<IKLineIntervalDialog> m_ownIntervalDlg;
+
+ public:
+  // The shown series and the display window under the names the chart's
+  // features use.
+  uint16_t& m_nMarket = m_series.m_nMarket;
+  std::wstring& m_strCode = m_series.m_strCode;
+  std::string& m_strCodeA = m_series.m_strCodeA;
+  std::wstring& m_strName = m_series.m_strName;
+  uint8_t& m_nPriceDecimal = m_series.m_nPriceDecimal;
+  uint8_t& m_nPriceDecimal2 = m_series.m_nPriceDecimal2;
+  int32_t& m_nChartMode = m_series.m_nChartMode;  // 0 full, 1 compact
+  int32_t& m_nPeriod = m_series.m_nPeriod;
+  int32_t& m_nQXType = m_series.m_nQXType;
+  QXList& m_vecQXData = m_series.m_vecQXData;
+  std::unordered_map<int32_t, KLStruct::CycleData>& m_mapCycleData = m_series.m_mapCycleData;
+  BarMap*& m_pCurPeriodData = m_series.m_pCurPeriodData;
+  BarMap& m_mapFrontQX = m_series.m_mapFrontQX;
+  BarMap& m_mapBackQX = m_series.m_mapBackQX;
+  const BarMap*& m_pShowData = m_series.m_pShowData;
+  BarMap& m_mapDayForCycle = m_series.m_mapDayForCycle;
+  BarMap& m_mapTodayMin = m_series.m_mapTodayMin;
+  BarMap& m_mapTLineBars = m_series.m_mapTLineBars;
+  std::map<int32_t, KLineBar>& m_mapLastBar = m_series.m_mapLastBar;
+  StockHqRecord& m_stHq = m_series.m_stHq;
+  MFlowMap& m_mapMFlowByDay = m_series.m_mapMFlowByDay;
+  MFlowMap& m_mapMFlowByDayEx = m_series.m_mapMFlowByDayEx;
+  KLStruct::EHisDataType& m_eHisDataType = m_series.m_eHisDataType;
+  bool& m_bNoMoreHis = m_series.m_bNoMoreHis;
+  std::map<int32_t, KLStruct::OverlayStock>& m_mapOverlay = m_series.m_mapOverlay;
+  std::map<int32_t, KLStruct::OverlayStock>& m_mapOverlaySaved = m_series.m_mapOverlaySaved;
+  std::deque<int32_t>& m_dequeOverlaySlot = m_series.m_dequeOverlaySlot;
+  int32_t& m_nShowBegin = m_window.nShowBegin;
+  int32_t& m_nShowEnd = m_window.nShowEnd;
+
+ private:
+  int32_t& m_nCursorIndex = m_window.nCursorIndex;
+
+ public:
+  // Header buttons.
+  std::array<EvntButton, 20> m_btnHeader;
+
+  // ---- The chart's paint: layout, panes, body picture, live layer ----
+  double m_dMainPaneMin = DBL_MAX, m_dMainPaneMax = DBL_MAX;
+  uint8_t m_bShowMainZBHeader = 0, m_bShowSubZBHeader = 0;  // on in the full chart
+
+  // Colours (0xAARRGGBB).
+  uint32_t m_clrBack = 0xFF090910, m_clrCross = 0xFFBCBFC4, m_clrDragBox = 0xFF99A9C8;
+  uint32_t m_clrInterval = 0xFF6D96FF, m_clrIntervalFill = 0xFFB2CDFF;
+
+ private:
+  uint32_t m_clrDateText = 0xFFBCBFC4, m_clrAxisText = 0xFFBCBFC4;
+  uint32_t m_clrValueTagBack = 0xFF293E63, m_clrValueTagText = 0xFFFFFFFF;
+  uint32_t m_clrDateTagBack = 0xFF293E63, m_clrDateTagText = 0xFFFFFFFF;
+  uint32_t m_clrExtreme = 0xFFFFFFFF, m_clrCandleBorder = 0xFF477AE0;
+  uint32_t m_clrPaneLine = 0xFF434448, m_clrPaneHeader = 0xFF232429;
+  uint32_t m_clrPaneSelected = 0xFF35497C, m_clrGrid = 0xFF25262A, m_clrFrame = 0xFF25262A;
+  int32_t m_nFontHeight = -14, m_nTitleFontHeight = -14;
+  HFONT m_hFontChart = nullptr, m_hFontTitle = nullptr, m_hFontSmall = nullptr;
+  HFONT m_hFontMark = nullptr, m_hFontMarkHover = nullptr;
+
+ public:
+  bool m_bPeriodBox = false, m_bPeriodBoxHover = false;
+
+ private:
+  bool m_bMaskName = false, m_bRightAxisText = false, m_bShowTitle = true;
+
+ public:
+  // The interval the live layer draws: the input's selection, else one
+  // given by the keys of its end bars (placed again when the window moved).
+  // The crosshair, the drag boxes and the selection are the input's state.
+  int64_t m_llIntervalBegin = 0, m_llIntervalEnd = 0;
+  bool m_bIntervalShown = false, m_bIntervalAtCenters = false;
+  int32_t m_nIntervalX1 = 0, m_nIntervalX2 = 0;
+
+  // ---- end of the chart's paint ----
+
+  int64_t m_llLhbInfoReqId = 0, m_llSmChangeReqId = 0, m_llResearchReqId = 0;
+
+  // Web indicator data.
+  int64_t m_llZbReqForeignHold = 0, m_llZbReqMarginDelta = 0, m_llZbReqShx = 0;
+  int64_t m_llZbReqHcsw40 = 0, m_llZbReqHcsw41 = 0;
+  int64_t m_llZbReqLtmxGzzz = 0, m_llZbReqRtGzzz = 0, m_llZbReqLtmxQsqb = 0, m_llZbReqRtQsqb = 0;
+  int64_t m_llZbReqGztd = 0, m_llZbReqCI = 0, m_llCirHolderReqId = 0;
+
+  // Chips.
+  ChipDistData m_chipData;
+
+ private:
+  CKHis_TLineDlg* m_pHisTLineDlg = nullptr;
+  // The interaction's neighbours when no other is set: the history dialog
+  // and the chip view of this chart, the logging stand-ins for the rest.
+  std::unique_ptr<IKLineNeighbours> m_ownNeighbours;
+
+ public:
+  // --- end of the data features ---
+
+  // --- Indicator controls: the sub panes' header buttons, the indicator
+  // tab bars and their group menus, the pane menus, the money-flow
+  // settings, the trend-line switches, the overlay entry, the label window
+  // and the compare launcher (kline_controls.cc). ---
+  // One vector of header buttons per sub pane (entry 0 is pane 1).
+  std::vector<std::vector<std::unique_ptr<EvntButton>>> m_vecZBButtons;
+  // The main pane's trend-line switches, the label window's anchor and the
+  // valuation-channel period button.
+  EvntButton& m_btnTrendLine1 = m_btnHeader[5];
+  EvntButton& m_btnTrendLine2 = m_btnHeader[6];
+  EvntButton& m_btnTrendLine3 = m_btnHeader[7];
+  EvntButton& m_btnMarkLabel = m_btnHeader[14];
+  EvntButton& m_btnValuationPeriod = m_btnHeader[19];
+
+ private:
+  std::unique_ptr<CDrawManager> m_pDrawMgr;
+  // Buttons taken off while a click was dispatched, freed afterwards; the
+  // dispatch depth and a counter of rebuilds that ends a dispatch loop.
+  std::vector<std::unique_ptr<EvntButton>> m_vecRetiredButtons;
+
+ public:
+  // The compare window while it runs.
+  KLine_Stock_Compare* m_pCompareWnd = nullptr;
+  int m_nCmpBeginIndex = kNoneIndex, m_nCmpEndIndex = kNoneIndex;
+
+ private:
+  bool IsChartActive();
+  void ClearStockData();
+  void SetShareCode(const std::wstring& code);
+  bool IsDayBasedPeriod() const { return IsDayBased(m_nPeriod); }
+  bool MergeIntoCycleItem(BarMap* map, const KLineBar& bar, int form) {
+    return m_series.MergeIntoCycleItem(map, bar, form);
+  }
+  void BuildQXTips(int64_t from, int64_t to, std::vector<QXTipItem>* tips) const;
+  // The words of the ex-rights tips, from the skin.
+  QXTipTexts QXTexts() const;
+
+  // Header buttons.
+  void InitHeaderButtons();
+  // Which header buttons the period and the stock show (the mark label only
+  // on an A share's day K-line).
+  void UpdateHeaderButtonFlags();
+  void SetButtonsVisible(const std::vector<int>& ids, bool visible, bool panes);
+
+  // The shown series as the stand-in paint draws it (closes of the window).
+  std::vector<POINT> CloseLine() const;
+  void OnRButtonDown(int x, int y);
+  void OnMouseLeave();
+  // Tells the panel's listener that the chart changed the watchlist.
+  void NotifyZxgChanged();
+  // The title strip, the date-axis strip and the drag strip (the axis
+  // without its 70-pixel left and 60-pixel right margins).
+  RECT InputTitleRect() const;
+  RECT InputAxisRect() const;
+  RECT InputDragStrip() const;
+  // The pane under (x, y): 0 the price pane, kNoneIndex outside.
+  int InputPaneAt(int x, int y) const;
+  // A bar of the day period under (x, y) whose range [low × 0.99, high ×
+  // 1.01] holds the price at y; kNoneIndex when none.
+  int HitTestBar(int x, int y) const;
+  bool ValidMouse() const { return m_ptMouse.x != kNoneIndex && m_ptMouse.y != kNoneIndex; }
+  // Gives the chart its information box, statistics dialog, stand-ins and
+  // period strip (the constructor calls it).
+  void InitInteraction();
+  void InitPeriodStrip();
+  void UnregisterPeriodStrip();
+  // Places the strip over the chart's top (when shown) and moves the plot
+  // below it.
+  void LayoutPeriodStrip();
+  // The strip, the crosshair lines and the selection's edges.
+  void PaintInteraction(HDC dc);
+  int GetZBDecimal2(int pane) const;
+  void ResetMainPaneGeometry();
+  void DrawChartBody(HDC hdc);
+  void DrawTitleBar(HDC hdc);
+  void DrawCompactTitle(HDC hdc);
+  void DrawChartFrame(HDC hdc);
+  void DrawCrosshair(HDC hdc);
+  void DrawExRightsMarks(HDC hdc, bool hoverOnly);
+  // The ex-rights and event marks of a shown bar (|prev| and |next| its
+  // neighbours in the series, null at its ends).
+  void PlaceBarMarks(int centreX,
+                     int yHigh,
+                     int yLow,
+                     const KLineBar& bar,
+                     const KLineBar* prev,
+                     const KLineBar* next,
+                     const QXTipTexts& texts);
+  void DrawMarkIcons(HDC hdc);
+  // The event marks' placement and icons of one bar (their data belong to
+  // the mark tables); the call points of the paint.
+  void PlaceEventMarks(int centreX, int yHigh, int yLow, const KLineBar& bar);
+  void DrawPrivateFundSpans(HDC hdc);
+
+  // Pane headers and titles.
+  void DrawPaneHeaders(HDC hdc);
+  int DrawPaneTitle(HDC hdc, int pane, int barIndex);
+  void FreePaintObjects();
+  void EnsureFonts();
+  void PaintBodyInto(HDC hdc);
+  int PaneOfY(int y) const;
+  int PaneDecimals(int index, bool compact_rule, int price_decimals) const;
+  void RequestManagerDateFileMd5();
+  void RequestPublicOfferingDateFileMd5();
+  void RequestBlockTradeDateFileMd5();
+  void RequestSmChangeDate(uint16_t market, const std::wstring& code);
+  void RequestKLineMarkDate(uint16_t market, const std::wstring& code);
+  void RequestLhbOnListInfo(int32_t date);
+  void ShowLongHuBangFrame(const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp);
+  void RefreshMarks(bool activation);
+  // Cancels the CI reference security's quote registration when one is
+  // held (stock change, CI removal, disconnect, destruction, next CI reply).
+  void CancelCIRefSubscription();
+  // Whether a pane shows the CI indicator.
+  bool CIShown() const;
+  int64_t RequestLtmxRealTime(bool gzzz, int32_t security_id);
+  void GetChipFileName(std::wstring* folder, std::wstring* name) const;
+  bool DownloadChipFile(int year);
+  // Re-applies the indicator set to the panes (timer 2).
+  void ApplyZBSet(int a, int b);
+  // Starts the chip query timer once the chart is full and has a paint
+  // manager (DoInit, and a compact chart turned full later).
+  void EnsureChipTimer();
+  void DisconnectDataFeatures();
+  void OnStockBoundDataFeatures();
+  void DestroyControls();  // the destructor's part
+  void CreatePaneButtons();
+  void DestroyPaneButtons();
+  void UpdateZBTabs();
+  void ShowGraphMenu(int pane);
+  void ShowMainRightMenu(int pane);
+  void ShowZBIntro(int pane);
+  void ToggleTrendLine(int line, int pane);
+  // Shanghai Composite as an overlay ("dui_msgtype_overlay_sh_index").
+  void AddShIndexOverlay();
   // DoInit's first step: the host window, the embedded chart joined to the
   // paint manager, the notify listener.
   void CreateChart();
@@ -818,45 +897,20 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Tells the embedded chart the chart mode and, in the full chart, gives
   // it its indicator panes (the first pane added).
   void InitFsChartPanes();
-  void SetOwnerPeriod(int period) override;
-  // The keyboard shortcuts 7 (F5/Enter: time-sharing <-> day), 11 and 12
-  // (watchlist); false when the chart acted (the key is used up).
-  bool FSKLineSwitch(int id, bool keyUp);
   // The DPI of the pop-ups: the replay bar, the two interval statistics
   // dialogs of the host window, the history dialog (re-centred when shown).
   void SetPopupsDPI(int dpi);
-  void Init() override;
-  // --- end of the embedded time-sharing chart ---
-  // --- Drawing: the chart's draw manager over the day bars of its price
-  // pane, the main window's two drawing tool bars (kline_drawing.cc). ---
-  // Shows the K-line tool bar without activating it when shown counts
-  // (not compact, not a time-sharing period) and the user opened it; hides
-  // it otherwise. The time-sharing chart's bar always goes.
-  void ShowDrawToolBar(bool show);
   // Takes the main window's two tool bars; when the K-line bar drives
   // another chart, attaches it to this chart's manager and refreshes it.
   void BindDrawToolBars();
   // When the shown security or period is not the manager's: clears the
   // selected shape and switches the manager to them (their drawing file).
   void SwitchDrawStock();
-  // "menu_tools": attaches and shows the K-line bar, marked opened.
-  void OpenDrawToolBar();
-  // The manager is in the middle of a shape: placing, moving or reshaping.
-  bool DrawToolsBusy() const;
-  CDrawManager* GetDrawManager() { return m_pDrawMgr.get(); }
   CDrawToolBar* GetDrawToolBar() const { return m_pDrawToolBar; }
   // Lets the tool bars go (hidden when they drive this chart).
   void ReleaseDrawToolBars();
   // Reads the main window's bars into the two members (none when compact).
   void TakeDrawToolBars();
-  std::unique_ptr<CDrawManager> m_pDrawMgr;
-  // The last left press went to the drawing tools.
-  bool m_bDrawPress = false;
-  CDrawToolBar* m_pDrawToolBar = nullptr;    // not owned: the main window's
-  CDrawToolBar* m_pDrawToolBarFS = nullptr;  // not owned: the main window's
-  // --- end of drawing ---
-  // "selectchanged" of a tab option, "click" of a tab group button.
-  bool OnZBTabNotify(void* notify);
   // Opens a menu layout at a host-client point with |handler| for its
   // items; null without a paint manager or window.
   // Opens |layout| with its corner named by |alignment| at the client
@@ -865,13 +919,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                               POINT client,
                               bool (CKLineChartPanelUI::*handler)(void*),
                               DWORD alignment = 0);
-  // Buttons taken off while a click was dispatched, freed afterwards; the
-  // dispatch depth and a counter of rebuilds that ends a dispatch loop.
-  std::vector<std::unique_ptr<EvntButton>> m_vecRetiredButtons;
-  int m_nButtonDispatch = 0;
-  int m_nPaneButtonsGeneration = 0;
-  // The header button click by code (after the sink, when one is set).
-  void OnChartButtonClick(int id);
   // Paints the header buttons that have a picture or a caption.
   void DrawHeaderButtons(HDC hdc);
   // All header buttons, the main pane's first.
@@ -884,22 +931,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
         fn(*b);
     }
   }
-  void SetControlHost(IKLineControlHost* host) { m_pControlHost = host; }
   IKLineControlHost& ControlHost() {
     return m_pControlHost ? *m_pControlHost : DefaultControlHost();
   }
-  IKLineControlHost* m_pControlHost = nullptr;
-  // The label window while it is open.
-  CKLineLabelSelectWnd* m_pLabelWnd = nullptr;
-  // The compare window while it runs.
-  KLine_Stock_Compare* m_pCompareWnd = nullptr;
-  int m_nCmpBeginIndex = kNoneIndex, m_nCmpEndIndex = kNoneIndex;
-  // --- end of the indicator controls ---
-
-  // --- Stock compare: the compared stock as the one overlay and the
-  // interval change of both stocks (kline_compare_chart.cc). ---
-  // Set once the compared stock's change reached the window.
-  bool m_bCompareDone = false;
   // "dui_begin_compare_stock": overlays the window's second stock and
   // gives the window the shown stock's change over the interval.
   void BeginCompareStock();
@@ -911,25 +945,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void FollowCompareSelection();
   // The window's settings and handlers before it runs.
   void PrepareCompareWindow(KLine_Stock_Compare* window);
-  // The menu after a selection when the comparison is on, at a client
-  // point: interval statistics or the compare window (kline_menu.cc).
-  void ShowStockCompareMenu(int client_x, int client_y);
-  HWND m_hCompareMenu = nullptr;
-  CCControlMenu* m_pCompareMenu = nullptr;
-  // --- end of the stock compare ---
-
-  // The paint log: with it on, the chart logs a line under
-  // "[CKLineChartPanelUI]" each time what it painted changes (security,
-  // period, bars, the newest bar, crosshair and cursor, its place on the
-  // screen, panes and body rebuilds, the pane buttons and tab bar, the
-  // drawing tool bar and shapes, the event marks), where the items of its
-  // open menus are (once per menu window), and the panes' indicators as
-  // calculated. The detail pages turn it on for the program's stages. Off
-  // at construction: a logging chart walks its shown bars on each paint.
-  void SetPaintLog(bool on) { paint_log_ = on; }
   bool paint_log() const { return paint_log_; }
-
- private:
   // The paint itself (DoPaint logs after it).
   bool PaintWithChildren(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl);
   // The paint log (kline_paint_log.cc).
@@ -940,11 +956,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void LogMenuItems(DuiLib::CMenuUI* list, HWND window, HWND* logged, const wchar_t* kind);
   int LogOpenMenu();
   void LogFormulas();
-  bool paint_log_ = false;
-  std::wstring logged_painted_, logged_formulas_;
-  HWND logged_pane_menu_ = nullptr;
-  HWND logged_right_menu_ = nullptr;
-  HWND logged_compare_menu_ = nullptr;
   int32_t TodayDate() const { return m_series.TodayDate(); }
   std::vector<Session> Sessions() const { return m_series.Sessions(); }
   bool IsShownStock(int market, const std::string& code) const {
@@ -961,11 +972,18 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnShownDataChanged() override;
   void OnNoDataChanged(bool no_data) override;
   bool OnOverlayBarsChanged() override;
+  // The painter's panes (IKLinePaintHost).
+  ZBRegionMgr* PaintPanes() const override { return m_pZBRegionMgr; }
+  RECT PaintDateLabels() const override { return m_rcDateLabels; }
+  // The input part's chart (IKLineInputHost).
+  POINT InputMouse() const override { return m_ptMouse; }
+  void SetKeyCursor() override { m_bKeyCursor = true; }
+  void CursorStepped(int index) override;
+  void RequestOlderBars(KLStruct::EHisDataType reason) override { KLineDataReq(reason, false); }
+  void ViewMoved() override { ResetCurShowData(false); }
+  void Repaint() override { Invalidate(); }
   // Places the window after a page of |period| was merged.
   void DisposeHisData(int period, bool history);
-
-  bool m_bRegisted = false;
-  IKLineCommandSink* m_pCommandSink = nullptr;
 };
 
 }  // namespace kline

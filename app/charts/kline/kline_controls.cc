@@ -573,7 +573,7 @@ void CKLineChartPanelUI::AddShIndexOverlay() {
   m_mapOverlay[key] = std::move(o);
   m_mapOverlaySaved = m_mapOverlay;
   SelectShowData();
-  ShowNewest(false);
+  m_input.ShowNewest(false);
   KLineOverlaySyncReq(int64_t{TodayDate()} * 10000,
                       m_pCurPeriodData ? static_cast<int32_t>(m_pCurPeriodData->size()) : 0, true);
 }

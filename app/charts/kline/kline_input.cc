@@ -1,23 +1,20 @@
-// CKLineChartPanelUI: mouse and keyboard, zoom and scrolling, the interval
-// selection by the right button and its handles, box zoom, shortcuts.
+// KLineInput: the keys' cursor, zoom and scrolling over the K-line chart's
+// display window.
+#include "app/charts/kline/kline_input.h"
+
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "app/charts/base_line.h"
-#include "app/charts/kline/kline_chart.h"
-#include "base/log.h"
+#include "app/charts/kline/kline_data.h"
+#include "app/charts/kline/kline_interaction.h"
+#include "app/charts/kline/kline_window.h"
 #include "platform/winc/constants.h"
-#include "platform/winc/cursor.h"
-#include "platform/winc/winc.h"
 
 namespace kline {
-
 namespace {
 
-constexpr int kAxisLeftMargin = 70;
-constexpr int kAxisRightMargin = 60;
-constexpr int kOlderBarsEdge = 100;
+// A step of the cursor to a bar this near the oldest asks for older bars.
 constexpr int kKeyOlderBarsEdge = 25;
 
 bool In(const RECT& r, int x, int y) {
@@ -28,538 +25,12 @@ bool ValidPoint(const POINT& p) {
   return p.x != kNoneIndex && p.y != kNoneIndex;
 }
 
-void SetSystemCursor(LPCWSTR name) {
-  ::SetCursor(::LoadCursorW(nullptr, name));
-}
-
 }  // namespace
 
-RECT CKLineChartPanelUI::InputTitleRect() const {
-  // The row above the panes (the period strip's), and the compact chart's title.
-  const bool no_title = m_rcTitle.right <= m_rcTitle.left || m_rcTitle.bottom <= m_rcTitle.top;
-  return no_title ? m_rcTopBar : m_rcTitle;
-}
+KLineInput::KLineInput(const KLineData& data, KLineWindow& window, IKLineInputHost& host)
+    : data_(data), window_(window), host_(host) {}
 
-RECT CKLineChartPanelUI::InputAxisRect() const {
-  return m_rcDateAxis;
-}
-
-RECT CKLineChartPanelUI::InputDragStrip() const {
-  return m_rcDateLabels;
-}
-
-int CKLineChartPanelUI::InputPaneAt(int x, int y) const {
-  if (x < m_rcPlot.left || x > m_rcPlot.right)
-    return kNoneIndex;
-  return PaneOfY(y);
-}
-
-int CKLineChartPanelUI::HitTestBar(int x, int y) const {
-  if (m_nPeriod != kPeriodDay)
-    return kNoneIndex;
-  const int index = XToIndex(x);
-  const KLineBar* bar = index == kNoneIndex ? nullptr : GetShowItem(index);
-  if (bar == nullptr)
-    return kNoneIndex;
-  const double price = YToValue(y, 0);
-  if (price == DBL_MAX || price < bar->low * 0.99 || price > bar->high * 1.01)
-    return kNoneIndex;
-  return index;
-}
-
-void CKLineChartPanelUI::DoEvent(DuiLib::TEventUI& event) {
-  UINT message = WM_NULL;
-  WPARAM wp = event.wParam;
-  switch (event.Type) {
-    case DuiLib::UIEVENT_TIMER:
-      OnTimer(static_cast<int>(event.wParam));
-      break;
-    case DuiLib::UIEVENT_KEYDOWN:
-      if (event.chKey == VK_RETURN)
-        return;  // Enter belongs to the shortcut (time-sharing switch)
-      message = WM_KEYDOWN;
-      wp = event.chKey;
-      break;
-    case DuiLib::UIEVENT_KEYUP:
-      message = WM_KEYUP;
-      wp = event.chKey;
-      break;
-    case DuiLib::UIEVENT_MOUSEMOVE:
-      message = WM_MOUSEMOVE;
-      break;
-    case DuiLib::UIEVENT_BUTTONDOWN:
-      message = WM_LBUTTONDOWN;
-      break;
-    case DuiLib::UIEVENT_BUTTONUP:
-      message = WM_LBUTTONUP;
-      break;
-    case DuiLib::UIEVENT_RBUTTONDOWN:
-      message = WM_RBUTTONDOWN;
-      break;
-    case DuiLib::UIEVENT_RBUTTONUP:
-      message = WM_RBUTTONUP;
-      break;
-    case DuiLib::UIEVENT_DBLCLICK:
-      message = WM_LBUTTONDBLCLK;
-      break;
-    case DuiLib::UIEVENT_SCROLLWHEEL:
-      message = WM_MOUSEWHEEL;
-      wp = event.lParam;
-      break;
-    case DuiLib::UIEVENT_MOUSELEAVE:
-      message = WM_MOUSELEAVE;
-      break;
-    default:
-      break;
-  }
-  MessageHandler(message, wp, MAKELPARAM(event.ptMouse.x, event.ptMouse.y));
-  CVerticalLayoutUI::DoEvent(event);
-}
-
-LRESULT CKLineChartPanelUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam) {
-  const int x = static_cast<short>(LOWORD(lParam));
-  const int y = static_cast<short>(HIWORD(lParam));
-  if (message == WM_KEYDOWN && (wParam == VK_PRIOR || wParam == VK_NEXT)) {
-    // Page Up and Page Down on the chart page the list beside it (in every
-    // period): the panel that shows the chart turns its list.
-    if (m_pPeriodListener != nullptr)
-      m_pPeriodListener->OnChartPageTurn(wParam == VK_NEXT ? 1 : 0);
-    return 1;
-  }
-  if (message != WM_SIZE && IsTimeSharing(m_nPeriod) && !In(InputTitleRect(), x, y)) {
-    // The embedded time-sharing chart takes these.
-    if (m_fsChart != nullptr)
-      m_fsChart->MessageHandler(message, wParam, lParam);
-    return 1;
-  }
-  if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
-      message == WM_MOUSELEAVE) {
-    // A click may rebuild the sub panes' buttons: the loop stops there,
-    // and buttons taken off meanwhile are freed once no click runs.
-    const int generation = m_nPaneButtonsGeneration;
-    ++m_nButtonDispatch;
-    auto route = [&](EvntButton& b) {
-      if (message == WM_MOUSEMOVE)
-        b.OnMouseMove(static_cast<int>(wParam), x, y);
-      else if (message == WM_LBUTTONDOWN)
-        b.OnLButtonDown(static_cast<int>(wParam), x, y);
-      else if (message == WM_LBUTTONUP)
-        b.OnLButtonUp(static_cast<int>(wParam), x, y);
-    };
-    for (EvntButton& b : m_btnHeader)
-      route(b);
-    for (size_t p = 0; p < m_vecZBButtons.size() && generation == m_nPaneButtonsGeneration; ++p) {
-      for (size_t k = 0; k < m_vecZBButtons[p].size() && generation == m_nPaneButtonsGeneration;
-           ++k)
-        route(*m_vecZBButtons[p][k]);
-    }
-    if (--m_nButtonDispatch == 0)
-      m_vecRetiredButtons.clear();
-    if (m_bPeriodStripOn)
-      m_periodStrip.HandleMessage(static_cast<int>(message), wParam, lParam);
-  }
-  switch (message) {
-    case WM_SIZE: {
-      RECT rc{static_cast<short>(LOWORD(wParam)), static_cast<short>(HIWORD(wParam)),
-              static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      SetPos(rc, false);
-      if (m_bSelection) {
-        m_ptSelStart.x = IndexToCenterX(m_nSelBegin);
-        m_ptSelEnd.x = IndexToCenterX(m_nSelEnd);
-        if (m_nChartMode != 1)
-          FillIntervalStatistics(true);
-      }
-      break;
-    }
-    case WM_KEYDOWN:
-      OnKeyDown(static_cast<int>(wParam));
-      break;
-    case WM_KEYUP:
-      if ((wParam == VK_LEFT || wParam == VK_RIGHT) && m_nCursorIndex != kNoneIndex &&
-          m_pNeighbours != nullptr && m_pNeighbours->HisTLineDlgVisible())
-        m_pNeighbours->ShowHisTLineDlg(m_nCursorIndex, false, 1);
-      break;
-    case WM_MOUSEMOVE:
-      OnMouseMove(x, y);
-      break;
-    case WM_LBUTTONDOWN:
-      OnLButtonDown(x, y);
-      break;
-    case WM_LBUTTONUP:
-      OnLButtonUp(x, y);
-      Invalidate();
-      break;
-    case WM_LBUTTONDBLCLK:
-      OnLButtonDblClk(x, y);
-      break;
-    case WM_RBUTTONDOWN:
-      OnRButtonDown(x, y);
-      break;
-    case WM_RBUTTONUP:
-      OnRButtonUp(x, y);
-      break;
-    case WM_MOUSELEAVE:
-      OnMouseLeave();
-      Invalidate();
-      break;
-    default:
-      break;
-  }
-  return 1;
-}
-
-void CKLineChartPanelUI::OnLButtonDblClk(int x, int y) {
-  // A shape in the middle of its placing takes the double click.
-  if (DrawToolsBusy()) {
-    m_pDrawMgr->OnLButtonDblClk(x, y);
-    Invalidate();
-    return;
-  }
-  if (!In(m_rcItem, x, y))
-    return;
-  ToggleCrossLine();
-  const int bar = HitTestBar(x, y);
-  if (bar != kNoneIndex && m_pNeighbours != nullptr)
-    m_pNeighbours->ShowHisTLineDlg(bar, true, 1);
-}
-
-void CKLineChartPanelUI::OnMouseLeave() {
-  if (m_pInfoBox != nullptr && m_pInfoBox->MouseInside())
-    return;
-  if (m_nChartMode != 1)
-    HideInfoBox();
-  if (m_pNeighbours != nullptr)
-    m_pNeighbours->HideTip();
-  ::ClipCursor(nullptr);
-  m_nMousePane = kNoneIndex;
-  m_nDragAccum = 0;
-  m_bLButtonDown = false;
-  m_ptMouse = m_ptLButtonDown = m_ptCross = m_ptRightDragStart = {kNoneIndex, kNoneIndex};
-  m_bRightDrag = false;
-  if (m_bDragSelection) {
-    m_nSelBegin = XToIndex(m_ptSelStart.x);
-    m_nSelEnd = XToIndex(m_ptSelEnd.x);
-    if (m_nChartMode != 1)
-      FillIntervalStatistics(false);
-    m_bDragSelection = false;
-  }
-}
-
-void CKLineChartPanelUI::OnRButtonDown(int x, int y) {
-  if (m_nChartMode == 1)
-    return;
-  m_bRightDrag = true;
-  const RECT& p = m_window.rcPlot;
-  int cx = std::clamp(x, static_cast<int>(p.left), static_cast<int>(p.right));
-  const int index = XToIndex(cx);
-  if (index != kNoneIndex)
-    cx = IndexToCenterX(index);
-  m_ptRightDragStart = m_ptCross = {cx, y};
-}
-
-void CKLineChartPanelUI::OnLButtonDown(int x, int y) {
-  if (m_hWnd == nullptr)
-    return;
-  // The drawing tools first: a press that places, selects, moves or
-  // reshapes a shape is theirs alone.
-  m_bDrawPress = false;
-  if (m_nChartMode != 1 && m_pDrawMgr) {
-    m_pDrawMgr->OnLButtonDown(x, y);
-    if (DrawToolsBusy() ||
-        (m_pDrawMgr->visible() && m_pDrawMgr->mode() != 0 && m_pDrawMgr->consumed())) {
-      m_bDrawPress = true;
-      return;
-    }
-  }
-  m_bLButtonDown = true;
-  m_nDragAccum = 0;
-  m_ptLButtonDown = {x, y};
-  const RECT strip = InputDragStrip();
-  if (In(strip, x, y)) {
-    RECT screen = strip;
-    POINT tl{screen.left, screen.top}, br{screen.right, screen.bottom};
-    ::ClientToScreen(m_hWnd, &tl);
-    ::ClientToScreen(m_hWnd, &br);
-    screen = {tl.x, tl.y, br.x, br.y};
-    ::ClipCursor(&screen);
-  }
-  const int pane = InputPaneAt(x, y);
-  if (pane != kNoneIndex)
-    m_nDownPane = pane;
-  if (In(m_rcStartHandle, x, y)) {
-    m_bDragStartHandle = true;
-  } else if (In(m_rcEndHandle, x, y)) {
-    m_bDragEndHandle = true;
-  } else if (m_bSelection && x >= m_rcStartHandle.right + 1 && x <= m_rcEndHandle.left - 1 &&
-             y >= m_rcStartHandle.top && y < m_rcStartHandle.bottom) {
-    m_bDragSelection = true;
-    m_nDragSelBar = XToIndex(x);
-  }
-  if (m_data.overlay_on() && m_nChartMode != 1 && m_nPeriod == kPeriodDay &&
-      g_nKLineSettingKxdq > 0 && pane != kNoneIndex && YToValue(y, pane) != DBL_MAX &&
-      m_nCursorIndex != kNoneIndex) {
-    const KLineBar* bar = GetShowItem(m_nCursorIndex);
-    const int64_t key = bar ? static_cast<int64_t>(bar->date) * 10000 : 0;
-    if (bar != nullptr && key != m_llCompareBaseKey) {
-      m_llCompareBaseKey = key;
-      ResetCurShowData(false);
-    }
-  }
-}
-
-void CKLineChartPanelUI::OnMouseMove(int x, int y) {
-  if (x == m_ptMouse.x && y == m_ptMouse.y)
-    return;
-  const int prev_y = m_ptMouse.y;
-  const int prev_bar = m_nCursorIndex != kNoneIndex ? m_nCursorIndex : XToIndex(m_ptMouse.x);
-  const int prev_cross_bar = XToIndex(m_ptCross.x);
-  const int prev_pane = m_nMousePane;
-  const bool prev_title = m_bOverTitle;
-  auto tip_at = [this](int px, int py) {
-    for (size_t i = 0; i < m_vecQXTips.size(); ++i) {
-      const QXTipItem& t = m_vecQXTips[i];
-      if (In(RECT{t.left, t.top, t.right, t.bottom}, px, py))
-        return static_cast<int>(i);
-    }
-    return -1;
-  };
-  const int prev_tip = ValidPoint(m_ptMouse) ? tip_at(m_ptMouse.x, m_ptMouse.y) : -1;
-  const int dx = ValidPoint(m_ptMouse) ? m_ptMouse.x - x : 0;
-  m_ptMouse = {x, y};
-  m_bOverTitle = In(InputTitleRect(), x, y);
-  const RECT& plot = m_window.rcPlot;
-  const bool in_plot = x >= plot.left && x <= plot.right;
-  m_nCursorIndex = g_bShowCross && m_window.dItemWidth > 1e-6 && in_plot ? XToIndex(x) : kNoneIndex;
-  m_bKeyCursor = false;
-
-  if (m_nChartMode != 1) {
-    if (In(m_rcStartHandle, x, y) || In(m_rcEndHandle, x, y))
-      SetSystemCursor(IDC_SIZEWE);
-    else if (m_bSelection && x > m_rcStartHandle.right && x < m_rcEndHandle.left &&
-             y >= m_rcStartHandle.top && y < m_rcStartHandle.bottom)
-      SetSystemCursor(IDC_SIZEALL);
-    if (m_bDragStartHandle || m_bDragEndHandle) {
-      SetSystemCursor(IDC_SIZEWE);
-      if (!in_plot)
-        return;
-      const int cx = IndexToCenterX(XToIndex(x));
-      (m_bDragStartHandle ? m_ptSelStart : m_ptSelEnd).x = cx;
-      m_bSelReanchor = false;
-      Invalidate();
-      return;
-    }
-    if (m_bDragSelection) {
-      const RECT strip = InputDragStrip();
-      int bar = XToIndex(x);
-      if (x < strip.left)
-        bar = m_nShowBegin;
-      else if (x > strip.right)
-        bar = m_nShowEnd;
-      if (bar == kNoneIndex)
-        return;
-      const int delta = bar - m_nDragSelBar;
-      if (delta == 0)
-        return;
-      m_nDragSelBar = bar;
-      const int width = m_ptSelEnd.x - m_ptSelStart.x;
-      if (delta < 0) {
-        const int start = XToIndex(m_ptSelStart.x);
-        int target = start == kNoneIndex ? m_nShowBegin : start + delta;
-        if (target < m_nShowBegin)
-          target = m_nShowBegin;
-        m_ptSelStart.x = IndexToCenterX(target);
-        m_ptSelEnd.x = m_ptSelStart.x + width;
-      } else {
-        const int end = XToIndex(m_ptSelEnd.x);
-        int target = end == kNoneIndex ? m_nShowEnd : end + delta;
-        if (target > m_nShowEnd)
-          target = XToIndex(plot.right);
-        m_ptSelEnd.x = IndexToCenterX(target);
-        m_ptSelStart.x = m_ptSelEnd.x - width;
-      }
-      m_bSelReanchor = false;
-      Invalidate();
-      return;
-    }
-  }
-  if (m_hWnd != nullptr && !IsTimeSharing(m_nPeriod) && In(InputDragStrip(), x, y))
-    SetSystemCursor(IDC_SIZEWE);
-
-  const bool count_ok = m_pShowData != nullptr && !m_pShowData->empty();
-  if (m_bLButtonDown && In(InputAxisRect(), x, y)) {
-    ResetSelection();
-    m_nDragAccum += dx;
-    if (std::abs(m_nDragAccum) > m_window.dItemWidth && m_window.dItemWidth > 1e-6 && count_ok) {
-      const int count = static_cast<int>(m_pShowData->size());
-      const bool at_newest = m_nShowEnd >= count - 1;
-      if (!(at_newest && m_nDragAccum > 0)) {
-        int n = static_cast<int>(m_nDragAccum / m_window.dItemWidth);
-        if (n < 0 && m_nShowBegin <= kOlderBarsEdge)
-          KLineDataReq(KLStruct::eDragLeft, false);
-        n = std::max(n, -m_nShowBegin);
-        n = std::min(n, count - 1 - m_nShowEnd);
-        if (n != 0) {
-          m_nShowBegin += n;
-          m_nShowEnd += n;
-          ResetCurShowData(false);
-        }
-      }
-      m_nDragAccum = 0;
-    }
-    return;
-  }
-
-  // Ex-rights tips under the mouse.
-  std::wstring tips;
-  int last_hit = -1;
-  for (size_t i = 0; i < m_vecQXTips.size(); ++i) {
-    const QXTipItem& t = m_vecQXTips[i];
-    if (In(RECT{t.left, t.top, t.right, t.bottom}, x, y)) {
-      if (!tips.empty())
-        tips += L"\r\n";
-      tips += m_vecQXTips[i].text;
-      last_hit = static_cast<int>(i);
-    }
-  }
-  if (m_pNeighbours != nullptr) {
-    if (!tips.empty())
-      m_pNeighbours->ShowTip(tips, m_vecQXTips[static_cast<size_t>(last_hit)].right,
-                             m_vecQXTips[static_cast<size_t>(last_hit)].bottom);
-    else
-      m_pNeighbours->HideTip();
-  }
-  ShowCursorInfo();
-  m_nMousePane = InputPaneAt(x, y);
-  if (m_pNeighbours != nullptr)
-    m_pNeighbours->UpdateChipView(XToIndex(x));
-  UpdateSmHover(POINT{x, y});
-  const int cx = std::clamp(x, static_cast<int>(plot.left), static_cast<int>(plot.right));
-  const int cross_bar = XToIndex(cx);
-  m_ptCross = {cross_bar == kNoneIndex ? kNoneIndex : IndexToCenterX(cross_bar), y};
-  // The drawing tools follow the crosshair: points land on bar centres.
-  if (m_nChartMode != 1 && m_pDrawMgr)
-    m_pDrawMgr->OnMouseMove(m_ptCross.x == kNoneIndex ? x : m_ptCross.x, y);
-
-  bool repaint = false;
-  if (g_bShowCross && (y != prev_y || m_nCursorIndex != prev_bar))
-    repaint = true;
-  if (!g_bShowCross && cross_bar != prev_cross_bar)
-    repaint = true;
-  if (m_nMousePane != prev_pane || m_bOverTitle != prev_title || tip_at(x, y) != prev_tip)
-    repaint = true;
-  if (m_nChartMode != 1 && ((ValidPoint(m_ptLButtonDown) && m_bLButtonDown &&
-                             (m_ptLButtonDown.x != x || m_ptLButtonDown.y != y)) ||
-                            m_bRightDrag))
-    repaint = true;
-  if (DrawToolsBusy())
-    repaint = true;
-  if (repaint)
-    Invalidate();
-}
-
-void CKLineChartPanelUI::OnLButtonUp(int x, int y) {
-  if (m_nChartMode != 1 && m_pDrawMgr)
-    m_pDrawMgr->OnLButtonUp(x, y);
-  // A press the drawing tools took is no click on a mark.
-  const bool draw_press = m_bDrawPress;
-  m_bDrawPress = false;
-  const bool dragging_sel = m_bDragStartHandle || m_bDragEndHandle || m_bDragSelection;
-  bool zoomed = false;
-  if (m_bLButtonDown && m_nChartMode != 1 && ValidPoint(m_ptLButtonDown) &&
-      (m_ptLButtonDown.x != x || m_ptLButtonDown.y != y) && !dragging_sel) {
-    RECT box{m_ptLButtonDown.x, m_ptLButtonDown.y, x, y};
-    if (box.left > box.right)
-      std::swap(box.left, box.right);
-    if (box.top > box.bottom)
-      std::swap(box.top, box.bottom);
-    if (box.right - box.left > static_cast<int>(m_window.dItemWidth) + 1 &&
-        box.bottom - box.top > 15) {
-      ResetSelection();
-      int e = XToIndex(box.left), d = XToIndex(box.right);
-      if (e != kNoneIndex && d != kNoneIndex && e > d)
-        std::swap(e, d);
-      const int first = m_nShowBegin, last = m_nShowEnd;
-      if (e != kNoneIndex && d != kNoneIndex && e >= first && d <= last && last - first > 34 &&
-          (e != first || d != last)) {
-        const int n = d - e + 1;
-        if (n < kMinZoomBars) {
-          if (last + n - d < kMinZoomBars) {
-            e = last - (kMinZoomBars - 1);
-            d = last;
-          } else {
-            d += kMinZoomBars - n;
-          }
-        }
-        m_nShowEnd = std::min(last, d);
-        m_nShowBegin = std::max(first, e);
-        ResetCurShowData(false);
-        zoomed = true;
-      }
-    }
-  }
-  if (!zoomed && m_nChartMode == 1 && m_bCompactTitle && In(InputTitleRect(), x, y))
-    ShowPeriodMenu();
-  else if (!zoomed && !dragging_sel && !draw_press)
-    OnMarkClick(POINT{x, y});
-  ::ClipCursor(nullptr);
-  m_nDragAccum = 0;
-  m_bLButtonDown = false;
-  m_ptLButtonDown = {kNoneIndex, kNoneIndex};
-  if (dragging_sel) {
-    if (m_ptSelEnd.x < m_ptSelStart.x)
-      std::swap(m_ptSelStart, m_ptSelEnd);
-    m_nSelBegin = XToIndex(m_ptSelStart.x);
-    m_nSelEnd = XToIndex(m_ptSelEnd.x);
-    if (m_nChartMode != 1)
-      FillIntervalStatistics(false);
-  }
-  m_rcStartHandle = m_rcEndHandle = RECT{0, 0, 0, 0};
-  m_bDragStartHandle = m_bDragEndHandle = m_bDragSelection = false;
-  m_nDragSelBar = 0;
-  Invalidate();
-}
-
-void CKLineChartPanelUI::OnRButtonUp(int x, int y) {
-  if (m_bRightDrag) {
-    m_bRightDrag = false;
-    // The drag's current point follows the mouse from bar to bar.
-    const RECT& p = m_window.rcPlot;
-    const int cx = std::clamp(x, static_cast<int>(p.left), static_cast<int>(p.right));
-    const int bar = XToIndex(cx);
-    if (bar != kNoneIndex)
-      m_ptCross = {IndexToCenterX(bar), y};
-    if (ValidPoint(m_ptRightDragStart) && m_ptRightDragStart.x != m_ptCross.x &&
-        ValidPoint(m_ptCross)) {
-      const bool start_left = m_ptRightDragStart.x < m_ptCross.x;
-      m_ptSelStart = start_left ? m_ptRightDragStart : m_ptCross;
-      m_ptSelEnd = start_left ? m_ptCross : m_ptRightDragStart;
-      m_nSelBegin = XToIndex(m_ptSelStart.x);
-      m_nSelEnd = XToIndex(m_ptSelEnd.x);
-      m_bSelection =
-          m_ptSelStart.x != 0 || m_ptSelStart.y != 0 || m_ptSelEnd.x != 0 || m_ptSelEnd.y != 0;
-      if (m_nChartMode != 1) {
-        if (g_nKLineSettingGpdb <= 0 || m_nPeriod != kPeriodDay)
-          FillIntervalStatistics(true);
-        else if (m_pNeighbours != nullptr)
-          m_pNeighbours->ShowStockCompareMenu(x, y);
-      }
-      m_ptRightDragStart = m_ptCross = {kNoneIndex, kNoneIndex};
-      Invalidate();
-      return;
-    }
-    m_ptRightDragStart = {kNoneIndex, kNoneIndex};
-  }
-  if (m_nChartMode == 1)
-    return;
-  // The menu acts on the shape under the point.
-  if (m_pDrawMgr)
-    m_pDrawMgr->SelectAt(x, y);
-  m_ptMouse = {x, y};
-  if (In(m_rcItem, x, y))
-    ShowRightMenu();
-}
-
-void CKLineChartPanelUI::OnKeyDown(int key) {
+void KLineInput::OnKeyDown(int key) {
   if (key == VK_UP) {
     ZoomIn();
     return;
@@ -570,75 +41,74 @@ void CKLineChartPanelUI::OnKeyDown(int key) {
   }
   if (key != VK_LEFT && key != VK_RIGHT)
     return;
-  if (m_pShowData == nullptr || m_pShowData->empty())
+  const BarMap* shown = data_.Series().m_pShowData;
+  if (shown == nullptr || shown->empty())
     return;
-  const int count = static_cast<int>(m_pShowData->size());
-  const RECT& plot = m_window.rcPlot;
-  const bool mouse_in_plot = ValidPoint(m_ptMouse) && In(plot, m_ptMouse.x, m_ptMouse.y);
-  const int begin = m_nShowBegin, end = m_nShowEnd;
+  const int count = static_cast<int>(shown->size());
+  const RECT& plot = window_.rcPlot;
+  const POINT mouse = host_.InputMouse();
+  const bool mouse_in_plot = ValidPoint(mouse) && In(plot, mouse.x, mouse.y);
+  const int begin = window_.nShowBegin, end = window_.nShowEnd;
   bool moved_view = false;
   if (key == VK_LEFT) {
-    if (m_nCursorIndex == kNoneIndex && (!g_bShowCross || !mouse_in_plot))
-      m_nCursorIndex = m_nShowEnd + 1;
-    if (m_nCursorIndex == kNoneIndex) {
-      const int under = XToIndex(m_ptMouse.x);
+    if (window_.nCursorIndex == kNoneIndex && (!g_bShowCross || !mouse_in_plot))
+      window_.nCursorIndex = window_.nShowEnd + 1;
+    if (window_.nCursorIndex == kNoneIndex) {
+      const int under = XToIndex(window_, mouse.x);
       if (under == kNoneIndex)
         return;
-      m_nCursorIndex = under;
+      window_.nCursorIndex = under;
     } else {
-      m_nCursorIndex = std::max(0, m_nCursorIndex - 1);
-      if (m_nCursorIndex < m_nShowBegin) {
-        m_nShowBegin -= 1;
-        m_nShowEnd -= 1;
+      window_.nCursorIndex = std::max(0, window_.nCursorIndex - 1);
+      if (window_.nCursorIndex < window_.nShowBegin) {
+        window_.nShowBegin -= 1;
+        window_.nShowEnd -= 1;
       }
     }
   } else {
-    bool had_cursor = m_nCursorIndex != kNoneIndex;
-    if (m_nCursorIndex == kNoneIndex && (!g_bShowCross || !mouse_in_plot)) {
-      m_nCursorIndex = m_nShowBegin - 1;
+    bool had_cursor = window_.nCursorIndex != kNoneIndex;
+    if (window_.nCursorIndex == kNoneIndex && (!g_bShowCross || !mouse_in_plot)) {
+      window_.nCursorIndex = window_.nShowBegin - 1;
       had_cursor = true;
     }
-    int c = m_nCursorIndex;
+    int c = window_.nCursorIndex;
     if (c == kNoneIndex) {
-      c = XToIndex(m_ptMouse.x);
+      c = XToIndex(window_, mouse.x);
       if (c == kNoneIndex)
         return;
     }
-    m_nCursorIndex = std::min(count - 1, c + 1);
-    if (had_cursor && m_nCursorIndex > m_nShowEnd) {
-      m_nShowBegin += 1;
-      m_nShowEnd += 1;
+    window_.nCursorIndex = std::min(count - 1, c + 1);
+    if (had_cursor && window_.nCursorIndex > window_.nShowEnd) {
+      window_.nShowBegin += 1;
+      window_.nShowEnd += 1;
     }
   }
-  m_bKeyCursor = true;
+  host_.SetKeyCursor();
   g_bShowCross = true;
-  if (m_pNeighbours != nullptr) {
-    m_pNeighbours->UpdateChipView(m_nCursorIndex);
-    if (m_pNeighbours->HisTLineDlgVisible())
-      m_pNeighbours->ShowHisTLineDlg(m_nCursorIndex, false, 0);
-  }
-  if (key == VK_LEFT && m_nCursorIndex <= kKeyOlderBarsEdge)
-    KLineDataReq(KLStruct::eShiftLeft, false);
-  ShowCursorInfo();
-  moved_view = m_nShowBegin != begin || m_nShowEnd != end;
+  host_.CursorStepped(window_.nCursorIndex);
+  if (key == VK_LEFT && window_.nCursorIndex <= kKeyOlderBarsEdge)
+    host_.RequestOlderBars(KLStruct::eShiftLeft);
+  host_.ShowCursorInfo();
+  moved_view = window_.nShowBegin != begin || window_.nShowEnd != end;
   if (moved_view) {
-    ResetCurShowData(false);
-    ResetSelection();
+    host_.ViewMoved();
+    host_.ResetSelection();
   } else {
-    Invalidate();
+    host_.Repaint();
   }
 }
 
-void CKLineChartPanelUI::ZoomIn() {
-  ResetSelection();
-  const int first = m_nShowBegin, last = m_nShowEnd;
+void KLineInput::ZoomIn() {
+  host_.ResetSelection();
+  const BarMap* shown = data_.Series().m_pShowData;
+  const int first = window_.nShowBegin, last = window_.nShowEnd;
   const int n = last - first + 1;
-  if (n <= kMinZoomBars || m_pShowData == nullptr)
+  if (n <= kMinZoomBars || shown == nullptr)
     return;
   const int c = std::max(kMinZoomBars, NextZoomCount(n, true));
-  const int k = m_nCursorIndex;
+  const int k = window_.nCursorIndex;
   if (k == kNoneIndex || k < first || k > last) {
-    m_nShowBegin = last - c + 1;
+    window_.nShowBegin = last - c + 1;
   } else {
     const int f = std::abs(2 * k - first - last);
     int g = (n - c) / 2 * 2;
@@ -648,32 +118,33 @@ void CKLineChartPanelUI::ZoomIn() {
       g = f + h;
     }
     if (k - first < last - k) {
-      m_nShowEnd -= g;
-      m_nShowBegin += h;
+      window_.nShowEnd -= g;
+      window_.nShowBegin += h;
     } else {
-      m_nShowEnd -= h;
-      m_nShowBegin += g;
+      window_.nShowEnd -= h;
+      window_.nShowBegin += g;
     }
   }
-  ResetCurShowData(false);
+  host_.ViewMoved();
 }
 
-void CKLineChartPanelUI::ZoomOut() {
-  ResetSelection();
-  if (m_pShowData == nullptr || m_pShowData->empty())
+void KLineInput::ZoomOut() {
+  host_.ResetSelection();
+  const BarMap* shown = data_.Series().m_pShowData;
+  if (shown == nullptr || shown->empty())
     return;
-  const int first = m_nShowBegin, last = m_nShowEnd;
+  const int first = window_.nShowBegin, last = window_.nShowEnd;
   const int n = last - first + 1;
-  const int N = static_cast<int>(m_pShowData->size());
+  const int N = static_cast<int>(shown->size());
   if (n >= N) {
-    if (!m_bNoMoreHis)
-      KLineDataReq(KLStruct::eZoomOut, false);
+    if (!data_.Series().m_bNoMoreHis)
+      host_.RequestOlderBars(KLStruct::eZoomOut);
     return;
   }
   int d = NextZoomCount(n, false) - n;
   const int g = N - last - 1;
   int add_left = 0, add_right = 0;
-  const int k = m_nCursorIndex;
+  const int k = window_.nCursorIndex;
   if (k == kNoneIndex || k < first || k > last) {
     if (d < N - last) {
       add_right = d;
@@ -681,8 +152,8 @@ void CKLineChartPanelUI::ZoomOut() {
       add_right = g;
       add_left = d - g;
     } else {
-      if (!m_bNoMoreHis)
-        KLineDataReq(KLStruct::eZoomOut, false);
+      if (!data_.Series().m_bNoMoreHis)
+        host_.RequestOlderBars(KLStruct::eZoomOut);
       add_right = g;
       add_left = first;
     }
@@ -707,26 +178,22 @@ void CKLineChartPanelUI::ZoomOut() {
     if (add_left > first) {
       add_right += add_left - first;
       add_right = std::min(add_right, g);
-      if (!m_bNoMoreHis)
-        KLineDataReq(KLStruct::eZoomOut, false);
+      if (!data_.Series().m_bNoMoreHis)
+        host_.RequestOlderBars(KLStruct::eZoomOut);
       add_left = first;
     }
   }
-  m_nShowBegin = std::max(0, first - add_left);
-  m_nShowEnd = std::min(N - 1, last + add_right);
-  ResetCurShowData(false);
+  window_.nShowBegin = std::max(0, first - add_left);
+  window_.nShowEnd = std::min(N - 1, last + add_right);
+  host_.ViewMoved();
 }
 
-void CKLineChartPanelUI::ShowNewest(bool repaint) {
-  const int count = m_pShowData ? static_cast<int>(m_pShowData->size()) : 0;
-  kline::ShowNewest(static_cast<size_t>(count), VisibleCount(), &m_window);
+void KLineInput::ShowNewest(bool repaint) {
+  const BarMap* shown = data_.Series().m_pShowData;
+  const int count = shown ? static_cast<int>(shown->size()) : 0;
+  kline::ShowNewest(static_cast<size_t>(count), data_.Series().VisibleCount(), &window_);
   if (repaint)
-    ResetCurShowData(false);
-}
-
-bool CKLineChartPanelUI::OnShortCut(int id, bool keyUp, const shortcut_rel::ShortCutKey&) {
-  // True hands the key on: only a shortcut the chart acted on is used up.
-  return FSKLineSwitch(id, keyUp);
+    host_.ViewMoved();
 }
 
 }  // namespace kline

@@ -1,17 +1,20 @@
 // What the K-line chart's painters share inside the module: the line
 // colours and output descriptions of an indicator, the skin texts, the
 // period names, the colour forms and the no-value test of indicator
-// outputs.
+// outputs; the small drawing steps of the body picture and the live layer.
 #ifndef APP_CHARTS_KLINE_KLINE_PAINT_UTIL_H_
 #define APP_CHARTS_KLINE_KLINE_PAINT_UTIL_H_
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "app/charts/indicators/chart_colors.h"
+#include "app/charts/indicators/chart_draw.h"
 #include "app/charts/indicators/zb_paint.h"
 #include "platform/gfx/gdi.h"
 
@@ -104,6 +107,58 @@ inline void DrawWick(HDC dc, int x, int y_high, int y_low, int y_top, int y_bott
     LineTo(dc, x, y_low);
   }
 }
+
+// The small drawing steps of the body picture and the live layer, in
+// 0xAARRGGBB colours.
+namespace paint {
+
+inline void Line(HDC dc, int x1, int y1, int x2, int y2, uint32_t argb, int style = PS_SOLID) {
+  ChartDrawStyledLine(dc, x1, y1, x2, y2, Rgb(argb), style);
+}
+
+inline void FillArgb(HDC dc, const RECT& r, uint32_t argb) {
+  HBRUSH b = CreateSolidBrush(Gdi(argb));
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+inline void Text(HDC dc, RECT r, const std::wstring& text, UINT format, uint32_t argb) {
+  ChartDrawText(dc, &r, text.c_str(), format, Rgb(argb));
+}
+
+inline std::wstring Fixed(double v, int decimals) {
+  wchar_t buf[64];
+  std::swprintf(buf, 64, L"%.*f", std::clamp(decimals, 0, 10), v);
+  return buf;
+}
+
+// A dotted rectangle between two corners.
+inline void DottedBox(HDC dc, int x0, int y0, int x1, int y1, uint32_t argb) {
+  RECT r{x0, y0, x1, y1};
+  NormalizeRect(&r);
+  Line(dc, r.left, r.top, r.right, r.top, argb, PS_DOT);
+  Line(dc, r.right, r.top, r.right, r.bottom, argb, PS_DOT);
+  Line(dc, r.right, r.bottom, r.left, r.bottom, argb, PS_DOT);
+  Line(dc, r.left, r.bottom, r.left, r.top, argb, PS_DOT);
+}
+
+// Restores the pen and brush of a DC when the painter ends.
+struct SelectionGuard {
+  HDC dc;
+  HGDIOBJ pen, brush, font;
+  explicit SelectionGuard(HDC d)
+      : dc(d),
+        pen(GetCurrentObject(d, OBJ_PEN)),
+        brush(GetCurrentObject(d, OBJ_BRUSH)),
+        font(GetCurrentObject(d, OBJ_FONT)) {}
+  ~SelectionGuard() {
+    SelectObject(dc, pen);
+    SelectObject(dc, brush);
+    SelectObject(dc, font);
+  }
+};
+
+}  // namespace paint
 
 }  // namespace kline
 

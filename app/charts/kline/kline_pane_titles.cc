@@ -65,7 +65,7 @@ void CKLineChartPanelUI::DrawPaneHeaders(HDC hdc) {
         }
       }
     }
-    DrawPaneFormulas(hdc, i);
+    m_painter.DrawPaneFormulas(hdc, i);
   }
 }
 

@@ -443,7 +443,7 @@ void CKLineChartPanelUI::AddOverlayByInput() {
   m_mapOverlaySaved = m_mapOverlay;
   SelectShowData();
   if (m_pCurPeriodData != nullptr && !m_pCurPeriodData->empty()) {
-    ShowNewest(false);
+    m_input.ShowNewest(false);
     KLineOverlaySyncReq(int64_t{TodayDate()} * 10000,
                         static_cast<int32_t>(m_pCurPeriodData->size()), true);
   }

@@ -49,26 +49,27 @@ TEST_F(KLineChartTest, RefusalsAndOneOlderBarRoundAtATime) {
   EXPECT_EQ(1u, services_.hq_requests.size());
   AnswerAll(services_);
   // 300 days to Thursday and Friday's stand-in bar until its first quote.
-  ASSERT_EQ(301u, chart.m_pCurPeriodData->size());
-  EXPECT_EQ(0, chart.m_pCurPeriodData->rbegin()->second.volume);
-  EXPECT_FALSE(chart.m_bNoMoreHis);
+  ASSERT_EQ(301u, chart.Data().Series().m_pCurPeriodData->size());
+  EXPECT_EQ(0, chart.Data().Series().m_pCurPeriodData->rbegin()->second.volume);
+  EXPECT_FALSE(chart.Data().Series().m_bNoMoreHis);
   const size_t before = services_.requests.size();
-  chart.KLineDataReq(KLStruct::eZoomOut, false);
-  chart.KLineDataReq(KLStruct::eZoomOut, false);
-  chart.KLineDataReq(KLStruct::eDragLeft, false);
+  chart.Data().KLineDataReq(KLStruct::eZoomOut, false);
+  chart.Data().KLineDataReq(KLStruct::eZoomOut, false);
+  chart.Data().KLineDataReq(KLStruct::eDragLeft, false);
   EXPECT_EQ(1, services_.Count("kline") - 1);
   EXPECT_EQ(before + 1, services_.requests.size());  // money flow still out: not re-sent
   const auto* hist = services_.Last("kline");
   EXPECT_EQ(0, hist->push_flag);
-  EXPECT_EQ(chart.m_pCurPeriodData->begin()->first, hist->date);
+  EXPECT_EQ(chart.Data().Series().m_pCurPeriodData->begin()->first, hist->date);
   EXPECT_FALSE(chart.Data().KLineSyncReq(hist->date, 300, false));
   // A short page: no more history, but the push is never held back.
-  services_.EmitKLine(*hist, MakeDays(chart.m_pCurPeriodData->begin()->second.date, 120, 9, 3));
-  EXPECT_TRUE(chart.m_bNoMoreHis);
-  EXPECT_EQ(420u, chart.m_pCurPeriodData->size());  // one day shared
-  EXPECT_EQ(0, chart.m_nShowBegin);                 // zoomed out: everything
+  services_.EmitKLine(
+      *hist, MakeDays(chart.Data().Series().m_pCurPeriodData->begin()->second.date, 120, 9, 3));
+  EXPECT_TRUE(chart.Data().Series().m_bNoMoreHis);
+  EXPECT_EQ(420u, chart.Data().Series().m_pCurPeriodData->size());  // one day shared
+  EXPECT_EQ(0, chart.Window().nShowBegin);                          // zoomed out: everything
   const int klines = services_.Count("kline");
-  chart.KLineDataReq(KLStruct::eZoomOut, false);
+  chart.Data().KLineDataReq(KLStruct::eZoomOut, false);
   EXPECT_EQ(klines, services_.Count("kline"));
   chart.OnNetStatusChangedCb({structs::NET_STATE_CONNECTED, "", ""});
   EXPECT_EQ(klines + 1, services_.Count("kline"));
@@ -79,28 +80,28 @@ TEST_F(KLineChartTest, SnapshotsKeepTodaysBarAndTheWindow) {
   CKLineChartPanelUI chart;
   ShowChart(&chart, kPeriodDay, 1, L"600000");
   AnswerAll(services_);
-  ASSERT_EQ(301u, chart.m_pCurPeriodData->size());
+  ASSERT_EQ(301u, chart.Data().Series().m_pCurPeriodData->size());
   // Before the open: the last price everywhere.
   EmitQuote(1, "600000", kToday, 10.0, 9.8, 0, 0, 0, 0, 0);
-  const KLineBar& bar = chart.m_pCurPeriodData->rbegin()->second;
+  const KLineBar& bar = chart.Data().Series().m_pCurPeriodData->rbegin()->second;
   ASSERT_EQ(kToday, bar.date);
   EXPECT_EQ(10.0, bar.open);
   EXPECT_EQ(10.0, bar.low);
   EXPECT_EQ(9.8, bar.preClose);
-  EXPECT_EQ(301u, chart.m_pCurPeriodData->size());  // replaces the stand-in bar
-  EXPECT_EQ(300, chart.m_nShowEnd);
+  EXPECT_EQ(301u, chart.Data().Series().m_pCurPeriodData->size());  // replaces the stand-in bar
+  EXPECT_EQ(300, chart.Window().nShowEnd);
   EmitQuote(1, "600000", kToday, 10.2, 9.8, 10.0, 10.3, 9.9, 5000, 51000);
-  EXPECT_EQ(5000, chart.m_pCurPeriodData->rbegin()->second.volume);
+  EXPECT_EQ(5000, chart.Data().Series().m_pCurPeriodData->rbegin()->second.volume);
   // A snapshot without volume leaves a traded bar.
   EmitQuote(1, "600000", kToday, 11, 9.8, 10.0, 11, 9.9, 0, 0);
-  EXPECT_EQ(5000, chart.m_pCurPeriodData->rbegin()->second.volume);
+  EXPECT_EQ(5000, chart.Data().Series().m_pCurPeriodData->rbegin()->second.volume);
   // A window scrolled back stays where the user put it.
-  chart.m_nShowBegin = 20;
-  chart.m_nShowEnd = 100;
+  chart.Window().nShowBegin = 20;
+  chart.Window().nShowEnd = 100;
   chart.ResetCurShowData(false);
   EmitQuote(1, "600000", kToday, 10.4, 9.8, 10.0, 10.5, 9.9, 6000, 61000);
-  EXPECT_EQ(20, chart.m_nShowBegin);
-  EXPECT_EQ(100, chart.m_nShowEnd);
+  EXPECT_EQ(20, chart.Window().nShowBegin);
+  EXPECT_EQ(100, chart.Window().nShowEnd);
 }
 
 TEST_F(KLineChartTest, WeekBarFollowsTodayOnceAndTheExRightsCopies) {
@@ -110,19 +111,20 @@ TEST_F(KLineChartTest, WeekBarFollowsTodayOnceAndTheExRightsCopies) {
   const auto req = *services_.Last("kline");
   BarMap days = History(req);
   services_.EmitKLine(req, days);
-  ASSERT_FALSE(chart.m_pCurPeriodData->empty());
-  const KLineBar week = chart.m_pCurPeriodData->rbegin()->second;
+  ASSERT_FALSE(chart.Data().Series().m_pCurPeriodData->empty());
+  const KLineBar week = chart.Data().Series().m_pCurPeriodData->rbegin()->second;
   for (int i = 0; i < 3; ++i)
     EmitQuote(1, "600000", kToday, 10.2, 9.8, 10.0, 10.3, 9.9, 5000, 51000);
-  const KLineBar& now = chart.m_pCurPeriodData->rbegin()->second;
+  const KLineBar& now = chart.Data().Series().m_pCurPeriodData->rbegin()->second;
   EXPECT_EQ(week.volume + 5000, now.volume);
-  EXPECT_EQ(int64_t{kToday} * 10000, chart.m_pCurPeriodData->rbegin()->first);
+  EXPECT_EQ(int64_t{kToday} * 10000, chart.Data().Series().m_pCurPeriodData->rbegin()->first);
   // The shown series is the forward copy; the backward one halves volumes
   // before the 10-for-10 bonus.
-  EXPECT_EQ(&chart.m_mapFrontQX, chart.m_pShowData);
-  EXPECT_EQ(chart.m_pCurPeriodData->size(), chart.m_mapBackQX.size());
+  EXPECT_EQ(&chart.Data().Series().m_mapFrontQX, chart.Data().Series().m_pShowData);
+  EXPECT_EQ(chart.Data().Series().m_pCurPeriodData->size(),
+            chart.Data().Series().m_mapBackQX.size());
   chart.SetQXType(kQXNone);
-  EXPECT_EQ(chart.m_pCurPeriodData, chart.m_pShowData);
+  EXPECT_EQ(chart.Data().Series().m_pCurPeriodData, chart.Data().Series().m_pShowData);
   EXPECT_EQ(L"周线 不复权", chart.ModeLabel());
 }
 
@@ -135,7 +137,8 @@ TEST_F(KLineChartTest, OverlaysTakeCounterIdsAndSkipTheShownStock) {
   ASSERT_NE(nullptr, o);
   EXPECT_NE(CKLineChartPanelUI::OverlayKey(0, "399001"), o->id);
   services_.EmitKLine(*o, History(*o));
-  const auto& overlay = chart.m_mapOverlay.at(CKLineChartPanelUI::OverlayKey(0, "399001"));
+  const auto& overlay =
+      chart.Data().Series().m_mapOverlay.at(CKLineChartPanelUI::OverlayKey(0, "399001"));
   EXPECT_FALSE(overlay.bars.empty());
   EXPECT_GT(overlay.scale, 0.f);
   const int overlays = services_.Count("overlay");
@@ -144,9 +147,9 @@ TEST_F(KLineChartTest, OverlaysTakeCounterIdsAndSkipTheShownStock) {
   EXPECT_EQ("399001", services_.Last("overlay")->code);
   // Week and back: the overlays come back from the saved list.
   chart.SetPeriod(kPeriodWeek);
-  EXPECT_TRUE(chart.m_mapOverlay.empty());
+  EXPECT_TRUE(chart.Data().Series().m_mapOverlay.empty());
   chart.SetPeriod(kPeriodDay);
-  EXPECT_EQ(2u, chart.m_mapOverlay.size());
+  EXPECT_EQ(2u, chart.Data().Series().m_mapOverlay.size());
 }
 
 class Sink : public IKLineCommandSink {

@@ -145,18 +145,18 @@ class PaneButtonsTest : public ::testing::Test {
 };
 
 void PaneButtonsTest::Show(CKLineChartPanelUI* chart) {
-  chart->m_nMarket = 1;
-  chart->m_strCode = L"600000";
-  chart->m_strCodeA = "600000";
+  chart->Data().Series().m_nMarket = 1;
+  chart->Data().Series().m_strCode = L"600000";
+  chart->Data().Series().m_strCodeA = "600000";
   chart->CBaseLine::m_bVisible = true;
   chart->SetCompact(false);
   chart->SetPeriod(kPeriodDay);
   chart->SetPos({0, 0, 1200, 700}, false);
   chart->InitZBRegions();
   BarMap bars = MakeDays(20261218, 120, 10, 3);
-  chart->m_pCurPeriodData->swap(bars);
-  chart->m_vecQXData.clear();
-  chart->SelectShowData();
+  chart->Data().Series().m_pCurPeriodData->swap(bars);
+  chart->Data().Series().m_vecQXData.clear();
+  chart->Data().Series().SelectShowData();
   chart->ResetCurShowData(true);
   chart->OnZBChanged(INT_MAX);
 }
@@ -388,23 +388,23 @@ TEST_F(ControlHostTest, OverlayEntry) {
   chart_.AddOverlayByInput();
   ASSERT_EQ(1u, host_.searched.size());
   EXPECT_EQ(L"600001", host_.searched[0]);  // half-width; no hit, nothing added
-  EXPECT_TRUE(chart_.m_mapOverlay.empty());
+  EXPECT_TRUE(chart_.Data().Series().m_mapOverlay.empty());
 
   host_.hits = {{1, L"600001", L"功能一", L"功能"}};
   chart_.AddOverlayByInput();
-  EXPECT_TRUE(chart_.m_mapOverlay.empty());  // a function entry
+  EXPECT_TRUE(chart_.Data().Series().m_mapOverlay.empty());  // a function entry
 
   host_.hits = {{1, L"600001", L"邯郸钢铁", L"A股"}};
   services_.requests.clear();
   chart_.AddOverlayByInput();
-  ASSERT_EQ(1u, chart_.m_mapOverlay.size());
-  const KLStruct::OverlayStock& o = chart_.m_mapOverlay.begin()->second;
+  ASSERT_EQ(1u, chart_.Data().Series().m_mapOverlay.size());
+  const KLStruct::OverlayStock& o = chart_.Data().Series().m_mapOverlay.begin()->second;
   EXPECT_EQ(L"邯郸钢铁", o.name);
   EXPECT_EQ(2, o.slot);  // the back of the slots
-  EXPECT_EQ(1u, chart_.m_mapOverlaySaved.size());
+  EXPECT_EQ(1u, chart_.Data().Series().m_mapOverlaySaved.size());
   EXPECT_FALSE(services_.requests.empty());  // bars and the quote asked for
   chart_.AddOverlayByInput();
-  EXPECT_EQ(1u, chart_.m_mapOverlay.size());  // already overlaid
+  EXPECT_EQ(1u, chart_.Data().Series().m_mapOverlay.size());  // already overlaid
 
   host_.typed.clear();
   const size_t searches = host_.searched.size();
@@ -422,7 +422,7 @@ TEST_F(ControlHostTest, OverlayEntry) {
     host_.hits = {{1, code, code, L"A股"}};
     chart_.AddOverlayByInput();
   }
-  ASSERT_EQ(3u, chart_.m_mapOverlay.size());
+  ASSERT_EQ(3u, chart_.Data().Series().m_mapOverlay.size());
   const int inputs = host_.inputs;
   chart_.AddOverlayByInput();
   EXPECT_EQ(1, host_.limits);
@@ -466,9 +466,9 @@ TEST_F(ControlHostTest, ChartNotificationsAndActivation) {
   // The Shanghai index overlay: once, from the back of the slots.
   notify(L"dui_msgtype_overlay_sh_index", 0, 0);
   notify(L"dui_msgtype_overlay_sh_index", 0, 0);
-  ASSERT_EQ(1u, chart_.m_mapOverlay.size());
-  EXPECT_EQ(L"上证指数", chart_.m_mapOverlay.begin()->second.name);
-  EXPECT_EQ(2, chart_.m_mapOverlay.begin()->second.slot);
+  ASSERT_EQ(1u, chart_.Data().Series().m_mapOverlay.size());
+  EXPECT_EQ(L"上证指数", chart_.Data().Series().m_mapOverlay.begin()->second.name);
+  EXPECT_EQ(2, chart_.Data().Series().m_mapOverlay.begin()->second.slot);
 
   // The refresh click, whatever the letter case of the name.
   chart_.SetName(L"KLLS_Fresh");
@@ -595,13 +595,13 @@ TEST_F(ControlsWindowTest, TheEmbeddedTimeSharingChartServesTheTimeSharingPeriod
 
   // Its day count and its "分析周期" items switch this chart's period.
   fs->SetDayNum(3, false);
-  EXPECT_EQ(kPeriodMoreTLine, chart_->m_nPeriod);
+  EXPECT_EQ(kPeriodMoreTLine, chart_->Data().Series().m_nPeriod);
   EXPECT_EQ(3, fs->nDayNum);
   EXPECT_EQ(101, fs->nPeriod);
   fs->SetDayNum(1, false);
-  EXPECT_EQ(kPeriodTLine, chart_->m_nPeriod);
+  EXPECT_EQ(kPeriodTLine, chart_->Data().Series().m_nPeriod);
   fs->pOwnerKLine->SetOwnerPeriod(kPeriodWeek);
-  EXPECT_EQ(kPeriodWeek, chart_->m_nPeriod);
+  EXPECT_EQ(kPeriodWeek, chart_->Data().Series().m_nPeriod);
   EXPECT_FALSE(fs->IsVisible());
 
   // The time-sharing tab bar's options are the embedded chart's.
@@ -628,13 +628,13 @@ TEST_F(ControlsWindowTest, TheTimeSharingSwitchKeyIsRefusedOnAHistoryDay) {
   ASSERT_NE(nullptr, chart_->m_fsChart);
   chart_->m_fsChart->nTLineDate = 20261201;
   EXPECT_TRUE(chart_->FSKLineSwitch(7, false));
-  EXPECT_EQ(kPeriodDay, chart_->m_nPeriod);
+  EXPECT_EQ(kPeriodDay, chart_->Data().Series().m_nPeriod);
   chart_->m_fsChart->nTLineDate = INT_MAX;
   EXPECT_FALSE(chart_->FSKLineSwitch(7, false));
-  EXPECT_EQ(kPeriodTLine, chart_->m_nPeriod);
+  EXPECT_EQ(kPeriodTLine, chart_->Data().Series().m_nPeriod);
   EXPECT_TRUE(chart_->FSKLineSwitch(7, true));  // key up: nothing
   EXPECT_FALSE(chart_->FSKLineSwitch(7, false));
-  EXPECT_EQ(kPeriodDay, chart_->m_nPeriod);
+  EXPECT_EQ(kPeriodDay, chart_->Data().Series().m_nPeriod);
 }
 
 TEST_F(ControlsWindowTest, NavMenuItemsToggleOrGoToThePage) {
@@ -748,12 +748,12 @@ TEST_F(ControlsWindowTest, CompareOverlaysTheSecondStockAndGivesBothChanges) {
   RecordingControlHost host;
   chart_->SetControlHost(&host);
   host.hits = {{0, L"000001", L"平安银行", L"A股"}};
-  BarMap& main = *chart_->m_pCurPeriodData;
+  BarMap& main = *chart_->Data().Series().m_pCurPeriodData;
   auto nth = [](BarMap& bars, int i) -> KLineBar& { return std::next(bars.begin(), i)->second; };
   nth(main, 100).preClose = 10;
   nth(main, 110).close = 12;
-  chart_->m_nShowBegin = 0;  // all 120 bars shown
-  chart_->m_nShowEnd = 119;
+  chart_->Window().nShowBegin = 0;  // all 120 bars shown
+  chart_->Window().nShowEnd = 119;
   chart_->ResetCurShowData(true);
   chart_->m_bSelection = true;
   chart_->m_nSelBegin = 100;
@@ -781,8 +781,8 @@ TEST_F(ControlsWindowTest, CompareOverlaysTheSecondStockAndGivesBothChanges) {
     pm->FindControl(L"search_edit")->SetText(L"000001");
     services_.requests.clear();
     click(L"begin_compare");
-    ASSERT_EQ(1u, chart_->m_mapOverlay.size());
-    EXPECT_EQ(L"平安银行", chart_->m_mapOverlay.begin()->second.name);
+    ASSERT_EQ(1u, chart_->Data().Series().m_mapOverlay.size());
+    EXPECT_EQ(L"平安银行", chart_->Data().Series().m_mapOverlay.begin()->second.name);
     seen.push_back(w->rows()[0].value1);
     seen.push_back(w->rows()[0].value2);
     const RecordingServices::Request* req = services_.Last("overlay");
@@ -795,7 +795,7 @@ TEST_F(ControlsWindowTest, CompareOverlaysTheSecondStockAndGivesBothChanges) {
     EXPECT_EQ(109, chart_->m_nCmpEndIndex);
     seen.push_back(pm->FindControl(L"end_time")->GetText().GetData());
     click(L"cancelbtn");
-    EXPECT_TRUE(chart_->m_mapOverlay.empty());
+    EXPECT_TRUE(chart_->Data().Series().m_mapOverlay.empty());
     EXPECT_FALSE(chart_->m_bSelection);
   };
   g_nKLineSettingGpdb = 2;  // hot money
@@ -821,8 +821,8 @@ TEST_F(ControlsWindowTest, CompareOverlaysTheSecondStockAndGivesBothChanges) {
 TEST_F(ControlsWindowTest, CompareMenuRunsTheWindowOverTheSelection) {
   RecordingControlHost host;
   chart_->SetControlHost(&host);
-  chart_->m_nShowBegin = 0;
-  chart_->m_nShowEnd = 119;
+  chart_->Window().nShowBegin = 0;
+  chart_->Window().nShowEnd = 119;
   chart_->m_bSelection = true;
   chart_->m_nSelBegin = 100;
   chart_->m_nSelEnd = 110;

@@ -411,9 +411,9 @@ TEST_F(KLineDataE2ETest, ChipYearWalkLoadsLocalYearsAndRefetchesBadOnes) {
               Gzip(MakeChipFile(year, 2, 5)));
   // The first shown bar in 2019.
   int first = 0;
-  while (chart.GetShowItemKey(first) / 10000 < 20190601)
+  while (chart.Data().Series().GetShowItemKey(first) / 10000 < 20190601)
     ++first;
-  chart.m_nShowBegin = first;
+  chart.Window().nShowBegin = first;
   chart.m_chipData.m_nEarliestLoadedDate = kChipNothingLoaded;
   chart.LoadChipFiles();
   EXPECT_EQ(4u, chart.m_mmapChipReq.size());  // 2023, 2022, 2021 (broken) and 2019
@@ -429,9 +429,9 @@ TEST_F(KLineDataE2ETest, ChipYearWalkLoadsLocalYearsAndRefetchesBadOnes) {
   EXPECT_EQ(2u * 4 + 3, chart.m_chipData.m_mapRecords.size());
   EXPECT_EQ(MakeChipFile(2021, 2, 5), ReadFile(folder / ("2021_" + name)));
   // Scrolling back into 2017 handles 2018 and 2017 only.
-  while (chart.GetShowItemKey(first) / 10000 > 20170301)
+  while (chart.Data().Series().GetShowItemKey(first) / 10000 > 20170301)
     --first;
-  chart.m_nShowBegin = first;
+  chart.Window().nShowBegin = first;
   chart.LoadChipFiles();
   ASSERT_TRUE(loops_.RunUntil([&] { return chart.m_mmapChipReq.empty(); }));
   EXPECT_EQ(1, gets(2018));
@@ -453,10 +453,10 @@ TEST_F(KLineDataE2ETest, ChipViewPicksTheRecordAndTheNearestLevel) {
   chart.m_pChipView = &view;
   ASSERT_EQ(ChipFileError::kNone, chart.m_chipData.LoadBytes(MakeChipFile(2023, 0, 0) +
                                                              testing::MakeChipRecord(20231215, 5)));
-  int bar = chart.m_nShowEnd;
-  while (bar > 0 && chart.GetShowItemKey(bar) / 10000 > 20231215)
+  int bar = chart.Window().nShowEnd;
+  while (bar > 0 && chart.Data().Series().GetShowItemKey(bar) / 10000 > 20231215)
     --bar;
-  ASSERT_EQ(20231215, chart.GetShowItemKey(bar) / 10000);
+  ASSERT_EQ(20231215, chart.Data().Series().GetShowItemKey(bar) / 10000);
   // A price above every level takes the highest, below every level the
   // lowest; the share is the cumulative volume over the total.
   struct Case {

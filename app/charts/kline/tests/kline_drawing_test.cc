@@ -80,7 +80,7 @@ class KLineDrawingTest : public ::testing::Test {
   bool BarShown(CDrawToolBar& bar) { return ::IsWindowVisible(bar.GetHWND()) != 0; }
   // The middle of bar |index|'s range, and its pixel.
   double Mid(int index) {
-    const KLineBar* bar = chart_->GetShowItem(index);
+    const KLineBar* bar = chart_->Data().Series().GetShowItem(index);
     return (bar->high + bar->low) / 2;
   }
   POINT At(int index) {
@@ -161,8 +161,8 @@ TEST_F(KLineDrawingTest, TheChartDrivesTheMainBarAndItsMenuShowsIt) {
 }
 
 TEST_F(KLineDrawingTest, ALineDrawnOverDayBarsKeepsToThemAndToItsFile) {
-  const int from = chart_->m_nShowEnd - 40, to = chart_->m_nShowEnd - 10;
-  const int first = chart_->m_nShowBegin, last = chart_->m_nShowEnd;
+  const int from = chart_->Window().nShowEnd - 40, to = chart_->Window().nShowEnd - 10;
+  const int first = chart_->Window().nShowBegin, last = chart_->Window().nShowEnd;
   const int marks_before = static_cast<int>(services_.requests.size());
   DrawSegment(from, to);
   ASSERT_EQ(1u, m().shapes().size());
@@ -172,20 +172,20 @@ TEST_F(KLineDrawingTest, ALineDrawnOverDayBarsKeepsToThemAndToItsFile) {
   // Its ends are the two bars' keys at the middles of their ranges (to a
   // pixel's worth of price).
   const double pixel = (chart_->YToValue(0, 0) - chart_->YToValue(1, 0));
-  EXPECT_EQ(chart_->GetShowItemKey(from), line.point(0).key);
-  EXPECT_EQ(chart_->GetShowItemKey(to), line.point(1).key);
+  EXPECT_EQ(chart_->Data().Series().GetShowItemKey(from), line.point(0).key);
+  EXPECT_EQ(chart_->Data().Series().GetShowItemKey(to), line.point(1).key);
   EXPECT_NEAR(Mid(from), line.point(0).price, std::abs(pixel) + 1e-9);
   EXPECT_NEAR(Mid(to), line.point(1).price, std::abs(pixel) + 1e-9);
   // The drag was the tools' alone: no box zoom, no selection.
-  EXPECT_EQ(first, chart_->m_nShowBegin);
-  EXPECT_EQ(last, chart_->m_nShowEnd);
+  EXPECT_EQ(first, chart_->Window().nShowBegin);
+  EXPECT_EQ(last, chart_->Window().nShowEnd);
   EXPECT_FALSE(chart_->m_bSelection);
   EXPECT_EQ(marks_before, static_cast<int>(services_.requests.size()));
 
   // Zooming keeps the line on the same bars.
-  chart_->ZoomIn();
+  chart_->Input().ZoomIn();
   Paint();
-  ASSERT_GE(from, chart_->m_nShowBegin);
+  ASSERT_GE(from, chart_->Window().nShowBegin);
   EXPECT_NEAR(chart_->IndexToCenterX(from), chart_->TimeToX(line.point(0).key), 1);
 
   // Another stock saves it to this stock's day file and shows none; back
@@ -195,37 +195,38 @@ TEST_F(KLineDrawingTest, ALineDrawnOverDayBarsKeepsToThemAndToItsFile) {
   EXPECT_TRUE(m().shapes().empty());
   Show(1, L"600000");
   ASSERT_EQ(1u, m().shapes().size());
-  EXPECT_EQ(chart_->GetShowItemKey(from), m().shapes()[0]->point(0).key);
+  EXPECT_EQ(chart_->Data().Series().GetShowItemKey(from), m().shapes()[0]->point(0).key);
   chart_->SetPeriod(kPeriodWeek);
   EXPECT_EQ(kPeriodWeek, m().period());
   EXPECT_TRUE(m().shapes().empty());
 }
 
 TEST_F(KLineDrawingTest, DraggingAShapeRepaintsTheLiveLayerOnly) {
-  DrawSegment(chart_->m_nShowEnd - 40, chart_->m_nShowEnd - 10);
+  DrawSegment(chart_->Window().nShowEnd - 40, chart_->Window().nShowEnd - 10);
   ASSERT_EQ(1u, m().shapes().size());
   const int64_t key = m().shapes()[0]->point(0).key;
   const int bodies = chart_->m_nBodyRebuilds;
   // The segment's first end, grabbed and moved five bars right.
-  const POINT a = At(chart_->m_nShowEnd - 40);
+  const POINT a = At(chart_->Window().nShowEnd - 40);
   Send(WM_MOUSEMOVE, a);
   Send(WM_LBUTTONDOWN, a);
   EXPECT_TRUE(chart_->DrawToolsBusy());
   for (int i = 1; i <= 5; ++i) {
-    Send(WM_MOUSEMOVE, At(chart_->m_nShowEnd - 40 + i));
+    Send(WM_MOUSEMOVE, At(chart_->Window().nShowEnd - 40 + i));
     Paint();
   }
-  Send(WM_LBUTTONUP, At(chart_->m_nShowEnd - 35));
+  Send(WM_LBUTTONUP, At(chart_->Window().nShowEnd - 35));
   Paint();
   EXPECT_FALSE(chart_->DrawToolsBusy());
   EXPECT_EQ(bodies, chart_->m_nBodyRebuilds);
-  EXPECT_EQ(chart_->GetShowItemKey(chart_->m_nShowEnd - 35), m().shapes()[0]->point(0).key);
+  EXPECT_EQ(chart_->Data().Series().GetShowItemKey(chart_->Window().nShowEnd - 35),
+            m().shapes()[0]->point(0).key);
   EXPECT_NE(key, m().shapes()[0]->point(0).key);
 
   // The live layer paints it: the paint records its line between the two
   // bars, and none while the shapes are hidden.
   const CDrawBase& line = *m().shapes()[0];
-  const POINT a2 = At(chart_->m_nShowEnd - 35), b2 = At(chart_->m_nShowEnd - 10);
+  const POINT a2 = At(chart_->Window().nShowEnd - 35), b2 = At(chart_->Window().nShowEnd - 10);
   auto lines_of_shape = [&]() {
     HDC dc = gfx::CreateRecordingDc(1200, 600);
     chart_->PaintChart(dc);
@@ -247,12 +248,13 @@ TEST_F(KLineDrawingTest, DraggingAShapeRepaintsTheLiveLayerOnly) {
 }
 
 TEST_F(KLineDrawingTest, TheRightMenuActsOnTheShapeUnderThePoint) {
-  DrawSegment(chart_->m_nShowEnd - 40, chart_->m_nShowEnd - 10);
+  DrawSegment(chart_->Window().nShowEnd - 40, chart_->Window().nShowEnd - 10);
   ASSERT_EQ(1u, m().shapes().size());
   CDrawBase* line = m().shapes()[0].get();
   // A right click on the line selects it for the menu.
-  const POINT mid{(At(chart_->m_nShowEnd - 40).x + At(chart_->m_nShowEnd - 10).x) / 2,
-                  (At(chart_->m_nShowEnd - 40).y + At(chart_->m_nShowEnd - 10).y) / 2};
+  const POINT mid{
+      (At(chart_->Window().nShowEnd - 40).x + At(chart_->Window().nShowEnd - 10).x) / 2,
+      (At(chart_->Window().nShowEnd - 40).y + At(chart_->Window().nShowEnd - 10).y) / 2};
   Send(WM_MOUSEMOVE, mid);
   Send(WM_RBUTTONDOWN, mid);
   Send(WM_RBUTTONUP, mid);
@@ -301,7 +303,7 @@ TEST_F(KLineDrawingTest, ACompactChartHasNoDrawingToolsAndAnEndedChartLetsTheBar
   compact->SetActive(true);
   EXPECT_EQ(&m(), bar_.manager()) << "the compact chart took the bar";
 
-  DrawSegment(chart_->m_nShowEnd - 40, chart_->m_nShowEnd - 10);
+  DrawSegment(chart_->Window().nShowEnd - 40, chart_->Window().nShowEnd - 10);
   ASSERT_TRUE(BarShown(bar_));
   compact->SetActive(false);
   EXPECT_TRUE(BarShown(bar_)) << "a chart that does not drive the bar hides it";

@@ -90,10 +90,10 @@ TEST_F(KLineEndToEndTest, DayChartTakesItsPagesFollowsPushesAndReconnects) {
     chart.SetPeriod(kline::kPeriodDay);
     chart.SetStock(1, L"600000", true, INT_MAX, 0);
     // The day line: the newest 300 of the 400 scripted days.
-    ASSERT_TRUE(
-        backbone_test::RunUntil(&ui_loop, [&] { return chart.m_pCurPeriodData->size() >= 300; }));
+    ASSERT_TRUE(backbone_test::RunUntil(
+        &ui_loop, [&] { return chart.Data().Series().m_pCurPeriodData->size() >= 300; }));
     ASSERT_TRUE(sim.WaitFor("KPAGE", nullptr, {"0"}));
-    const kline::KLineBar oldest = chart.m_pCurPeriodData->begin()->second;
+    const kline::KLineBar oldest = chart.Data().Series().m_pCurPeriodData->begin()->second;
     EXPECT_GT(oldest.close, 9.9);
     // The daily money flow of the same 300 days reaches the indicator
     // manager's store, which the formulas' data provider reads (kind 164):
@@ -114,10 +114,12 @@ TEST_F(KLineEndToEndTest, DayChartTakesItsPagesFollowsPushesAndReconnects) {
     EXPECT_GE(ZBMgr::GetInstance()->MFlowByDayEx(1, "600000").size(), 300u);
     // Today's bar follows the pushed quote (volume in the store's units).
     ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] {
-      return std::abs(chart.m_pCurPeriodData->rbegin()->second.close - 10.23) < 1e-6;
+      return std::abs(chart.Data().Series().m_pCurPeriodData->rbegin()->second.close - 10.23) <
+             1e-6;
     }));
-    EXPECT_EQ(123, chart.m_pCurPeriodData->rbegin()->second.volume);
-    EXPECT_EQ(static_cast<int>(chart.m_pShowData->size()) - 1, chart.m_nShowEnd);
+    EXPECT_EQ(123, chart.Data().Series().m_pCurPeriodData->rbegin()->second.volume);
+    EXPECT_EQ(static_cast<int>(chart.Data().Series().m_pShowData->size()) - 1,
+              chart.Window().nShowEnd);
     // The server drops the line: the chart registers again on the new one.
     ASSERT_TRUE(sim.WaitFor("CLOSED", nullptr, {"0"}));
     ASSERT_TRUE(sim.WaitFor("LOGIN", nullptr, {"1"}));
@@ -125,9 +127,10 @@ TEST_F(KLineEndToEndTest, DayChartTakesItsPagesFollowsPushesAndReconnects) {
         &ui_loop, [&] { return net.Count(structs::NET_STATE_CONNECTED) == 2; }));
     ASSERT_TRUE(sim.WaitFor("KPAGE", nullptr, {"1"}));
     ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] {
-      return std::abs(chart.m_pCurPeriodData->rbegin()->second.close - 10.45) < 1e-6;
+      return std::abs(chart.Data().Series().m_pCurPeriodData->rbegin()->second.close - 10.45) <
+             1e-6;
     }));
-    EXPECT_EQ(223, chart.m_pCurPeriodData->rbegin()->second.volume);
+    EXPECT_EQ(223, chart.Data().Series().m_pCurPeriodData->rbegin()->second.volume);
     chart.UnRegist();
   }
   DataCenterSignals::GetInstance()->netStatus.disconnect(&net);
@@ -231,12 +234,14 @@ TEST_F(KLineEndToEndTest, LongerPeriodsBuildFromEveryPageOfTheDayHistory) {
       kline::CKLineChartPanelUI chart;
       ShowFull(&chart, period);
       chart.SetStock(c.market, c.code, true, INT_MAX, 0);
-      ASSERT_TRUE(net.RunUntil(
-          [&] { return chart.m_pCurPeriodData != nullptr && !chart.m_pCurPeriodData->empty(); }));
-      EXPECT_EQ(c.days, chart.m_mapDayForCycle.size());
-      EXPECT_EQ(int64_t{c.first} * 10000, chart.m_mapDayForCycle.begin()->first);
-      EXPECT_EQ(int64_t{c.last} * 10000, chart.m_mapDayForCycle.rbegin()->first);
-      const kline::BarMap& bars = *chart.m_pCurPeriodData;
+      ASSERT_TRUE(net.RunUntil([&] {
+        return chart.Data().Series().m_pCurPeriodData != nullptr &&
+               !chart.Data().Series().m_pCurPeriodData->empty();
+      }));
+      EXPECT_EQ(c.days, chart.Data().Series().m_mapDayForCycle.size());
+      EXPECT_EQ(int64_t{c.first} * 10000, chart.Data().Series().m_mapDayForCycle.begin()->first);
+      EXPECT_EQ(int64_t{c.last} * 10000, chart.Data().Series().m_mapDayForCycle.rbegin()->first);
+      const kline::BarMap& bars = *chart.Data().Series().m_pCurPeriodData;
       // The oldest bar of the period holds the first day.
       const int32_t oldest = bars.begin()->second.date;
       const int32_t first_year = c.first / 10000, first_month = c.first / 100 % 100;
@@ -270,20 +275,20 @@ TEST_F(KLineEndToEndTest, ALostHistoryPageTimesOutAndMayGoAgain) {
   kline::CKLineChartPanelUI chart;
   ShowFull(&chart, kline::kPeriodDay);
   chart.SetStock(1, L"600002", true, INT_MAX, 0);
-  ASSERT_TRUE(net.RunUntil([&] { return chart.m_pCurPeriodData->size() >= 300; }));
+  ASSERT_TRUE(net.RunUntil([&] { return chart.Data().Series().m_pCurPeriodData->size() >= 300; }));
   ASSERT_TRUE(net.sim().WaitFor("KPAGE", nullptr, {"0"}));
-  chart.KLineDataReq(kline::KLStruct::eZoomOut, false);
+  chart.Data().KLineDataReq(kline::KLStruct::eZoomOut, false);
   ASSERT_TRUE(net.sim().WaitFor("KLOST", nullptr, {"0"}));
   // While the lost page is awaited nothing more is asked.
-  chart.KLineDataReq(kline::KLStruct::eZoomOut, false);
+  chart.Data().KLineDataReq(kline::KLStruct::eZoomOut, false);
   EXPECT_FALSE(net.sim().WaitFor("KPAGE", nullptr, {"0"}, std::chrono::milliseconds(500)));
   net.RunFor(100);
-  EXPECT_EQ(300u, chart.m_pCurPeriodData->size());
+  EXPECT_EQ(300u, chart.Data().Series().m_pCurPeriodData->size());
   // Past the time-out the page goes again and is answered.
   chart.Data().set_issued_timeout_ms(0);
-  chart.KLineDataReq(kline::KLStruct::eZoomOut, false);
-  ASSERT_TRUE(net.RunUntil([&] { return chart.m_pCurPeriodData->size() == 500; }));
-  EXPECT_TRUE(chart.m_bNoMoreHis);
+  chart.Data().KLineDataReq(kline::KLStruct::eZoomOut, false);
+  ASSERT_TRUE(net.RunUntil([&] { return chart.Data().Series().m_pCurPeriodData->size() == 500; }));
+  EXPECT_TRUE(chart.Data().Series().m_bNoMoreHis);
   chart.UnRegist();
 }
 
@@ -301,8 +306,8 @@ TEST_F(KLineEndToEndTest, AReplyBeyondItsBodyFailsAndIsAskedOnce) {
     ShowFull(&chart, kline::kPeriodWeek);
     chart.SetStock(1, L"600003", true, INT_MAX, 0);
     // The failed first reply, then the bars of the second request.
-    ASSERT_TRUE(net.RunUntil([&] { return !chart.m_pCurPeriodData->empty(); }));
-    EXPECT_EQ(1200u, chart.m_mapDayForCycle.size());
+    ASSERT_TRUE(net.RunUntil([&] { return !chart.Data().Series().m_pCurPeriodData->empty(); }));
+    EXPECT_EQ(1200u, chart.Data().Series().m_mapDayForCycle.size());
     EXPECT_FALSE(chart.Data().no_data());
     chart.UnRegist();
   }
@@ -318,7 +323,7 @@ TEST_F(KLineEndToEndTest, AReplyBeyondItsBodyFailsAndIsAskedOnce) {
     ASSERT_TRUE(net.sim().WaitFor("KPAGE", nullptr, {"0"})) << i;
   EXPECT_FALSE(net.sim().WaitFor("KPAGE", nullptr, {"0"}, std::chrono::milliseconds(500)));
   net.RunFor(100);
-  EXPECT_TRUE(chart.m_pCurPeriodData->empty());
+  EXPECT_TRUE(chart.Data().Series().m_pCurPeriodData->empty());
   EXPECT_TRUE(chart.Data().issued().empty());
   // The chart says so.
   HDC dc = gfx::CreateRecordingDc(1200, 600);

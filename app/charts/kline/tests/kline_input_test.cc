@@ -10,7 +10,10 @@
 
 #include "app/charts/base_line.h"
 #include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_data.h"
+#include "app/charts/kline/kline_input.h"
 #include "app/charts/kline/kline_interaction.h"
+#include "app/charts/kline/kline_window.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
 #include "app/webapi/data_wapi.h"
@@ -104,18 +107,18 @@ class KLineInputTest : public ::testing::Test {
     const auto* k = services_.Last("kline");
     ASSERT_NE(nullptr, k);
     services_.EmitKLine(*k, MakeDays(kToday - 1, 999, 10, 3));  // plus today's bar
-    ASSERT_EQ(1000u, chart_->m_pShowData->size());
+    ASSERT_EQ(1000u, chart_->Data().Series().m_pShowData->size());
   }
   void TearDown() override {
     host_.reset();  // the layout deletes the chart
     g_bShowCross = false;
   }
   void Window(int begin, int end) {
-    chart_->m_nShowBegin = begin;
-    chart_->m_nShowEnd = end;
+    chart_->Window().nShowBegin = begin;
+    chart_->Window().nShowEnd = end;
     chart_->ResetCurShowData(false);
   }
-  int Visible() const { return chart_->m_nShowEnd - chart_->m_nShowBegin + 1; }
+  int Visible() const { return chart_->Window().nShowEnd - chart_->Window().nShowBegin + 1; }
   int X(int index) const { return chart_->IndexToCenterX(index); }
   int MidY() const { return (chart_->Window().rcPlot.top + chart_->Window().rcPlot.bottom) / 2; }
   void Send(UINT message, int x, int y) { chart_->MessageHandler(message, 0, Pt(x, y)); }
@@ -142,37 +145,104 @@ TEST(KLineZoomStepTest, StepsByTheVisibleCount) {
   }
 }
 
+// What the input part asks of the chart for each key, in order, over a
+// window of its own: the host is only told, never asked to move anything.
+class RecordingInputHost : public IKLineInputHost {
+ public:
+  POINT InputMouse() const override { return mouse; }
+  void SetKeyCursor() override { calls += "key "; }
+  void CursorStepped(int index) override { calls += "step" + std::to_string(index) + " "; }
+  void RequestOlderBars(KLStruct::EHisDataType reason) override {
+    calls += reason == KLStruct::eZoomOut ? "older-zoom " : "older-shift ";
+  }
+  void ShowCursorInfo() override { calls += "info "; }
+  void ResetSelection() override { calls += "unselect "; }
+  void ViewMoved() override { calls += "moved "; }
+  void Repaint() override { calls += "repaint "; }
+  POINT mouse{kNoneIndex, kNoneIndex};
+  std::string calls;
+};
+
+TEST(KLineInputPartTest, EachKeyTellsTheHostInOrder) {
+  RecordingServices services;
+  services.SetTradeDate(kToday);
+  KLineData data;
+  const BarMap bars = MakeDays(kToday, 100, 10, 3);
+  data.Series().m_pShowData = &bars;
+  struct Case {
+    const char* name;
+    int key, begin, end, cursor;
+    bool no_more_history;
+    const char* calls;
+    int want_begin, want_end, want_cursor;
+  } cases[] = {
+      // Left without a cursor starts right of the window: the newest shown.
+      {"left", VK_LEFT, 50, 99, kNoneIndex, false, "key step99 info repaint ", 50, 99, 99},
+      // Past the window's left edge the window follows; near the oldest
+      // bar older bars are asked for.
+      {"left scrolls", VK_LEFT, 20, 69, 20, false, "key step19 older-shift info moved unselect ",
+       19, 68, 19},
+      {"right scrolls", VK_RIGHT, 20, 69, 69, false, "key step70 info moved unselect ", 21, 70, 70},
+      {"right at newest", VK_RIGHT, 50, 99, 99, false, "key step99 info repaint ", 50, 99, 99},
+      {"zoom in", VK_UP, 0, 99, kNoneIndex, false, "unselect moved ", 50, 99, kNoneIndex},
+      {"zoom out at all", VK_DOWN, 0, 99, kNoneIndex, false, "unselect older-zoom ", 0, 99,
+       kNoneIndex},
+      {"zoom out, no more", VK_DOWN, 0, 99, kNoneIndex, true, "unselect ", 0, 99, kNoneIndex},
+      {"other key", VK_HOME, 50, 99, kNoneIndex, false, "", 50, 99, kNoneIndex},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_bShowCross = false;
+    KLineWindow window;
+    window.nShowBegin = c.begin;
+    window.nShowEnd = c.end;
+    window.rcPlot = RECT{70, 20, 1140, 580};
+    ResetWindow(&bars, kPeriodDay, nullptr, &window);
+    window.nCursorIndex = c.cursor;
+    data.Series().m_bNoMoreHis = c.no_more_history;
+    RecordingInputHost host;
+    KLineInput input(data, window, host);
+    input.OnKeyDown(c.key);
+    EXPECT_EQ(c.calls, host.calls);
+    EXPECT_EQ(c.want_begin, window.nShowBegin);
+    EXPECT_EQ(c.want_end, window.nShowEnd);
+    EXPECT_EQ(c.want_cursor, window.nCursorIndex);
+  }
+  data.Series().m_pShowData = nullptr;
+  g_bShowCross = false;
+}
+
 TEST_F(KLineInputTest, ZoomFrom300LeavesTheNewest100OrAdds200) {
   Window(700, 999);
-  chart_->ZoomIn();
+  chart_->Input().ZoomIn();
   EXPECT_EQ(100, Visible());
-  EXPECT_EQ(999, chart_->m_nShowEnd);  // no cursor: the newest bar stays
+  EXPECT_EQ(999, chart_->Window().nShowEnd);  // no cursor: the newest bar stays
   Window(700, 999);
-  chart_->ZoomOut();
+  chart_->Input().ZoomOut();
   EXPECT_EQ(500, Visible());
-  EXPECT_EQ(999, chart_->m_nShowEnd);
+  EXPECT_EQ(999, chart_->Window().nShowEnd);
   // Around a cursor bar in the middle both sides move.
   Window(400, 699);
-  chart_->m_nCursorIndex = 550;
-  chart_->ZoomIn();
+  chart_->Window().nCursorIndex = 550;
+  chart_->Input().ZoomIn();
   EXPECT_NEAR(100, Visible(), 1);  // the two sides drop whole bars
-  EXPECT_LE(chart_->m_nShowBegin, 550);
-  EXPECT_GE(chart_->m_nShowEnd, 550);
+  EXPECT_LE(chart_->Window().nShowBegin, 550);
+  EXPECT_GE(chart_->Window().nShowEnd, 550);
   // 35 bars or fewer: nothing.
   Window(965, 999);
-  chart_->m_nCursorIndex = kNoneIndex;
-  chart_->ZoomIn();
+  chart_->Window().nCursorIndex = kNoneIndex;
+  chart_->Input().ZoomIn();
   EXPECT_EQ(35, Visible());
   Window(950, 999);
-  chart_->ZoomIn();
+  chart_->Input().ZoomIn();
   EXPECT_EQ(35, Visible());  // 50 - 40 = 10, raised to 35
 }
 
 TEST_F(KLineInputTest, ZoomOutWithEverythingShownAsksForOlderBarsOnce) {
   Window(0, 999);
   const int before = services_.Count("kline");
-  chart_->ZoomOut();
-  chart_->ZoomOut();
+  chart_->Input().ZoomOut();
+  chart_->Input().ZoomOut();
   EXPECT_EQ(before + 1, services_.Count("kline"));  // one older-bar round at a time
   EXPECT_EQ(1000, Visible());
 }
@@ -201,8 +271,8 @@ TEST_F(KLineInputTest, BoxZoomWidensToExactly35Bars) {
   Window(850, 999);
   Send(WM_LBUTTONDOWN, X(980), MidY());
   Send(WM_LBUTTONUP, X(990), MidY() + 40);
-  EXPECT_EQ(965, chart_->m_nShowBegin);
-  EXPECT_EQ(999, chart_->m_nShowEnd);
+  EXPECT_EQ(965, chart_->Window().nShowBegin);
+  EXPECT_EQ(999, chart_->Window().nShowEnd);
 }
 
 TEST_F(KLineInputTest, DraggingTheDateAxisScrollsAndStopsAtTheNewest) {
@@ -213,37 +283,37 @@ TEST_F(KLineInputTest, DraggingTheDateAxisScrollsAndStopsAtTheNewest) {
   Send(WM_MOUSEMOVE, x0, y);
   Send(WM_LBUTTONDOWN, x0, y);
   Send(WM_MOUSEMOVE, x0 + static_cast<int>(pitch * 10.5), y);  // right: older bars
-  EXPECT_EQ(490, chart_->m_nShowBegin);
+  EXPECT_EQ(490, chart_->Window().nShowBegin);
   Send(WM_LBUTTONUP, x0, y);
   Window(850, 999);
   Send(WM_MOUSEMOVE, x0, y);
   Send(WM_LBUTTONDOWN, x0, y);
   Send(WM_MOUSEMOVE, x0 - static_cast<int>(pitch * 10.5), y);  // left: newer, none left
-  EXPECT_EQ(999, chart_->m_nShowEnd);
-  EXPECT_EQ(850, chart_->m_nShowBegin);
+  EXPECT_EQ(999, chart_->Window().nShowEnd);
+  EXPECT_EQ(850, chart_->Window().nShowBegin);
   Send(WM_LBUTTONUP, x0, y);
 }
 
 TEST_F(KLineInputTest, HeldLeftKeyAtTheEdgeSendsOneOlderBarRound) {
   Window(0, 149);
-  chart_->m_nCursorIndex = 40;
+  chart_->Window().nCursorIndex = 40;
   g_bShowCross = true;
   const int before = services_.Count("kline");
   for (int i = 0; i < 30; ++i)
     chart_->MessageHandler(WM_KEYDOWN, VK_LEFT, 0);
-  EXPECT_EQ(10, chart_->m_nCursorIndex);
+  EXPECT_EQ(10, chart_->Window().nCursorIndex);
   EXPECT_EQ(before + 1, services_.Count("kline"));
-  EXPECT_EQ(KLStruct::eShiftLeft, chart_->m_eHisDataType);
+  EXPECT_EQ(KLStruct::eShiftLeft, chart_->Data().Series().m_eHisDataType);
   // The right key never asks for older bars.
   for (int i = 0; i < 5; ++i)
     chart_->MessageHandler(WM_KEYDOWN, VK_RIGHT, 0);
-  EXPECT_EQ(15, chart_->m_nCursorIndex);
+  EXPECT_EQ(15, chart_->Window().nCursorIndex);
   EXPECT_EQ(before + 1, services_.Count("kline"));
   // The view follows a cursor that leaves it.
   Window(500, 649);
-  chart_->m_nCursorIndex = 500;
+  chart_->Window().nCursorIndex = 500;
   chart_->MessageHandler(WM_KEYDOWN, VK_LEFT, 0);
-  EXPECT_EQ(499, chart_->m_nShowBegin);
+  EXPECT_EQ(499, chart_->Window().nShowBegin);
   EXPECT_TRUE(chart_->m_bKeyCursor);
   EXPECT_TRUE(g_bShowCross);
 }
@@ -251,12 +321,12 @@ TEST_F(KLineInputTest, HeldLeftKeyAtTheEdgeSendsOneOlderBarRound) {
 TEST_F(KLineInputTest, ArrowKeysWithoutACursorStartAtTheEdges) {
   Window(500, 649);
   chart_->MessageHandler(WM_KEYDOWN, VK_LEFT, 0);
-  EXPECT_EQ(649, chart_->m_nCursorIndex);  // last visible + 1, then one left
-  chart_->m_nCursorIndex = kNoneIndex;
+  EXPECT_EQ(649, chart_->Window().nCursorIndex);  // last visible + 1, then one left
+  chart_->Window().nCursorIndex = kNoneIndex;
   g_bShowCross = false;
   chart_->MessageHandler(WM_KEYDOWN, VK_RIGHT, 0);
-  EXPECT_EQ(500, chart_->m_nCursorIndex);
-  EXPECT_EQ(500, chart_->m_nShowBegin);
+  EXPECT_EQ(500, chart_->Window().nCursorIndex);
+  EXPECT_EQ(500, chart_->Window().nShowBegin);
 }
 
 TEST_F(KLineInputTest, RightClickIsNoSelectionRightDragIsOne) {
@@ -288,7 +358,7 @@ TEST_F(KLineInputTest, RightClickIsNoSelectionRightDragIsOne) {
 
   // A compact chart's right button does nothing.
   chart_->ResetSelection();
-  chart_->m_nChartMode = 1;
+  chart_->Data().Series().m_nChartMode = 1;
   Send(WM_RBUTTONDOWN, X(900), y);
   Send(WM_RBUTTONUP, X(909), y);
   EXPECT_FALSE(chart_->m_bSelection);
@@ -307,7 +377,7 @@ TEST_F(KLineInputTest, SelectionEdgesMoveWithinTheView) {
   EXPECT_EQ(X(902), chart_->m_ptSelEnd.x);
   ASSERT_TRUE(chart_->FillIntervalStatistics(false));
   EXPECT_EQ(1, dialog_.records.back().count);
-  const KLineBar* bar = chart_->GetShowItem(902);
+  const KLineBar* bar = chart_->Data().Series().GetShowItem(902);
   EXPECT_DOUBLE_EQ(bar->close - bar->open, dialog_.records.back().change);
   Window(850, 999);
   chart_->m_nSelBegin = 851;
@@ -339,7 +409,7 @@ TEST_F(KLineInputTest, InfoBoxRefreshesTheNewestBarEveryTimeOthersOnChange) {
   chart_->ToggleCrossLine();
   EXPECT_FALSE(g_bShowCross);
   EXPECT_TRUE(box_.forgot);
-  EXPECT_EQ(kNoneIndex, chart_->m_nCursorIndex);
+  EXPECT_EQ(kNoneIndex, chart_->Window().nCursorIndex);
 }
 
 TEST_F(KLineInputTest, MouseLeaveKeepsStateWhileThePointerIsInTheBox) {

@@ -68,8 +68,8 @@ class KLineMenuTest : public ::testing::Test {
     HDC dc = gfx::CreateRecordingDc(1200, 600);
     chart_->PaintChart(dc);
     DeleteDC(dc);
-    const int index = chart_->m_nShowEnd;
-    const KLineBar* bar = chart_->GetShowItem(index);
+    const int index = chart_->Window().nShowEnd;
+    const KLineBar* bar = chart_->Data().Series().GetShowItem(index);
     chart_->m_ptMouse = {chart_->IndexToCenterX(index),
                          bar ? chart_->ValueToYInPane((bar->high + bar->low) / 2, 0) : 100};
     chart_->ShowRightMenu();
@@ -217,10 +217,10 @@ TEST_F(KLineMenuTest, RightMenuCommands) {
     item.name = c.name;
     EXPECT_EQ(c.handled, chart_->OnRightMenuItem(item)) << sysapi::WideToUtf8(c.group);
   }
-  EXPECT_EQ(kQXNone, chart_->m_nQXType);
+  EXPECT_EQ(kQXNone, chart_->Data().Series().m_nQXType);
   EXPECT_EQ(2, chart_->m_nGapMode);
   EXPECT_TRUE(g_bShowCross);
-  EXPECT_EQ(kPeriodWeek, chart_->m_nPeriod);
+  EXPECT_EQ(kPeriodWeek, chart_->Data().Series().m_nPeriod);
   ASSERT_EQ(1u, watchlist_.calls.size());
   EXPECT_EQ(L"del 600000 -1", watchlist_.calls[0]);
 }
@@ -235,7 +235,7 @@ TEST_F(KLineMenuTest, PeriodMenuMarksAndSwitches) {
   click.sType = DUI_MSGTYPE_ITEMCLICK;
   click.pSender = Item(list, L"kline_cycle_5min");
   EXPECT_TRUE(chart_->OnPeriodMenuItem(&click));
-  EXPECT_EQ(kPeriod5Min, chart_->m_nPeriod);
+  EXPECT_EQ(kPeriod5Min, chart_->Data().Series().m_nPeriod);
   click.pSender = list;  // not a period
   EXPECT_FALSE(chart_->OnPeriodMenuItem(&click));
   EXPECT_EQ(-1, PeriodMenuIndex(kPeriodMoreTLine, false));
@@ -247,13 +247,13 @@ TEST_F(KLineMenuTest, ShortcutsSayWhetherTheyActed) {
   shortcut_rel::ShortCutKey key;
   // Without the focus nothing acts and the key is handed on.
   EXPECT_TRUE(chart_->OnShortCut(7, false, key));
-  EXPECT_EQ(kPeriodDay, chart_->m_nPeriod);
+  EXPECT_EQ(kPeriodDay, chart_->Data().Series().m_nPeriod);
   host_->pm().SetFocus(chart_);
   ASSERT_EQ(chart_, host_->pm().GetFocus());
   EXPECT_FALSE(chart_->OnShortCut(7, false, key));  // F5: day -> time-sharing
-  EXPECT_EQ(kPeriodTLine, chart_->m_nPeriod);
+  EXPECT_EQ(kPeriodTLine, chart_->Data().Series().m_nPeriod);
   EXPECT_FALSE(chart_->OnShortCut(7, false, key));
-  EXPECT_EQ(kPeriodDay, chart_->m_nPeriod);
+  EXPECT_EQ(kPeriodDay, chart_->Data().Series().m_nPeriod);
   EXPECT_TRUE(chart_->OnShortCut(7, true, key));  // key up: nothing
   // Insert and Delete need the host's switch.
   EXPECT_TRUE(chart_->OnShortCut(11, true, key));

@@ -70,19 +70,19 @@ class PaintTest : public ::testing::Test {
   void SetUp() override { Kernel(); }
 
   void Show(BarMap bars, int width = 1200, int height = 600) {
-    chart_.m_nMarket = 1;
-    chart_.m_strCode = L"600000";
-    chart_.m_strCodeA = "600000";
+    chart_.Data().Series().m_nMarket = 1;
+    chart_.Data().Series().m_strCode = L"600000";
+    chart_.Data().Series().m_strCodeA = "600000";
     chart_.CBaseLine::m_bVisible = true;
     chart_.SetCompact(false);
     chart_.SetPeriod(kPeriodDay);
     chart_.SetPos({0, 0, width, height}, false);
     chart_.InitZBRegions();
-    chart_.m_pCurPeriodData->swap(bars);
-    chart_.m_vecQXData.clear();
-    chart_.SelectShowData();
-    chart_.m_nShowBegin = 0;
-    chart_.m_nShowEnd = static_cast<int>(chart_.m_pShowData->size()) - 1;
+    chart_.Data().Series().m_pCurPeriodData->swap(bars);
+    chart_.Data().Series().m_vecQXData.clear();
+    chart_.Data().Series().SelectShowData();
+    chart_.Window().nShowBegin = 0;
+    chart_.Window().nShowEnd = static_cast<int>(chart_.Data().Series().m_pShowData->size()) - 1;
     chart_.ResetCurShowData(true);
   }
 
@@ -227,19 +227,19 @@ TEST_F(PaintTest, CandleBodiesUpTo400BarsLinesFrom401) {
   } cases[] = {{400, 2}, {401, 1}};
   for (const Case& c : cases) {
     CKLineChartPanelUI chart;
-    chart.m_nMarket = 1;
-    chart.m_strCodeA = "600000";
+    chart.Data().Series().m_nMarket = 1;
+    chart.Data().Series().m_strCodeA = "600000";
     chart.SetCompact(false);
     chart.SetPeriod(kPeriodDay);
     chart.SetPos({0, 0, 1600, 900}, false);
     chart.InitZBRegions();
     BarMap bars = Rising(c.bars);
-    chart.m_pCurPeriodData->swap(bars);
-    chart.SelectShowData();
-    chart.m_nShowBegin = 0;
-    chart.m_nShowEnd = c.bars - 1;
+    chart.Data().Series().m_pCurPeriodData->swap(bars);
+    chart.Data().Series().SelectShowData();
+    chart.Window().nShowBegin = 0;
+    chart.Window().nShowEnd = c.bars - 1;
     chart.ResetCurShowData(true);
-    ASSERT_EQ(chart.m_nShowEnd - chart.m_nShowBegin + 1, c.bars);
+    ASSERT_EQ(chart.Window().nShowEnd - chart.Window().nShowBegin + 1, c.bars);
     Dc dc(1600, 900);
     chart.DrawCandles(dc.dc);
     const auto ops = dc.Ops();
@@ -263,7 +263,7 @@ TEST_F(PaintTest, ADenseChartDrawsThePixelsOfItsBarsDrawnOneByOne) {
   ASSERT_TRUE(chart_.ToggleZB(L"MACD"));
   chart_.ResetCurShowData(true);
   ASSERT_LT(chart_.Window().dItemWidth, 1);
-  const BarMap& bars = *chart_.m_pShowData;
+  const BarMap& bars = *chart_.Data().Series().m_pShowData;
   const COLORREF rise = ChartColor(kChartRise), fall = ChartColor(kChartFall), flat = ChartColor(8);
   auto line = [](HDC dc, COLORREF c, int x0, int y0, int x1, int y1) {
     HPEN pen = CreatePen(PS_SOLID, 1, c);
@@ -293,7 +293,7 @@ TEST_F(PaintTest, ADenseChartDrawsThePixelsOfItsBarsDrawnOneByOne) {
     _tagTREGION* vol = chart_.m_pZBRegionMgr->GetRegion(1);
     ASSERT_TRUE(IsVolIndicator(vol->moduls[0]->name.c_str()));
     Dc dense(1600, 900), one_by_one(1600, 900);
-    chart_.DrawVolumeSticks(dense.dc, 1, 0, 0, false, 0);
+    chart_.Painter().DrawVolumeSticks(dense.dc, 1, 0, 0, false, 0);
     const std::vector<float>& v = vol->moduls[0]->outputs[0];
     HPEN pens[2] = {CreatePen(PS_SOLID, 1, rise), CreatePen(PS_SOLID, 1, fall)};
     HBRUSH fall_brush = CreateSolidBrush(fall);
@@ -330,7 +330,7 @@ TEST_F(PaintTest, ADenseChartDrawsThePixelsOfItsBarsDrawnOneByOne) {
     ASSERT_NE(macd, nullptr);
     ASSERT_EQ(macd->moduls[0]->name, "MACD");
     Dc dense(1600, 900), one_by_one(1600, 900);
-    chart_.DrawColorSticks(dense.dc, 2, 0, 2);
+    chart_.Painter().DrawColorSticks(dense.dc, 2, 0, 2);
     const std::vector<float>& v = macd->moduls[0]->outputs[2];
     const int y0 = chart_.GetZBValueY(0, 2);
     for (int pass = 0; pass < 2; ++pass)
@@ -366,12 +366,12 @@ TEST_F(PaintTest, TheSelectedStickLineIsMarkedAtMostEveryFortyPixels) {
     _tagTREGION* pane = chart_.m_pZBRegionMgr->GetRegion(c.pane);
     ASSERT_NE(pane, nullptr);
     Dc plain(c.width, c.height), marked(c.width, c.height);
-    chart_.m_selLine = SelectedLine{};
-    chart_.DrawPaneFormulas(plain.dc, c.pane);
-    chart_.m_bSelMarkerDrawn = false;
-    chart_.m_selLine = SelectedLine{true, c.pane, 0, pane->moduls[0]->kind, c.line};
-    chart_.DrawPaneFormulas(marked.dc, c.pane);
-    EXPECT_TRUE(chart_.m_bSelMarkerDrawn);
+    chart_.Painter().SetSelectedLine(SelectedLine{});
+    chart_.Painter().DrawPaneFormulas(plain.dc, c.pane);
+    chart_.Painter().ClearSelectedMarker();
+    chart_.Painter().SetSelectedLine(SelectedLine{true, c.pane, 0, pane->moduls[0]->kind, c.line});
+    chart_.Painter().DrawPaneFormulas(marked.dc, c.pane);
+    EXPECT_TRUE(chart_.Painter().selected_marker_drawn());
     // The columns where the pictures differ (the pane's anti-aliased lines
     // drawn later blend over a marker's edge), mostly in the unchanged
     // colour.
@@ -404,7 +404,7 @@ TEST_F(PaintTest, TheSelectedStickLineIsMarkedAtMostEveryFortyPixels) {
       EXPECT_LT(columns[i] - *std::prev(std::upper_bound(starts.begin(), starts.end(), columns[i])),
                 4);
   }
-  chart_.m_selLine = SelectedLine{};
+  chart_.Painter().SetSelectedLine(SelectedLine{});
 }
 
 TEST_F(PaintTest, ExtremesOnOneBarDrawOnlyTheLow) {
@@ -459,13 +459,13 @@ TEST_F(PaintTest, GapsNarrowCloseAndTheNewestAreShown) {
                {19, 20},
                {21, 22},
                {23, 24}}));
-  chart_.m_nGapCount = 3;
+  chart_.Painter().set_gap_count(3);
   Dc dc;
-  chart_.DrawPriceGaps(dc.dc);
+  chart_.Painter().DrawPriceGaps(dc.dc);
   EXPECT_EQ(Texts(dc.Ops()),
             (std::vector<std::wstring>{L"22.00-23.00", L"20.00-21.00", L"18.00-19.00"}));
-  chart_.m_nGapCount = 10;
-  chart_.DrawPriceGaps(dc.dc);
+  chart_.Painter().set_gap_count(10);
+  chart_.Painter().DrawPriceGaps(dc.dc);
   const auto texts = Texts(dc.Ops());
   EXPECT_NE(std::find(texts.begin(), texts.end(), L"11.00-11.50"), texts.end());  // narrowed
   EXPECT_EQ(std::find(texts.begin(), texts.end(), L"12.60-14.00"), texts.end());  // filled
@@ -483,7 +483,7 @@ TEST_F(PaintTest, AMissingValueBreaksTheLine) {
   // must not be joined.
   ma->outputs[0][5] = std::bit_cast<float>(0xF8F8F8F8u);
   Dc dc;
-  chart_.DrawFormulaLine(dc.dc, 0, 0, 0, RGB(255, 255, 255), 1);
+  chart_.Painter().DrawFormulaLine(dc.dc, 0, 0, 0, RGB(255, 255, 255), 1);
   const int x4 = chart_.IndexToCenterX(4), x6 = chart_.IndexToCenterX(6);
   const int x5 = chart_.IndexToCenterX(5);
   const int y4 = chart_.GetZBValueY(ma->outputs[0][4], 0);
@@ -510,7 +510,7 @@ TEST_F(PaintTest, TwoVolIndicatorsInAPaneDrawOutlinedSticksInTheirColours) {
   vol->moduls.push_back(vol->moduls[0]);  // the one instance twice
   ++vol->moduls[0]->refs;
   Dc dc;
-  chart_.DrawPaneFormulas(dc.dc, 1);
+  chart_.Painter().DrawPaneFormulas(dc.dc, 1);
   // Sticks are rectangles (not recorded); their outlines are in the pixels:
   // palette colours 15 and 16 (indicator 0 and 1), no rise or fall colour.
   bool rise = false, first = false, second = false;
@@ -537,7 +537,7 @@ TEST_F(PaintTest, StickLineWidthsFollowThePitchOrTheBody) {
     Show(Rising(20));
     ASSERT_TRUE(chart_.SetZBByName(1, c.formula));
     Dc dc;
-    chart_.DrawPaneFormulas(dc.dc, 1);
+    chart_.Painter().DrawPaneFormulas(dc.dc, 1);
     const auto ops = dc.Ops();
     int fills = 0;
     for (const auto& op : ops) {
@@ -571,7 +571,7 @@ TEST_F(PaintTest, FillRgnChangesColourAtTheCrossing) {
   Show(bars);
   ASSERT_TRUE(chart_.SetZBByName(1, L"CROSSFILL"));
   Dc dc;
-  chart_.DrawPaneFormulas(dc.dc, 1);
+  chart_.Painter().DrawPaneFormulas(dc.dc, 1);
   const RECT& r = chart_.m_pZBRegionMgr->GetRegion(1)->inner;
   bool red = false, green = false;
   for (int x = r.left; x < r.right; ++x)
@@ -611,7 +611,7 @@ TEST_F(PaintTest, TitlesShowNamesParametersAndValues) {
   const ZBModul* ma = Indicator(chart_, 0);
   wchar_t buf[64];
   std::swprintf(buf, 64, L"MA5 : %.2f",
-                static_cast<double>(ma->outputs[0][static_cast<size_t>(chart_.m_nShowEnd)]));
+                static_cast<double>(ma->outputs[0][static_cast<size_t>(chart_.Window().nShowEnd)]));
   EXPECT_TRUE(HasText(ops, buf));
   EXPECT_TRUE(HasText(ops, L"KDJ(9) "));  // digits removed from the name
 }
@@ -662,11 +662,12 @@ TEST(FormatValueWithUnitTest, Cases) {
 TEST_F(PaintTest, AnIntervalEndOffScreenStandsAtThePlotEdge) {
   BarMap bars = MakeDays(20261217, 300, 10, 2);
   Show(bars);
-  chart_.m_nShowBegin = 150;
-  chart_.m_nShowEnd = 299;
+  chart_.Window().nShowBegin = 150;
+  chart_.Window().nShowEnd = 299;
   chart_.ResetCurShowData(false);
-  chart_.m_llIntervalBegin = std::next(chart_.m_pShowData->begin(), 10)->first;  // off screen
-  chart_.m_llIntervalEnd = std::next(chart_.m_pShowData->begin(), 200)->first;
+  chart_.m_llIntervalBegin =
+      std::next(chart_.Data().Series().m_pShowData->begin(), 10)->first;  // off screen
+  chart_.m_llIntervalEnd = std::next(chart_.Data().Series().m_pShowData->begin(), 200)->first;
   chart_.m_bIntervalDirty = true;
   ASSERT_TRUE(chart_.UpdateIntervalPos());
   EXPECT_EQ(chart_.m_nIntervalX1, chart_.m_rcPlot.left);
@@ -770,12 +771,13 @@ TEST_F(PaintTest, AnOverlayHoleLeavesItsPlaceEmptyAndTheOwnStockIsNotOverlaid) {
     b.close += 0.3;
     b.high += 0.3;
   }
-  KLStruct::OverlayStock& added = chart_.m_mapOverlay.emplace(1, std::move(o)).first->second;
+  KLStruct::OverlayStock& added =
+      chart_.Data().Series().m_mapOverlay.emplace(1, std::move(o)).first->second;
   added.shown = &added.bars;
   chart_.ResetCurShowData(true);
-  ASSERT_GT(chart_.m_mapOverlay.at(1).scale, 0);
+  ASSERT_GT(chart_.Data().Series().m_mapOverlay.at(1).scale, 0);
   Dc dc;
-  chart_.DrawOverlayCandles(dc.dc);
+  chart_.Painter().DrawOverlayCandles(dc.dc);
   std::set<int> xs;
   for (const auto& op : dc.Ops()) {
     if (op.kind == gfx::DcOp::kLine && op.color == ChartColor(0) && op.rect.left == op.rect.right)
@@ -786,10 +788,10 @@ TEST_F(PaintTest, AnOverlayHoleLeavesItsPlaceEmptyAndTheOwnStockIsNotOverlaid) {
   EXPECT_EQ(xs.count(chart_.IndexToCenterX(11)), 1u);
   EXPECT_EQ(xs.count(chart_.IndexToCenterX(13)), 1u);
   // The chart's own security as an overlay draws nothing.
-  KLStruct::OverlayStock& own = chart_.m_mapOverlay.at(1);
+  KLStruct::OverlayStock& own = chart_.Data().Series().m_mapOverlay.at(1);
   own.market = 1;
   own.codeA = "600000";
-  chart_.DrawOverlayCandles(dc.dc);
+  chart_.Painter().DrawOverlayCandles(dc.dc);
   EXPECT_TRUE(dc.Ops().empty());
 }
 
@@ -845,7 +847,7 @@ TEST_F(PaintTest, AMouseMoveRepaintsTheLiveLayerOnly) {
   EXPECT_EQ(chart_.m_nBodyRebuilds, 1);
   EXPECT_EQ(Count(ops, gfx::DcOp::kBlt), 1);
   // The crosshair's date tag and dotted lines are drawn over the copy.
-  const KLineBar* bar = chart_.GetShowItem(chart_.XToIndex(600));
+  const KLineBar* bar = chart_.Data().Series().GetShowItem(chart_.XToIndex(600));
   ASSERT_NE(bar, nullptr);
   bool tag = false;
   for (const auto& t : Texts(ops))
@@ -863,22 +865,22 @@ TEST_F(PaintTest, AMouseMoveRepaintsTheLiveLayerOnly) {
 // computed from the "not shown" position.
 TEST_F(PaintTest, AKeyCursorOffTheWindowDrawsNoCrosshair) {
   Show(MakeDays(20261217, 600, 10, 6));
-  chart_.m_nShowBegin = 300;
-  chart_.m_nShowEnd = 599;
+  chart_.Window().nShowBegin = 300;
+  chart_.Window().nShowEnd = 599;
   chart_.ResetCurShowData(false);
   g_bShowCross = true;
   Dc dc;
   chart_.PaintChart(dc.dc);
   dc.Ops();
-  ASSERT_EQ(chart_.m_nShowBegin, 300);
+  ASSERT_EQ(chart_.Window().nShowBegin, 300);
   for (bool on_close : {false, true}) {
-    chart_.m_nCursorIndex = chart_.m_nShowBegin - 1;
+    chart_.Window().nCursorIndex = chart_.Window().nShowBegin - 1;
     chart_.m_bKeyCursor = on_close;
     chart_.m_nMousePane = 0;
     chart_.m_ptMouse = {600, 150};
     chart_.PaintChart(dc.dc);
     const auto texts = Texts(dc.Ops());
-    const KLineBar* bar = chart_.GetShowItem(chart_.m_nCursorIndex);
+    const KLineBar* bar = chart_.Data().Series().GetShowItem(chart_.Window().nCursorIndex);
     ASSERT_NE(bar, nullptr);
     wchar_t tag[16];
     std::swprintf(tag, 16, L"%.4d-%.2d-%.2d/", bar->date / 10000, bar->date / 100 % 100,
@@ -886,7 +888,7 @@ TEST_F(PaintTest, AKeyCursorOffTheWindowDrawsNoCrosshair) {
     for (const auto& t : texts)
       EXPECT_NE(t.rfind(tag, 0), 0u) << t;
   }
-  chart_.m_nCursorIndex = INT_MAX;
+  chart_.Window().nCursorIndex = INT_MAX;
   chart_.m_bKeyCursor = false;
   g_bShowCross = false;
 }
@@ -952,8 +954,8 @@ TEST_F(PaintTest, PrivateFundSpansFollowTheChangeSeries) {
   EXPECT_GE(chart_.FindShownZB(L"私募变动"), 0);  // Added with the series.
 
   chart_.m_bMarkSwitch[2] = 1;
-  chart_.m_nShowBegin = 0;
-  chart_.m_nShowEnd = static_cast<int>(chart_.m_pShowData->size()) - 1;
+  chart_.Window().nShowBegin = 0;
+  chart_.Window().nShowEnd = static_cast<int>(chart_.Data().Series().m_pShowData->size()) - 1;
   chart_.ResetCurShowData(true);
   Dc dc;
   chart_.PaintChart(dc.dc);

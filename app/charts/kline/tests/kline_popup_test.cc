@@ -201,7 +201,7 @@ TEST(PeriodTabStripTest, TheChartSwitchesPeriodByItsCells) {
   EXPECT_EQ(kPeriodWeek, s.m_vecItems[8].id);
   EXPECT_GE(chart.Window().rcPlot.top, s.m_rcStrip.bottom);
   chart.MessageHandler(WM_LBUTTONDOWN, 0, MAKELPARAM(week.left + 5, week.top + 5));
-  EXPECT_EQ(kPeriodWeek, chart.m_nPeriod);
+  EXPECT_EQ(kPeriodWeek, chart.Data().Series().m_nPeriod);
 }
 
 }  // namespace

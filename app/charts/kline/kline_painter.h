@@ -1,0 +1,121 @@
+// KLinePainter: paints parts of the K-line chart's body from the chart's
+// data part (the shown bars) and its view (the display window): the
+// overlaid stocks' candles, the price gaps, and the indicator outputs of
+// the panes: for every output line of every indicator of a pane, its style
+// (polyline, volume sticks, colour sticks, dots, triangles) or its drawing
+// directive (DRAWTEXTEX, DRAWTEXT, STICKLINE, STICKLINE3DEX, DRAWICON,
+// DRAWSL, FILLBACK, FILLRGN, PARTLINE). It keeps the line picked out by a
+// click and marks it where drawn.
+//
+// The painter reads the chart only through IKLinePaintHost; it holds the
+// data part and the view by reference, so it must not outlive them.
+// UI thread only.
+#ifndef APP_CHARTS_KLINE_KLINE_PAINTER_H_
+#define APP_CHARTS_KLINE_KLINE_PAINTER_H_
+
+#include <cstdint>
+
+#include "app/charts/kline/kline_paint_types.h"
+#include "platform/winc/types.h"
+
+class ZBRegionMgr;
+
+namespace kline {
+
+class ColumnSpans;
+class KLineData;
+struct KLineWindow;
+
+// What the painter needs of the chart beside its data part and its view.
+class IKLinePaintHost {
+ public:
+  virtual ~IKLinePaintHost() = default;
+  // The indicator panes; null before the chart made them. Painting may run
+  // an indicator's kernel again (when its outputs' count no longer matches
+  // the stored outputs) and trims the stored count to the outputs there are.
+  virtual ZBRegionMgr* PaintPanes() const = 0;
+  // The date axis strip less the scale margins (window coordinates): the
+  // price gaps end 5 pixels short of its right edge.
+  virtual RECT PaintDateLabels() const = 0;
+};
+
+class KLinePainter {
+ public:
+  KLinePainter(const KLineData& data, const KLineWindow& window, const IKLinePaintHost& host);
+  KLinePainter(const KLinePainter&) = delete;
+  KLinePainter& operator=(const KLinePainter&) = delete;
+
+  // The outputs of every indicator of pane |pane| over the shown bars;
+  // nothing for a pane without a place or a value range.
+  void DrawPaneFormulas(HDC hdc, int pane);
+
+  // Output line |line| of indicator |zb| of pane |pane| in one style: a
+  // polyline broken at missing values, volume sticks (in the rising and
+  // falling colours, or in |colour| when |ownColour|), or colour sticks
+  // from 0 (rising colour up, falling colour down).
+  void DrawFormulaLine(HDC hdc, int pane, int zb, int line, COLORREF colour, int width);
+  void DrawVolumeSticks(HDC hdc, int pane, int zb, int line, bool ownColour, COLORREF colour);
+  void DrawColorSticks(HDC hdc, int pane, int zb, int line);
+
+  // The candles of the overlaid stocks (not the shown one) on the price
+  // pane, at the shown bars' keys, in their slots' colours: bodies while
+  // fewer than 400 bars are shown, wicks only beyond.
+  void DrawOverlayCandles(HDC hdc);
+  // The newest gap_count() price gaps of the shown bars not filled since,
+  // each a band from its bar to the right of the plot.
+  void DrawPriceGaps(HDC hdc);
+  // How many price gaps the body shows (0: none).
+  int gap_count() const { return gap_count_; }
+  void set_gap_count(int count) { gap_count_ = count; }
+
+  // The line picked out by a click (none when |line.bSet| is false).
+  void SetSelectedLine(const SelectedLine& line) { selected_line_ = line; }
+  const SelectedLine& selected_line() const { return selected_line_; }
+  // Whether a paint since the last ClearSelectedMarker drew a marker of the
+  // selected line.
+  bool selected_marker_drawn() const { return selected_marker_drawn_; }
+  void ClearSelectedMarker() { selected_marker_drawn_ = false; }
+
+ private:
+  // The other styles.
+  void DrawDots(HDC hdc, int pane, int zb, int line, COLORREF colour, int size);
+  void DrawTriangles(HDC hdc, int pane, int zb, int line, COLORREF colour, int size);
+  // The directives (kline_formula_directives.cc).
+  void DrawIconDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
+  void DrawStickLine(HDC hdc, int pane, int zb, int line, COLORREF colour);
+  void DrawStickLine3DEx(HDC hdc, int pane, int zb, int line, COLORREF colour);
+  void DrawSLDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
+  void DrawTextDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
+  void DrawTextExDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
+  void FillBackDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
+  void FillRgnDirective(HDC hdc, int pane, int zb, int line, COLORREF colour);
+  void DrawPartLine(HDC hdc, int pane, int zb, int line, COLORREF colour);
+
+  // Whether the selected line is line |line| of indicator |zb| (of kind
+  // |kind|) in pane |pane|.
+  bool IsSelectedLine(int pane, int zb, uint8_t kind, int line) const;
+  // The selected line's marker at (x, y) when x lies more than 40 pixels
+  // right of *last_marker (then moved to x): into |spans| when the painter
+  // draws per column, else straight into |hdc|.
+  void MarkSelectedLine(HDC hdc, ColumnSpans* spans, int x, int y, int* last_marker);
+
+  // The view's mapping and the panes' rows.
+  int IndexToLeftX(int index) const;
+  int IndexToCenterX(int index) const;
+  // The y of |value| in pane |pane|; INT_MAX without that pane.
+  int GetZBValueY(double value, int pane) const;
+  // As GetZBValueY; before the panes are made, the price pane's y from the
+  // view's price range.
+  int ValueToYInPane(double value, int pane) const;
+
+  const KLineData& data_;
+  const KLineWindow& window_;
+  const IKLinePaintHost& host_;
+  SelectedLine selected_line_;
+  bool selected_marker_drawn_ = false;
+  int gap_count_ = 0;
+};
+
+}  // namespace kline
+
+#endif  // APP_CHARTS_KLINE_KLINE_PAINTER_H_
