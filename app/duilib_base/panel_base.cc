@@ -82,6 +82,17 @@ bool PanelBase::CreateFromXml(DuiLib::CContainerUI* parent,
   return true;
 }
 
+DuiLib::CNotifyPump* NotifyPumpAbove(DuiLib::CControlUI* c) {
+  for (; c; c = c->GetParent()) {
+    auto* pump = static_cast<DuiLib::CNotifyPump*>(c->GetInterface(_T("interface_notify_pump")));
+    if (!pump)
+      continue;
+    auto* panel = dynamic_cast<PanelBase*>(pump);
+    return panel && panel->notify_pump() ? panel->notify_pump() : pump;
+  }
+  return nullptr;
+}
+
 namespace {
 
 StayReportSender& Sender() {

@@ -93,6 +93,12 @@ class PanelBase : public DuiLib::CContainerUI,
   DuiLib::CNotifyPump* notify_pump_ = nullptr;  // Not owned.
 };
 
+// The pump that hands the window's notifications to the pages below |c|:
+// the one the nearest panel at or above |c| is registered with (or that
+// panel itself, when it is a pump of its own). Layouts between them are no
+// pumps. Null when nothing above |c| is one.
+DuiLib::CNotifyPump* NotifyPumpAbove(DuiLib::CControlUI* c);
+
 // The sender of the "stay" reports; it returns the request's id. By
 // default (and after SetStayReportSender(nullptr)) the web API client's
 // DataWapi::DurationStatistic; tests set their own.

@@ -5,17 +5,6 @@
 
 namespace mainpanel {
 
-DuiLib::CNotifyPump* PumpAbove(DuiLib::CControlUI* c) {
-  for (; c; c = c->GetParent()) {
-    auto* pump = static_cast<DuiLib::CNotifyPump*>(c->GetInterface(L"interface_notify_pump"));
-    if (!pump)
-      continue;
-    auto* panel = dynamic_cast<duilib_base::PanelBase*>(pump);
-    return panel && panel->notify_pump() ? panel->notify_pump() : pump;
-  }
-  return nullptr;
-}
-
 BlockDetailHostPanel::BlockDetailHostPanel(DuiLib::CPaintManagerUI* pm)
     : DetailPlaceholderPanel(pm, 2) {}
 
@@ -23,7 +12,7 @@ bool BlockDetailHostPanel::Create(DuiLib::CContainerUI* parent) {
   // Registered with the main panel's pump, so that the block page inside
   // (registered with the same pump) gets its controls' notifications.
   if (!CreateFromXml(parent, L"<Window><VerticalLayout name=\"block_detail_host\"/></Window>",
-                     PumpAbove(parent)))
+                     duilib_base::NotifyPumpAbove(parent)))
     return false;
   auto* box = static_cast<DuiLib::CContainerUI*>(FindSubControl(L"block_detail_host"));
   if (!box)

@@ -16,10 +16,6 @@ class BlockStockPanel;
 
 namespace mainpanel {
 
-// The pump that hands the window's notifications to the detail pages: the
-// one the nearest panel above |c| is registered with (or that panel itself).
-DuiLib::CNotifyPump* PumpAbove(DuiLib::CControlUI* c);
-
 // Builds a hosted detail |page| inside |box|, with the step and full-screen
 // state of the detail layout |parent|; null (the page gone) when it could
 // not be built.

@@ -12,7 +12,7 @@ IndexStockHostPanel::IndexStockHostPanel(DuiLib::CPaintManagerUI* pm)
 bool IndexStockHostPanel::Create(DuiLib::CContainerUI* parent) {
   // The page's notifications reach it through the window's pump.
   if (!CreateFromXml(parent, L"<Window><VerticalLayout bkcolor=\"#FF1C1D21\"/></Window>",
-                     PumpAbove(parent)))
+                     duilib_base::NotifyPumpAbove(parent)))
     return false;
   auto* box = static_cast<DuiLib::CContainerUI*>(root_control());
   if (!box)

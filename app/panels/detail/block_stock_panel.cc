@@ -68,20 +68,6 @@ std::wstring GroupName(const DuiLib::CDuiString& group, const void* self) {
   return sysapi::FormatW(L"%s_%llX", group.GetData(),
                          static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(self)));
 }
-
-// The pump that hands the window's notifications to the pages: the one the
-// nearest panel above |c| is registered with (or that panel itself).
-DuiLib::CNotifyPump* PumpAbove(DuiLib::CControlUI* c) {
-  for (; c; c = c->GetParent()) {
-    auto* pump = static_cast<DuiLib::CNotifyPump*>(c->GetInterface(L"interface_notify_pump"));
-    if (!pump)
-      continue;
-    auto* panel = dynamic_cast<duilib_base::PanelBase*>(pump);
-    return panel && panel->notify_pump() ? panel->notify_pump() : pump;
-  }
-  return nullptr;
-}
-
 DuiLib::COptionUI* AsOption(DuiLib::CControlUI* c) {
   return c ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
 }
@@ -203,7 +189,7 @@ DuiLib::CControlUI* BlockStockPanel::CreateControl(LPCTSTR pstrClass) {
 }
 
 bool BlockStockPanel::CreateContent(DuiLib::CContainerUI* container, void*) {
-  if (!CreateFromXml(container, kLayout, PumpAbove(container))) {
+  if (!CreateFromXml(container, kLayout, duilib_base::NotifyPumpAbove(container))) {
     fw::log::LogError(L"[BlockStockPanel] 创建“板块”窗格失败！！！");
     return false;
   }

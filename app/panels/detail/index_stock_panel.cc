@@ -34,20 +34,6 @@ constexpr int kShortcutF8 = 9;
 constexpr int kShortcutInsert = 11;
 constexpr int kShortcutDelete = 12;
 constexpr int kPanelShortcuts[] = {kShortcutF8, kShortcutInsert, kShortcutDelete};
-
-// The pump that hands the window's notifications to the pages: the one the
-// nearest panel above |c| is registered with (or that panel itself).
-DuiLib::CNotifyPump* PumpAbove(DuiLib::CControlUI* c) {
-  for (; c; c = c->GetParent()) {
-    auto* pump = static_cast<DuiLib::CNotifyPump*>(c->GetInterface(L"interface_notify_pump"));
-    if (!pump)
-      continue;
-    auto* panel = dynamic_cast<duilib_base::PanelBase*>(pump);
-    return panel && panel->notify_pump() ? panel->notify_pump() : pump;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 DUI_BEGIN_MESSAGE_MAP(IndexStockPanel, duilib_base::PanelBase)
@@ -126,7 +112,7 @@ void IndexStockPanel::PostSelf(const wchar_t* type, WPARAM w) {
 }
 
 bool IndexStockPanel::CreateContent(DuiLib::CContainerUI* container) {
-  if (!CreateFromXml(container, kLayout, PumpAbove(container))) {
+  if (!CreateFromXml(container, kLayout, duilib_base::NotifyPumpAbove(container))) {
     fw::log::LogError(L"[IndexStockPanel] 创建“指数”窗格失败！！！");
     return false;
   }

@@ -57,21 +57,6 @@ std::wstring GroupName(const DuiLib::CDuiString& group, const void* self) {
   return sysapi::FormatW(L"%s_%llX", group.GetData(),
                          static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(self)));
 }
-
-// The pump that hands the window's notifications to the pages: the one the
-// nearest panel above |c| is registered with (or that panel itself). The
-// detail layout between them is no pump of its own.
-DuiLib::CNotifyPump* PumpAbove(DuiLib::CControlUI* c) {
-  for (; c; c = c->GetParent()) {
-    auto* pump = static_cast<DuiLib::CNotifyPump*>(c->GetInterface(L"interface_notify_pump"));
-    if (!pump)
-      continue;
-    auto* panel = dynamic_cast<duilib_base::PanelBase*>(pump);
-    return panel && panel->notify_pump() ? panel->notify_pump() : pump;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 // ---- SingleStockPanel: construction ----
@@ -153,7 +138,7 @@ DuiLib::CControlUI* SingleStockPanel::CreateControl(LPCTSTR pstrClass) {
 }
 
 bool SingleStockPanel::CreateContent(DuiLib::CContainerUI* container, void*) {
-  if (!CreateFromXml(container, kLayout, PumpAbove(container))) {
+  if (!CreateFromXml(container, kLayout, duilib_base::NotifyPumpAbove(container))) {
     fw::log::LogError(L"[SingleStockPanel] 创建“个股”窗格失败！！！");
     return false;
   }
@@ -706,7 +691,7 @@ void SingleStockPanel::ApplyMultiPeriod(int index) {
     box->SetVisible(true);
     if (!multi_panel_) {
       multi_panel_ = new MarketHushenHangqingDuoZhouqiTongLiePanel(paint_manager());
-      if (!multi_panel_->Create(box, PumpAbove(box))) {
+      if (!multi_panel_->Create(box, duilib_base::NotifyPumpAbove(box))) {
         if (box->GetItemIndex(multi_panel_) < 0)
           delete multi_panel_;
         multi_panel_ = nullptr;
