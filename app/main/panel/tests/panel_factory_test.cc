@@ -66,7 +66,12 @@ class PanelFactoryTest : public ::testing::Test {
     tab_ = new DuiLib::CTabLayoutUI;
     pm_.AttachDialog(tab_);
   }
-  void TearDown() override { SetWebPageMaker(nullptr); }
+  // A case's market store on its stack leaves with it however the case
+  // ends, so that no later case reaches it.
+  void TearDown() override {
+    SetWebPageMaker(nullptr);
+    data_center::SetMarketStore(nullptr);
+  }
 
   WindowPump pump_;  // outlives the panels registered with it
   DuiLib::CPaintManagerUI pm_;
@@ -473,6 +478,9 @@ TEST_F(PanelFactoryTest, WatchlistRowsShowTheMarketsNames) {
 // them with the kit's control factory.
 TEST(HsListPageTest, FactoryTableListsBothGridHosts) {
   ASSERT_TRUE(frame_test::LoadPackage());
+  // Only these: an earlier case of the program may have supplied the
+  // program's other controls (every case supplies what it uses).
+  app_main_frame::ForgetCustomControlCreatorsForTesting();
   SupplyGridControlCreators();
   EXPECT_EQ((std::vector<std::wstring>{L"CGridCtrlUI", L"COptionExUI", L"CDelButtonExUI",
                                        L"CContainerzxgExUI", L"CZXGTabLayoutUI", L"CMiniGridCtrlUI",
