@@ -25,6 +25,7 @@
 #include "app/panels/web/web_layout_panel.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
+#include "app/store/tests/store_test_util.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "app/zxg/zxg_object.h"
 #include "base/client_log_mgr.h"
@@ -381,7 +382,7 @@ TEST_F(PanelFactoryTest, HsListIsReadAgainWhenTheCodeTablesAreRenewed) {
     }
     engine->UpdateMarketCodes(1, answer);
   };
-  fill({});
+  data_center::ForgetMarketCodes(1);  // No Shanghai shares yet.
   PanelFactory f;
   ASSERT_TRUE(f.CreatePanel(3, tab_, &pump_));
   auto* hs = static_cast<MarketHushenPanel*>(f.FindPanel(3)->GetInterface(L"MarketHushenPanel"));
@@ -469,7 +470,7 @@ TEST_F(PanelFactoryTest, WatchlistRowsShowTheMarketsNames) {
   EXPECT_EQ(names(), (std::vector<std::wstring>{L"浦发银行", L"贵州茅台"}));
   ZxgGroupStore::GetGroup(group).Clear();
   SetZxgListedLookup(nullptr);
-  engine->UpdateMarketCodes(1, {});
+  data_center::ForgetMarketCodes(1);
   data_center::SetMarketStore(nullptr);
 }
 
