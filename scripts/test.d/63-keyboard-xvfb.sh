@@ -33,7 +33,7 @@ cat >"$work/wapi_files/http/web/home.html" <<'HTML'
 <!doctype html><html><head><meta charset="utf-8"><title>首页</title>
 <style>body{margin:0;background:#e8f1f4;color:#222;font:18px sans-serif}
 input{margin:20px 28px;width:360px;height:36px;font:18px sans-serif}</style></head>
-<body><input id="q" autofocus placeholder="the page asks for the keyboard">
+<body><input id="q" autofocus placeholder="输入股票代码、名称或拼音">
 <script>
 const q = document.getElementById('q');
 window.focus();

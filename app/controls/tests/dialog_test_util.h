@@ -34,14 +34,23 @@ inline std::string ReadBytes(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Opens the built skin package, its index and text bundle, and registers
+// Opens the built skin package (once per program) with its index, makes
+// the text table exactly the package's text and address bundles on every
+// call (an earlier case of the program may have emptied the table, put the
+// web-API peers' addresses in it or added texts of its own), and registers
 // the dialog controls.
 inline bool LoadSkin() {
   static const bool loaded =
       DuiLib::OpenSkinPackageFile(std::string(VSKA_BINARY_DIR) + "/bin/VSKARes.zip");
+  if (!loaded)
+    return false;
+  DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
+  rm->ResetTextMap();
+  const bool strings = rm->LoadLanguage(rm->GetXmlPath(L"IDR_I18N_STRING_XML"));
+  const bool urls = rm->LoadLanguage(rm->GetXmlPath(L"IDR_I18N_URL_XML"));
   for (const app_controls::ControlClass& c : app_controls::DialogControlClasses())
     DuiLib::CControlFactory::GetInstance()->RegistControl(c.name, c.create);
-  return loaded;
+  return strings && urls;
 }
 
 inline void Pump() {
@@ -145,6 +154,13 @@ class ScopedLog {
 class OwnerWindow : public DuiLib::WindowImplBase {
  public:
   explicit OwnerWindow(std::wstring skin) : skin_(std::move(skin)) {}
+  // A window still open (Close only posts its WM_CLOSE) is destroyed with
+  // the object, so that no message queued for it reaches the freed object
+  // in a later case's message pump.
+  ~OwnerWindow() override {
+    if (GetHWND() != nullptr && ::IsWindow(GetHWND()))
+      ::DestroyWindow(GetHWND());
+  }
   void Notify(DuiLib::TNotifyUI& msg) override {
     if (msg.sType == DUI_MSGTYPE_CLICK && msg.pSender)
       clicks.push_back(msg.pSender->GetName().str());

@@ -52,11 +52,7 @@ class AccountServices : public quote_access::testing::FakeQuoteAccess,
   std::wstring CurrentAccountName() override { return account; }
   void Use(FixtureSource* market) {
     source = market;
-    key_search.clear();
-    for (const auto& [m, entries] : source->markets()) {
-      for (const auto& entry : entries)
-        key_search.insert({m, entry.code});
-    }
+    key_search = keyboard_test::KeySearchOf(*source);
   }
   std::wstring account = L"tester";
   FixtureSource* source = nullptr;

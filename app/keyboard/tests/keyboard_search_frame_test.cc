@@ -88,11 +88,7 @@ class Services : public quote_access::testing::FakeQuoteAccess, public keyboard:
   // The key-search lists and the code look-ups of |market|.
   void Use(FixtureSource* market) {
     source = market;
-    key_search.clear();
-    for (const auto& [m, entries] : source->markets()) {
-      for (const auto& entry : entries)
-        key_search.insert({m, entry.code});
-    }
+    key_search = keyboard_test::KeySearchOf(*source);
     unknown_code = [this](int16_t m, const std::string& code,
                           data_center::KeySearchStockInfo* info) {
       auto it = source->markets().find(m);

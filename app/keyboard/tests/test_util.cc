@@ -99,4 +99,13 @@ void BuildIndex(KeyBoardSearchMgr* mgr, FixtureSource* source) {
   keyboard::BuildSearchIndex(mgr, source);
 }
 
+std::set<std::pair<int16_t, std::string>> KeySearchOf(const FixtureSource& source) {
+  std::set<std::pair<int16_t, std::string>> keys;
+  for (const auto& [market, entries] : source.markets()) {
+    for (const auto& entry : entries)
+      keys.insert({market, entry.code});
+  }
+  return keys;
+}
+
 }  // namespace keyboard_test

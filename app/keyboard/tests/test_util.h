@@ -3,8 +3,10 @@
 #ifndef APP_KEYBOARD_TESTS_TEST_UTIL_H_
 #define APP_KEYBOARD_TESTS_TEST_UTIL_H_
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,10 @@ std::vector<FixtureSecurity> GeneratedCodes();
 // Builds |mgr|'s index over |source|, markets in ascending order as the
 // store does.
 void BuildIndex(KeyBoardSearchMgr* mgr, FixtureSource* source);
+
+// Every security of |source| as (market, GBK code), the key-search list the
+// quote access answers over it.
+std::set<std::pair<int16_t, std::string>> KeySearchOf(const FixtureSource& source);
 
 }  // namespace keyboard_test
 

@@ -84,6 +84,9 @@ class AuthObjectTest : public ::testing::Test {
   void SetUp() override {
     // No network runtime: the program's quote side finds no connection.
     login_test::EndNetworkRuntime();
+    // No text table: each message shows as its text id (an earlier case of
+    // the program may have loaded the skin's texts).
+    DuiLib::CResourceManager::GetInstance()->ResetTextMap();
     ASSERT_NE(nullptr, getcwd(cwd_, sizeof(cwd_)));
   }
   void TearDown() override {

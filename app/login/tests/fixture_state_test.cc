@@ -24,12 +24,16 @@ TEST(FixtureStateTest, TheNextFixtureFindsTheTextsRootsAndRuntimeItNeeds) {
   ASSERT_TRUE(Peers().sim->ok());
   const std::wstring sim_domain = Peers().sim->Domain("https_a");
 
-  // The peers replace the whole table with their address bundle; the skin's
-  // load brings back its texts and its own addresses, and drops what a
-  // fixture added.
+  // The peers replace the whole table with the open skin package's bundles
+  // (none before a case opened it) under their address bundle, dropping
+  // what a fixture added; the skin's load brings back its texts and its own
+  // addresses, and drops what a fixture added.
+  rm->LoadLanguage(L"<Language><Text id=\"IDR_FIXTURE_ONLY\" value=\"x\"/></Language>");
   wapi_test::ResetPeers();
   ASSERT_EQ(sim_domain, rm->GetText(L"IDR_URL_DOMAIN_NAME1").str());
-  ASSERT_FALSE(rm->HasText(L"IDR_TEXT_SERVER_STATUS_BEST"));
+  ASSERT_FALSE(rm->HasText(L"IDR_FIXTURE_ONLY"));
+  ASSERT_EQ(!rm->GetXmlPath(L"IDR_I18N_STRING_XML").IsEmpty(),
+            rm->HasText(L"IDR_TEXT_SERVER_STATUS_BEST"));
   ASSERT_TRUE(login_test::LoadSkin());
   rm->LoadLanguage(L"<Language><Text id=\"IDR_FIXTURE_ONLY\" value=\"x\"/></Language>");
   ASSERT_TRUE(login_test::LoadSkin());

@@ -139,6 +139,11 @@ std::vector<std::wstring> RegisterCustomControls() {
   return done;
 }
 
+void ForgetCustomControlCreatorsForTesting() {
+  for (Row& r : Table())
+    r.fn = nullptr;
+}
+
 std::wstring DecodeLooseBundle(std::string_view bytes) {
   // Only a genuine UTF-8 byte-order mark is dropped; the text is converted
   // from UTF-8 directly so that characters outside GBK survive.

@@ -41,6 +41,10 @@ bool SetCustomControlCreator(std::wstring_view class_name, DuiLib::CreateClass f
 // Registers every table row with a creator; returns the names registered.
 std::vector<std::wstring> RegisterCustomControls();
 
+// Tests: forgets every creator supplied, the table as at start-up (the
+// kit's control factory keeps what it registered).
+void ForgetCustomControlCreatorsForTesting();
+
 // A loose bundle's bytes as text: UTF-8 with an optional byte-order mark,
 // converted directly (characters outside GBK kept). A leading '?' that is
 // not a byte-order mark stays.

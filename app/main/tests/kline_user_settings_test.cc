@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/charts/kline/kline_interaction.h"
@@ -28,6 +29,10 @@ class KLineUserSettingsTest : public ::testing::Test {
     dir_ = tmpl;
     work_ = dir_ + "/work/";
     std::filesystem::create_directories(work_);
+    // The program's data root before the case, put back after it: a case
+    // after this one must find the root it had, not none.
+    if (const char* old = std::getenv("VSKA_USER_DATA_DIR"))
+      old_root_ = old;
     setenv("VSKA_USER_DATA_DIR", dir_.c_str(), 1);
     // User 22 is current with qjtj 1; user 11 keeps its own values.
     std::ofstream(work_ + "custom.xml")
@@ -40,9 +45,13 @@ class KLineUserSettingsTest : public ::testing::Test {
   }
   void TearDown() override {
     kline::g_nKLineSettingQjtj = kline::g_nKLineSettingKxdq = kline::g_nKLineSettingGpdb = 0;
-    unsetenv("VSKA_USER_DATA_DIR");
+    if (old_root_)
+      setenv("VSKA_USER_DATA_DIR", old_root_->c_str(), 1);
+    else
+      unsetenv("VSKA_USER_DATA_DIR");
     std::filesystem::remove_all(dir_);
   }
+  std::optional<std::string> old_root_;
   std::unique_ptr<UserDataMgr> Open() {
     return std::make_unique<UserDataMgr>(std::wstring(work_.begin(), work_.end()));
   }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <fstream>
 
+#include "app/store/market.h"
 #include "datacenter/tests/frame_builder.h"
 
 namespace data_center {
@@ -61,6 +62,13 @@ LoadedStore::LoadedStore(const StoreDirs& dirs, bool import) {
   std::vector<std::string> names = dirs.download_names();
   imported = engine.ImportDownloadedFiles(names);
   engine.Reload(names, &reloaded);
+}
+
+void ForgetMarketCodes(int16_t market) {
+  CPTDBEngine* engine = CPTDBEngine::GetInstance();
+  if (CMarket* m = engine->GetMarket(market))
+    m->Clear();
+  engine->BuildKeySearchIndex();
 }
 
 }  // namespace data_center

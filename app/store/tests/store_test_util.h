@@ -44,6 +44,11 @@ struct LoadedStore {
   std::vector<FileImportResult> reloaded;
 };
 
+// Empties |market|'s code list in the process's engine. An empty whole list
+// leaves a market's codes as they were (as a server's empty answer must),
+// so a case that filled the list for itself takes it off this way.
+void ForgetMarketCodes(int16_t market);
+
 }  // namespace data_center
 
 #endif  // APP_STORE_TESTS_STORE_TEST_UTIL_H_

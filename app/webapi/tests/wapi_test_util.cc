@@ -301,6 +301,14 @@ void LoadUrlBundle(const std::vector<std::wstring>& domains,
   xml += L"</Language>";
   DuiLib::CResourceManager* rm = DuiLib::CResourceManager::GetInstance();
   rm->ResetTextMap();
+  // The text table is the whole program's: a test that opened the skin
+  // package keeps its texts and page addresses (a later test of the same
+  // program reads them), only the web API's keys are this bundle's.
+  for (const wchar_t* bundle : {L"IDR_I18N_STRING_XML", L"IDR_I18N_URL_XML"}) {
+    const DuiLib::CDuiString path = rm->GetXmlPath(bundle);
+    if (!path.IsEmpty())
+      rm->LoadLanguage(path);
+  }
   rm->LoadLanguage(xml.c_str());
 }
 

@@ -101,7 +101,8 @@ Json::Value Envelope(const Json::Value& status, const Json::Value& data, int htt
 // A URL bundle for the window kit's text table: every key of |keys| as
 // "https://#DOMAINNAME#/<KEY>?NAME=$NAME$" (the probe IDR_URL_TEST without
 // a query) and the domains IDR_URL_DOMAIN_NAME1.. as given. Replaces the
-// table's texts.
+// table's texts: afterwards it holds the open skin package's bundles (none
+// when no package is open) under these.
 void LoadUrlBundle(const std::vector<std::wstring>& domains,
                    const std::vector<std::wstring>& keys = {},
                    const std::wstring& scheme = L"https");

@@ -229,7 +229,17 @@ TEST(FileRegistryStoreTest, TheMoveAsideReachesTheLogOnceItIsThere) {
   TempDir dir;
   const std::string path = dir.path() + "/registry.dat";
   std::ofstream(path, std::ios::binary) << "not a registry\n";
+  // Lines earlier cases left waiting (no sink then) go to a sink of their
+  // own first, so that only this case's line waits; and the sink is gone
+  // again however the case ends.
+  SetDiagnosticSink([](const char*) {});
   SetDiagnosticSink(nullptr);
+  struct NoSinkAfter {
+    ~NoSinkAfter() {
+      SetDiagnosticSink(nullptr);
+      g_diagnostic_lines = nullptr;
+    }
+  } no_sink_after;
   FileRegistryStore store(path);
   DWORD d = 0;
   EXPECT_FALSE(store.GetDword(kKey, L"x", &d));
@@ -243,8 +253,6 @@ TEST(FileRegistryStoreTest, TheMoveAsideReachesTheLogOnceItIsThere) {
   // Later lines go straight to the sink.
   ReportDiagnostic("next");
   EXPECT_EQ(2u, lines.size());
-  SetDiagnosticSink(nullptr);
-  g_diagnostic_lines = nullptr;
 }
 
 // A key path of 300,000 components used to build a tree whose recursive writer and

@@ -32,6 +32,9 @@ TEST(ZBCommMgrTest, EntriesComeFromTheSkinTexts) {
 }
 
 TEST(ZBCommMgrTest, AnUnknownNameIsAddedEmptyOnce) {
+  // The catalogue is built once, from the texts there are at its first use,
+  // as the program builds it after loading its skin.
+  zb_testing::LoadSkinTexts();
   ZBCommMgr* mgr = ZBCommMgr::GetInstance();
   const size_t before = mgr->table().size();
   EXPECT_EQ(mgr->GetZBCommInfo(L"没有这个指标"), ZBCommInfo{});

@@ -12,6 +12,7 @@
 #include "app/main/frame/program_controls.h"
 
 #include "app/main/frame/tests/test_util.h"
+#include "platform/webview/cef_web_ui.h"
 
 namespace {
 
@@ -120,7 +121,22 @@ DuiLib::CControlUI* MakeProbe() {
   return new ProbeControl;
 }
 
+// The table and the kit's control factory as at start-up: no creator
+// supplied, nothing registered but the kit's own controls and the web view,
+// which the embedded browser's layer registers when the program loads.
+// The program's other cases supply and register what they use themselves.
+void StartUpControlTables() {
+  app_main_frame::ForgetCustomControlCreatorsForTesting();
+  DuiLib::CControlFactory::DeleteInstance();
+  DuiLib::CControlFactory::GetInstance()->RegistControl(L"CCefWebUI", &CCefWebUI::CreateControl);
+}
+
 TEST(CustomControlTableTest, TableHoldsTheFiftySixNamesInOrderAndRegistersSuppliedOnes) {
+  StartUpControlTables();
+  // The probe leaves with the case.
+  struct Restore {
+    ~Restore() { StartUpControlTables(); }
+  } restore;
   const std::vector<std::wstring>& names = app_main_frame::CustomControlNames();
   ASSERT_EQ(56u, names.size());
   EXPECT_EQ(L"CGridCtrlUI", names.front());

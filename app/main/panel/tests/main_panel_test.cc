@@ -27,6 +27,7 @@
 #include "app/panels/watchlist/market_mine_warning_frame.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
+#include "app/store/tests/store_test_util.h"
 #include "app/webapi/data_wapi.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/encoding.h"
@@ -97,7 +98,7 @@ class MainPanelTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, {});
+    data_center::ForgetMarketCodes(1);
     data_center::SetMarketStore(nullptr);
   }
   data_center::CPTDBMarketStore store_{data_center::CPTDBEngine::GetInstance()};

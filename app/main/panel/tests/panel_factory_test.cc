@@ -25,6 +25,7 @@
 #include "app/panels/web/web_layout_panel.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
+#include "app/store/tests/store_test_util.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "app/zxg/zxg_object.h"
 #include "base/client_log_mgr.h"
@@ -66,7 +67,12 @@ class PanelFactoryTest : public ::testing::Test {
     tab_ = new DuiLib::CTabLayoutUI;
     pm_.AttachDialog(tab_);
   }
-  void TearDown() override { SetWebPageMaker(nullptr); }
+  // A case's market store on its stack leaves with it however the case
+  // ends, so that no later case reaches it.
+  void TearDown() override {
+    SetWebPageMaker(nullptr);
+    data_center::SetMarketStore(nullptr);
+  }
 
   WindowPump pump_;  // outlives the panels registered with it
   DuiLib::CPaintManagerUI pm_;
@@ -376,7 +382,7 @@ TEST_F(PanelFactoryTest, HsListIsReadAgainWhenTheCodeTablesAreRenewed) {
     }
     engine->UpdateMarketCodes(1, answer);
   };
-  fill({});
+  data_center::ForgetMarketCodes(1);  // No Shanghai shares yet.
   PanelFactory f;
   ASSERT_TRUE(f.CreatePanel(3, tab_, &pump_));
   auto* hs = static_cast<MarketHushenPanel*>(f.FindPanel(3)->GetInterface(L"MarketHushenPanel"));
@@ -464,7 +470,7 @@ TEST_F(PanelFactoryTest, WatchlistRowsShowTheMarketsNames) {
   EXPECT_EQ(names(), (std::vector<std::wstring>{L"浦发银行", L"贵州茅台"}));
   ZxgGroupStore::GetGroup(group).Clear();
   SetZxgListedLookup(nullptr);
-  engine->UpdateMarketCodes(1, {});
+  data_center::ForgetMarketCodes(1);
   data_center::SetMarketStore(nullptr);
 }
 
@@ -473,6 +479,9 @@ TEST_F(PanelFactoryTest, WatchlistRowsShowTheMarketsNames) {
 // them with the kit's control factory.
 TEST(HsListPageTest, FactoryTableListsBothGridHosts) {
   ASSERT_TRUE(frame_test::LoadPackage());
+  // Only these: an earlier case of the program may have supplied the
+  // program's other controls (every case supplies what it uses).
+  app_main_frame::ForgetCustomControlCreatorsForTesting();
   SupplyGridControlCreators();
   EXPECT_EQ((std::vector<std::wstring>{L"CGridCtrlUI", L"COptionExUI", L"CDelButtonExUI",
                                        L"CContainerzxgExUI", L"CZXGTabLayoutUI", L"CMiniGridCtrlUI",

@@ -6,6 +6,7 @@
 
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
+#include "app/store/tests/store_test_util.h"
 #include "datacenter/data_center_signals.h"
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
@@ -49,7 +50,7 @@ class StockWatchingTest : public ::testing::Test {
   }
   void TearDown() override {
     for (int16_t market : {0, 1})
-      data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(market, {});
+      data_center::ForgetMarketCodes(market);
     data_center::SetMarketStore(nullptr);
   }
   struct Listed {

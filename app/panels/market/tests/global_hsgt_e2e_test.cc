@@ -170,6 +170,28 @@ class GlobalHsgtEndToEndTest : public ::testing::Test {
   qnet::test::QuoteSim sim_;
 };
 
+// Takes |page| out of |host| and closes |window| however the case ends (a
+// failed assertion returns early): declared after what the page uses, its
+// notify pump and services, so that the page ends before them and not in
+// the window's destructor after them.
+class PageCloser {
+ public:
+  PageCloser(dialog_test::OwnerWindow* window, DuiLib::CContainerUI* host, DuiLib::CControlUI* page)
+      : window_(window), host_(host), page_(page) {}
+  PageCloser(const PageCloser&) = delete;
+  PageCloser& operator=(const PageCloser&) = delete;
+  ~PageCloser() {
+    host_->Remove(page_);
+    window_->Close();
+    dialog_test::Pump();
+  }
+
+ private:
+  dialog_test::OwnerWindow* window_;  // Not owned; outlives this.
+  DuiLib::CContainerUI* host_;        // Not owned; outlives this.
+  DuiLib::CControlUI* page_;          // Owned by |host_| until removed.
+};
+
 // The 最新 text of the index grid's row of |code|.
 std::wstring LastPrice(GridModelZhishu* model, const std::string& code) {
   int column = -1;
@@ -200,6 +222,7 @@ TEST_F(GlobalHsgtEndToEndTest, IndexGridFollowsPushesStopsWhenHiddenAndRegisters
   DuiLib::CNotifyPump pump;
   auto* page = new MarketZhishuPanel(&window.pm());
   ASSERT_TRUE(page->Create(host, &pump));
+  PageCloser closer(&window, host, page);
   host->SetPos(RECT{0, 0, 960, 600});
   dialog_test::Pump();
   auto* model = dynamic_cast<GridModelZhishu*>(page->main_grid()->grid()->model());
@@ -230,9 +253,6 @@ TEST_F(GlobalHsgtEndToEndTest, IndexGridFollowsPushesStopsWhenHiddenAndRegisters
   EXPECT_TRUE(WaitSubscribe("1", "100000300"));
   const std::wstring before = LastPrice(model, "000001");
   ASSERT_TRUE(Until([&] { return LastPrice(model, "000001") != before; }));
-  host->Remove(page);
-  window.Close();
-  dialog_test::Pump();
 }
 
 // The text of column |id| in the row of |code|.
@@ -354,6 +374,7 @@ TEST_F(GlobalHsgtEndToEndTest, ReferencePricesFollowPushesTheirPageAndTheConnect
   QuotesOnly services;
   auto* page = new MarketHushenHangqingHSGTPanel(&window.pm(), &services);
   ASSERT_TRUE(page->Create(host, &pump));
+  PageCloser closer(&window, host, page);
   host->SetPos(RECT{0, 0, 960, 600});
   dialog_test::Pump();
   page->SetVisible(false);
@@ -401,9 +422,6 @@ TEST_F(GlobalHsgtEndToEndTest, ReferencePricesFollowPushesTheirPageAndTheConnect
   EXPECT_TRUE(WaitSubscribe("1", "100600000"));
   const std::wstring before = price();
   ASSERT_TRUE(Until([&] { return price() != before; }));
-  host->Remove(page);
-  window.Close();
-  dialog_test::Pump();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/controls/common_grid_ui.h"
 #include "app/controls/layout_controls.h"
 #include "app/controls/tests/dialog_test_util.h"
+#include "app/duilib_base/date_list_cache.h"
 #include "app/grid/grid_ctrl.h"
 #include "app/panels/tools/pick_list_models.h"
 #include "app/panels/tools/stock_pick_form_panel.h"
@@ -48,6 +49,9 @@ class PickerTest : public ::testing::Test {
     }
     if (!factory->IsRegistered(L"CCommonGridUI"))
       factory->RegistControl(L"CCommonGridUI", &CCommonGridUI::Create);
+    // The pick dates are the whole program's: each case starts without the
+    // ones an earlier page was answered.
+    DateListCache::GetInstance()->list(1).clear();
     host_ = new DuiLib::CVerticalLayoutUI;
     pm_.AttachDialog(host_);
     pm_.AddNotifier(&notifier_);
@@ -55,7 +59,10 @@ class PickerTest : public ::testing::Test {
     ASSERT_TRUE(panel_->Create(host_, &pump_));
     host_->SetPos(RECT{0, 0, 1400, 800});
   }
-  void TearDown() override { pm_.AttachDialog(nullptr); }
+  void TearDown() override {
+    pm_.AttachDialog(nullptr);
+    DateListCache::GetInstance()->list(1).clear();
+  }
   DuiLib::CControlUI* Find(const wchar_t* name) { return pm_.FindSubControlByName(panel_, name); }
   void Notify(const wchar_t* type, DuiLib::CControlUI* sender) {
     ASSERT_NE(sender, nullptr);
@@ -239,6 +246,9 @@ TEST_F(FormTest, DaysThenStatisticsThenTheFirstFormsStocksOverTheWebApi) {
   loops.RunUntil([] { return false; }, std::chrono::milliseconds(1500));
   wapi_test::ResetPeers();
   LoadFormUrls();
+  // The first page's date list may have been answered meanwhile: the page
+  // below starts without pick dates.
+  DateListCache::GetInstance()->list(1).clear();
   Json::Value dates(Json::objectValue);
   dates["dateList"].append(20241230);
   dates["dateList"].append(20241231);

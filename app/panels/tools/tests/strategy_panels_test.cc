@@ -301,6 +301,9 @@ TEST_F(StrategyPanelsTest, DateThenCountsThenTheLargestStocksOverTheWebApi) {
   wapi_test::AppLoopsEnv loops;
   loops.RunUntil([] { return false; }, std::chrono::milliseconds(1500));
   wapi_test::ResetPeers();
+  // One of them may be the first page's date list, answered: the page
+  // below starts without pick dates, as the program's first page does.
+  DateListCache::GetInstance()->list(1).clear();
   Json::Value dates(Json::objectValue);
   dates["dateList"].append(20241230);
   dates["dateList"].append(20241231);
@@ -338,9 +341,9 @@ TEST_F(StrategyPanelsTest, DateThenCountsThenTheLargestStocksOverTheWebApi) {
   const Json::Value log = sim->Log("/IDR_URL_GET_MASS_STOCK");
   ASSERT_EQ(1u, log.size());
   EXPECT_EQ("{\"tradeDate\":20241231,\"type\":\"突破\"}\n", log[0]["body"].asString());
-  EXPECT_NE(
-      std::string::npos,
-      sim->Log("/IDR_URL_GET_SEARCHSERVER_DATE_LIST")[0]["query"].asString().find("SIZE=500"));
+  EXPECT_NE(std::string::npos,
+            sim->Log("/IDR_URL_GET_SEARCHSERVER_DATE_LIST")[0]["query"].asString().find("SIZE=500"))
+      << sim->Log().toStyledString();
   wapi_test::ResetPeers();
 }
 

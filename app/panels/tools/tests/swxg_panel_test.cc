@@ -183,6 +183,9 @@ class SwxgPanelTest : public ::testing::Test {
       factory->RegistControl(L"CCommonGridUI", &CCommonGridUI::Create);
     DateListCache::GetInstance()->panel_dates().clear();
     ASSERT_TRUE(wapi_test::Peers().sim && wapi_test::Peers().sim->ok());
+    // The shared peers as they start: no routes or requests an earlier case
+    // of the program left.
+    wapi_test::ResetPeers();
     host_ = new DuiLib::CVerticalLayoutUI;
     pm_.Init(owner_.GetHWND());
     pm_.AttachDialog(host_);
