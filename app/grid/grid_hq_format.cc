@@ -2,6 +2,7 @@
 // sort key, from the security's quote, finance and code records.
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "app/grid/grid_model_hq_base.h"
 #include "app/grid/grid_services.h"
@@ -58,6 +59,26 @@ std::wstring Stripped(std::wstring text) {
   return text;
 }
 
+// True when |text| is a number whose digits are all 0: the value rounds to
+// zero at the shown decimals. A NaN or empty text is none.
+bool ShowsZero(const std::wstring& text) {
+  bool zero = false;
+  for (wchar_t c : text) {
+    if (c >= L'1' && c <= L'9')
+      return false;
+    zero = zero || c == L'0';
+  }
+  return zero;
+}
+
+// A signed figure's text and colour: a value that shows as zero reads
+// without a sign and in the neutral colour |equal|, whatever its sign.
+std::pair<std::wstring, COLORREF> Signed(std::wstring text, COLORREF color, COLORREF equal) {
+  if (ShowsZero(text))
+    return {Stripped(std::move(text)), equal};
+  return {std::move(text), color};
+}
+
 std::wstring Price(double v, const KeySearchStockInfo& info) {
   std::wstring out;
   miscutil::FormatNumber(&out, info.decimals, v);
@@ -86,11 +107,15 @@ GridCellData GridModelHQBase::FormatCell(const QuoteRow& row,
     cell.textColor = color;
     return cell;
   };
+  auto set_signed = [&](std::wstring text, COLORREF color, COLORREF equal) {
+    auto [shown, shown_color] = Signed(std::move(text), color, equal);
+    return set(std::move(shown), shown_color);
+  };
   // Columns whose first test is "last < 1e-5": "---" is pale there.
   auto live_value = [&](double v, bool zero_is_none, auto&& text, COLORREF color) {
     if (f.no_last || IsNo(v) || (zero_is_none && miscutil::IsZero(v)))
       return dash(kPale);
-    return set(text(v), color);
+    return set_signed(text(v), color, kPale);
   };
   switch (id) {
     case 0:
@@ -102,7 +127,7 @@ GridCellData GridModelHQBase::FormatCell(const QuoteRow& row,
     case 2:
       if (f.not_traded || IsNo(q.changePercent) || f.suspended)
         return dash(kGrey);
-      return set(Stripped(Percent(q.changePercent)), Sign(q.change, 0, kGrey));
+      return set_signed(Percent(q.changePercent), Sign(q.change, 0, kGrey), kGrey);
     case 3:
       // Not traded (a suspended stock usually is not) or no price: "---";
       // only then does a suspended row show its previous close.
@@ -124,7 +149,7 @@ GridCellData GridModelHQBase::FormatCell(const QuoteRow& row,
     case 4:
       if (f.not_traded || IsNo(q.change) || f.suspended)
         return dash(kGrey);
-      return set(Stripped(Price(q.change, info)), Sign(q.change, 0, kGrey));
+      return set_signed(Price(q.change, info), Sign(q.change, 0, kGrey), kGrey);
     case 5:
       if (f.not_traded || q.volume == kNoCount64 || f.suspended)
         return dash(kGrey);
@@ -144,7 +169,7 @@ GridCellData GridModelHQBase::FormatCell(const QuoteRow& row,
       const double net = hq_fields::MainNetBuy(q);
       if (f.no_last || IsNo(ratio) || IsNo(net) || miscutil::IsZero(net))
         return dash(kPale);
-      return set(Percent(ratio), Sign(ratio, 0, kPale));
+      return set_signed(Percent(ratio), Sign(ratio, 0, kPale), kPale);
     }
     case 16:
     case 17:
@@ -165,7 +190,7 @@ GridCellData GridModelHQBase::FormatCell(const QuoteRow& row,
         const COLORREF color = text == L"0.00%" ? kGrey : kCyan;
         return set(std::move(text), color);
       }
-      return set(std::move(text), Sign(v, 0, kGrey));
+      return set_signed(std::move(text), Sign(v, 0, kGrey), kGrey);
     }
     case 20: {
       const double pe = hq_fields::PeRatio(q);
@@ -275,9 +300,7 @@ GridCellData GridModelHQBase::FormatCell(const QuoteRow& row,
     }
     case 54: {
       const double v = hq_fields::ChangeRate(q);
-      return live_value(
-          v, false, [](double x) { return Stripped(Percent(x)); },
-          Sign(q.lastPrice, hq_fields::ChangeRateBase(q), kPale));
+      return live_value(v, false, Percent, Sign(q.lastPrice, hq_fields::ChangeRateBase(q), kPale));
     }
     case 56:
     case 57:

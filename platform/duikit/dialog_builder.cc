@@ -20,7 +20,11 @@ CDuiString W(const char* utf8) {
   return sysapi::Utf8ToWide(utf8 ? utf8 : "");
 }
 
-void ApplyManagerElement(const pugi::xml_node& node, CPaintManagerUI* pm) {
+// A part layout (one built into a window that already holds controls, or
+// into a parent control) shares the window's fonts: it adds the font ids the
+// window lacks and keeps the window's default font and the fonts the window
+// already has, since the window's other controls draw with them.
+void ApplyManagerElement(const pugi::xml_node& node, CPaintManagerUI* pm, bool part) {
   const char* tag = node.name();
   if (strcasecmp(tag, "Font") == 0) {
     int id = node.attribute("id").as_int(-1);
@@ -31,6 +35,11 @@ void ApplyManagerElement(const pugi::xml_node& node, CPaintManagerUI* pm) {
     bool italic = ParseBool(W(node.attribute("italic").value()));
     if (name.IsEmpty())
       name = _T("微软雅黑");
+    if (part) {
+      if (id >= 0 && !pm->HasFont(id))
+        pm->AddFont(id, name, size, bold, underline, italic);
+      return;
+    }
     if (id >= 0)
       pm->AddFont(id, name, size, bold, underline, italic);
     if (ParseBool(W(node.attribute("default").value())))
@@ -159,11 +168,12 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback,
   if (!root)
     return nullptr;
   if (pManager && strcasecmp(root.name(), "Window") == 0) {
+    const bool part = pParent != nullptr || pManager->GetRoot() != nullptr;
     for (pugi::xml_attribute a : root.attributes())
       pManager->SetWindowAttribute(W(a.name()), W(a.value()));
     for (pugi::xml_node n : root.children()) {
       if (n.type() == pugi::node_element && IsManagerElement(n.name()))
-        ApplyManagerElement(n, pManager);
+        ApplyManagerElement(n, pManager, part);
     }
   }
   return Parse(*m_nodes, pParent, pManager);

@@ -3,7 +3,9 @@
 // or XML text beginning with "<". The <Window> element's attributes, fonts
 // (<Font id name size bold underline italic default>), images
 // (<Image name file>) and default attribute lists (<Default name value>)
-// go to the paint manager; every other element is a control made by the
+// go to the paint manager; a layout built into a parent control or into a
+// window that already holds controls adds only the font ids the window
+// lacks (the window's fonts and default font stay). Every other element is a control made by the
 // control factory as "C" + tag + "UI", or else by the builder callback,
 // with its attributes applied in order. The control elements are read once
 // into a table of wide tags and attribute pairs (and included layouts

@@ -213,6 +213,7 @@ class CPaintManagerUI {
   const TFontInfo* GetFontInfo(int id);
   const TFontInfo* GetFontInfo(HFONT hFont);
   bool RemoveFont(int id);
+  bool HasFont(int id) const { return m_mFonts.count(id) != 0; }
 
   // ---- Images ----
   // Loads (once) an image by skin path; null when it cannot be read.

@@ -363,6 +363,12 @@ def _quote_records(walk, security_id):
     walk["low"] = min(walk["low"], last)
     walk["volume"] += rng.randint(100, 5000) * 100
     stamp = _walk_stamp()
+    # The walked prices of the last five minutes, for the rise speed.
+    history = walk.setdefault("history", [])
+    now = time.monotonic()
+    history.append((now, last))
+    while len(history) > 1 and history[1][0] <= now - RISE_SPEED_SECONDS:
+        history.pop(0)
     amount = walk["volume"] * last // 10000  # raw volume x price, in 0.01
     snapshot = {"security_id": security_id, "time": stamp, "pre_close": pre,
                 "open": walk["open"], "high": walk["high"], "low": walk["low"],
@@ -376,6 +382,25 @@ def _quote_records(walk, security_id):
             "ext_value1": (security_id % 900 + 100) * 10 ** 11,  # total value x 100
             "ext_value2": (security_id % 700 + 50) * 10 ** 11}
     return snapshot, calc
+
+
+# The rise speed is the change over the last five minutes.
+RISE_SPEED_SECONDS = 300
+
+
+def walk_rise_speed(walk):
+    """The whole-market record's "aux3" of a walked security, by the shares'
+    rule: the change of the last price over the last five minutes in percent
+    x 10,000, against the open while the walk is younger than that."""
+    cut = time.monotonic() - RISE_SPEED_SECONDS
+    before = walk["open"]
+    for stamp, price in walk.get("history", ()):
+        if stamp > cut:
+            break
+        before = price
+    if before <= 0:
+        return 0
+    return int(round((walk["last"] - before) / before * 100 * 10000))
 
 
 MINUTE = struct.Struct("<iIIIIIqq4x")
@@ -772,6 +797,7 @@ async def step_live(conn, step):
                         fields = {k: v for k, v in snap.items() if k not in ("time", "state")}
                         fields.update({k: v for k, v in calc.items() if k != "security_id"})
                         fields.update(foreign_markets.contract_fields(s, done))
+                        fields["aux3"] = walk_rise_speed(_quote_state(conn, s.sid, seed))
                         rows.append(bytes(market_record(width, fields)))
                     await _send_rows(conn, data_type, prefix, rows, width, sent)
                     blocks += 1

@@ -167,9 +167,8 @@ void CFSLineChartPanelUI::LayoutButtons() {
   if (nCompactMode == 1) {
     for (auto& b : toolButtons)
       b.SetVisible(0);
-    const int h = kAxisHeight;
-    zbButton.Move(cl + rcControl.right - 55, (h - 26) / 2 + rcControl.bottom + ct - 2 * h + 10, 40,
-                  26);
+    const RECT r = CompactZbButtonRect();
+    zbButton.Move(cl + r.left, ct + r.top, r.right - r.left, r.bottom - r.top);
     zbButton.SetVisible(1);
     return;
   }
@@ -187,6 +186,12 @@ void CFSLineChartPanelUI::LayoutButtons() {
   for (int i : {0, 2, 3, 4})
     toolButtons[i].SetVisible(1);
   zbButton.SetVisible(0);
+}
+
+RECT CFSLineChartPanelUI::CompactZbButtonRect() const {
+  const int h = kAxisHeight;
+  const int top = (h - 26) / 2 + rcControl.bottom - 2 * h + 10;
+  return {rcControl.right - 55, top, rcControl.right - 15, top + 26};
 }
 
 void CFSLineChartPanelUI::DrawButtons(HDC target) {

@@ -384,6 +384,9 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // and the indicator button "指标"; made once the host window exists.
   void CreateIt();
   void LayoutButtons();
+  // The compact chart's "指标" button in the chart's own coordinates: over
+  // the right scale, at the foot of the volume area.
+  RECT CompactZbButtonRect() const;
   void DrawButtons(HDC target);
   // Whether the right-click menu shows the item of |text| and its command
   // tag (-1 for an item the chart does not know, which is hidden).

@@ -670,13 +670,23 @@ void CFSLineChartPanelUI::DrawVolumeScale(HDC dc) {
   const std::wstring label = unit == 0   ? hand
                              : unit == 1 ? FsText(IDR_TEXT_BIZ_WAN, L"万") + hand
                                          : FsText(IDR_TEXT_BIZ_YI, L"亿") + hand;
+  // A label is drawn only clear of the one drawn below it on its side (the
+  // unit at the foot of the left scale) and, in the compact chart, of the
+  // "指标" button over the right scale: low rows leave a label out rather
+  // than draw it over another or under the button.
+  const RECT none{0, 0, 0, 0};
+  const RECT button = nCompactMode == 1 ? CompactZbButtonRect() : none;
+  RECT below_left{rcMain.left - 70, rcVolume.bottom - 16, rcMain.left - 5, rcVolume.bottom};
+  RECT below_right = none;
+  auto clear = [](const RECT& a, const RECT& b) {
+    return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+  };
   for (int f = 0; f <= nVolumeRows; ++f) {
     const int bottom = static_cast<int>(rcVolume.bottom - f * dVolumeRowHeight + 8);
     RECT lr{rcMain.left - 70, bottom - 16, rcMain.left - 5, bottom};
     RECT rr{rcMain.right + 5, bottom - 16, rcMain.right + 75, bottom};
     if (f == 0) {
-      DrawTextIn(dc, {lr.left, rcVolume.bottom - 16, lr.right, rcVolume.bottom}, label,
-                 kSingle | DT_RIGHT, crVolumeText);
+      DrawTextIn(dc, below_left, label, kSingle | DT_RIGHT, crVolumeText);
       continue;
     }
     const double value = dVolumeStep * f;
@@ -687,8 +697,14 @@ void CFSLineChartPanelUI::DrawVolumeScale(HDC dc) {
     Line(dc, rcPrice.left, mid, rcPrice.right, mid, f == nVolumeRows ? 0xff323840 : crGrid);
     if (bShowAuction)
       Line(dc, rcAuction.left, mid, rcAuction.right, mid, crAuctionGrid);
-    DrawTextIn(dc, lr, text, kSingle | DT_RIGHT, crVolumeText);
-    DrawTextIn(dc, rr, text, kSingle | DT_LEFT, crVolumeText);
+    if (clear(lr, below_left)) {
+      DrawTextIn(dc, lr, text, kSingle | DT_RIGHT, crVolumeText);
+      below_left = lr;
+    }
+    if (clear(rr, below_right) && clear(rr, button)) {
+      DrawTextIn(dc, rr, text, kSingle | DT_LEFT, crVolumeText);
+      below_right = rr;
+    }
   }
 }
 

@@ -173,13 +173,13 @@ TEST(GridModelHQBaseTest, FormatCellFollowsEachColumnsRule) {
          q.change = -0.00001;
          q.changePercent = -0.0001;
        },
-       2, L"0.00%", kDown, 0},
+       2, L"0.00%", kGrey, 0},
       {"rate of own base never -0.00%",
        [](Q q) {
          q.flowValues[data_center::MFlowStatBlock::kPeriodChange] = -0.001;
          q.flowValues[data_center::MFlowStatBlock::kBasePrice] = 10.0;
        },
-       54, L"0.00%", kUp, 0},
+       54, L"0.00%", kPale, 0},
       {"amplitude 0.00% is grey", [](Q q) { q.amplitude = 0; }, 18, L"0.00%", kGrey, 0},
       {"amplitude otherwise cyan", [](Q) {}, 18, L"7.00%", GridModelHQBase::kCyan, 0},
       {"P/E below zero", [](Q q) { q.extPrices2[1] = -3; }, 20, L"亏损", GridModelHQBase::kLight,
@@ -232,6 +232,50 @@ TEST(GridModelHQBaseTest, FormatCellFollowsEachColumnsRule) {
     EXPECT_EQ(c.text, cell.text);
     EXPECT_EQ(c.color, cell.color);
     EXPECT_EQ(c.tint, cell.tint);
+  }
+}
+
+// A signed figure that rounds to zero at its two decimals shows without a
+// sign and in the column's neutral colour.
+TEST(GridModelHQBaseTest, SignedCellsThatShowZeroAreNeutral) {
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    int id;  // 2 change percent, 4 change, 12 main net ratio, 19 rise speed, 56 3-day change.
+    double v;
+    std::wstring text;
+    COLORREF color;
+  };
+  const Case kCases[] = {
+      {19, -0.004, L"0.00%", kGrey}, {19, -0.005, L"-0.01%", kDown}, {19, 0.004, L"0.00%", kGrey},
+      {19, -0.0, L"0.00%", kGrey},   {19, kNaN, L"nan%", kGrey},     {19, 0.006, L"0.01%", kUp},
+      {2, -0.004, L"0.00%", kGrey},  {2, 0.004, L"0.00%", kGrey},    {4, -0.004, L"0.00", kGrey},
+      {4, -0.005, L"-0.01", kDown},  {12, -0.004, L"0.00%", kPale},  {56, -0.004, L"0.00%", kPale},
+      {56, -0.0, L"0.00%", kPale},   {56, -1.0, L"-1.00%", kDown},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "column " << c.id << " value " << c.v);
+    StockHqRecord q = Traded();
+    switch (c.id) {
+      case 2:
+        q.changePercent = c.v;
+        q.change = c.v;
+        break;
+      case 4:
+        q.change = c.v;
+        break;
+      case 12:
+        q.flowValues[data_center::MFlowStatBlock::kCombinedShare] = c.v;
+        q.flowValues[data_center::MFlowStatBlock::kCombinedNet] = 1e6;
+        break;
+      case 19:
+        q.stat.statValues[0] = c.v;
+        break;
+      default:
+        q.periodBlocks[1].values[data_center::MFlowStatBlock::kPeriodChange] = c.v;
+    }
+    const Cell cell = Format(q, c.id);
+    EXPECT_EQ(c.text, cell.text);
+    EXPECT_EQ(c.color, cell.color);
   }
 }
 

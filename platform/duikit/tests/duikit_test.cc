@@ -307,6 +307,49 @@ TEST(DialogBuilderTest, TheLoadedLayoutBuildsAgainAsTheFirstTime) {
   EXPECT_EQ(nullptr, builder.Create(nullptr, &pm));
 }
 
+TEST(DialogBuilderTest, PartLayoutsKeepTheWindowsFonts) {
+  CPaintManagerUI pm;
+  CDialogBuilder window;
+  CControlUI* root = window.Create(
+      _T("<Window><Font id=\"0\" size=\"12\" default=\"true\"/>")
+      _T("<Font id=\"1\" size=\"14\" bold=\"true\"/><Font id=\"2\" size=\"13\"/>")
+      _T("<VerticalLayout name=\"body\"/></Window>"),
+      nullptr, nullptr, &pm);
+  ASSERT_NE(nullptr, root);
+  // A page built into the window's body, and a row built into the window
+  // that holds controls, both redefining the window's font ids.
+  CDialogBuilder page;
+  ASSERT_NE(nullptr, page.Create(_T("<Window><Font id=\"0\" size=\"15\" default=\"true\"/>")
+                                 _T("<Font id=\"1\" size=\"20\" bold=\"true\"/>")
+                                 _T("<Font id=\"1020\" size=\"20\" bold=\"true\"/>")
+                                 _T("<Label name=\"price\"/></Window>"),
+                                 nullptr, nullptr, &pm, root));
+  ASSERT_TRUE(pm.AttachDialog(root));
+  CDialogBuilder row;
+  CControlUI* row_root = row.Create(
+      _T("<Window><Font id=\"2\" size=\"18\"/>")
+      _T("<Font id=\"1016\" size=\"16\" bold=\"true\"/>")
+      _T("<Label name=\"cell\"/></Window>"),
+      nullptr, nullptr, &pm);
+  ASSERT_NE(nullptr, row_root);
+  struct Case {
+    int id;  // -1: the default font.
+    int size;
+    bool bold;
+  };
+  const Case kCases[] = {
+      {-1, 12, false}, {0, 12, false},   {1, 14, true},
+      {2, 13, false},  {1020, 20, true}, {1016, 16, true},
+  };
+  for (const Case& c : kCases) {
+    const TFontInfo* info = c.id < 0 ? pm.GetDefaultFontInfo() : pm.GetFontInfo(c.id);
+    ASSERT_NE(nullptr, info) << c.id;
+    EXPECT_EQ(c.size, info->iSize) << c.id;
+    EXPECT_EQ(c.bold, info->bBold) << c.id;
+  }
+  delete row_root;
+}
+
 TEST(DialogBuilderTest, NamesCompareWithoutLetterCase) {
   struct Case {
     LPCTSTR a;

@@ -125,6 +125,38 @@ TEST_F(FsPaintTest, LabelsNeverOverlap) {
     EXPECT_GE(rects[i].left, rects[i - 1].right) << i;
 }
 
+// The volume scale's labels (the unit, then a value a row) never overlap one
+// another, and in the compact chart none lies under the "指标" button; the
+// unit and at least one value stay.
+TEST_F(FsPaintTest, VolumeLabelsKeepClearOfEachOtherAndOfTheButton) {
+  auto clear = [](const RECT& a, const RECT& b) {
+    return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+  };
+  for (int mode : {0, 1}) {
+    for (int h = 160; h <= 420; h += 6) {
+      SCOPED_TRACE(::testing::Message() << "mode " << mode << " height " << h);
+      CFSLineChartPanelUI ch;
+      testing::FillChart(&ch, 420, h, 1, false);
+      ch.SetCompactMode(mode);
+      ch.SetPos({0, 0, 420, h});
+      HDC dc = gfx::CreateRecordingDc(420, h);
+      ch.DrawVolumeScale(dc);
+      std::vector<RECT> rects;
+      for (const auto& op : gfx::TakeRecordedOps(dc))
+        if (op.kind == gfx::DcOp::kText)
+          rects.push_back(op.rect);
+      DeleteDC(dc);
+      ASSERT_GE(rects.size(), 2u);
+      for (size_t i = 0; i < rects.size(); ++i) {
+        for (size_t j = i + 1; j < rects.size(); ++j)
+          EXPECT_TRUE(clear(rects[i], rects[j])) << i << " and " << j;
+        if (mode == 1)
+          EXPECT_TRUE(clear(rects[i], ch.CompactZbButtonRect())) << i;
+      }
+    }
+  }
+}
+
 TEST_F(FsPaintTest, VolumeBarsStayInsideTheAreaInHands) {
   testing::FillChart(&chart, 900, 560, 1, false);
   const auto ops = Layer();
