@@ -127,6 +127,8 @@ def make_funds(seed=86):
             "industryStatistics": [{"blockName": b, "ratio": _round(r * 100.0 / total, 1)}
                                    for b, r in zip(ind, ratios)],
         })
+        # A fund's best average return is at least its current one.
+        funds[-1]["maxReturnAvg"] = max(funds[-1]["maxReturnAvg"], funds[-1]["returnAvg"])
     return funds
 
 
@@ -206,6 +208,9 @@ def positions(holder_id):
             "startEndDateInt": rng.choice((20241231, 20250331, 20250630, 20250930, 20251231)),
             "floatRatioHigh": _round(rng.uniform(-10, 120)),
         })
+        # The highest floating return since the first buy is at least the
+        # current one.
+        out[-1]["floatRatioHigh"] = max(out[-1]["floatRatioHigh"], out[-1]["floatingProfitLoss"])
     return out
 
 
