@@ -209,8 +209,13 @@ def positions(holder_id):
             "floatRatioHigh": _round(rng.uniform(-10, 120)),
         })
         # The highest floating return since the first buy is at least the
-        # current one.
-        out[-1]["floatRatioHigh"] = max(out[-1]["floatRatioHigh"], out[-1]["floatingProfitLoss"])
+        # current one; the change follows the status: none while unchanged,
+        # the whole holding of a new one, more on an addition, less on a
+        # reduction or an exit.
+        r = out[-1]
+        r["floatRatioHigh"] = max(r["floatRatioHigh"], r["floatingProfitLoss"])
+        step = max(abs(r["changeVolume"]), 10000)
+        r["changeVolume"] = {0: 0, 1: qty, 2: min(step, qty)}.get(status, -step)
     return out
 
 

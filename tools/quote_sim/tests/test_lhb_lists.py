@@ -146,7 +146,8 @@ class LhbListsTest(unittest.TestCase):
 
 
 class PrivateFundReturnsTest(unittest.TestCase):
-    """A best return is never below the current one (tools/wapi_sim/pe_funds.py)."""
+    """A best return is never below the current one, and a position's change
+    follows its status (tools/wapi_sim/pe_funds.py)."""
 
     def test_best_returns_reach_the_current_ones(self):
         sys.path.insert(0, os.path.join(ROOT, "tools", "wapi_sim"))
@@ -154,8 +155,19 @@ class PrivateFundReturnsTest(unittest.TestCase):
         for f in pe_funds.FUNDS + pe_funds.SERIES:
             self.assertGreaterEqual(f["maxReturnAvg"], f["returnAvg"], f["holderId"])
             for p in pe_funds.positions(f["holderId"]):
-                self.assertGreaterEqual(p["floatRatioHigh"], p["floatingProfitLoss"],
-                                        (f["holderId"], p["stockId"]))
+                where = (f["holderId"], p["stockId"])
+                self.assertGreaterEqual(p["floatRatioHigh"], p["floatingProfitLoss"], where)
+                # The change has the sign of the status: 0 none, 1 new (the
+                # whole holding), 2 added, 3 reduced, 4 left.
+                change, status = p["changeVolume"], p["holdingStatus"]
+                if status == 0:
+                    self.assertEqual(0, change, where)
+                elif status == 1:
+                    self.assertEqual(p["holdingQuantity"], change, where)
+                elif status == 2:
+                    self.assertGreater(change, 0, where)
+                else:
+                    self.assertLess(change, 0, where)
 
 
 if __name__ == "__main__":
