@@ -57,6 +57,16 @@ class LhbListsTest(unittest.TestCase):
                     self.assertEqual(e.name, self.lists["names"][row["stockCode"]])
                     self.assertEqual(2 if e.market == 1 else 1, row["marketType"])
                     self.assertAlmostEqual(float(r[e.row, k]) * 100, row["priceChg"], places=1)
+                    # The best close of the five days after the listing; the
+                    # newest day has none yet.
+                    closes, _, _ = self.market.history()
+                    after = closes[e.row, k + 1:k + 6]
+                    if len(after):
+                        self.assertAlmostEqual(
+                            (float(after.max()) / float(closes[e.row, k]) - 1) * 100,
+                            row["fiveHighChg"], places=1)
+                    else:
+                        self.assertNotIn("fiveHighChg", row)
                     if row["waveType"] in (1, 4):
                         self.assertGreaterEqual(row["priceChg"], 7)
                     elif row["waveType"] == 2:
