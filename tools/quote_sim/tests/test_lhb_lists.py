@@ -57,6 +57,11 @@ class LhbListsTest(unittest.TestCase):
                     self.assertEqual(e.name, self.lists["names"][row["stockCode"]])
                     self.assertEqual(2 if e.market == 1 else 1, row["marketType"])
                     self.assertAlmostEqual(float(r[e.row, k]) * 100, row["priceChg"], places=1)
+                    closes, _, _ = self.market.history()
+                    span = closes[e.row, max(0, k - 59):k + 1]
+                    where = (closes[e.row, k] - span.min()) / (span.max() - span.min())
+                    self.assertEqual(2 if where >= 2 / 3 else 1 if where <= 1 / 3 else 0,
+                                     row["highAndLow"])
                     # The best close of the five days after the listing; the
                     # newest day has none yet.
                     closes, _, _ = self.market.history()
