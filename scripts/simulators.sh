@@ -271,8 +271,9 @@ PY
   # day's fund rankings) is the web-API server's "/qs/<host>/" path.
   printf '[files]\nquote_server_prefix=http://127.0.0.1:%s/qs/\n' "$vska_wapi_port" \
     >>"$work/install/config/wapi.ini"
-  python3 - "$vska_wapi_port" <<'PY'
+  python3 - "$vska_wapi_port" "$vska_sim_market" <<'PY'
 import json, os, sys, urllib.request
+market = sys.argv[2] if len(sys.argv) > 2 else ""
 order = json.dumps({"route": "/IDR_URL_UPGRADE", "fixture": "ClientVersion/newer"}).encode()
 urllib.request.urlopen(urllib.request.Request(
     "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"), timeout=10).read()
@@ -290,11 +291,14 @@ for route, fixture in (("/IDR_URL_GET_LOGIN_BANNER", "GetLoginBanner/ok"),
                        # real-time values of its two leader-model indicators.
                        ("/IDR_URL_GET_LHB_ZXSB_KLINE", "GetLhbLastestOnListStockInfo/ok"),
                        # The dragon-tiger page's list of the last trading
-                       # day and the seats of a listed stock.
+                       # day and the seats of a listed stock (the simulated
+                       # market's own lists instead when it runs).
                        ("/IDR_URL_GET_LHB_ZXSB_STOCK", "GetLhbLastestOnListStock/day"),
                        ("/IDR_URL_GET_LHB_ZXSB_STOCK_BRANCH", "GetLhbLastestOnListStockBranch/day"),
                        ("/IDR_URL_GET_LTMX_ZB_DATA_REAL_TIME_GZZZ", "GetLtmxZbDataRealTimeGzzz/ok"),
                        ("/IDR_URL_GET_LTMX_ZB_DATA_REAL_TIME_QSQB", "GetLtmxZbDataRealTimeQsqb/ok")):
+    if market and route.startswith("/IDR_URL_GET_LHB_ZXSB_STOCK"):
+        continue
     order = json.dumps({"route": route, "fixture": fixture}).encode()
     urllib.request.urlopen(urllib.request.Request(
         "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"),
@@ -306,9 +310,19 @@ if os.environ.get("VSKA_SIM_LEVEL2_USER", "0") != "1":
     urllib.request.urlopen(urllib.request.Request(
         "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"),
         timeout=10).read()
-# The trading days of the main panel's date controls.
-order = json.dumps({"route": "/IDR_URL_GET_TRADE_DATE_LIST",
-                    "fixture": "GetSearchServerDayList/trade_days"}).encode()
+# The trading days of the main panel's date controls: the simulated
+# market's last ten (weekdays before today) when it runs.
+order = {"route": "/IDR_URL_GET_TRADE_DATE_LIST", "fixture": "GetSearchServerDayList/trade_days"}
+if market:
+    import datetime
+    days, day = [], datetime.date.today()
+    while len(days) < 10:
+        day -= datetime.timedelta(days=1)
+        if day.weekday() < 5:
+            days.append(int(day.strftime("%Y%m%d")))
+    order = {"route": order["route"], "inline": {"body": {"status": 1, "message": "ok",
+                                                          "data": {"dateList": days}}}}
+order = json.dumps(order).encode()
 urllib.request.urlopen(urllib.request.Request(
     "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"), timeout=10).read()
 # The stock-diagnosis answers follow the stock the program asks about.
@@ -320,6 +334,13 @@ order = json.dumps({"route": "/IDR_URL_GET_PNWF_MENU", "fixture": "GetPnwfMenu/o
 urllib.request.urlopen(urllib.request.Request(
     "http://127.0.0.1:%s/__control" % sys.argv[1], data=order, method="POST"), timeout=10).read()
 PY
+  # The simulated market's dragon-tiger lists of its last ten trading days
+  # (tools/fixtures/make_lhb_answers.py): the listed shares, their seats
+  # and summaries, named as the code table names them.
+  if [ -n "$vska_sim_market" ]; then
+    "$vska_python" "$root/tools/fixtures/make_lhb_answers.py" --market "$vska_sim_market" \
+      --port "$vska_wapi_port"
+  fi
   # The loose bundle wins over the packaged one: all of its texts, with the
   # server as the service domain.
   python3 - "$root/skin/url_bundle.xml" "$work/install/url_bundle.xml" "127.0.0.1:$vska_wapi_tls_port" \

@@ -10,8 +10,9 @@
 # its subscriptions at the quote simulator) and "bk_ahb" its AH block
 # (global_hk.png); the navigation's "main_gold" opens the gold page
 # (gold.png). Then 数据 ("sjjk_btn") → 沪深港通 ("menu_sjjk_hsgt") opens the
-# connect page on the web-API simulator's connect fixtures (60 days,
-# 400 minute records, no 深股通 head figures, a text quota, an empty
+# connect page on today's trading day of the web-API simulator
+# (tools/wapi_sim/hsgt_flows.py: 60 days, the Hong Kong sessions' minutes
+# of the southbound flow, no 深股通 head figures, a text quota, an empty
 # Shenzhen day list): the northbound view (hsgt_north.png), "op_nxzj" the
 # southbound view (hsgt_south.png), and back north "checkmore_btn" the
 # day's top traded stocks (hsgt_date.png); the simulator's request log
@@ -35,10 +36,9 @@ vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert compare
 vska_xvfb_stage_start "$root" "$debug" "$out" "global_*.png" global
 rm -f "$out/gold.png" "$out"/hsgt_*.png
 status="$work/global.status"
-for op in NETVALMINUTE:GetNetValMinute SNFUNDDATA:GetSnFundDataInfo SNFUND_SOUTH:GetSnFundSouthInfo \
-  CJG:GetSDCJG; do
-  vska_wapi_route "/IDR_URL_HSGT_${op%%:*}" "${op#*:}/hsgt"
-done
+# The connect page's answers of today's trading day (tools/wapi_sim/hsgt_flows.py);
+# it prints the number of the southbound flow's minutes.
+python3 "$root/tools/wapi_sim/hsgt_flows.py" --port "$vska_wapi_port" >"$work/hsgt_minutes"
 
 # Runs inside the X server; writes what went wrong to the status file.
 # Exit codes: 0 done, 2 no ready line, 3 no navigation button, 5 no index
@@ -141,7 +141,7 @@ inside='
   sleep 1.5
   shoot "$out/hsgt_north.png" >/dev/null
   click_rect "$(named_rect "\[MarketHushenHangqingHSGTPanel\] page\[0\]" "op_nxzj")"
-  wait_line "\[MarketHushenHangqingHSGTPanel\] southbound trend\[400\]" 50 ||
+  wait_line "\[MarketHushenHangqingHSGTPanel\] southbound trend\[$(cat "$work/hsgt_minutes")\]" 50 ||
     { echo "a click on op_nxzj showed no southbound answer" >"$status"; stop 10; }
   sleep 1.5
   shoot "$out/hsgt_south.png" >/dev/null

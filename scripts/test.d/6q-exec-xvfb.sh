@@ -22,8 +22,9 @@
 # "option_exec_position_per_month" the monthly increase and reduction
 # counts (exec_month.png) and "option_dec_position_pool" the decrease pool
 # (exec_dec.png). Then "menu_kestrixpt_wzjy"
-# shows the foreign-capital container (exec_foreign.png) and 工具 →
-# "menu_zzgj_smdt" the private-fund container (exec_sm.png). The web-API
+# shows the foreign-capital container on today's institution lists
+# (exec_foreign.png) and 工具 → "menu_zzgj_smdt" the private-fund container
+# on the newest quarter's pool (exec_sm.png). The web-API
 # server's request log must hold the follow-list request and the "ggjy"
 # stay report. Ends with SIGTERM and the ordered shutdown. Skips, saying
 # why, when the tools are missing or no X server can start.
@@ -61,13 +62,45 @@ for date in "$past" "$today"; do
     --count 40 --families exec_short,exec_long,exec_incr,exec_decr --seed "$seed" >/dev/null
   seed=7
 done
-python3 - "$vska_wapi_port" "$past" "$today" <<'PY'
+# The foreign-capital container's institutions (with each one's details)
+# and the newest two finished quarters of the foreign and private-fund
+# pools, as the server publishes them today.
+quarters="$(python3 -c 'import datetime as d
+t = d.date.today(); q = (t.month - 1) // 3; y = t.year
+out = []
+for _ in range(2):
+    y, q = (y - 1, 4) if q == 0 else (y, q)
+    out.append("%d-%d" % (y, q)); q -= 1
+print(",".join(out))')"
+python3 "$root/tools/fixtures/make_holder_files.py" "$work/wapi_files/http" --date "$today" \
+  --count 40 --families foreign_hero --seed 11 --base-info "$work/foreign_base_info.json" >/dev/null
+python3 "$root/tools/fixtures/make_holder_files.py" "$work/wapi_files/http" --date "$today" \
+  --count 14 --families foreign_quarters,sm_quarters --quarters "$quarters" --seed 5 >/dev/null
+python3 - "$vska_wapi_port" "$past" "$today" "$work/foreign_base_info.json" <<'PY'
 import json, sys, urllib.request
 port, past, today = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 def control(order):
     urllib.request.urlopen(urllib.request.Request(
         "http://127.0.0.1:%s/__control" % port, data=json.dumps(order).encode(), method="POST"),
         timeout=10).read()
+# The holder service's seasons and screens (tools/wapi_sim/holder_screens.py)
+# and each foreign institution's details.
+control({"screens": {"today": str(today)}})
+for code, answer in json.load(open(sys.argv[4], encoding="utf-8")).items():
+    control({"route": "/IDR_URL_GET_CIRHOLDER_BASE_INFO?CODE=" + code, "inline": {"body": answer}})
+# The chosen institution's trade records and latest positions.
+control({"route": "/IDR_URL_GET_CIRHOLDER_TRADE_RECORD", "fixture": "GetCirHolderTradeRecord/ok"})
+held = [("600519", 1, 1652.3, 2326000, "增持"), ("601318", 1, 45.8, 90320000, "减持"),
+        ("000858", 0, 128.4, 10550000, "新进"), ("300750", 0, 186.2, 25760000, "增持"),
+        ("600036", 1, 31.9, 143200000, "不变")]
+positions = [{"declareClosePrice": price, "declareDate": "2026-10-30", "endDate": "2026-09-30",
+              "holdNum": num, "holderForeignNum": 3 + k, "holdDirection": way, "industry": "",
+              "stockId": (100000000 if sh else 200000000) + int(code), "highestProfitRatio": 0.2}
+             for k, (code, sh, price, num, way) in enumerate(held)]
+control({"route": "/IDR_URL_GET_CIRHOLDER_LAST_POSITION", "inline": {"body": {
+    "status": 1, "message": "ok", "data": {"total": len(positions), "pages": 1, "pageNum": 1,
+    "pageSize": 20, "size": len(positions), "hasPreviousPage": False, "hasNextPage": False,
+    "list": positions}}}})
 control({"route": "/IDR_URL_GET_EXEC_DATE_LIST",
          "inline": {"body": {"status": 1, "message": "ok", "data": [past, today]}}})
 # The follows: none yet; a follow of 天津农业 (600006, in no watchlist

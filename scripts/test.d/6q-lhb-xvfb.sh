@@ -35,17 +35,24 @@ source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify convert compare || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "lhb_*.png" lhb
 status="$work/lhb.status"
-# The day's sector star chart file on the file CDN: the fixtures' blocks
-# with their three ranking numbers.
+# The sector star chart files of the market's last trading days on the
+# file CDN: the fixtures' blocks with their three ranking numbers.
 python3 - "$work/wapi_files/https_a/KData/sector_star_chart" <<'PY'
-import os, sys
+import datetime, os, sys
 folder = sys.argv[1]
 os.makedirs(folder, exist_ok=True)
-lines = ["date\tid\tname\thot\tlimit\tchg\tmain"]
-for n, bid in enumerate((800880301, 800880302, 800880319, 800881001)):
-    lines.append("20261218\t%d\tx\t%d\t%d\t%d\t%d" % (bid, 4 - n, 2 + n, 150 - n * 20, 380000000 - n * 7000000))
-with open(os.path.join(folder, "sector_star_chart_20261218.txt"), "w") as f:
-    f.write("\n".join(lines) + "\n")
+day, days = datetime.date.today(), []
+while len(days) < 10:
+    day -= datetime.timedelta(days=1)
+    if day.weekday() < 5:
+        days.append(day.strftime("%Y%m%d"))
+for date in days:
+    lines = ["date\tid\tname\thot\tlimit\tchg\tmain"]
+    for n, bid in enumerate((800880301, 800880302, 800880319, 800881001)):
+        lines.append("%s\t%d\tx\t%d\t%d\t%d\t%d" % (date, bid, 4 - n, 2 + n, 150 - n * 20,
+                                                   380000000 - n * 7000000))
+    with open(os.path.join(folder, "sector_star_chart_%s.txt" % date), "w") as f:
+        f.write("\n".join(lines) + "\n")
 PY
 sed -i "s|<Text id=\"IDR_URL_CDN\" value=\"[^\"]*\"|<Text id=\"IDR_URL_CDN\" value=\"https://127.0.0.1:$vska_wapi_tls_port/\"|" \
   "$work/install/url_bundle.xml"

@@ -41,14 +41,14 @@ status="$work/hld.status"
 
 today="$(date +%Y%m%d)"
 python3 "$root/tools/fixtures/make_holder_files.py" "$work/wapi_files/http" --date "$today" \
-  --count 40 --families foreign_hero --seed 11 >/dev/null
+  --count 40 --families foreign_hero --seed 11 --base-info "$work/foreign_base_info.json" >/dev/null
 # The private funds' holdings of the well-known shares (私募被套股).
 python3 "$root/tools/fixtures/make_holder_files.py" "$work/wapi_files/http" --date "$today" \
   --count 14 --families sm_hook --seed 5 >/dev/null
 # The shareholder-monitoring page, served as a hosted page.
 mkdir -p "$work/wapi_files/http/web"
 cp "$root/tools/wapi_sim/pages/shareholders.html" "$work/wapi_files/http/web/"
-python3 - "$vska_wapi_port" <<'PY'
+python3 - "$vska_wapi_port" "$work/foreign_base_info.json" <<'PY'
 import json, sys, urllib.request
 port = sys.argv[1]
 def control(order):
@@ -95,7 +95,9 @@ for page in (1, 2, 3):
 control({"route": "/IDR_URL_GET_STAFF_STOCK", "inline": pages})
 # The chosen institution's details: base information and trade records of
 # the web API's fixtures, latest positions in well-known shares.
-control({"route": "/IDR_URL_GET_CIRHOLDER_BASE_INFO", "fixture": "GetCirHolderBaseInfo/ok"})
+# Each institution's own details, as its row of the list has them.
+for code, answer in json.load(open(sys.argv[2], encoding="utf-8")).items():
+    control({"route": "/IDR_URL_GET_CIRHOLDER_BASE_INFO?CODE=" + code, "inline": {"body": answer}})
 # The top-10 holders of a hooked stock.
 control({"route": "/IDR_URL_GET_SM_STOCK_TOP10_HOLDERS", "fixture": "GetLastSeasonTop10Holders/ok"})
 control({"route": "/IDR_URL_GET_CIRHOLDER_TRADE_RECORD", "fixture": "GetCirHolderTradeRecord/ok"})

@@ -34,10 +34,16 @@ vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "lhs_*.png" lhs
 status="$work/lhs.status"
 # The statistics files of the last trading day under one version stamp.
-python3 "$root/tools/fixtures/make_hero_stat_files.py" "$work/wapi_files/https_a" \
-  --date 20261218 --stamp "v$(date +%s)"
-vska_wapi_route /IDR_URL_LHB_STOCK_SUMMARY_LIST GetLhbStockToStocksSummary/ok
-vska_wapi_route /IDR_URL_LHB_BRANCH_STOCK_LIST GetLhbSeatToStocksSummary/ok
+# The statistics name the simulated market's shares, its listed ones first;
+# the stock and seat summaries are its dragon-tiger lists' (lhb_lists.py of
+# the web-API server).
+[ -n "$vska_sim_market" ] || { echo "$stage: FAILED: the simulated market is off (VSKA_SIM_MARKET=0)"; exit 1; }
+last_day="$(python3 -c 'import datetime as d
+t = d.date.today() - d.timedelta(days=1)
+while t.weekday() > 4: t -= d.timedelta(days=1)
+print(t.strftime("%Y%m%d"))')"
+"$vska_python" "$root/tools/fixtures/make_hero_stat_files.py" "$work/wapi_files/https_a" \
+  --date "$last_day" --stamp "v$(date +%s)" --market "$vska_sim_market"
 for r in CAP_INFO_LIST:GetCapInfoList CAP_SEAT_LIST:GetCapSeatList CAP_STOCK_LIST:GetCapStockList \
   ADD_FOLLOW_CAP:AddFollowCap CANCEL_FOLLOW_CAP:CancelFollowCap; do
   vska_wapi_route "/IDR_URL_${r%%:*}" "${r#*:}/ok"

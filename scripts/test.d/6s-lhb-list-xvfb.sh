@@ -8,7 +8,7 @@
 # keeps the three rows of three stars and more, 全部星级 gives all back.
 # "hy_category_btn" opens the Shenwan industries by pinyin initial
 # (lhl_menu.png); a click into the search edit closes it. Typing the code
-# of 600000's industry in the simulated market (tools/quote_sim) drops
+# of the first listed share's industry in the simulated market drops
 # down the matching industry (lhl_search.png); "zxsb_search_btn" keeps the
 # rows of that industry (lhl_industry.png), "zxsb_reset_btn" gives the
 # eleven back. Ends with SIGTERM and the ordered shutdown. Under a minute.
@@ -28,16 +28,19 @@ source "$root/scripts/simulators.sh"
 vska_xvfb_usable "$stage" "$screen" Xvfb xdotool import identify || exit 0
 vska_xvfb_stage_start "$root" "$debug" "$out" "lhl_*.png" lhl
 status="$work/lhl.status"
-# The second-level Shenwan industry of 600000 in the simulated market
-# (the data files' blocks 8811xx follow the same seed).
+# The second-level Shenwan industry of the first share of the newest
+# dragon-tiger list of the simulated market (tools/fixtures/make_lhb_answers.py;
+# the data files' blocks 8811xx follow the same seed).
 industry=""
 if [ -n "$vska_sim_market" ]; then
-  industry="$("$vska_python" - "$root/tools/quote_sim" "${VSKA_SIM_SEED:-1}" "${VSKA_SIM_SHARES:-5000}" <<'PY'
+  industry="$("$vska_python" - "$root/tools/fixtures" "$vska_sim_market" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[1])
-import market_model as mm
-m = mm.Market(int(sys.argv[2]), int(sys.argv[3]))
-print(881101 + m.by_id[mm.SH + 600000].industry)
+import make_lhb_answers
+m = make_lhb_answers.market_of(sys.argv[2])
+lists = make_lhb_answers.make(m, 1)
+first = next(iter(lists["days"].values()))[0]
+print(881101 + next(e for e in m.shares if e.code == first["stockCode"]).industry)
 PY
 )"
 fi

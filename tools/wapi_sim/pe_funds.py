@@ -127,6 +127,8 @@ def make_funds(seed=86):
             "industryStatistics": [{"blockName": b, "ratio": _round(r * 100.0 / total, 1)}
                                    for b, r in zip(ind, ratios)],
         })
+        # A fund's best average return is at least its current one.
+        funds[-1]["maxReturnAvg"] = max(funds[-1]["maxReturnAvg"], funds[-1]["returnAvg"])
     return funds
 
 
@@ -206,6 +208,14 @@ def positions(holder_id):
             "startEndDateInt": rng.choice((20241231, 20250331, 20250630, 20250930, 20251231)),
             "floatRatioHigh": _round(rng.uniform(-10, 120)),
         })
+        # The highest floating return since the first buy is at least the
+        # current one; the change follows the status: none while unchanged,
+        # the whole holding of a new one, more on an addition, less on a
+        # reduction or an exit.
+        r = out[-1]
+        r["floatRatioHigh"] = max(r["floatRatioHigh"], r["floatingProfitLoss"])
+        step = max(abs(r["changeVolume"]), 10000)
+        r["changeVolume"] = {0: 0, 1: qty, 2: min(step, qty)}.get(status, -step)
     return out
 
 

@@ -135,6 +135,10 @@ Control: POST /__control with a JSON object of any of
   (the dragon-tiger seat statistics, /IDR_URL_GET_LHB_HERO_BRANCH_STAT, are
    400 seats of hero_seats.py, paged, sorted and searched as the service
    does, unless a route names the path)
+  {"lhb": {...}}  a market's dragon-tiger lists (lhb_lists.py, made by
+                  tools/fixtures/make_lhb_answers.py): the day lists, seats
+                  and summaries answered from them while no route names
+                  their paths
   {"made_answers": true}  the stock-diagnosis operations and the quote
    server's support and resistance ("/10021/562/<id>") are answered for the
    requested stock (diagnosis.py), the industrial-chain list, reports and
@@ -198,6 +202,7 @@ import diagnosis
 import four_dimensions
 import leader_pools
 import hero_seats
+import lhb_lists
 import holder_screens
 import pe_funds
 import pickers
@@ -1212,6 +1217,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 pe_funds.control({"reset": True})
                 alerts.control({"reset": True})
                 holder_screens.control({"reset": True})
+                lhb_lists.control(None)
+            if isinstance(order.get("lhb"), dict):
+                lhb_lists.control(order["lhb"])
             if isinstance(order.get("screens"), dict):
                 holder_screens.control(order["screens"])
             if isinstance(order.get("pe"), dict):
@@ -1576,6 +1584,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if fixture is None and path in hero_seats.ROUTES:
             entry["fixture"] = "(dragon-tiger seats)"
             hero_seats.handle(self, path, url.query)
+            return
+        if fixture is None and lhb_lists.handles(path):
+            entry["fixture"] = "(dragon-tiger lists)"
+            lhb_lists.handle(self, path, url.query)
             return
         if fixture is None and self.command == "GET" and path == "/IDR_URL_KESTRIXCL_GETTAGDATA":
             entry["fixture"] = "(kestrix tags)"

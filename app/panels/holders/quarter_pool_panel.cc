@@ -451,15 +451,21 @@ GridSortKey GridModelPoolStock<Stat>::GetSortValue(int row, int columnId) {
       return key;
     key.kind = GridSortKey::kInt;
     key.intValue = PoolHolderCount(FindRecord(q.market, q.code), kind_);
+    key.hasValue = key.intValue != kNoValueInt;
   } else if (columnId == 146 || columnId == 147) {
     const Stat r = FindRecord(q.market, q.code);
     key.kind = GridSortKey::kDouble;
     key.doubleValue = static_cast<float>(columnId == 146 ? T::Pct(r) : T::Capital(r));
+    key.hasValue = key.doubleValue != static_cast<float>(kNoValue);
   } else if (columnId == T::kDateColumn || columnId == 149) {
     const Stat r = FindRecord(q.market, q.code);
     key.kind = GridSortKey::kText;
     key.text = columnId == 149 ? r.declareDate : T::Date(r);
+    key.hasValue = !key.text.empty();
   }
+  // The model's own columns are no quote columns: the base left their keys
+  // without value, which would keep the rows in record order under a sorted
+  // header.
   return key;
 }
 

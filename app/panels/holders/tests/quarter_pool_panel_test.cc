@@ -109,6 +109,47 @@ TEST(QuarterPoolTest, ModelsShowThePoolsCountsRatiosAndDates) {
   EXPECT_EQ(0x999999u, none.textColor);
 }
 
+// The pool's own columns sort their rows: the holder count, the ratio, the
+// capital and the date, each in both directions (the count column is the
+// panel's default sort column).
+TEST(QuarterPoolTest, ThePoolsOwnColumnsSortTheRows) {
+  std::vector<SmCirStockStat> records(4);
+  const int counts[] = {4, 2, 5, 3};
+  const double pcts[] = {1.5, 9.25, 0.5, 4.0};
+  const char* dates[] = {"2026-09-30", "2026-06-30", "2026-03-31", "2025-12-31"};
+  for (int i = 0; i < 4; ++i) {
+    records[i].market = 1;
+    records[i].code = "60000" + std::to_string(i);
+    records[i].totalRetailNum = counts[i];
+    records[i].retailHoldPct = pcts[i];
+    records[i].endDate = dates[i];
+  }
+  struct Case {
+    int column;
+    bool ascending;
+    std::vector<std::string> codes;
+  };
+  const Case cases[] = {
+      {2, false, {"600002", "600000", "600003", "600001"}},
+      {2, true, {"600001", "600003", "600000", "600002"}},
+      {3, false, {"600001", "600003", "600000", "600002"}},
+      {3, true, {"600002", "600000", "600003", "600001"}},
+      {7, false, {"600000", "600001", "600002", "600003"}},
+      {7, true, {"600003", "600002", "600001", "600000"}},
+  };
+  for (const Case& c : cases) {
+    GridModelSmPoolStock model;
+    model.InitColumns(records, 0);
+    int current = 0;
+    std::vector<int> selected;
+    model.SortRows(c.column, c.ascending, &current, &selected);
+    std::vector<std::string> codes;
+    for (const auto& row : model.rows)
+      codes.push_back(row.code);
+    EXPECT_EQ(c.codes, codes) << "column " << c.column << (c.ascending ? " up" : " down");
+  }
+}
+
 const std::string& Root() {
   static const std::string root = [] {
     std::string templ = (fs::temp_directory_path() / "vska-quarter-pool.XXXXXX").string();
