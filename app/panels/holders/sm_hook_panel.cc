@@ -223,6 +223,9 @@ GridSortKey GridModelSmHookStock::GetSortValue(int row, int columnId) {
     key.kind = GridSortKey::kInt64;
     key.int64Value = r.totalHoldNum;
   }
+  // The base gives no value for columns that are not quote columns; these
+  // two always show their figure, so they sort by it.
+  key.hasValue = true;
   return key;
 }
 

@@ -83,6 +83,44 @@ TEST(SmHookTest, ModelShowsTheFundsAndSortsLargeHoldings) {
   EXPECT_EQ(nullptr, model.GetRowUserData(2));
 }
 
+TEST(SmHookTest, TheFundCountAndHoldingColumnsSortTheRows) {
+  const int counts[] = {4, 2, 5, 3};
+  const int64_t holdings[] = {3000000, 90000000, 500000, 12000000};
+  std::vector<CirHolderRecordVO> records(4);
+  for (int i = 0; i < 4; ++i) {
+    records[i].market = 1;
+    records[i].code = "60000" + std::to_string(i);
+    records[i].totalNum = counts[i];
+    records[i].totalHoldNum = holdings[i];
+  }
+  struct Case {
+    int column;
+    bool ascending;
+    std::vector<std::string> codes;
+  };
+  const Case cases[] = {
+      {133, false, {"600002", "600000", "600003", "600001"}},
+      {133, true, {"600001", "600003", "600000", "600002"}},
+      {135, false, {"600001", "600003", "600000", "600002"}},
+      {135, true, {"600002", "600000", "600003", "600001"}},
+  };
+  for (const Case& c : cases) {
+    GridModelSmHookStock model;
+    model.InitColumns(records);
+    int index = 0;
+    while (index < model.GetColumnCount() && model.columns[index].id != c.column)
+      ++index;
+    ASSERT_LT(index, model.GetColumnCount()) << c.column;
+    int current = 0;
+    std::vector<int> selected;
+    model.SortRows(index, c.ascending, &current, &selected);
+    std::vector<std::string> codes;
+    for (const auto& row : model.rows)
+      codes.push_back(row.code);
+    EXPECT_EQ(c.codes, codes) << "column " << c.column << (c.ascending ? " up" : " down");
+  }
+}
+
 const std::string& Root() {
   static const std::string root = [] {
     std::string templ = (fs::temp_directory_path() / "vska-sm-hook.XXXXXX").string();
