@@ -373,7 +373,7 @@ void BM_Level2TradeDetailsColumnsPaint(benchmark::State& state) {
     host->SetPos(RECT{0, 0, width, height});
     window.pm().UpdateLayout();
   };
-  DuiLib::CHorizontalLayoutExUI* box = page->TradeListContainer();
+  DuiLib::CHorizontalLayoutExUI* box = page->trades().TradeListContainer();
   // Columns of 30 rows of 30 px.
   box->SetFixedHeight(30 * 30);
   layout();
@@ -384,7 +384,7 @@ void BM_Level2TradeDetailsColumnsPaint(benchmark::State& state) {
   page->OnTransData(ans);
   layout();
   int columns = 0;
-  while (page->TradeColumn(columns))
+  while (page->trades().TradeColumn(columns))
     ++columns;
   const RECT r = box->GetPos();
   HDC dc = CreateCompatibleDC(nullptr);
@@ -396,7 +396,7 @@ void BM_Level2TradeDetailsColumnsPaint(benchmark::State& state) {
   for (auto _ : state)
     view->Paint(dc, r);
   state.counters["columns"] = columns;
-  state.counters["rows"] = columns ? page->TradeColumn(0)->GetCount() : 0;
+  state.counters["rows"] = columns ? page->trades().TradeColumn(0)->GetCount() : 0;
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);

@@ -199,7 +199,7 @@ void BM_HolderRows(benchmark::State& state) {
   s.page()->Bind(1, L"600000", 0);
   s.page()->SelectDetailsTab(2);
   data_wapi_signal::GetStockHolderListRsp rsp;
-  rsp.request.requestId = s.page()->holder_request_id();
+  rsp.request.requestId = s.page()->lists().holder_request_id();
   data_wapi_signal::StockHolderGroup g{61.37, 1.25, L"2026-09-30", {}};
   const wchar_t* changes[] = {L"不变", L"增持", L"新进", L"减持"};
   const wchar_t* types[] = {L"007", L"026", L"705", L"003", L"714"};
@@ -213,7 +213,7 @@ void BM_HolderRows(benchmark::State& state) {
   }
   rsp.groups = {g};
   for (auto _ : state)
-    s.page()->OnGetStockHolderListRsp(1, rsp);
+    s.page()->lists().OnGetStockHolderListRsp(1, rsp);
 }
 BENCHMARK(BM_HolderRows)->Unit(benchmark::kMicrosecond);
 
