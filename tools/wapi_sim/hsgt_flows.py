@@ -25,6 +25,7 @@ import datetime
 import json
 import random
 import urllib.request
+import sim_days
 
 QUOTA = 42e9  # the southbound daily quota of each link, yuan
 TOP_SH = [("600519", "贵州茅台", 1688.0), ("601318", "中国平安", 48.27), ("600036", "招商银行", 33.85),
@@ -46,15 +47,6 @@ def trading_day(day=None):
     while day.weekday() >= 5:
         day -= datetime.timedelta(days=1)
     return day
-
-
-def days_up_to(day, count):
-    out = []
-    while len(out) < count:
-        if day.weekday() < 5:
-            out.append(day)
-        day -= datetime.timedelta(days=1)
-    return out
 
 
 def session_minutes():
@@ -89,7 +81,7 @@ def answers(day):
     dash = day.isoformat()
     # Northbound net buying: a slow swing plus each day's own news.
     history, level = [], rng.uniform(-2e9, 2e9)
-    for d in reversed(days_up_to(day, 60)):
+    for d in reversed(sim_days.weekdays_up_to(day, 60)):
         level = 0.7 * level + rng.gauss(0, 3e9)
         sh = round(level * rng.uniform(0.35, 0.65) + rng.gauss(0, 6e8), 2)
         sz = round(level - sh + rng.gauss(0, 6e8), 2)

@@ -21,6 +21,7 @@ import datetime
 import hashlib
 
 from diagnosis import KNOWN_SHARES
+import sim_days
 
 FOLDER = ("KData", "stat_ranking")
 PREFIX = "inst_percent_ranking_"
@@ -32,15 +33,6 @@ def _unit(*keys):
     """A number in [0, 1) that |keys| pick."""
     digest = hashlib.sha256(":".join(str(k) for k in keys).encode()).digest()
     return int.from_bytes(digest[:6], "big") / float(1 << 48)
-
-
-def _weekdays_up_to(day, count):
-    out = []
-    while len(out) < count:
-        if day.weekday() < 5:
-            out.append(day)
-        day -= datetime.timedelta(days=1)
-    return out
 
 
 def _day_figures(sid, day):
@@ -55,7 +47,7 @@ def ranking_text(day):
     lines = [HEADER]
     stamp = day.strftime("%Y%m%d")
     for period in PERIODS:
-        days = _weekdays_up_to(day, period)
+        days = sim_days.weekdays_up_to(day, period)
         rows = []
         for sid, _name, _close in KNOWN_SHARES:
             net = turnover = 0.0
