@@ -568,26 +568,6 @@ TEST_F(AnalysisTest, CommandsSentByThePagesReachTheHandler) {
   SingleStockPanel::SetCommonCommandHandler(nullptr);
 }
 
-}  // namespace
-
-namespace {
-
-data_wapi_signal::BlockTradeItem Trade(const wchar_t* date,
-                                       int type,
-                                       double ratio,
-                                       const wchar_t* buyer = L"机构专用") {
-  data_wapi_signal::BlockTradeItem t;
-  t.tradeDate = date;
-  t.premiunRatioType = type;
-  t.premiunRatio = ratio;
-  t.dealPrice = 12.864;
-  t.dealVolume = 1250000;
-  t.dealAmt = 16075000;
-  t.buyerName = buyer;
-  t.sellerName = L"华信证券";
-  return t;
-}
-
 // The analysis area's tabs leave the chart alone: on the day K-line, the
 // clicks on 大宗交易 and then 所属板块 (with their grids filled and the
 // block grid choosing its rows, as it does when its rows arrive) keep the
@@ -618,7 +598,8 @@ TEST_F(AnalysisTest, AnalysisTabsKeepTheChartPeriod) {
     EXPECT_EQ(pane->GetCurSel(), 5);
     data_wapi_signal::GetBlockTradeListRsp rsp;
     rsp.request.requestId = panel_->lists().block_trade_request_id();
-    rsp.items = {Trade(L"2026-12-18", 1, 0.01), Trade(L"2026-12-11", 2, -0.01)};
+    rsp.items = {single_detail_test::Trade(L"2026-12-18", 1, 0.01),
+                 single_detail_test::Trade(L"2026-12-11", 2, -0.01)};
     data_wapi_signal::GetCommonSignals().sigGetBlockTradeList(1, rsp);
     dialog_test::Pump();
     expect_day_view("block trades");

@@ -155,22 +155,6 @@ TEST_F(ListsTest, TheHolderPageShowsTheNewestReportOfItsOwnRequest) {
   EXPECT_EQ(list->GetCount(), 0);
 }
 
-data_wapi_signal::BlockTradeItem Trade(const wchar_t* date,
-                                       int type,
-                                       double ratio,
-                                       const wchar_t* buyer = L"机构专用") {
-  data_wapi_signal::BlockTradeItem t;
-  t.tradeDate = date;
-  t.premiunRatioType = type;
-  t.premiunRatio = ratio;
-  t.dealPrice = 12.864;
-  t.dealVolume = 1250000;
-  t.dealAmt = 16075000;
-  t.buyerName = buyer;
-  t.sellerName = L"华信证券";
-  return t;
-}
-
 TEST(GridModelDZJYTest, CellsColumnsAndHeaders) {
   GridModelDZJY model(nullptr, 0x211D1C, 0x2A2625, 0x373332);
   std::wstring text;
@@ -178,8 +162,11 @@ TEST(GridModelDZJYTest, CellsColumnsAndHeaders) {
   UINT format = 0;
   bool markup = true;
   EXPECT_EQ(model.GetCellData(0, 0, false, &text, &colour, &tint, &format, &markup), -1);
-  model.SetTrades({Trade(L"2026-12-18 00:00:00", 2, -0.0115), Trade(L"2026-12-11", 2, 0.0152),
-                   Trade(L"2026-11-27", 3, 0), Trade(L"2026-11-20", 1, 0.02), Trade(L"x", 7, 1)});
+  model.SetTrades({single_detail_test::Trade(L"2026-12-18 00:00:00", 2, -0.0115),
+                   single_detail_test::Trade(L"2026-12-11", 2, 0.0152),
+                   single_detail_test::Trade(L"2026-11-27", 3, 0),
+                   single_detail_test::Trade(L"2026-11-20", 1, 0.02),
+                   single_detail_test::Trade(L"x", 7, 1)});
   const struct {
     int row, column;
     const wchar_t* text;
@@ -244,11 +231,11 @@ TEST_F(ListsTest, BlockTradesFillTheGridFromTheLastRequestAndCopyACell) {
   EXPECT_EQ(panel_->lists().block_trade_model()->code(), L"000001");
   data_wapi_signal::GetBlockTradeListRsp rsp;
   rsp.request.requestId = first;
-  rsp.items = {Trade(L"2026-12-18", 1, 0.01)};
+  rsp.items = {single_detail_test::Trade(L"2026-12-18", 1, 0.01)};
   data_wapi_signal::GetCommonSignals().sigGetBlockTradeList(1, rsp);
   EXPECT_EQ(panel_->lists().block_trade_model()->GetRowCount(), 0);
   rsp.request.requestId = panel_->lists().block_trade_request_id();
-  rsp.items.push_back(Trade(L"2026-12-11", 2, -0.01, L"博远证券"));
+  rsp.items.push_back(single_detail_test::Trade(L"2026-12-11", 2, -0.01, L"博远证券"));
   data_wapi_signal::GetCommonSignals().sigGetBlockTradeList(1, rsp);
   auto* bt = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"stock_bt_tab"));
   EXPECT_EQ(bt->GetCurSel(), 0);

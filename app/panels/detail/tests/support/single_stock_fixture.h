@@ -14,6 +14,7 @@
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/quote_access/tests/support/fake_quote_access.h"
+#include "app/webapi/data_wapi_records.h"
 
 class SingleStockPanel;
 
@@ -143,6 +144,24 @@ class PageHandler : public global::IPageTagHandler {
 
 // Opens the built skin package once.
 bool LoadSkin();
+
+// A block trade of the stock on |date| at a premium of |ratio| (its
+// |type|: 1 premium, 2 discount, 3 at par), bought by |buyer|.
+inline data_wapi_signal::BlockTradeItem Trade(const wchar_t* date,
+                                              int type,
+                                              double ratio,
+                                              const wchar_t* buyer = L"机构专用") {
+  data_wapi_signal::BlockTradeItem t;
+  t.tradeDate = date;
+  t.premiunRatioType = type;
+  t.premiunRatio = ratio;
+  t.dealPrice = 12.864;
+  t.dealVolume = 1250000;
+  t.dealAmt = 16075000;
+  t.buyerName = buyer;
+  t.sellerName = L"华信证券";
+  return t;
+}
 
 }  // namespace single_detail_test
 
