@@ -14,7 +14,6 @@
 #include "app/duilib_base/page_tag_handler.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/quote_access/tests/support/fake_quote_access.h"
-#include "app/webapi/data_wapi_records.h"
 
 class SingleStockPanel;
 
