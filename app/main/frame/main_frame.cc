@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "app/duilib_base/date_list_cache.h"
-#include "app/main/frame/tray_windows.h"
 #include "app/webapi/signal_hubs.h"
 #include "base/log.h"
 #include "base/log_backend.h"
@@ -287,7 +286,7 @@ void MainFrame::OnTrayCallback(LPARAM lParam) {
 void MainFrame::ShowTrayMenu() {
   POINT pt{0, 0};
   ::GetCursorPos(&pt);
-  auto* menu = new TrayIconMenuWnd(m_hWnd, pt.x, pt.y, tray_flashing_);
+  auto* menu = new TrayIconMenuWnd(this, pt.x, pt.y, tray_flashing_);
   if (!menu->Create(m_hWnd, _T("TrayIconMenu"), WS_VISIBLE | WS_OVERLAPPEDWINDOW,
                     WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW)) {
     delete menu;
@@ -296,6 +295,24 @@ void MainFrame::ShowTrayMenu() {
   menu->ShowMenu();
   menu->ShowWindow(true, true);
   ::SetForegroundWindow(menu->GetHWND());
+}
+
+void MainFrame::TrayShowMainWindow() {
+  ::PostMessageW(m_hWnd, kMsgBringToFront, 0, 0);
+}
+
+void MainFrame::TrayExitProgram() {
+  ::PostMessageW(m_hWnd, WM_CLOSE, 0, kCloseByProgram);
+}
+
+void MainFrame::TraySwitchUser() {
+  ::ShowWindow(m_hWnd, SW_SHOW);
+  ::SetForegroundWindow(m_hWnd);
+  ::PostMessageW(m_hWnd, kMsgReLogin, 0, 0);
+}
+
+void MainFrame::TrayHideMessages() {
+  ::PostMessageW(m_hWnd, kMsgNothing, 0, 0);
 }
 
 void MainFrame::ShowHoverNotice() {

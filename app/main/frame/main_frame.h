@@ -27,6 +27,7 @@
 #include "app/duilib_base/main_frame_state.h"
 #include "app/grid/shortcut_handler.h"
 #include "app/main/frame/main_wnd_destroy_handler.h"
+#include "app/main/frame/tray_windows.h"
 #include "app/main/services/msg_center.h"
 #include "base/sigslot.h"
 #include "datacenter/structs.h"
@@ -76,8 +77,6 @@ HWND GetMainWndHandle();
 class MainFrame;
 MainFrame* GetMainFrame();
 
-class NewMsgFrame;
-class TrayIconMenuWnd;
 class HomeAdvertFrame;
 class BottomRightFrame;
 class ChatRoomMessageFrame;
@@ -87,6 +86,7 @@ class MainFrame : public duilib_base::FrameBase,
                   public IPushMsgData,
                   public IPushRemoteLoginUI,
                   public IPushChatMsgData,
+                  public ITrayMenuCommands,
                   public shortcut_rel::IShortCutHandler,
                   public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
@@ -120,6 +120,14 @@ class MainFrame : public duilib_base::FrameBase,
   // messages may).
   void StartTrayFlash(UINT period_ms);
   void StopTrayFlash();
+
+  // The tray menu's commands, each posted to this window: kMsgBringToFront;
+  // WM_CLOSE with kCloseByProgram; the window shown in front, then
+  // kMsgReLogin; kMsgNothing.
+  void TrayShowMainWindow() override;
+  void TrayExitProgram() override;
+  void TraySwitchUser() override;
+  void TrayHideMessages() override;
 
   bool tray_icon_added() const { return tray_.icon_added; }
   const CTrayIconEx& tray_icon() const { return tray_; }

@@ -1,10 +1,9 @@
 #include "app/main/frame/tray_windows.h"
 
-#include "app/main/frame/main_frame.h"
 #include "app/main/services/msg_center.h"
 
-TrayIconMenuWnd::TrayIconMenuWnd(HWND main_wnd, int x, int y, bool has_messages)
-    : main_wnd_(main_wnd), at_{x, y}, has_messages_(has_messages) {}
+TrayIconMenuWnd::TrayIconMenuWnd(ITrayMenuCommands* commands, int x, int y, bool has_messages)
+    : commands_(commands), at_{x, y}, has_messages_(has_messages) {}
 
 void TrayIconMenuWnd::ShowMenu() {
   RECT rc{};
@@ -30,15 +29,13 @@ void TrayIconMenuWnd::InitWindow() {
 
 bool TrayIconMenuWnd::RunItem(const DuiLib::CDuiString& name) {
   if (name == _T("menu_show")) {
-    ::PostMessageW(main_wnd_, kMsgBringToFront, 0, 0);
+    commands_->TrayShowMainWindow();
   } else if (name == _T("menu_exit")) {
-    ::PostMessageW(main_wnd_, WM_CLOSE, 0, kCloseByProgram);
+    commands_->TrayExitProgram();
   } else if (name == _T("menu_user_switch")) {
-    ::ShowWindow(main_wnd_, SW_SHOW);
-    ::SetForegroundWindow(main_wnd_);
-    ::PostMessageW(main_wnd_, kMsgReLogin, 0, 0);
+    commands_->TraySwitchUser();
   } else if (name == _T("menu_hidemsg")) {
-    ::PostMessageW(main_wnd_, kMsgNothing, 0, 0);
+    commands_->TrayHideMessages();
   } else if (name != _T("menu_setting")) {
     return false;
   }

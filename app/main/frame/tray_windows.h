@@ -2,7 +2,8 @@
 // flashing tray icon (NewMsgFrame, "NewMsgNotice") and the tray menu
 // (TrayIconMenuWnd, "TrayIconMenu" from "menu_layout/trayicon_menu.xml":
 // show the main window, switch the account, the messages while there are
-// unread ones, settings, exit).
+// unread ones, settings, exit). The menu knows nothing of the main window:
+// its items ask ITrayMenuCommands, which the main window implements.
 // UI thread only. NewMsgFrame is owned by the main window; the menu window
 // deletes itself when closed.
 #ifndef APP_MAIN_FRAME_TRAY_WINDOWS_H_
@@ -33,11 +34,32 @@ class NewMsgFrame : public duilib_base::FrameBase {
   HWND owner_ = nullptr;
 };
 
+// What the tray menu's items ask of the window that opened the menu. Each
+// call comes from an item's click, on the UI thread, before the menu
+// closes. The main window posts each command to itself, so the second
+// login window's modal loop never runs inside the menu's notification.
+class ITrayMenuCommands {
+ public:
+  // "menu_show": bring the main window to the front.
+  virtual void TrayShowMainWindow() = 0;
+  // "menu_exit": close the program without asking.
+  virtual void TrayExitProgram() = 0;
+  // "menu_user_switch": show the main window and sign in anew.
+  virtual void TraySwitchUser() = 0;
+  // "menu_hidemsg": the unread messages' item.
+  virtual void TrayHideMessages() = 0;
+
+ protected:
+  ~ITrayMenuCommands() = default;
+};
+
 class TrayIconMenuWnd : public duilib_base::FrameBase {
  public:
-  // |main_wnd| receives the menu's commands; (x, y) is the cursor's screen
-  // position; |has_messages| shows "menu_hidemsg".
-  TrayIconMenuWnd(HWND main_wnd, int x, int y, bool has_messages);
+  // |commands| (not owned) receives the menu's commands and outlives the
+  // menu: the menu's window is owned by the window behind |commands|, so it
+  // goes first. (x, y) is the cursor's screen position; |has_messages|
+  // shows "menu_hidemsg".
+  TrayIconMenuWnd(ITrayMenuCommands* commands, int x, int y, bool has_messages);
   // Moves the menu, keeping its size, so that its lower-left corner is at
   // the cursor, topmost.
   void ShowMenu();
@@ -56,7 +78,7 @@ class TrayIconMenuWnd : public duilib_base::FrameBase {
  private:
   void CloseMenu() { ::PostMessageW(GetHWND(), WM_CLOSE, 1, 0); }
 
-  HWND main_wnd_;
+  ITrayMenuCommands* commands_;  // not owned
   POINT at_;
   bool has_messages_;
 };

@@ -1,5 +1,6 @@
 #include "app/main/frame/main_frame.h"
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -495,6 +496,75 @@ TEST_F(MainFrameTest, TokenExpiryAndTradingDateReachTheWindowWhileItLives) {
   announce(20260108, 20260108);
   EXPECT_EQ(services_.boxes.size(), boxes);
   EXPECT_EQ(cache->trade_dates().back(), 20260106);
+}
+
+// The tray menu's commands come to the window as its own posted messages:
+// nothing happens inside the menu's click, and each then does what that
+// message does. The exit closes without asking, as a program close.
+TEST_F(MainFrameTest, TrayMenuCommandsArriveAsTheWindowsOwnMessages) {
+  services_.SetUser(true, 1, 1);  // A user's close would ask.
+  Open();
+  ITrayMenuCommands* tray = frame_;
+  // Show: the hidden window comes back once the queue runs.
+  ::ShowWindow(hwnd_, SW_HIDE);
+  tray->TrayShowMainWindow();
+  EXPECT_FALSE(::IsWindowVisible(hwnd_));
+  frame_test::PumpMessages();
+  EXPECT_TRUE(::IsWindowVisible(hwnd_));
+  // Switch the user: the window shows at once, the second login window
+  // over it comes from the queue.
+  ::ShowWindow(hwnd_, SW_HIDE);
+  tray->TraySwitchUser();
+  EXPECT_TRUE(::IsWindowVisible(hwnd_));
+  EXPECT_TRUE(services_.relogins.empty());
+  frame_test::PumpMessages();
+  ASSERT_EQ(1u, services_.relogins.size());
+  EXPECT_EQ(hwnd_, services_.relogins[0].first);
+  EXPECT_FALSE(services_.relogins[0].second.empty());
+  // The messages' item changes nothing of the window.
+  tray->TrayHideMessages();
+  frame_test::PumpMessages();
+  EXPECT_TRUE(::IsWindowVisible(hwnd_));
+  EXPECT_EQ(1u, services_.relogins.size());
+  // Exit.
+  tray->TrayExitProgram();
+  EXPECT_TRUE(::IsWindow(hwnd_));
+  frame_test::PumpMessages();
+  EXPECT_FALSE(::IsWindow(hwnd_));
+  EXPECT_EQ(0, services_.asks);
+  EXPECT_EQ(1, destroyed_.calls);
+  frame_ = nullptr;
+}
+
+BOOL CollectTrayMenus(HWND hwnd, LPARAM lparam) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(hwnd, name, 64);
+  if (std::wstring(name) == L"TrayIconMenuWnd")
+    reinterpret_cast<std::vector<HWND>*>(lparam)->push_back(hwnd);
+  return TRUE;
+}
+
+std::vector<HWND> TrayMenus() {
+  std::vector<HWND> menus;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &CollectTrayMenus, reinterpret_cast<LPARAM>(&menus));
+  return menus;
+}
+
+// The tray menu asks the window that opened it for its commands, so it must
+// never outlive it: the right click opens it owned by the main window, and
+// the main window's end takes it along.
+TEST_F(MainFrameTest, TheTrayMenuIsOwnedByTheWindowAndGoesWithIt) {
+  Open();
+  ASSERT_TRUE(TrayMenus().empty());
+  ::SendMessageW(hwnd_, kMsgTrayCallback, kTrayIconId, WM_RBUTTONDOWN);
+  const std::vector<HWND> menus = TrayMenus();
+  ASSERT_EQ(1u, menus.size());
+  EXPECT_EQ(hwnd_, ::GetWindow(menus[0], GW_OWNER));
+  ::DestroyWindow(hwnd_);
+  frame_test::PumpMessages();
+  EXPECT_FALSE(::IsWindow(menus[0]));
+  EXPECT_TRUE(TrayMenus().empty());
+  frame_ = nullptr;
 }
 
 TEST_F(MainFrameTest, TrayLeftClickRestoresAndFlashingStops) {

@@ -1,10 +1,10 @@
 #include "app/main/frame/tray_windows.h"
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/main/frame/main_frame.h"
 #include "app/main/frame/tests/test_util.h"
 #include "platform/winc/winc.h"
 
@@ -20,6 +20,16 @@ LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     return 0;  // the owner stays for the next case
   return DefWindowProcW(hwnd, msg, wparam, lparam);
 }
+
+// The window behind the menu: records the commands the menu asks for.
+class RecordingCommands : public ITrayMenuCommands {
+ public:
+  void TrayShowMainWindow() override { calls.push_back("show"); }
+  void TrayExitProgram() override { calls.push_back("exit"); }
+  void TraySwitchUser() override { calls.push_back("switch"); }
+  void TrayHideMessages() override { calls.push_back("hide messages"); }
+  std::vector<std::string> calls;
+};
 
 class TrayMenuTest : public ::testing::Test {
  protected:
@@ -41,7 +51,7 @@ class TrayMenuTest : public ::testing::Test {
     g_owner_messages = nullptr;
   }
   TrayIconMenuWnd* Open(bool has_messages) {
-    auto* menu = new TrayIconMenuWnd(owner_, 300, 500, has_messages);
+    auto* menu = new TrayIconMenuWnd(&commands_, 300, 500, has_messages);
     if (!menu->Create(owner_, _T("TrayIconMenu"), WS_VISIBLE | WS_OVERLAPPEDWINDOW,
                       WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW)) {
       delete menu;
@@ -58,6 +68,7 @@ class TrayMenuTest : public ::testing::Test {
 
   HWND owner_ = nullptr;
   std::vector<std::pair<UINT, LPARAM>> messages_;
+  RecordingCommands commands_;
 };
 
 // With unread messages "menu_hidemsg" shows and the menu grows by one item
@@ -78,18 +89,18 @@ TEST_F(TrayMenuTest, UnreadMessagesAddTheMessageItem) {
   ::DestroyWindow(grown->GetHWND());
 }
 
-// Each item posts its command to the owner and closes the menu; an unknown
-// name does nothing and the menu stays.
+// Each item asks for its one command and closes the menu; an unknown name
+// does nothing and the menu stays. The menu itself sends its owner nothing.
 TEST_F(TrayMenuTest, ItemsSendTheirCommandsToTheOwner) {
   struct Case {
     const wchar_t* item;
-    std::vector<std::pair<UINT, LPARAM>> sent;
+    std::vector<std::string> asked;
     bool closes;
   } cases[] = {
-      {L"menu_show", {{kMsgBringToFront, 0}}, true},
-      {L"menu_exit", {{WM_CLOSE, kCloseByProgram}}, true},
-      {L"menu_user_switch", {{kMsgReLogin, 0}}, true},
-      {L"menu_hidemsg", {{kMsgNothing, 0}}, true},
+      {L"menu_show", {"show"}, true},
+      {L"menu_exit", {"exit"}, true},
+      {L"menu_user_switch", {"switch"}, true},
+      {L"menu_hidemsg", {"hide messages"}, true},
       {L"menu_setting", {}, true},
       {L"menu_other", {}, false},
   };
@@ -99,9 +110,11 @@ TEST_F(TrayMenuTest, ItemsSendTheirCommandsToTheOwner) {
     ASSERT_NE(menu, nullptr);
     HWND hwnd = menu->GetHWND();
     messages_.clear();
+    commands_.calls.clear();
     EXPECT_EQ(menu->RunItem(c.item), c.closes);
     frame_test::PumpMessages();
-    EXPECT_EQ(messages_, c.sent);
+    EXPECT_EQ(commands_.calls, c.asked);
+    EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(::IsWindow(hwnd) != FALSE, !c.closes);
     if (::IsWindow(hwnd))
       ::DestroyWindow(hwnd);
