@@ -3,8 +3,9 @@
 #include <json/reader.h>
 
 #include "app/duilib_base/page_command_registration.h"
-#include "app/main/panel/panel_factory.h"
 #include "app/main/panel/web_rules.h"
+#include "app/main/panel/web_user.h"
+#include "app/panels/web/web_view_layout.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
 #include "edition/edition.h"

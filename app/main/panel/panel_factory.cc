@@ -58,15 +58,9 @@
 #include "datacenter/stock_hq_record.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
-#include "qnet/signed_in_user.h"
 
 namespace mainpanel {
 namespace {
-
-std::vector<std::wstring>*& Domains() {
-  static std::vector<std::wstring>* domains = nullptr;
-  return domains;
-}
 
 std::wstring Text(const wchar_t* key) {
   return DuiLib::CResourceManager::GetInstance()->GetText(key).str();
@@ -250,26 +244,6 @@ bool IsTabActiveNotify(void* param, CCefWebUI* web) {
 }
 
 }  // namespace
-
-WebUser GetWebUser() {
-  const SignedInUser::Account account = SignedInUser::GetInstance()->GetAccount();
-  WebUser user;
-  user.token = account.centralToken;
-  user.product_id = account.productId > 0 ? account.productId : 0;
-  user.user_id = account.userId;
-  return user;
-}
-
-const std::vector<std::wstring>& ServiceDomains() {
-  if (!Domains())
-    Domains() = new std::vector<std::wstring>(ParseServiceDomains(Text(kServiceDomainsKey)));
-  return *Domains();
-}
-
-void SetServiceDomainsForTesting(std::vector<std::wstring> domains) {
-  delete Domains();
-  Domains() = new std::vector<std::wstring>(std::move(domains));
-}
 
 std::wstring HomePageAddress() {
   const WebUser& u = GetWebUser();

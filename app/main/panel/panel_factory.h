@@ -20,6 +20,7 @@
 
 #include "app/duilib_base/panel_base.h"
 #include "app/main/panel/page_commands.h"
+#include "app/main/panel/web_user.h"
 #include "app/panels/web/web_view_layout.h"
 #include "platform/webview/cef_web_ui.h"
 #include "platform/webview/web_page.h"
@@ -128,19 +129,6 @@ class MarketSheQuPanel : public duilib_base::PanelBase {
   std::wstring current_address_;
   int pending_teacher_ = -1;
 };
-
-// The signed-in user as the web panels need it, read from the process-wide
-// record (SignedInUser) at each call: the token, the product id (0 when the
-// sign-in gave none) and the user id (-1 while nobody is signed in).
-struct WebUser {
-  std::wstring token;
-  int product_id = 0;
-  int user_id = 0;
-};
-WebUser GetWebUser();
-// The service domains from the URL bundle (cached after the first call).
-const std::vector<std::wstring>& ServiceDomains();
-void SetServiceDomainsForTesting(std::vector<std::wstring> domains);
 
 // The addresses of the two web panels.
 std::wstring HomePageAddress();
