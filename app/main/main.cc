@@ -20,6 +20,7 @@
 #include "app/main/grid_shell_services.h"
 #include "app/main/panel/frame_command_services.h"
 #include "app/main/panel/hs_list_page.h"
+#include "app/main/panel/shared_page_commands.h"
 #include "app/main/process_entry.h"
 #include "app/panels/holders/manager_frame.h"
 #include "app/quote_access/real_quote_access.h"

@@ -10,22 +10,17 @@
 #include "app/controls/chart_tip_frames.h"
 #include "app/controls/msg_box_wnd.h"
 #include "app/data_files/global_data_mgr.h"
-#include "app/duilib_base/page_tag_handler.h"
 #include "app/main/frame/system_setting_frame.h"
 #include "app/main/panel/embedded_detail_pages.h"
-#include "app/main/panel/main_panel.h"
 #include "app/main/panel/main_panel_entry.h"
-#include "app/main/panel/page_commands.h"
 #include "app/main/panel/panel_factory.h"
 #include "app/main/panel/web_rules.h"
 #include "app/main/services/msg_center.h"
 #include "app/panels/sector_tools/seasonal_floating_frame.h"
 #include "app/webapi/data_wapi.h"
-#include "base/app_loops.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "base/not_available.h"
-#include "base/task.h"
 #include "platform/desktop/running_window.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/paths.h"
@@ -323,50 +318,6 @@ std::wstring FrameCommandServices::Token() {
 
 std::vector<std::wstring> FrameCommandServices::ServiceDomains() {
   return mainpanel::ServiceDomains();
-}
-
-namespace {
-
-// What the commands of pages shown before the main panel may ask for.
-class StartupPageActions : public IPageCommandActions {
- public:
-  bool ShowWebTagPanel(uint16_t web_type,
-                       const std::wstring& title,
-                       const std::wstring& url,
-                       bool) override {
-    fw::log::LogInfo(L"[PageCommands] no main panel yet: web tag %u [%s] %s not opened",
-                     static_cast<unsigned>(web_type), title.c_str(), RedactForLog(url).c_str());
-    return false;
-  }
-  void ShowWebPopWindow(const std::wstring& title, const std::wstring& url) override {
-    ShowInMainPopWeb(title, url);
-  }
-  void PostTask(std::function<void()> task) override {
-    if (!data_center::AppLoops::PostToUi(new async_task::FunctionTask(std::move(task))))
-      fw::log::LogInfo("[PageCommands] no UI loop: a page command's task is dropped");
-  }
-  void RunLoginWindow() override {
-    fw::log::LogInfo("[PageCommands] no main panel yet: the login window is the one shown");
-  }
-  void OpenOnlineService() override {
-    fw::log::LogInfo("[PageCommands] no main panel yet: no online service");
-  }
-};
-
-}  // namespace
-
-void InstallSharedPageCommands() {
-  global::SetSharedPageCommandHandler([](const std::string& name, const std::string& json,
-                                         webview::IWebPage* page, const std::wstring& url) {
-    const PageCommand command{name, std::string(), json};
-    if (auto* panel = dynamic_cast<MainPanel*>(global::MainPanelPageHandler())) {
-      panel->controller()->OnjsCallback(command, page, url);
-      return;
-    }
-    static StartupPageActions* actions = new StartupPageActions();
-    static PageCommandHandler* handler = new PageCommandHandler(actions, ServiceDomains());
-    handler->OnjsCallback(command, page, url);
-  });
 }
 
 void RegisterWithMainFrame() {

@@ -113,13 +113,6 @@ class FrameCommandServices : public ICommandServices {
 // FrameCommandServices bound to that window (owned by the panel).
 void RegisterWithMainFrame();
 
-// Sets the shared page-command handler (global::SetSharedPageCommandHandler)
-// for the life of the process: the main panel's page-command handler once
-// the main panel exists; before it (the login window's pages) a handler
-// whose web pages open in the main panel's pop-up once there is one and
-// whose web tags, login window and online service are not there yet.
-void InstallSharedPageCommands();
-
 }  // namespace mainpanel
 
 #endif  // APP_MAIN_PANEL_FRAME_COMMAND_SERVICES_H_

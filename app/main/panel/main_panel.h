@@ -51,6 +51,7 @@ class MainPanel : public duilib_base::PanelBase,
                   public IMainPanelHandle,
                   public pagetag::INavigateTabActiveHandler,
                   public global::IPageTagHandler,
+                  public IPageCommandSink,
                   public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
   static constexpr const wchar_t* kLayout = L"main_panel\\main_panel.xml";
@@ -320,6 +321,12 @@ class MainPanel : public duilib_base::PanelBase,
   bool stock_watching_shown() const { return stock_watching_shown_; }
 
   MainPanelController* controller() { return controller_.get(); }
+  // IPageCommandSink: the shared handler's commands go to the controller.
+  void OnPageCommand(const PageCommand& command,
+                     webview::IWebPage* page,
+                     const std::wstring& page_url) override {
+    controller_->OnjsCallback(command, page, page_url);
+  }
   MainPanelStatusController* status_controller() { return status_controller_.get(); }
   pagetag::TagStrip* tag_strip() { return &strip_; }
   int hs_list_index() const { return hs_list_index_; }

@@ -101,6 +101,21 @@ class PageCommandHandler {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
+// Who serves the page commands the pages leave to the common handling
+// while a main panel exists: the main panel. The shared page-command handler
+// finds it behind the main panel's page handler
+// (global::MainPanelPageHandler), so it needs no main panel of its own.
+class IPageCommandSink {
+ public:
+  // |page| (may be null) showing |page_url| sent |command|.
+  virtual void OnPageCommand(const PageCommand& command,
+                             webview::IWebPage* page,
+                             const std::wstring& page_url) = 0;
+
+ protected:
+  ~IPageCommandSink() = default;
+};
+
 // The program's common receiver of page commands: the main panel's own
 // commands ("open.web", "db.operation", "open.loginframe", "click.id") go to
 // its handler, every other command to the common base

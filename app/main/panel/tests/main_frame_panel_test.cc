@@ -11,11 +11,13 @@
 
 #include "app/browser/account_frames.h"
 #include "app/browser/notice_frames.h"
+#include "app/duilib_base/page_tag_handler.h"
 #include "app/main/frame/main_frame.h"
 #include "app/main/frame/main_frame_entry.h"
 #include "app/main/frame/system_setting_frame.h"
 #include "app/main/frame/tests/test_util.h"
 #include "app/main/panel/main_panel.h"
+#include "app/main/panel/shared_page_commands.h"
 #include "app/main/panel/web_rules.h"
 #include "base/not_available.h"
 #include "platform/desktop/tray_icon.h"
@@ -113,6 +115,29 @@ class MainFramePanelTest : public ::testing::Test {
   HWND hwnd_ = nullptr;
   DuiLib::CPaintManagerUI* pm_ = nullptr;
 };
+
+// The commands pages leave to the common handling reach the main panel
+// while it lives: a campaign page opens its web tag there. Before the main
+// panel and after it the start-up handler takes them, and nothing opens.
+TEST_F(MainFramePanelTest, SharedPageCommandsReachTheMainPanelWhileItLives) {
+  InstallSharedPageCommands();
+  const char* kCampaign = R"({"type":"promotion"})";
+  EXPECT_EQ(nullptr, global::MainPanelPageHandler());
+  EXPECT_TRUE(global::HandleSharedPageCommand("open.web", kCampaign, nullptr, L""));
+  Open();
+  MainPanel* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->controller()->HasWebPanel(0));
+  EXPECT_TRUE(global::HandleSharedPageCommand("open.web", kCampaign, nullptr, L""));
+  frame_test::PumpMessages();
+  EXPECT_TRUE(panel->controller()->HasWebPanel(0));
+  ::DestroyWindow(hwnd_);
+  frame_test::PumpMessages();
+  frame_ = nullptr;
+  EXPECT_EQ(nullptr, global::MainPanelPageHandler());
+  EXPECT_TRUE(global::HandleSharedPageCommand("open.web", kCampaign, nullptr, L""));
+  global::SetSharedPageCommandHandler(nullptr);
+}
 
 TEST_F(MainFramePanelTest, WindowShowsTheNavigationAndPageTags) {
   Open();
