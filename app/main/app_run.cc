@@ -7,6 +7,7 @@
 #include "app/login/user_data_mgr.h"
 #include "app/login/wechat_login_frame.h"
 #include "app/main/app.h"
+#include "app/main/frame/main_frame.h"
 #include "app/main/frame/main_frame_entry.h"
 #include "app/main/frame/program_controls.h"
 #include "app/main/frame/skin_resources.h"
@@ -21,6 +22,17 @@
 #include "platform/winc/winc.h"
 
 namespace app {
+namespace {
+
+// The window a not-available notice goes over: the main window, or the
+// login window while it is the only one.
+HWND NoticeOwner() {
+  if (HWND main = GetMainWndHandle())
+    return main;
+  return GetLoginWndHandle();
+}
+
+}  // namespace
 
 MainMessageLoopForUI::~MainMessageLoopForUI() {
   // The base loop runs the immediate tasks still queued and deletes the
@@ -118,7 +130,7 @@ bool App::Run(IMainWndDestroyHandler* handler) {
     fw::log::LogError("App::Run | skin resources incomplete");
   // A feature the user asks for that this build lacks says so in a box;
   // so does a text id the bundles lack, instead of showing the id.
-  InstallNotAvailableSink();
+  InstallNotAvailableSink({}, &NoticeOwner);
   InstallMissingTextNotice();
   // The login window runs inside the UI loop, whose tasks carry the
   // sign-in's answers; the main window follows a sign-in, else the loop

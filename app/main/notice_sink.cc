@@ -6,8 +6,6 @@
 #include <utility>
 
 #include "app/controls/msg_box_wnd.h"
-#include "app/main/app_run.h"
-#include "app/main/frame/main_frame.h"
 #include "base/app_loops.h"
 #include "base/log.h"
 #include "base/not_available.h"
@@ -31,10 +29,8 @@ std::shared_ptr<SinkState>& Installed() {
   return state;
 }
 
-HWND DefaultOwner() {
-  if (HWND main = GetMainWndHandle())
-    return main;
-  return GetLoginWndHandle();
+HWND NoOwner() {
+  return nullptr;
 }
 
 }  // namespace
@@ -48,7 +44,7 @@ void ShowNoticeBox(HWND owner, const std::wstring& notice) {
 void InstallNotAvailableSink(NoticeShower shower, std::function<HWND()> owner) {
   auto state = std::make_shared<SinkState>();
   state->shower = shower ? std::move(shower) : NoticeShower(&ShowNoticeBox);
-  state->owner = owner ? std::move(owner) : std::function<HWND()>(&DefaultOwner);
+  state->owner = owner ? std::move(owner) : std::function<HWND()>(&NoOwner);
   Installed() = state;
   std::weak_ptr<SinkState> weak = state;
   fw::SetNotAvailableSink([weak](const std::wstring& notice) {

@@ -1,8 +1,8 @@
 // The shell's sink of fw::NotAvailableNotice: a user who asks for a feature
 // this build does not have yet sees the short notice "该功能暂未开放" in the
 // program's own message box (title "IDR_MSGBOX_CATION_STR"'s text, the info
-// icon, OK only) over the main window, or over the login window while it is
-// the only one.
+// icon, OK only) over the window its installer names (the main window, or
+// the login window while it is the only one).
 //
 // The box never opens inside the click that asked for the feature: the
 // notice is posted to the UI loop and shown from there. While one notice is
@@ -28,8 +28,8 @@ using NoticeShower = std::function<void(HWND owner, const std::wstring& notice)>
 void ShowNoticeBox(HWND owner, const std::wstring& notice);
 
 // Installs the sink; |shower| empty: ShowNoticeBox. |owner| gives the
-// window the notice goes over (empty: the main window, else the login
-// window).
+// window the notice goes over at the moment it is shown (empty: none); the
+// UI run gives the main window, else the login window.
 void InstallNotAvailableSink(NoticeShower shower = {}, std::function<HWND()> owner = {});
 // Removes the sink (a queued notice is then dropped).
 void RemoveNotAvailableSink();

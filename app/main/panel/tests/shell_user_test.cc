@@ -229,5 +229,20 @@ TEST(ShellUserTest, TheNoticeShowsOnceFromTheUiLoop) {
   RemoveNotAvailableSink();
 }
 
+// Which window a notice goes over is its installer's to say (the UI run
+// names the main window, else the login window): a sink installed without
+// an owner shows it over none.
+TEST(ShellUserTest, ASinkWithoutAnOwnerShowsTheNoticeOverNoWindow) {
+  std::vector<HWND> owners;
+  {
+    wapi_test::AppLoopsEnv loops;
+    InstallNotAvailableSink([&](HWND o, const std::wstring&) { owners.push_back(o); });
+    fw::NotAvailableNotice("the level-2 window");
+    loops.RunPending();
+  }
+  RemoveNotAvailableSink();
+  EXPECT_EQ(owners, std::vector<HWND>{nullptr});
+}
+
 }  // namespace
 }  // namespace app
