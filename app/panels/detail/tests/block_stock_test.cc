@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "app/panels/detail/block_stock_controller.h"
 #include "app/panels/detail/block_stock_panel.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
+#include "datacenter/data_center_signals.h"
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
@@ -176,6 +178,45 @@ TEST_F(ControllerTest, TwentyDailyRecordsAreAskedAndTakenMoreAreNot) {
     controller_.OnGetStockMFlowByDay(ans, {}, {});
   }
   EXPECT_EQ(handle_.day_flows, std::vector<size_t>{20});
+}
+
+// Today's money flow is pushed, never asked: the block's subscription
+// brings the extended push, a snapshot subscription elsewhere the plain one.
+// Each reaches the page through the hub when it names the block with result
+// 0, whichever form it takes.
+TEST_F(ControllerTest, TodaysFlowOfBothPushFormsReachesThePage) {
+  auto* hub = data_center::DataCenterSignals::GetInstance();
+  using Push = data_center::DataCenterSignals::AnswerSignal<structs::GetStockMFlow_ans,
+                                                            structs::GetStockMFlow_req>;
+  struct Case {
+    const char* what;
+    Push* signal;
+    const char* code;
+    int result;
+    int taken;
+  };
+  const Case cases[] = {
+      {"extended push of the block", &hub->stockMFlowEx, kBlock, 0, 1},
+      {"plain push of the block", &hub->stockMFlow, kBlock, 0, 1},
+      {"extended push of another block", &hub->stockMFlowEx, "880302", 0, 0},
+      {"plain push of another block", &hub->stockMFlow, "880302", 0, 0},
+      {"extended push with a failure", &hub->stockMFlowEx, kBlock, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    handle_.today_flows = 0;
+    structs::GetStockMFlow_ans ans;
+    static_cast<structs::MoneyFlowRecord&>(ans) = Flow(20261230, 10000, 5000, 0);
+    std::memset(ans.code, 0, sizeof ans.code);
+    std::strncpy(ans.code, c.code, sizeof ans.code);
+    structs::ResultMsg msg;
+    msg.code = c.result;
+    c.signal->emit(ans, structs::GetStockMFlow_req{}, msg);
+    EXPECT_EQ(handle_.today_flows, c.taken);
+  }
+  // Asking for the daily records asks nothing of today.
+  controller_.DoHqDataRequest();
+  EXPECT_EQ(services_.mflow_requests.size(), 1u);
 }
 
 TEST_F(ControllerTest, OnlyMarketOnesTimeReachesThePage) {
