@@ -391,12 +391,14 @@ class PageTest : public ::testing::Test {
   BlockStockPanel* panel_ = nullptr;
 };
 
+// The header part, on the page's layout: the binding shows the name and
+// market 1's clock; then the part takes the snapshots and states.
 TEST_F(PageTest, TheHeaderShowsTheCountsAndClearsByOpenPriceAndStatus) {
   EXPECT_EQ(Text(L"stockName"), L"银行");
   // Market 1's clock from the binding.
   EXPECT_EQ(Text(L"time"), L"09:35");
   EXPECT_EQ(Text(L"date"), L"12-29");
-  panel_->OnStockHq(Quote());
+  panel_->header().OnStockHq(Quote());
   EXPECT_EQ(Text(L"stockPrice"), L"1234.50");
   EXPECT_EQ(Colour(L"stockPrice"), 0xFFEA2827u);
   EXPECT_EQ(Text(L"advance"), L"30");
@@ -407,7 +409,7 @@ TEST_F(PageTest, TheHeaderShowsTheCountsAndClearsByOpenPriceAndStatus) {
   EXPECT_EQ(Text(L"lVolume"), L"1.23亿手");
   StockHqRecord closed = Quote();
   closed.openPrice = 0;
-  panel_->OnStockHq(closed);
+  panel_->header().OnStockHq(closed);
   for (const wchar_t* name : {L"advance", L"decline", L"flatIndex", L"limitup", L"fTurnoverRate",
                               L"dTotalMarketValue", L"dCirculateValue"})
     EXPECT_EQ(Text(name), L"---") << sysapi::WideToUtf8(name);
@@ -422,8 +424,8 @@ TEST_F(PageTest, TheHeaderShowsTheCountsAndClearsByOpenPriceAndStatus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
-    panel_->OnStockHq(Quote());
-    panel_->OnTradeStatus(c.status);
+    panel_->header().OnStockHq(Quote());
+    panel_->header().OnTradeStatus(c.status);
     for (const wchar_t* name : c.cleared)
       EXPECT_EQ(Text(name), L"---") << sysapi::WideToUtf8(name);
     for (const wchar_t* name : c.kept)
