@@ -1,7 +1,6 @@
 #include "app/panels/detail/block_stock_panel.h"
 
 #include <climits>
-#include <cmath>
 
 #include "app/charts/indicators/zb_region.h"
 #include "app/charts/indicators/zb_region_mgr.h"
@@ -17,16 +16,10 @@
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/indicator_names.h"
 #include "app/panels/detail/money_flow_view.h"
-#include "app/quote_access/quote_access.h"
-#include "app/store/block_file_data.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
-#include "base/number_format.h"
-#include "base/rise_fall_color.h"
-#include "datacenter/stock_category.h"
 #include "platform/duikit/duilib.h"
-#include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 #include "platform/webview/cef_web_ui.h"
 
