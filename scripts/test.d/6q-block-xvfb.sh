@@ -5,7 +5,8 @@
 # and clicks its second-level industry button: the main panel logs
 # "MainPanel::ShowBlockStock code[…]." and the block page its header's
 # screen rectangle with a price: blk_1.png, and 3 s later blk_2.png, whose
-# header crops must differ. Then the 成交明细 button shows the trade-detail
+# header crops must differ; by then the 1日 capital flow shows today's
+# record. Then the 成交明细 button shows the trade-detail
 # view filled with the block's ticks (blk_details.png), the 5日 button the
 # capital flow of five days (blk_flow.png), the 成份股 tab the constituents
 # (blk_stocks.png); a double click on a constituent opens its single-stock
@@ -72,6 +73,9 @@ inside='
   quoted() { block_line | grep -q "price\[[0-9][0-9.]*\]"; }
   vska_wait --while alive 20 "a price in the block header" quoted
   quoted || { echo "the block header shows no price" >"$status"; stop 7; }
+  # Today'"'"'s money flow comes with the block'"'"'s quotes: the 1日 window shows it.
+  wait_line "\[BlockStockPanel\] capital flow code\[[0-9]*\] days\[1\] records\[1\]" 20 ||
+    { echo "the capital flow of one day shows no record" >"$status"; stop 10; }
   sleep 1
   read -r pl pt pr pb <<<"$(last_rect "\[BlockStockPanel\] header market\[8\]")"
   crop="$((pr - pl))x$((pb - pt))+$pl+$pt"

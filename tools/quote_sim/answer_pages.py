@@ -337,6 +337,12 @@ def mflow_record(security_id, date, i):
     return _mflow(security_id, date, i, False)
 
 
+def mflow_record_ex(security_id, date, i):
+    """Day i's money-flow record in the extended form of type 134 pushes and
+    sub-code 380 pages."""
+    return _mflow(security_id, date, i, True)
+
+
 def _tick(security_id, i):
     return TICK.pack(security_id, 93000000 + (i % 3600) * 1000, i, 0,
                      100000 + i, 100 * (i + 1), 1, 0)

@@ -54,9 +54,10 @@ Step ops:
       push_quotes (last, high, low, volume, amount); each security
       subscribed to 100 or 102 gets those pushes (type 110, a ten-level
       book a cent apart with volumes that change every round, and type
-      130, one tick a round, and type 132, the day's money flow so far, when
-      subscribed to them; a subscriber of the alert pseudo-security
-      900888001 gets one market alert a round about a scripted A share
+      130, one tick a round, and types 132 and 134, the day's money flow so
+      far in the plain and the extended form, when subscribed to them; a
+      subscriber of the alert pseudo-security 900888001 gets one market
+      alert a round about a scripted A share
       instead: event ALERT <conn> <round> <kind> <security id>; a
       subscriber of the market-sentiment index 900888002 to 170 gets the
       simulated market's rising, falling and unchanged A shares as one
@@ -778,6 +779,12 @@ async def step_live(conn, step):
                 # round: the four classes' inflows and outflows (wire
                 # amounts, 1/100 yuan) as in a day page's record.
                 await conn.send_frame(132, answer_pages.mflow_record(security_id, 0, done))
+                frames += 1
+            if 134 in types:
+                # The same in the extended form, with the main force's net,
+                # inflow and outflow (a block's subscription asks for this
+                # one alone).
+                await conn.send_frame(134, answer_pages.mflow_record_ex(security_id, 0, done))
                 frames += 1
         for data_type, prefixes in sorted(state.full_market.items()):
             for prefix_text in sorted(prefixes):

@@ -27,7 +27,11 @@ constexpr int32_t kNoTicks = -10;
 CBlockStockController::CBlockStockController() {
   auto* hub = data_center::DataCenterSignals::GetInstance();
   hub->RegStockHq().connect(this, &CBlockStockController::OnRegStockHq);
+  // Today's money flow arrives as a push: the block's own subscription
+  // (kind 12) carries the extended form, a full snapshot elsewhere in the
+  // program the plain one. Either is the block's when it names it.
   hub->GetStockMFlow().connect(this, &CBlockStockController::OnGetStockMFlow);
+  hub->stockMFlowEx.connect(this, &CBlockStockController::OnGetStockMFlow);
   hub->stockMFlowByDayEx.connect(this, &CBlockStockController::OnGetStockMFlowByDay);
   hub->netStatus.connect(this, &CBlockStockController::OnNetStatusChangedCallback);
   hub->RegCPTMin().connect(this, &CBlockStockController::OnRegCPTMin);

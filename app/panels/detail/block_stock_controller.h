@@ -5,6 +5,9 @@
 // hub and hands every answer of its block to the page through
 // IBlockStockHandle. It also gives the page's constituent grid its list.
 //
+// Today's money flow is not asked for: it comes with the quote subscription
+// as the extended push, and any plain push of the block is taken as well.
+//
 // The block's ticks are kept in the order of their sequence keys: a tick
 // answer to a request from the newest tick with result -10 (no ticks) empties
 // them, any other answer merges by key.

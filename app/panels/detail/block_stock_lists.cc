@@ -52,11 +52,11 @@ void BlockStockPanel::FillRow(DuiLib::CControlUI* row, const structs::TickRecord
     l->SetText(sysapi::FormatW(L"%02d:%02d  ", minutes / 60, minutes % 60).c_str());
   if (DuiLib::CControlUI* l = label(L"tickPrice")) {
     const std::wstring format =
-        sysapi::FormatW(L"%s%d.%df", L"%", 5, static_cast<int>(m_nDecimals));
+        sysapi::FormatW(L"%s%d.%df", L"%", 5, static_cast<int>(header_->decimals()));
     l->SetText(sysapi::FormatW(format.c_str(), t.price).c_str());
-    l->SetAttribute(L"textcolor", t.price > m_dPreClose   ? L"#FFEA2827"
-                                  : t.price < m_dPreClose ? L"#FF0FBA0F"
-                                                          : L"#FFBCBFC4");
+    l->SetAttribute(L"textcolor", t.price > header_->pre_close()   ? L"#FFEA2827"
+                                  : t.price < header_->pre_close() ? L"#FF0FBA0F"
+                                                                   : L"#FFBCBFC4");
   }
   if (DuiLib::CControlUI* l = label(L"tickAccount")) {
     l->SetText(t.volume < 0 ? L"---" : miscutil::FormatInt64AmountWithUnit(t.volume).c_str());

@@ -1,7 +1,6 @@
 #include "app/panels/detail/block_stock_panel.h"
 
 #include <climits>
-#include <cmath>
 
 #include "app/charts/indicators/zb_region.h"
 #include "app/charts/indicators/zb_region_mgr.h"
@@ -17,16 +16,10 @@
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/indicator_names.h"
 #include "app/panels/detail/money_flow_view.h"
-#include "app/quote_access/quote_access.h"
-#include "app/store/block_file_data.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "base/log.h"
 #include "base/miscutil_text.h"
-#include "base/number_format.h"
-#include "base/rise_fall_color.h"
-#include "datacenter/stock_category.h"
 #include "platform/duikit/duilib.h"
-#include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 #include "platform/webview/cef_web_ui.h"
 
@@ -40,10 +33,6 @@ constexpr int kShortcutInsert = 11;
 constexpr int kShortcutDelete = 12;
 constexpr int kPanelShortcuts[] = {kShortcutF8, kShortcutInsert, kShortcutDelete};
 
-constexpr const wchar_t* kBlank = L"#FFBCBFC4";
-constexpr double kNoValue = data_center::kNoValueDouble;
-constexpr int32_t kNoCount = data_center::kNoValueInt;
-
 // The period buttons of the indices 0 to 7, then "klineweek" (8 to 11) and
 // "tradedetails" (12).
 constexpr const wchar_t* kPeriodButtons[] = {L"timeline", L"moretimeline", L"klineday", L"kline1",
@@ -51,47 +40,12 @@ constexpr const wchar_t* kPeriodButtons[] = {L"timeline", L"moretimeline", L"kli
 constexpr int kPeriodCodes[] = {100, 101, 0, 1, 2, 3, 4, 5, 7, 8, 9, 10};
 constexpr const wchar_t* kWeekEntries[] = {L"周线", L"月线", L"季线", L"年线"};
 
-// The header's labels that trade status 2 clears ("limitup" keeps its
-// colour), 3 and 4 clear.
-constexpr const wchar_t* kClearedBefore[] = {
-    L"updownrange", L"updown",  L"startPrice", L"highestPrice", L"lowestPricee", L"lVolume",
-    L"fAmount",     L"advance", L"decline",    L"flatIndex",    L"fTurnoverRate"};
-constexpr const wchar_t* kClearedAuction[] = {L"startPrice", L"highestPrice", L"lowestPricee",
-                                              L"lVolume",    L"fAmount",      L"fTurnoverRate"};
-constexpr const wchar_t* kClearedOpening[] = {L"startPrice", L"highestPrice", L"lowestPricee"};
-
-bool NoPrice(double v) {
-  return v == kNoValue || std::fabs(v) <= 1e-6;
-}
-
 std::wstring GroupName(const DuiLib::CDuiString& group, const void* self) {
   return sysapi::FormatW(L"%s_%llX", group.GetData(),
                          static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(self)));
 }
 DuiLib::COptionUI* AsOption(DuiLib::CControlUI* c) {
   return c ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
-}
-
-// The block kind text of "stockType".
-const wchar_t* BlockKindText(int kind) {
-  switch (kind) {
-    case 1:
-      return L"地域板块";
-    case 2:
-      return L"行业板块";
-    case 3:
-      return L"概念板块";
-    case 4:
-      return L"风格板块";
-    case 5:
-      return L"申万一级行业板块";
-    case 6:
-      return L"申万二级行业板块";
-    case 9:
-      return L"产业板块";
-    default:
-      return L"未知";
-  }
 }
 
 // The constituent grid: the common grid, whose watchlist limit boxes (a
@@ -138,7 +92,9 @@ int BlockStockPanel::PeriodCodeOf(int index) {
 
 BlockStockPanel::BlockStockPanel(DuiLib::CPaintManagerUI* pm)
     : SingleDetailPanelBase(pm),
-      m_pController(std::make_unique<block_detail::CBlockStockController>()) {
+      m_pController(std::make_unique<block_detail::CBlockStockController>()),
+      header_(std::make_unique<block_detail::BlockStockHeader>(
+          static_cast<block_detail::IBlockStockHeaderOwner*>(this))) {
   m_hOwner = pm ? pm->GetPaintWindow() : nullptr;
   for (int id : kPanelShortcuts)
     SingleStockServices().RegisterShortcutHandler(id, this, m_hOwner);
@@ -326,19 +282,7 @@ void BlockStockPanel::LoadStock(int market, const std::wstring& code, const std:
   m_pController->DoHqDataRequest();
   SetStockName(name);
   RefreshZxgButtons();
-  // Blocks trade in A-share hours: market 1's clock until its next answer.
-  data_center::TradeMinute previous, current;
-  quote_access::QuoteAccess().GetCPTMin(block_detail::CBlockStockController::kClockMarket,
-                                        &previous, &current);
-  if (current.dwTradeDate != 0) {
-    DuiLib::CLabelUI* clock = Label(L"time");
-    const std::wstring time = clock ? clock->GetText().GetData() : L"";
-    OnMarketTime(
-        structs::RegCPTMin_ans{current.dwTradeSequence, current.dwTradeDate, current.dwTradeTime});
-    // A store that has no minute yet keeps the clock the page shows.
-    if (current.dwTradeTime <= 0)
-      SetText(L"time", time, nullptr);
-  }
+  header_->ShowMarketClock();
 }
 
 void BlockStockPanel::SetActive(bool active) {
@@ -350,12 +294,7 @@ void BlockStockPanel::SetActive(bool active) {
 
 void BlockStockPanel::SetStockName(const std::wstring& name) {
   m_strName = name;
-  SetText(L"stockName", name, nullptr);
-  SetText(L"stockID", m_strCode, nullptr);
-  int kind = -1;
-  if (data_center::BlockFileData* blocks = data_center::BlockFileData::GetInstance())
-    kind = blocks->GetBlockType(sysapi::WideToGbk(m_strCode));
-  SetText(L"stockType", BlockKindText(kind), nullptr);
+  header_->ShowName(name);
 }
 
 bool BlockStockPanel::GetRememberStateInfo(SingleDetailRememberState* state) {
@@ -372,173 +311,16 @@ bool BlockStockPanel::GetRememberStateInfo(SingleDetailRememberState* state) {
 
 // ---- Quote header ----
 
-std::wstring BlockStockPanel::Price(double v) const {
-  const std::wstring format = sysapi::FormatW(L"%s.%df", L"%", static_cast<int>(m_nDecimals));
-  return sysapi::FormatW(format.c_str(), v);
-}
-
-void BlockStockPanel::SetText(const wchar_t* name,
-                              const std::wstring& text,
-                              const wchar_t* colour) {
-  DuiLib::CLabelUI* l = Label(name);
-  if (!l)
-    return;
-  l->SetText(text.c_str());
-  if (colour)
-    l->SetAttribute(L"textcolor", colour);
-}
-
-void BlockStockPanel::SetMissing(const wchar_t* name, bool keep_colour) {
-  SetText(name, L"---", keep_colour ? nullptr : kBlank);
-}
-
 void BlockStockPanel::OnStockHq(const data_center::StockHqRecord& hq) {
-  m_nDecimals = hq.kind;  // the snapshot's first field: its price decimals
-  m_dPreClose = hq.preClosePrice;
-  const double last = hq.lastPrice;
-  const bool no_last = NoPrice(last);
-  if (no_last)
-    SetMissing(L"stockPrice");
-  else
-    SetText(L"stockPrice", Price(last), GetRiseFallColor(last, m_dPreClose).c_str());
-  if (no_last || hq.changePercent == kNoValue)
-    SetText(L"updownrange", L"0.00%", kBlank);
-  else
-    SetText(L"updownrange", sysapi::FormatW(L"%.2f", hq.changePercent) + L"%",
-            GetRiseFallColor(hq.changePercent, 0).c_str());
-  if (no_last || hq.change == kNoValue)
-    SetMissing(L"updown");
-  else
-    SetText(L"updown", Price(hq.change), GetRiseFallColor(hq.change, 0).c_str());
-  const std::pair<const wchar_t*, double> prices[] = {{L"startPrice", hq.openPrice},
-                                                      {L"highestPrice", hq.highPrice},
-                                                      {L"lowestPricee", hq.lowPrice}};
-  for (const auto& [name, v] : prices) {
-    if (NoPrice(v))
-      SetMissing(name);
-    else
-      SetText(name, Price(v), GetRiseFallColor(v, m_dPreClose).c_str());
-  }
-  if (NoPrice(hq.preClosePrice))
-    SetMissing(L"yesPrice");
-  else
-    SetText(L"yesPrice", Price(hq.preClosePrice), nullptr);
-  if (hq.volume == kNoCount || hq.volume <= 0)
-    SetMissing(L"lVolume");
-  else
-    SetText(L"lVolume", miscutil::FormatInt64AmountText(hq.volume) + L"手", nullptr);
-  if (hq.amount == kNoValue || hq.amount == 0)
-    SetMissing(L"fAmount");
-  else
-    SetText(L"fAmount", miscutil::FormatAmountText(hq.amount), nullptr);
-  const bool not_open = hq.openPrice == 0 || hq.openPrice == kNoValue;
-  const std::pair<const wchar_t*, double> values[] = {{L"dTotalMarketValue", hq.extValues[0]},
-                                                      {L"dCirculateValue", hq.extPrices2[0]}};
-  for (const auto& [name, v] : values) {
-    if (v == kNoValue || not_open)
-      SetMissing(name);
-    else
-      SetText(name, miscutil::FormatAmountText(v), nullptr);
-  }
-  const std::pair<const wchar_t*, int32_t> counts[] = {{L"advance", hq.stat.riseCount},
-                                                       {L"decline", hq.stat.fallCount},
-                                                       {L"flatIndex", hq.stat.flatCount},
-                                                       {L"limitup", hq.stat.kind3Value}};
-  for (const auto& [name, n] : counts) {
-    const bool limitup = std::wstring(name) == L"limitup";
-    if (n == kNoCount || not_open)
-      SetMissing(name, limitup);
-    else
-      SetText(name, sysapi::FormatW(L"%d", n), nullptr);
-  }
-  if (hq.extPrices2[2] == kNoValue || not_open)
-    SetMissing(L"fTurnoverRate");
-  else
-    SetText(L"fTurnoverRate", sysapi::FormatW(L"%.2f", hq.extPrices2[2]) + L"%", nullptr);
-  // The snapshot's own time of day: the market's status by it (the quote
-  // server sends no status of its own) and the clock.
-  if (hq.minuteOfDay != kNoCount && hq.minuteOfDay >= 0) {
-    const int32_t status = stockcategory::TradeStatusAtMinute(hq.minuteOfDay);
-    SetText(L"tradeStae",
-            SingleStockServices().Text(
-                sysapi::GbkToWide(stockcategory::TradeStatusTextKey(status)).c_str()),
-            nullptr);
-    SetText(L"time", sysapi::FormatW(L"%02d:%02d", hq.minuteOfDay / 60, hq.minuteOfDay % 60),
-            nullptr);
-  }
-  LogHeaderRect();
-}
-
-void BlockStockPanel::LogHeaderRect() {
-  DuiLib::CLabelUI* price = Label(L"stockPrice");
-  DuiLib::CPaintManagerUI* pm = paint_manager();
-  if (!price || !pm || !pm->GetPaintWindow())
-    return;
-  DuiLib::CControlUI* box = Find(L"block_header");
-  const RECT& r = (box ? box : price)->GetPos();
-  if (r.right <= r.left)
-    return;
-  POINT tl{r.left, r.top};
-  POINT br{r.right, r.bottom};
-  ClientToScreen(pm->GetPaintWindow(), &tl);
-  ClientToScreen(pm->GetPaintWindow(), &br);
-  DuiLib::CLabelUI* advance = Label(L"advance");
-  const std::wstring line =
-      sysapi::FormatW(L"market[%d] code[%s] price[%s] advance[%s] screen rect[%d,%d,%d,%d]",
-                      m_nSetCode, m_strCode.c_str(), price->GetText().GetData(),
-                      advance ? advance->GetText().GetData() : L"", static_cast<int>(tl.x),
-                      static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
-  if (line == m_strLoggedHeader)
-    return;
-  m_strLoggedHeader = line;
-  fw::log::LogInfo(L"[BlockStockPanel] header %s.", line.c_str());
-  // Where the controls the program's stages use are.
-  std::wstring places;
-  for (const wchar_t* name : {L"tradedetails", L"fundflowfivedayBtn",
-                              L"simple_analysis_tab_block_stock", L"component_stocks_list"})
-    places += sysapi::FormatW(L" %s rect%s", name, ScreenRectText(name).c_str());
-  fw::log::LogInfo(L"[BlockStockPanel] controls%s.", places.c_str());
-}
-
-std::wstring BlockStockPanel::ScreenRectText(const wchar_t* name) const {
-  DuiLib::CControlUI* c = Find(name);
-  DuiLib::CPaintManagerUI* pm = paint_manager();
-  RECT r{0, 0, 0, 0};
-  if (c && pm && pm->GetPaintWindow() && c->IsVisible() && c->GetPos().right > c->GetPos().left) {
-    POINT tl{c->GetPos().left, c->GetPos().top};
-    POINT br{c->GetPos().right, c->GetPos().bottom};
-    ClientToScreen(pm->GetPaintWindow(), &tl);
-    ClientToScreen(pm->GetPaintWindow(), &br);
-    r = RECT{tl.x, tl.y, br.x, br.y};
-  }
-  return sysapi::FormatW(L"[%d,%d,%d,%d]", static_cast<int>(r.left), static_cast<int>(r.top),
-                         static_cast<int>(r.right), static_cast<int>(r.bottom));
+  header_->OnStockHq(hq);
 }
 
 void BlockStockPanel::OnTradeStatus(int status) {
-  SetText(L"tradeStae",
-          SingleStockServices().Text(
-              sysapi::GbkToWide(stockcategory::TradeStatusTextKey(status)).c_str()),
-          nullptr);
-  if (status == 2) {
-    for (const wchar_t* name : kClearedBefore)
-      SetMissing(name);
-    SetMissing(L"limitup", true);
-  } else if (status == 3) {
-    for (const wchar_t* name : kClearedAuction)
-      SetMissing(name);
-  } else if (status == 4) {
-    for (const wchar_t* name : kClearedOpening)
-      SetMissing(name);
-  }
+  header_->OnTradeStatus(status);
 }
 
 void BlockStockPanel::OnMarketTime(const structs::RegCPTMin_ans& time) {
-  const int m = time.dwTradeTime;
-  SetText(L"time", sysapi::FormatW(L"%02d:%02d", m / 60, m % 60), nullptr);
-  const std::wstring d = sysapi::FormatW(L"%d", time.dwTradeDate);
-  auto part = [&d](size_t from) { return from < d.size() ? d.substr(from, 2) : std::wstring(); };
-  SetText(L"date", sysapi::FormatW(L"%s-%s", part(4).c_str(), part(6).c_str()), nullptr);
+  header_->OnMarketTime(time);
 }
 
 void BlockStockPanel::OnNetStatusChangedCallback(int status) {

@@ -8,6 +8,9 @@
 // capital flow of 1 to 20 days, the chip page, and the analysis area with
 // the block's constituents in a live grid and its theme news.
 //
+// The quote header is its own part (BlockStockHeader), which keeps the
+// block's decimals and previous close for the page's lists.
+//
 // Its data come from its own CBlockStockController: subscribed while the
 // page is shown and its window not minimised or hidden, released otherwise,
 // subscribed again after a reconnect.
@@ -26,6 +29,7 @@
 #include "app/charts/kline/kline_data_features.h"
 #include "app/controls/template_layouts.h"
 #include "app/panels/detail/block_stock_controller.h"
+#include "app/panels/detail/block_stock_header.h"
 #include "app/panels/detail/single_detail_tab_layout.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "base/sigslot.h"
@@ -57,7 +61,8 @@ class BlockStockPanel : public SingleDetailPanelBase,
                         public block_detail::IBlockStockHandle,
                         public sigslot::has_slots<sigslot::multi_threaded_local>,
                         public duilib_base::CtrlHolderHandler,
-                        public single_detail::IChartInfoChangedInterface {
+                        public single_detail::IChartInfoChangedInterface,
+                        private block_detail::IBlockStockHeaderOwner {
  public:
   static constexpr const wchar_t* kLayout = L"panel_layout\\block_stock_panel.xml";
   static constexpr const wchar_t* kDetailsItem = L"panel_layout\\TradeDetailsDataItem.xml";
@@ -176,6 +181,9 @@ class BlockStockPanel : public SingleDetailPanelBase,
   void OnPageDownClick(DuiLib::TNotifyUI& msg) { PageTradeDetails(true); }
   bool OnSelfNotify(void* param);
 
+  // The page's parts: the quote header.
+  block_detail::BlockStockHeader& header() { return *header_; }
+
   // For tests and the program's stages.
   block_detail::CBlockStockController* controller() { return m_pController.get(); }
   kline::CKLineChartPanelUI* kline() const { return m_pKLine; }
@@ -189,26 +197,24 @@ class BlockStockPanel : public SingleDetailPanelBase,
   size_t tick_count() const { return m_vecTicks.size(); }
   bool news_created() const { return m_bNewsCreated; }
   CCefWebUI* news_web() const { return m_pNewsWeb; }
-  double pre_close() const { return m_dPreClose; }
+  double pre_close() const { return header_->pre_close(); }
   static const DuiLib::DUI_MSGMAP* BlockMessageMap() { return &messageMap; }
 
  private:
   void FindControls();
   void InitKLine();
-  void SetMissing(const wchar_t* name, bool keep_colour = false);
-  void SetText(const wchar_t* name, const std::wstring& text, const wchar_t* colour);
-  std::wstring Price(double v) const;
   void FillRow(DuiLib::CControlUI* row, const data_center::structs::TickRecord& t);
-  void LogHeaderRect();
   void LogTradeDetails(int ticks, int rows);
-  // |name|'s rectangle on the screen as "[l,t,r,b]" (zeros while hidden).
-  std::wstring ScreenRectText(const wchar_t* name) const;
+  // block_detail::IBlockStockHeaderOwner
+  DuiLib::CControlUI* FindPageControl(const wchar_t* name) const override { return Find(name); }
+  DuiLib::CPaintManagerUI* PagePaintManager() const override { return paint_manager(); }
+  int ShownMarket() const override { return m_nSetCode; }
+  const std::wstring& ShownCode() const override { return m_strCode; }
 
   std::unique_ptr<block_detail::CBlockStockController> m_pController;
+  std::unique_ptr<block_detail::BlockStockHeader> header_;
   kline::CKLineChartPanelUI* m_pKLine = nullptr;  // owned by the layout
   HWND m_hOwner = nullptr;
-  int16_t m_nDecimals = 2;
-  double m_dPreClose = 0;
   int m_nPeriodIndex = 0;
   int m_nWeekMenuIndex = 0;
   int m_nFlowDays = 1;
@@ -228,7 +234,6 @@ class BlockStockPanel : public SingleDetailPanelBase,
   bool m_bNewsCreated = false;
   bool m_bSelectingPeriod = false;
   std::wstring m_strPeriodGroup;
-  std::wstring m_strLoggedHeader;
   std::wstring m_strLoggedDetails;
 
   DUI_DECLARE_MESSAGE_MAP()

@@ -51,7 +51,11 @@ DUI_END_MESSAGE_MAP()
 
 IndexStockPanel::IndexStockPanel(DuiLib::CPaintManagerUI* pm)
     : SingleDetailPanelBase(pm),
-      controller_(std::make_unique<index_detail::CIndexStockController>()) {
+      controller_(std::make_unique<index_detail::CIndexStockController>()),
+      header_(std::make_unique<index_detail::IndexStockHeader>(
+          static_cast<index_detail::IIndexStockHeaderOwner*>(this))),
+      main_list_(std::make_unique<index_detail::MainIndexList>(
+          static_cast<index_detail::IMainIndexListOwner*>(this))) {
   owner_window_ = pm ? pm->GetPaintWindow() : nullptr;
   for (int id : kPanelShortcuts)
     SingleStockServices().RegisterShortcutHandler(id, this, owner_window_);
@@ -121,7 +125,7 @@ bool IndexStockPanel::CreateContent(DuiLib::CContainerUI* container) {
     owner_window_ = paint_manager()->GetPaintWindow();
   InitControls();
   InitKLine();
-  InitMainIndexList();
+  main_list_->Init();
   if (!InitSimpleAnalysis())
     fw::log::LogError(L"[IndexStockPanel] InitSimpleAnalysis 初始化指数分析面板失败！！！");
   OnNotify += DuiLib::MakeDelegate(this, &IndexStockPanel::OnPanelNotify);

@@ -11,20 +11,24 @@
 // page is bound and shown, cancelled while it is hidden, unbound or its
 // main window is minimised or hidden, registered again after a reconnect.
 //
+// The quote header (IndexStockHeader) and the main index list
+// (MainIndexList) are its own parts.
+//
 // UI thread only. The parent container owns the page; the page owns its
 // controller; the chart, the grid and the labels belong to the layout.
 #ifndef APP_PANELS_DETAIL_INDEX_STOCK_PANEL_H_
 #define APP_PANELS_DETAIL_INDEX_STOCK_PANEL_H_
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/charts/kline/kline_data_features.h"
 #include "app/controls/menu_hq.h"
+#include "app/panels/detail/index_main_list.h"
 #include "app/panels/detail/index_stock_controller.h"
+#include "app/panels/detail/index_stock_header.h"
 #include "app/panels/detail/money_flow_view.h"
 #include "app/panels/detail/single_detail_tab_layout.h"
 #include "app/panels/detail/valuation_view.h"
@@ -40,19 +44,6 @@ class CCommonGridUI;
 
 namespace index_detail {
 
-// The main-list orders: 1/2 name descending/ascending, 3/4 change rate
-// descending/ascending, 7/8 latest value descending/ascending.
-// A three-way comparison of two rows' label texts (name, change rate text,
-// value text) under |sort_type|: negative when |a| goes first, 0 for equal
-// keys (and for other sort types). "---" reads as 0.
-struct MainIndexRowTexts {
-  std::wstring name, rate, value;
-};
-int CompareMainIndexTexts(const MainIndexRowTexts& a, const MainIndexRowTexts& b, int sort_type);
-
-// The text of a main-list change rate: "%.2f" and "%", "-0.00%" as "0.00%".
-std::wstring MainIndexRateText(double rate);
-
 // The layout names of the index page's valuation controls.
 const detail_views::ValuationNames& IndexValuationNames();
 
@@ -60,10 +51,12 @@ const detail_views::ValuationNames& IndexValuationNames();
 
 class IndexStockPanel : public SingleDetailPanelBase,
                         public index_detail::IIndexStockHandle,
-                        public sigslot::has_slots<sigslot::multi_threaded_local> {
+                        public sigslot::has_slots<sigslot::multi_threaded_local>,
+                        private index_detail::IMainIndexListOwner,
+                        private index_detail::IIndexStockHeaderOwner {
  public:
   static constexpr const wchar_t* kLayout = L"panel_layout\\index_stock_panel.xml";
-  static constexpr const wchar_t* kRowLayout = L"panel_layout\\mainIndexStockListItem.xml";
+  static constexpr const wchar_t* kRowLayout = index_detail::MainIndexList::kRowLayout;
 
   explicit IndexStockPanel(DuiLib::CPaintManagerUI* pm);
   ~IndexStockPanel() override;
@@ -124,24 +117,11 @@ class IndexStockPanel : public SingleDetailPanelBase,
   bool OnShortCut(int id, bool key_up, const shortcut_rel::ShortCutKey& key) override;
   void OnShortcutF7() override { ToggleClearSwitch(); }
 
-  // Header.
-  void ClearHeaderQuotes();
-
-  // Main index list.
-  void InitMainIndexList();
-  void SortMainIndexList(int sort_type);
-  void OnHeaderClick(const std::wstring& header);
-  // The list's comparator (CListUI::SortItems): two rows' label texts
-  // under the sort type (CompareMainIndexTexts); 0 when a row lacks a label.
-  static int CompareMainIndexItems(UINT_PTR a, UINT_PTR b, UINT_PTR sort_type);
+  // The page's parts: the quote header and the main index list.
+  index_detail::IndexStockHeader& header() { return *header_; }
+  index_detail::MainIndexList& main_list() { return *main_list_; }
   // "itemactivate": a row of "main_index_list" opens its index.
   void OnItemActive(DuiLib::TNotifyUI& msg);
-  // Opens the index of |row| (a row of the main list) through the main
-  // panel's page handler.
-  void OpenMainIndexRow(DuiLib::CControlUI* row);
-  // The rows' codes in list order.
-  std::vector<std::wstring> MainIndexOrder() const;
-  int main_sort_type() const { return sort_type_; }
 
   // Constituent grid and its menu: a double click opens the row's stock, a
   // right click shows the stock menu, "gridlist_menu" carries out its item.
@@ -209,7 +189,7 @@ class IndexStockPanel : public SingleDetailPanelBase,
   kline::CKLineChartPanelUI* kline() const { return kline_; }
   // The time-sharing chart of views 0 and 1 in "idx_fs_box".
   single_detail::DetailFsChart* fs_chart() const { return fs_chart_; }
-  double reference_price() const { return ref_price_; }
+  double reference_price() const { return header_->reference_price(); }
 
  protected:
   void OnMainWndStateChanged(int state, HWND window);
@@ -225,28 +205,27 @@ class IndexStockPanel : public SingleDetailPanelBase,
   void ResetStockContent();
   // Binds the K-line and time-sharing charts to the shown index.
   void BindCharts();
-  void SetLabel(const wchar_t* name, const std::wstring& text, const wchar_t* colour);
-  void SetEmpty(const wchar_t* name);
-  void SetColoured(const wchar_t* name, const std::wstring& text, double value, double base);
-  void UpdateSortArrows(const wchar_t* indicator, bool ascending);
-  void LogHeaderRect();
-  std::wstring ScreenRectText(const wchar_t* name) const;
   void OnClick(DuiLib::TNotifyUI& msg);
   void OnSelectChanged(DuiLib::TNotifyUI& msg);
   void OnHeaderClickNotify(DuiLib::TNotifyUI& msg);
   bool OnWeekMenuNotify(void* param);
   void PostSelf(const wchar_t* type, WPARAM w = 0);
+  // index_detail::IMainIndexListOwner
+  DuiLib::CControlUI* FindPageControl(const wchar_t* name) const override { return Find(name); }
+  DuiLib::CPaintManagerUI* PagePaintManager() const override { return paint_manager(); }
+  // index_detail::IIndexStockHeaderOwner (with the two above)
+  int ShownMarket() const override { return m_nSetCode; }
+  const std::wstring& ShownCode() const override { return m_strCode; }
 
   std::unique_ptr<index_detail::CIndexStockController> controller_;
+  std::unique_ptr<index_detail::IndexStockHeader> header_;
+  std::unique_ptr<index_detail::MainIndexList> main_list_;
   HWND owner_window_ = nullptr;
   kline::CKLineChartPanelUI* kline_ = nullptr;        // owned by the layout
   single_detail::DetailFsChart* fs_chart_ = nullptr;  // owned by the layout
   CCommonGridUI* grid_ = nullptr;                     // owned by the layout
   int16_t view_index_ = 0;
   int week_index_ = 0;
-  int sort_type_ = 3;
-  bool sort_flags_[3] = {false, false, false};
-  double ref_price_ = 0;
   bool clear_hid_analysis_ = false;
   bool content_kept_ = false;
   // The charts were bound while the code tables lacked the index (a first
@@ -254,9 +233,6 @@ class IndexStockPanel : public SingleDetailPanelBase,
   bool charts_refused_ = false;
   int details_tab_ = 0;
   std::wstring view_group_;
-  std::map<std::pair<int, int>, bool> zero_count_warned_;  // (kind, day) logged
-  std::wstring logged_header_;
-  std::wstring logged_rows_;
   detail_views::MoneyFlowData mflow_;
   detail_views::ValuationView valuation_{index_detail::IndexValuationNames(),
                                          [this](const wchar_t* name) { return Find(name); }};

@@ -1,17 +1,15 @@
-// IndexStockPanel: the quote header, the main index list, the constituent
-// grid with its menu, the money flow, the analysis area with the news and
-// valuation pages, and the chart area (view options, week menu, details
-// tabs and the chip page).
+// IndexStockPanel: the hooks of the quote header and the main index list,
+// the constituent grid with its menu, the money flow, the analysis area
+// with the news and valuation pages, and the chart area (view options, week
+// menu, details tabs and the chip page).
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <map>
 
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
 #include "app/controls/ccontrol_menu.h"
 #include "app/controls/common_grid_ui.h"
-#include "app/controls/item_variant_map.h"
 #include "app/controls/line_chart_val_s_ex_ui.h"
 #include "app/controls/menu_hq.h"
 #include "app/panels/detail/detail_fs_chart.h"
@@ -34,36 +32,7 @@
 
 namespace {
 
-using data_center::kNoValueDouble;
-using data_center::kNoValueInt;
-using data_center::kNoValueInt64;
 using single_detail::SingleStockServices;
-
-constexpr const wchar_t* kBlank = L"#FFBCBFC4";
-
-// The code, name text and market of each main index, in list order.
-struct MainIndexName {
-  const char* code;
-  const wchar_t* text_id;
-  int16_t market;
-};
-constexpr MainIndexName kMainNames[] = {
-    {"000001", L"IDR_TEXT_BIZ_ZHISHU_SZZS", 1},  {"399001", L"IDR_TEXT_BIZ_ZHISHU_SZCZ", 0},
-    {"399006", L"IDR_TEXT_BIZ_ZHISHU_CYBZ", 0},  {"399005", L"IDR_TEXT_BIZ_ZHISHU_ZXBZ", 0},
-    {"000300", L"IDR_TEXT_BIZ_ZHISHU_HS300", 1}, {"000016", L"IDR_TEXT_BIZ_ZHISHU_SZ50", 1},
-    {"000905", L"IDR_TEXT_BIZ_ZHISHU_ZZ500", 1}, {"000688", L"IDR_TEXT_BIZ_ZHISHU_KC50", 1}};
-
-const MainIndexName* MainNameOf(const std::string& code) {
-  for (const MainIndexName& m : kMainNames) {
-    if (code == m.code)
-      return &m;
-  }
-  return nullptr;
-}
-
-constexpr const wchar_t* kArrowUp = L"file = 'common\\grid_arrow.png' source='0,0,7,9'";
-constexpr const wchar_t* kArrowDown = L"file = 'common\\grid_arrow.png' source='7,0,14,9'";
-constexpr const wchar_t* kSortIndicators[] = {L"sort_name", L"sort_updown", L"sort_newprice"};
 
 // The view options of view indices 0 to 7, and the period of indices 0 to
 // 11 (8 to 11: the week menu's periods).
@@ -77,69 +46,14 @@ constexpr const wchar_t* kSwitchImages[] = {
     L"res='panel_layout\\res\\panel_switch.png' source='0,0,52,14'",
     L"res='panel_layout\\res\\panel_switch.png' source='53,0,104,14'"};
 
-bool IsZero(double v) {
-  return std::fabs(v) <= 1e-6;
-}
-
 std::wstring GroupName(const DuiLib::CDuiString& group, const void* self) {
   return sysapi::FormatW(L"%s_%llX", group.GetData(),
                          static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(self)));
 }
 
-DuiLib::CLabelUI* LabelIn(DuiLib::CControlUI* row, const wchar_t* name) {
-  auto* box = row ? static_cast<DuiLib::CContainerUI*>(row->GetInterface(L"Container")) : nullptr;
-  DuiLib::CControlUI* c = box ? box->FindSubControl(name) : nullptr;
-  return c ? static_cast<DuiLib::CLabelUI*>(c->GetInterface(L"Label")) : nullptr;
-}
-
-// A main-list label's number: its text up to a "%"; "---" (or any text
-// that is no number) reads as 0.
-double NumberOf(const std::wstring& text) {
-  try {
-    size_t used = 0;
-    const double v = std::stod(text, &used);
-    return used > 0 ? v : 0;
-  } catch (...) {
-    return 0;
-  }
-}
-
 }  // namespace
 
 namespace index_detail {
-
-std::wstring MainIndexRateText(double rate) {
-  std::wstring t = sysapi::FormatW(L"%.2f", rate) + L"%";
-  return t == L"-0.00%" ? std::wstring(L"0.00%") : t;
-}
-
-int CompareMainIndexTexts(const MainIndexRowTexts& a, const MainIndexRowTexts& b, int sort_type) {
-  switch (sort_type) {
-    case 1:
-    case 2: {
-      const SortValue x = SortValue::Text(a.name), y = SortValue::Text(b.name);
-      const int c = CompareSortValues(&x, &y);
-      return sort_type == 1 ? -c : c;
-    }
-    case 3:
-    case 4: {
-      // Rates compare in hundredths of a percent.
-      const SortValue x = SortValue::Int(static_cast<int32_t>(NumberOf(a.rate) * 100));
-      const SortValue y = SortValue::Int(static_cast<int32_t>(NumberOf(b.rate) * 100));
-      const int c = CompareSortValues(&x, &y);
-      return sort_type == 3 ? -c : c;
-    }
-    case 7:
-    case 8: {
-      const SortValue x = SortValue::Float(static_cast<float>(NumberOf(a.value)));
-      const SortValue y = SortValue::Float(static_cast<float>(NumberOf(b.value)));
-      const int c = CompareSortValues(&x, &y);
-      return sort_type == 7 ? -c : c;
-    }
-    default:
-      return 0;
-  }
-}
 
 const detail_views::ValuationNames& IndexValuationNames() {
   static const detail_views::ValuationNames kNames = {
@@ -192,404 +106,42 @@ void IndexStockPanel::InitControls() {
   }
   controller_->SetGrid(grid_);
   // The change-rate order at first: its arrow, descending.
-  UpdateSortArrows(L"sort_updown", false);
-}
-
-void IndexStockPanel::SetLabel(const wchar_t* name,
-                               const std::wstring& text,
-                               const wchar_t* colour) {
-  DuiLib::CControlUI* c = Find(name);
-  auto* l = c ? static_cast<DuiLib::CLabelUI*>(c->GetInterface(L"Label")) : nullptr;
-  if (!l)
-    return;
-  if (colour)
-    l->SetAttribute(L"textcolor", colour);
-  l->SetText(text.c_str());
-}
-
-void IndexStockPanel::SetEmpty(const wchar_t* name) {
-  SetLabel(name, L"---", kBlank);
-}
-
-void IndexStockPanel::SetColoured(const wchar_t* name,
-                                  const std::wstring& text,
-                                  double value,
-                                  double base) {
-  SetLabel(name, text, GetRiseFallColor(value, base).c_str());
+  main_list_->UpdateSortArrows(L"sort_updown", false);
 }
 
 // ---- Header ----
 
 void IndexStockPanel::PushHQInfo(const data_center::StockHqRecord& hq) {
-  const int decimals = hq.kind >= 0 && hq.kind <= 6 ? hq.kind : 2;
-  auto price = [decimals](double v) { return sysapi::FormatW(L"%.*f", decimals, v); };
-  // A statistics-only record (the member counts) carries no prices: it
-  // leaves the prices shown and only writes the counts.
-  const bool prices = hq.lastPrice != kNoValueDouble || hq.preClosePrice != kNoValueDouble ||
-                      hq.openPrice != kNoValueDouble;
-  if (prices) {
-    if (hq.preClosePrice == kNoValueDouble) {
-      SetEmpty(L"yesPrice");
-    } else {
-      SetLabel(L"yesPrice", price(hq.preClosePrice), nullptr);
-      if (Find(L"yesPrice"))
-        ref_price_ = hq.preClosePrice;
-    }
-    if (hq.lastPrice == kNoValueDouble)
-      SetEmpty(L"stockPrice");
-    else
-      SetColoured(L"stockPrice", price(hq.lastPrice), hq.lastPrice, ref_price_);
-    if (hq.changePercent == kNoValueDouble)
-      SetLabel(L"updownrange", L"0.00%", kBlank);
-    else
-      SetColoured(L"updownrange", sysapi::FormatW(L"%.2f", hq.changePercent) + L"%",
-                  hq.changePercent, 0);
-    if (hq.change == kNoValueDouble)
-      SetEmpty(L"updown");
-    else
-      SetColoured(L"updown", price(hq.change), hq.change, 0);
-    if (IsZero(hq.lastPrice) || IsZero(hq.openPrice)) {
-      // Not traded yet.
-      ClearHeaderQuotes();
-      LogHeaderRect();
-      return;
-    }
-    const std::pair<const wchar_t*, double> levels[] = {{L"startPrice", hq.openPrice},
-                                                        {L"highestPrice", hq.highPrice},
-                                                        {L"lowestPricee", hq.lowPrice}};
-    for (const auto& [name, v] : levels) {
-      if (v == kNoValueDouble)
-        SetEmpty(name);
-      else
-        SetColoured(name, price(v), v, ref_price_);
-    }
-    if (hq.volume == kNoValueInt64 || hq.volume == kNoValueInt)
-      SetEmpty(L"lVolume");
-    else
-      SetLabel(L"lVolume", miscutil::FormatInt64AmountText(hq.volume), nullptr);
-    if (hq.amount == kNoValueDouble)
-      SetEmpty(L"fAmount");
-    else
-      SetLabel(L"fAmount", miscutil::FormatAmountText(hq.amount), nullptr);
-    const double turnover = hq.extPrices2[2];
-    if (turnover == kNoValueDouble)
-      SetEmpty(L"fTurnoverRate");
-    else
-      SetLabel(L"fTurnoverRate", sysapi::FormatW(L"%.2f", turnover) + L"%", nullptr);
-  }
-  // The snapshot's own time says where in the trading day the market is,
-  // as the market's time record would.
-  if (hq.minuteOfDay != kNoValueInt && hq.minuteOfDay >= 0) {
-    SetLabel(L"time", sysapi::FormatW(L"%02d:%02d", hq.minuteOfDay / 60, hq.minuteOfDay % 60),
-             nullptr);
-    SetLabel(L"tradeStae",
-             SingleStockServices().Text(
-                 sysapi::GbkToWide(stockcategory::TradeStatusTextKey(
-                                       stockcategory::TradeStatusAtMinute(hq.minuteOfDay)))
-                     .c_str()),
-             nullptr);
-  }
-  const int today = miscutil::TodayYmd();
-  const std::tuple<const wchar_t*, int32_t, const wchar_t*, int> counts[] = {
-      {L"advance", hq.stat.riseCount, L"[IndexStockPanel][PushHQInfo] 上涨家数为0", 1},
-      {L"decline", hq.stat.fallCount, L"[IndexStockPanel][PushHQInfo] 下跌家数为0", 2},
-      {L"flatIndex", hq.stat.flatCount, nullptr, 3}};
-  for (const auto& [name, count, warning, kind] : counts) {
-    if (count == kNoValueInt) {
-      if (prices)
-        SetEmpty(name);
-      continue;
-    }
-    // The warning once per index and day, not on every push.
-    if (count == 0 && warning) {
-      const std::pair<int, int> key{kind, today};
-      if (!zero_count_warned_[key]) {
-        zero_count_warned_[key] = true;
-        fw::log::LogWarning(L"%s", warning);
-      }
-    }
-    SetLabel(name, sysapi::FormatW(L"%d", count), nullptr);
-  }
-  LogHeaderRect();
-}
-
-void IndexStockPanel::ClearHeaderQuotes() {
-  for (const wchar_t* name :
-       {L"stockPrice", L"updownrange", L"updown", L"startPrice", L"highestPrice", L"lowestPricee",
-        L"lVolume", L"fAmount", L"advance", L"decline", L"flatIndex", L"fTurnoverRate"})
-    SetEmpty(name);
+  header_->PushHQInfo(hq);
 }
 
 void IndexStockPanel::SetStockName(const std::wstring& name) {
   m_strName = name;
-  SetLabel(L"stockName", name, nullptr);
-  SetLabel(L"stockID", m_strCode, nullptr);
-  // Another index's warnings are its own.
-  zero_count_warned_.clear();
+  header_->ShowName(name);
 }
 
 void IndexStockPanel::SetTradeStatus(int status) {
-  SetLabel(L"tradeStae",
-           SingleStockServices().Text(
-               sysapi::GbkToWide(stockcategory::TradeStatusTextKey(status)).c_str()),
-           nullptr);
-  if (status == 2) {
-    ClearHeaderQuotes();
-  } else if (status == 3) {
-    for (const wchar_t* name : {L"startPrice", L"highestPrice", L"lowestPricee", L"lVolume",
-                                L"fAmount", L"fTurnoverRate"})
-      SetEmpty(name);
-  }
+  header_->SetTradeStatus(status);
 }
 
 void IndexStockPanel::SetTradeTime(const index_detail::structs::RegCPTMin_ans& time) {
-  const int m = time.dwTradeTime;
-  SetLabel(L"time", sysapi::FormatW(L"%02d:%02d", m / 60, m % 60), nullptr);
-  if (time.dwTradeDate != 0) {
-    const std::wstring d = sysapi::FormatW(L"%d", time.dwTradeDate);
-    auto part = [&d](size_t from) { return from < d.size() ? d.substr(from, 2) : std::wstring(); };
-    SetLabel(L"date", part(4) + L"-" + part(6), nullptr);
-  }
-}
-
-std::wstring IndexStockPanel::ScreenRectText(const wchar_t* name) const {
-  DuiLib::CControlUI* c = Find(name);
-  DuiLib::CPaintManagerUI* pm = paint_manager();
-  RECT r{0, 0, 0, 0};
-  if (c && pm && pm->GetPaintWindow() && c->GetPos().right > c->GetPos().left) {
-    POINT tl{c->GetPos().left, c->GetPos().top};
-    POINT br{c->GetPos().right, c->GetPos().bottom};
-    ClientToScreen(pm->GetPaintWindow(), &tl);
-    ClientToScreen(pm->GetPaintWindow(), &br);
-    r = RECT{tl.x, tl.y, br.x, br.y};
-  }
-  return sysapi::FormatW(L"[%d,%d,%d,%d]", static_cast<int>(r.left), static_cast<int>(r.top),
-                         static_cast<int>(r.right), static_cast<int>(r.bottom));
-}
-
-void IndexStockPanel::LogHeaderRect() {
-  // The stages find the header and the controls they click by this line.
-  DuiLib::CControlUI* header = Find(L"idx_header");
-  DuiLib::CControlUI* price = Find(L"stockPrice");
-  if (!header || !price || header->GetPos().right <= header->GetPos().left)
-    return;
-  const std::wstring line =
-      sysapi::FormatW(L"market[%d] code[%s] price[%s] advance[%s] screen rect", m_nSetCode,
-                      m_strCode.c_str(), price->GetText().GetData(),
-                      Find(L"advance") ? Find(L"advance")->GetText().GetData() : L"") +
-      ScreenRectText(L"idx_header") + L" updown header rect" + ScreenRectText(L"updown_header") +
-      L" list rect" + ScreenRectText(L"main_index_list") + L" constituent tab rect" +
-      ScreenRectText(L"simple_analysis_tab_index_stock") + L" valuation tab rect" +
-      ScreenRectText(L"simple_analysis_tab_index_valuation_space") + L" switch rect" +
-      ScreenRectText(L"analysis_panel_switch");
-  if (line == logged_header_)
-    return;
-  logged_header_ = line;
-  fw::log::LogInfo(L"[IndexStockPanel] header %s.", line.c_str());
+  header_->SetTradeTime(time);
 }
 
 // ---- Main index list ----
 
-void IndexStockPanel::InitMainIndexList() {
-  auto* list = static_cast<DuiLib::CListUI*>(Find(L"main_index_list"));
-  if (!list)
-    return;
-  list->RemoveAll();
-  for (const MainIndexName& m : kMainNames) {
-    DuiLib::CDialogBuilder builder;
-    DuiLib::CControlUI* row =
-        builder.Create(kRowLayout, nullptr, nullptr, paint_manager(), nullptr);
-    if (!row)
-      continue;
-    if (DuiLib::CLabelUI* l = LabelIn(row, L"indexName"))
-      l->SetText(SingleStockServices().Text(m.text_id).c_str());
-    for (const wchar_t* name : {L"upDownRate", L"newPrice"}) {
-      if (DuiLib::CLabelUI* l = LabelIn(row, name)) {
-        l->SetAttribute(L"textcolor", kBlank);
-        l->SetText(L"---");
-      }
-    }
-    row->SetUserData(sysapi::GbkToWide(m.code).c_str());
-    row->SetTag(m.market);
-    list->Add(row);
-  }
-  SortMainIndexList(3);
-  sort_flags_[1] = false;
-}
-
 void IndexStockPanel::UpdateMainIndexList(const std::vector<data_center::StockHqRecord>& list,
                                           int16_t) {
-  auto* rows = static_cast<DuiLib::CListUI*>(Find(L"main_index_list"));
-  if (list.empty() || !rows)
-    return;
-  // The trading status of each market: by the snapshot's time when it
-  // carries one, else from the market store, read once for the list.
-  std::map<int16_t, int32_t> statuses;
-  auto status_of = [&statuses](const data_center::StockHqRecord& hq, const std::string& code) {
-    if (hq.minuteOfDay != kNoValueInt && hq.minuteOfDay >= 0)
-      return stockcategory::TradeStatusAtMinute(hq.minuteOfDay);
-    auto it = statuses.find(hq.market);
-    if (it == statuses.end()) {
-      int32_t status = 0;
-      quote_access::QuoteAccess().GetMarketStatus(hq.market, code, &status);
-      it = statuses.emplace(hq.market, status).first;
-    }
-    return it->second;
-  };
-  for (int i = 0; i < rows->GetCount(); ++i) {
-    DuiLib::CControlUI* row = rows->GetItemAt(i);
-    const std::string code = sysapi::WideToGbk(row->GetUserData().GetData());
-    auto hq = std::find_if(list.begin(), list.end(),
-                           [&code](const data_center::StockHqRecord& r) { return r.code == code; });
-    if (hq == list.end() || !MainNameOf(code))
-      continue;
-    // A snapshot of a main index before its first trade shows "---".
-    int32_t status = status_of(*hq, code);
-    if (!(hq->lastPrice > 0.00001) || !(hq->openPrice > 0.00001))
-      status = 2;
-    DuiLib::CLabelUI* rate = LabelIn(row, L"upDownRate");
-    DuiLib::CLabelUI* value = LabelIn(row, L"newPrice");
-    if (!rate || !value)
-      continue;
-    if (code == "000001" || status != 2) {
-      const double r = hq->changePercent == kNoValueDouble ? 0 : hq->changePercent;
-      const double v = hq->lastPrice == kNoValueDouble ? 0 : hq->lastPrice;
-      rate->SetAttribute(L"textcolor", GetRiseFallColor(r, 0.0).c_str());
-      rate->SetText(index_detail::MainIndexRateText(r).c_str());
-      value->SetAttribute(L"textcolor", GetRiseFallColor(v, hq->preClosePrice).c_str());
-      value->SetText(sysapi::FormatW(L"%0.2f", v).c_str());
-    } else {
-      for (DuiLib::CLabelUI* l : {rate, value}) {
-        l->SetAttribute(L"textcolor", kBlank);
-        l->SetText(L"---");
-      }
-    }
-  }
-  SortMainIndexList(sort_type_);
-}
-
-int IndexStockPanel::CompareMainIndexItems(UINT_PTR a, UINT_PTR b, UINT_PTR sort_type) {
-  auto* x = reinterpret_cast<DuiLib::CControlUI*>(a);
-  auto* y = reinterpret_cast<DuiLib::CControlUI*>(b);
-  index_detail::MainIndexRowTexts tx, ty;
-  for (auto [row, texts] : {std::pair{x, &tx}, std::pair{y, &ty}}) {
-    DuiLib::CLabelUI* name = LabelIn(row, L"indexName");
-    DuiLib::CLabelUI* rate = LabelIn(row, L"upDownRate");
-    DuiLib::CLabelUI* value = LabelIn(row, L"newPrice");
-    if (!name || !rate || !value)
-      return 0;
-    *texts = {name->GetText().GetData(), rate->GetText().GetData(), value->GetText().GetData()};
-  }
-  return index_detail::CompareMainIndexTexts(tx, ty, static_cast<int>(sort_type));
-}
-
-void IndexStockPanel::SortMainIndexList(int sort_type) {
-  auto* list = static_cast<DuiLib::CListUI*>(Find(L"main_index_list"));
-  if (list)
-    list->SortItems(&IndexStockPanel::CompareMainIndexItems, static_cast<UINT_PTR>(sort_type));
-  sort_type_ = sort_type;
-  // The stages find the rows by this line: order and screen rectangles.
-  DuiLib::CPaintManagerUI* pm = paint_manager();
-  if (!list || !pm || !pm->GetPaintWindow())
-    return;
-  std::wstring line = sysapi::FormatW(L"type[%d] rows", sort_type);
-  for (int i = 0; i < list->GetCount(); ++i) {
-    DuiLib::CControlUI* row = list->GetItemAt(i);
-    POINT tl{row->GetPos().left, row->GetPos().top};
-    POINT br{row->GetPos().right, row->GetPos().bottom};
-    ClientToScreen(pm->GetPaintWindow(), &tl);
-    ClientToScreen(pm->GetPaintWindow(), &br);
-    line +=
-        sysapi::FormatW(L" %s[%d,%d,%d,%d]", row->GetUserData().GetData(), static_cast<int>(tl.x),
-                        static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
-  }
-  if (line == logged_rows_)
-    return;
-  logged_rows_ = line;
-  fw::log::LogInfo(L"[IndexStockPanel] main list %s.", line.c_str());
-}
-
-std::vector<std::wstring> IndexStockPanel::MainIndexOrder() const {
-  std::vector<std::wstring> codes;
-  if (auto* list = static_cast<DuiLib::CListUI*>(Find(L"main_index_list"))) {
-    for (int i = 0; i < list->GetCount(); ++i)
-      codes.emplace_back(list->GetItemAt(i)->GetUserData().GetData());
-  }
-  return codes;
-}
-
-void IndexStockPanel::UpdateSortArrows(const wchar_t* indicator, bool ascending) {
-  for (const wchar_t* name : kSortIndicators) {
-    DuiLib::CControlUI* c = Find(name);
-    if (!c)
-      continue;
-    const bool own = std::wstring(name) == indicator;
-    c->SetBkImage(own ? (ascending ? kArrowUp : kArrowDown) : L"");
-    c->SetVisible(own);
-  }
-}
-
-void IndexStockPanel::OnHeaderClick(const std::wstring& header) {
-  struct Header {
-    const wchar_t* name;
-    int set_type, clear_type;
-    const wchar_t* indicator;
-  };
-  static constexpr Header kHeaders[] = {{L"name_header", 1, 2, L"sort_name"},
-                                        {L"updown_header", 3, 4, L"sort_updown"},
-                                        {L"newprice_header", 7, 8, L"sort_newprice"}};
-  for (size_t k = 0; k < std::size(kHeaders); ++k) {
-    if (header != kHeaders[k].name)
-      continue;
-    const bool was = sort_flags_[k];
-    SortMainIndexList(was ? kHeaders[k].set_type : kHeaders[k].clear_type);
-    UpdateSortArrows(kHeaders[k].indicator, !was);
-    sort_flags_[k] = !was;
-    fw::log::LogInfo(L"[IndexStockPanel] main list sorted type[%d] order[%s].", sort_type_,
-                     [this] {
-                       std::wstring s;
-                       for (const std::wstring& c : MainIndexOrder())
-                         s += (s.empty() ? L"" : L",") + c;
-                       return s;
-                     }()
-                         .c_str());
-    return;
-  }
+  main_list_->Update(list);
 }
 
 void IndexStockPanel::OnHeaderClickNotify(DuiLib::TNotifyUI& msg) {
   if (msg.pSender)
-    OnHeaderClick(msg.pSender->GetName().GetData());
+    main_list_->OnHeaderClick(msg.pSender->GetName().GetData());
 }
 
 void IndexStockPanel::OnItemActive(DuiLib::TNotifyUI& msg) {
-  DuiLib::CControlUI* row = msg.pSender;
-  auto* list = static_cast<DuiLib::CListUI*>(Find(L"main_index_list"));
-  if (!row || !list || list->GetItemIndex(row) < 0)
-    return;
-  OpenMainIndexRow(row);
-}
-
-void IndexStockPanel::OpenMainIndexRow(DuiLib::CControlUI* row) {
-  const std::string code = sysapi::WideToGbk(row->GetUserData().GetData());
-  const MainIndexName* m = MainNameOf(code);
-  if (!m)
-    return;
-  const int16_t market = static_cast<int16_t>(row->GetTag());
-  std::vector<StockKey> keys;
-  for (const MainIndexName& n : kMainNames)
-    keys.push_back(StockKey{n.market, sysapi::GbkToWide(n.code)});
-  const int position = SingleDetailPanelListEnter::FindIndex(market, code, keys);
-  common_grid::ICommonGridServices& services = common_grid::CommonGridServices();
-  if (!services.HasPageTagHandler())
-    return;
-  SingleDetailPanelListEnter entry;
-  SingleDetailPanelListEnter::Create(position, keys, &entry);
-  const int id = services.UpdateShowSingleDetailEnterInfo(entry);
-  fw::log::LogInfo(L"[IndexStockPanel] OnItemActive UpdateShowSingleDetailEnterInfo[%d]...", id);
-  services.ShowIndexStock(market, sysapi::GbkToWide(code), SingleStockServices().Text(m->text_id),
-                          id);
-  fw::log::LogInfo(L"[IndexStockPanel] OnItemActive ShowIndexStock[%d]...", id);
+  main_list_->OnItemActive(msg.pSender);
 }
 
 // ---- Constituent grid ----

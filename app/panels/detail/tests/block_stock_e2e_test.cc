@@ -1,9 +1,10 @@
 // The block page end to end: the real network runtime and data center over
 // the store fixture, and the quote-server simulator's live market. The
-// page's header follows the pushes, the trade-detail view fills with the
-// block's ticks, hiding the page cancels its subscription and showing it
-// subscribes again, and after the server drops the connection the shown
-// page is quoted on the new one.
+// page's header follows the pushes, today's money flow pushed with the
+// block's subscription fills the one-day capital flow, the trade-detail view
+// fills with the block's ticks, hiding the page cancels its subscription and
+// showing it subscribes again, and after the server drops the connection the
+// shown page is quoted on the new one.
 #include "app/data_center_adapter/tests/backbone_test_env.h"  // Roots first.
 
 #include <memory>
@@ -58,9 +59,12 @@ class BlockStockEndToEndTest : public ::testing::Test {
   qnet::WindowsQnetFactory* factory_ = nullptr;
 };
 
-std::wstring Price(BlockStockPanel* page) {
-  DuiLib::CLabelUI* l = page->Label(L"stockPrice");
+std::wstring Text(BlockStockPanel* page, const wchar_t* name) {
+  DuiLib::CLabelUI* l = page->Label(name);
   return l ? std::wstring(l->GetText().GetData()) : L"";
+}
+std::wstring Price(BlockStockPanel* page) {
+  return Text(page, L"stockPrice");
 }
 
 TEST_F(BlockStockEndToEndTest, PushesTicksHidingAndReconnect) {
@@ -86,6 +90,16 @@ TEST_F(BlockStockEndToEndTest, PushesTicksHidingAndReconnect) {
     ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] { return Price(page) != L"---"; }));
     const std::wstring first = Price(page);
     ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] { return Price(page) != first; }));
+
+    // Today's money flow comes with the block's own subscription, unasked:
+    // the one-day window shows its main-force sums.
+    ASSERT_EQ(page->flow_days(), 1);
+    ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] {
+      const std::wstring in = Text(page, L"totalmainin");
+      return !in.empty() && in != L"---";
+    }));
+    EXPECT_NE(Text(page, L"totalmainout"), L"---");
+    EXPECT_NE(Text(page, L"totalmainnetin"), L"---");
 
     // The trade-detail view asks for the ticks and fills.
     page->SelectPeriodIndex(block_detail::kTradeDetailsPeriod);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "app/panels/detail/block_stock_controller.h"
 #include "app/panels/detail/block_stock_panel.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
+#include "datacenter/data_center_signals.h"
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
@@ -176,6 +178,45 @@ TEST_F(ControllerTest, TwentyDailyRecordsAreAskedAndTakenMoreAreNot) {
     controller_.OnGetStockMFlowByDay(ans, {}, {});
   }
   EXPECT_EQ(handle_.day_flows, std::vector<size_t>{20});
+}
+
+// Today's money flow is pushed, never asked: the block's subscription
+// brings the extended push, a snapshot subscription elsewhere the plain one.
+// Each reaches the page through the hub when it names the block with result
+// 0, whichever form it takes.
+TEST_F(ControllerTest, TodaysFlowOfBothPushFormsReachesThePage) {
+  auto* hub = data_center::DataCenterSignals::GetInstance();
+  using Push = data_center::DataCenterSignals::AnswerSignal<structs::GetStockMFlow_ans,
+                                                            structs::GetStockMFlow_req>;
+  struct Case {
+    const char* what;
+    Push* signal;
+    const char* code;
+    int result;
+    int taken;
+  };
+  const Case cases[] = {
+      {"extended push of the block", &hub->stockMFlowEx, kBlock, 0, 1},
+      {"plain push of the block", &hub->stockMFlow, kBlock, 0, 1},
+      {"extended push of another block", &hub->stockMFlowEx, "880302", 0, 0},
+      {"plain push of another block", &hub->stockMFlow, "880302", 0, 0},
+      {"extended push with a failure", &hub->stockMFlowEx, kBlock, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    handle_.today_flows = 0;
+    structs::GetStockMFlow_ans ans;
+    static_cast<structs::MoneyFlowRecord&>(ans) = Flow(20261230, 10000, 5000, 0);
+    std::memset(ans.code, 0, sizeof ans.code);
+    std::strncpy(ans.code, c.code, sizeof ans.code);
+    structs::ResultMsg msg;
+    msg.code = c.result;
+    c.signal->emit(ans, structs::GetStockMFlow_req{}, msg);
+    EXPECT_EQ(handle_.today_flows, c.taken);
+  }
+  // Asking for the daily records asks nothing of today.
+  controller_.DoHqDataRequest();
+  EXPECT_EQ(services_.mflow_requests.size(), 1u);
 }
 
 TEST_F(ControllerTest, OnlyMarketOnesTimeReachesThePage) {
@@ -350,12 +391,14 @@ class PageTest : public ::testing::Test {
   BlockStockPanel* panel_ = nullptr;
 };
 
+// The header part, on the page's layout: the binding shows the name and
+// market 1's clock; then the part takes the snapshots and states.
 TEST_F(PageTest, TheHeaderShowsTheCountsAndClearsByOpenPriceAndStatus) {
   EXPECT_EQ(Text(L"stockName"), L"银行");
   // Market 1's clock from the binding.
   EXPECT_EQ(Text(L"time"), L"09:35");
   EXPECT_EQ(Text(L"date"), L"12-29");
-  panel_->OnStockHq(Quote());
+  panel_->header().OnStockHq(Quote());
   EXPECT_EQ(Text(L"stockPrice"), L"1234.50");
   EXPECT_EQ(Colour(L"stockPrice"), 0xFFEA2827u);
   EXPECT_EQ(Text(L"advance"), L"30");
@@ -366,7 +409,7 @@ TEST_F(PageTest, TheHeaderShowsTheCountsAndClearsByOpenPriceAndStatus) {
   EXPECT_EQ(Text(L"lVolume"), L"1.23亿手");
   StockHqRecord closed = Quote();
   closed.openPrice = 0;
-  panel_->OnStockHq(closed);
+  panel_->header().OnStockHq(closed);
   for (const wchar_t* name : {L"advance", L"decline", L"flatIndex", L"limitup", L"fTurnoverRate",
                               L"dTotalMarketValue", L"dCirculateValue"})
     EXPECT_EQ(Text(name), L"---") << sysapi::WideToUtf8(name);
@@ -381,8 +424,8 @@ TEST_F(PageTest, TheHeaderShowsTheCountsAndClearsByOpenPriceAndStatus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
-    panel_->OnStockHq(Quote());
-    panel_->OnTradeStatus(c.status);
+    panel_->header().OnStockHq(Quote());
+    panel_->header().OnTradeStatus(c.status);
     for (const wchar_t* name : c.cleared)
       EXPECT_EQ(Text(name), L"---") << sysapi::WideToUtf8(name);
     for (const wchar_t* name : c.kept)

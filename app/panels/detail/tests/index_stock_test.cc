@@ -304,7 +304,7 @@ TEST_F(IndexPageTest, AMarketStatusPushTakesTheFirstEntryOfTheIndexsOwnType) {
 TEST_F(IndexPageTest, HeaderBeforeTheOpenSentinelsAndStatus) {
   data_center::StockHqRecord hq = Quote(0, "399001", 0, 10000, 0);
   hq.stat.riseCount = 5;
-  panel_->PushHQInfo(hq);
+  panel_->header().PushHQInfo(hq);
   EXPECT_EQ(Text(L"yesPrice"), L"10000.00");
   for (const wchar_t* name : {L"stockPrice", L"updown", L"startPrice", L"lVolume", L"advance"})
     EXPECT_EQ(Text(name), L"---") << name;
@@ -313,24 +313,24 @@ TEST_F(IndexPageTest, HeaderBeforeTheOpenSentinelsAndStatus) {
   hq.stat.riseCount = 0;
   hq.stat.fallCount = 7;
   hq.stat.flatCount = 3;
-  panel_->PushHQInfo(hq);
+  panel_->header().PushHQInfo(hq);
   EXPECT_EQ(Text(L"advance"), L"0");
   EXPECT_EQ(Text(L"decline"), L"7");
   EXPECT_EQ(Text(L"flatIndex"), L"3");
   hq.preClosePrice = kNoValueDouble;
-  panel_->PushHQInfo(hq);
+  panel_->header().PushHQInfo(hq);
   EXPECT_EQ(Text(L"yesPrice"), L"---");
-  EXPECT_DOUBLE_EQ(panel_->reference_price(), 10000);
+  EXPECT_DOUBLE_EQ(panel_->header().reference_price(), 10000);
   EXPECT_EQ(Colour(L"stockPrice"), 0xFFEA2827u);
   // A rate of exactly 0 and the missing rate: both "0.00%" in the equal grey.
   for (double rate : {0.0, kNoValueDouble}) {
     hq.changePercent = rate;
-    panel_->PushHQInfo(hq);
+    panel_->header().PushHQInfo(hq);
     EXPECT_EQ(Text(L"updownrange"), L"0.00%");
     EXPECT_EQ(Colour(L"updownrange"), 0xFFBCBFC4u);
   }
   // Call auction: the day's figures go, price and change stay.
-  panel_->SetTradeStatus(3);
+  panel_->header().SetTradeStatus(3);
   EXPECT_EQ(Text(L"startPrice"), L"---");
   EXPECT_EQ(Text(L"fAmount"), L"---");
   EXPECT_EQ(Text(L"stockPrice"), L"10100.00");
@@ -339,7 +339,7 @@ TEST_F(IndexPageTest, HeaderBeforeTheOpenSentinelsAndStatus) {
   counts.market = 0;
   counts.code = "399001";
   counts.stat.riseCount = 40;
-  panel_->PushHQInfo(counts);
+  panel_->header().PushHQInfo(counts);
   EXPECT_EQ(Text(L"advance"), L"40");
   EXPECT_EQ(Text(L"stockPrice"), L"10100.00");
 }
@@ -349,26 +349,25 @@ TEST_F(IndexPageTest, HeaderBeforeTheOpenSentinelsAndStatus) {
 TEST_F(IndexPageTest, MainListStartsGreyAndSortsMissingValuesAsZero) {
   for (const std::wstring& t : Rows(L"upDownRate"))
     EXPECT_EQ(t, L"---");
-  EXPECT_EQ(panel_->main_sort_type(), 3);
+  EXPECT_EQ(panel_->main_list().sort_type(), 3);
   EXPECT_EQ(Rows(L"indexName").front(), L"上证指数");
   // 399006 not traded yet shows "---" and sorts between the rising and
   // the falling indices.
-  panel_->UpdateMainIndexList({Quote(1, "000001", 3100, 3000, 1.5), Quote(0, "399006", 0, 2000, 0),
-                               Quote(1, "000300", 3900, 4000, -2.5)},
-                              0);
-  const std::vector<std::wstring> order = panel_->MainIndexOrder();
+  panel_->main_list().Update({Quote(1, "000001", 3100, 3000, 1.5), Quote(0, "399006", 0, 2000, 0),
+                              Quote(1, "000300", 3900, 4000, -2.5)});
+  const std::vector<std::wstring> order = panel_->main_list().Order();
   EXPECT_EQ(order.front(), L"000001");
   EXPECT_EQ(order.back(), L"000300");
   EXPECT_EQ(Rows(L"upDownRate")[1], L"---");
   // "updown_header": ascending first, then descending.
-  panel_->OnHeaderClick(L"updown_header");
-  EXPECT_EQ(panel_->main_sort_type(), 4);
-  EXPECT_EQ(panel_->MainIndexOrder().front(), L"000300");
+  panel_->main_list().OnHeaderClick(L"updown_header");
+  EXPECT_EQ(panel_->main_list().sort_type(), 4);
+  EXPECT_EQ(panel_->main_list().Order().front(), L"000300");
   EXPECT_TRUE(panel_->Find(L"sort_updown")->IsVisible());
   EXPECT_FALSE(panel_->Find(L"sort_name")->IsVisible());
-  panel_->OnHeaderClick(L"updown_header");
-  EXPECT_EQ(panel_->main_sort_type(), 3);
-  EXPECT_EQ(panel_->MainIndexOrder().front(), L"000001");
+  panel_->main_list().OnHeaderClick(L"updown_header");
+  EXPECT_EQ(panel_->main_list().sort_type(), 3);
+  EXPECT_EQ(panel_->main_list().Order().front(), L"000001");
 }
 
 TEST(MainIndexOrderTest, TheComparatorIsAStrictWeakOrderOnRandomRows) {
@@ -408,7 +407,7 @@ TEST_F(IndexPageTest, ActivatingARowOpensThatIndexWithTheOthersAsItsList) {
       row = list->GetItemAt(i);
   }
   ASSERT_NE(row, nullptr);
-  panel_->OpenMainIndexRow(row);
+  panel_->main_list().OpenRow(row);
   ASSERT_EQ(grid_services_.shown.size(), 1u);
   EXPECT_EQ(grid_services_.shown[0], std::make_pair(int16_t{0}, std::wstring(L"399006")));
   ASSERT_EQ(grid_services_.entries.size(), 1u);
@@ -440,8 +439,8 @@ TEST_F(IndexPageTest, TheListSortsThroughItsRowComparator) {
   // Two rows of the list, compared by their labels; a row without the
   // labels compares equal to anything.
   auto* list = static_cast<DuiLib::CListUI*>(panel_->Find(L"main_index_list"));
-  panel_->UpdateMainIndexList(
-      {Quote(1, "000001", 3100, 3000, 1.5), Quote(1, "000300", 3900, 4000, -2.5)}, 0);
+  panel_->main_list().Update(
+      {Quote(1, "000001", 3100, 3000, 1.5), Quote(1, "000300", 3900, 4000, -2.5)});
   DuiLib::CControlUI *up = nullptr, *down = nullptr;
   for (int i = 0; i < list->GetCount(); ++i) {
     const std::wstring code = list->GetItemAt(i)->GetUserData().GetData();
@@ -453,7 +452,7 @@ TEST_F(IndexPageTest, TheListSortsThroughItsRowComparator) {
   ASSERT_TRUE(up && down);
   DuiLib::CLabelUI bare;
   auto cmp = [](DuiLib::CControlUI* a, DuiLib::CControlUI* b, int type) {
-    return IndexStockPanel::CompareMainIndexItems(
+    return index_detail::MainIndexList::CompareItems(
         reinterpret_cast<UINT_PTR>(a), reinterpret_cast<UINT_PTR>(b), static_cast<UINT_PTR>(type));
   };
   struct Case {
@@ -822,7 +821,7 @@ TEST_F(IndexPageTest, PressingTheChangeRateHeaderSortsAscending) {
       POINT{(h->GetPos().left + h->GetPos().right) / 2, (h->GetPos().top + h->GetPos().bottom) / 2};
   h->Event(e);
   dialog_test::Pump();
-  EXPECT_EQ(panel_->main_sort_type(), 4);
+  EXPECT_EQ(panel_->main_list().sort_type(), 4);
 }
 }  // namespace
 
