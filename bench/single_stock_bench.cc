@@ -171,7 +171,7 @@ BENCHMARK(BM_PageDownStep)->Unit(benchmark::kMillisecond);
 void BM_UpdateMoneyFlowView(benchmark::State& state) {
   Stage s;
   s.page()->Bind(1, L"600000", 0);
-  s.page()->SetMoneyFlowDayCount(20);
+  s.page()->analysis().SetMoneyFlowDayCount(20);
   structs::GetStockMFlowByDay_ans days;
   for (int i = 0; i < 20; ++i) {
     structs::MoneyFlowRecord r;

@@ -83,7 +83,7 @@ MainPanelController::MainPanelController(navigatetab::TextLookup lookup)
 MainPanelController::~MainPanelController() {
   tags_.AttachStrip(nullptr);
   if (page_commands_)
-    SingleStockPanel::SetCommonCommandHandler(nullptr);
+    single_detail::SingleStockAnalysis::SetCommonCommandHandler(nullptr);
   if (common_receiver_ && CommonPageReceiver() == common_receiver_.get())
     SetCommonPageReceiver(nullptr);
 }
@@ -494,8 +494,8 @@ void MainPanelController::SetPageCommandActions(IPageCommandActions* actions,
   }
   // The single-stock page's web panes pass the commands they do not answer
   // themselves on to the same receiver.
-  SingleStockPanel::SetCommonCommandHandler(
-      actions ? SingleStockPanel::CommonCommandHandler(
+  single_detail::SingleStockAnalysis::SetCommonCommandHandler(
+      actions ? single_detail::SingleStockAnalysis::CommonCommandHandler(
                     [this](const std::string& name, const std::string& json, const std::wstring&) {
                       OnjsCallback(PageCommand{name, std::string(), json}, nullptr, L"");
                       return true;

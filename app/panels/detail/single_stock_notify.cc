@@ -145,11 +145,8 @@ void SingleStockPanel::OnNotifySelectChanged(DuiLib::TNotifyUI& msg) {
   if (valuation_->OnOption(name))
     return;
   // The news page's date range shows only with the news tab.
-  if (name.rfind(L"simple_analysis_tab_", 0) == 0) {
-    if (DuiLib::CControlUI* dates = Find(L"news_datetime_layout"))
-      dates->SetVisible(name == L"simple_analysis_tab_news");
+  if (analysis_->OnTabSelected(name))
     return;
-  }
   OnOptionSelected(name);
 }
 
@@ -176,7 +173,7 @@ void SingleStockPanel::OnNotifyClick(DuiLib::TNotifyUI& msg) {
 }
 
 void SingleStockPanel::OnNotifyItemSelect(DuiLib::TNotifyUI& msg) {
-  if (msg.pSender && msg.pSender == tick_list_)
+  if (msg.pSender && msg.pSender == quotes_->tick_list())
     trades_->OnTickListEvent();
   else if (msg.pSender && msg.pSender == Find(L"com_holder_date"))
     lists_->OnHolderDateSelected(msg);
@@ -208,7 +205,7 @@ bool SingleStockPanel::OnSelfNotify(void* param) {
     OnPanelVisibleChanged(msg->wParam != 0);
   } else if (msg->sType == L"visibleseted" &&
              msg->pSender->GetName() == L"analysis_tabitem_layout") {
-    OnSimpleAnalysisLayoutVisibleChanged(msg->wParam != 0);
+    analysis_->OnSimpleAnalysisLayoutVisibleChanged(msg->wParam != 0);
   } else if (msg->sType == L"setklinefocus") {
     // The chart of the view shown takes the keys.
     DuiLib::CControlUI* chart = nullptr;
@@ -222,16 +219,7 @@ bool SingleStockPanel::OnSelfNotify(void* param) {
     DuiLib::CControlUI* sw = Find(L"ss_clear_switch");
     if (sw && (sw->GetTag() != 0) != GetHolderFullScreen())
       ToggleClearSwitch();
-  } else if (msg->sType == L"mousewheel" && msg->pSender == tick_list_) {
-    OnTickListWheel(static_cast<int>(msg->wParam));
   }
-  return true;
-}
-
-bool SingleStockPanel::OnTickListContainerEvent(void*) {
-  if (ticks_.empty())
-    return false;
-  FillTickList(-1);
   return true;
 }
 
@@ -246,11 +234,17 @@ void SingleStockPanel::OnTransData(const structs::RegTransData_ans& trans) {
 }
 
 const std::vector<structs::TickRecord>& SingleStockPanel::StoredTicks() const {
-  return ticks_;
+  return quotes_->ticks();
 }
 
-void SingleStockPanel::FillTickRow(DuiLib::CControlUI* row, const structs::TickRecord& t) {
-  SetListElementTickData(row, t);
+void SingleStockPanel::RequestBlockTrades() {
+  lists_->SetBlockTradeModelStock(static_cast<int16_t>(m_nSetCode), m_strCode);
+  lists_->RequestBlockTradeList(m_strCode);
+}
+
+void SingleStockPanel::RequestValuation() {
+  valuation_->RequestChannel();
+  valuation_->RequestPeBand();
 }
 
 bool SingleStockPanel::RequestTransactions() {

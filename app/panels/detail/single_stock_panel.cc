@@ -82,7 +82,11 @@ SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* pm)
       valuation_(std::make_unique<single_detail::SingleStockValuation>(
           static_cast<single_detail::ISingleStockValuationOwner*>(this))),
       book_(std::make_unique<single_detail::SingleStockBook>(
-          static_cast<single_detail::ISingleStockBookOwner*>(this))) {
+          static_cast<single_detail::ISingleStockBookOwner*>(this))),
+      quotes_(std::make_unique<single_detail::SingleStockQuotes>(
+          static_cast<single_detail::ISingleStockQuotesOwner*>(this))),
+      analysis_(std::make_unique<single_detail::SingleStockAnalysis>(
+          static_cast<single_detail::ISingleStockAnalysisOwner*>(this))) {
   owner_window_ = pm ? pm->GetPaintWindow() : nullptr;
   for (int id : kPanelShortcuts)
     SingleStockServices().RegisterShortcutHandler(id, this, owner_window_);
@@ -98,17 +102,6 @@ SingleStockPanel::~SingleStockPanel() {
   OnNotify -= DuiLib::MakeDelegate(this, &SingleStockPanel::OnSelfNotify);
   disconnect_all();
   controller_->SetHandler(nullptr);
-  // The web views outlive the panel's members: they forget the panel.
-  for (CCefWebUI* web : {analysis_web_, company_web_}) {
-    if (!web)
-      continue;
-    web->RemoveJsCallbackHandler(analysis_receiver_.get());
-    web->RemoveJsCallbackHandler(company_receiver_.get());
-    web->SetFrameHandler(nullptr);
-    web->SetLoadStartCallback(nullptr, nullptr);
-    web->SetLoadEndCallback(nullptr, nullptr);
-    web->SetLoadErrorCallback(nullptr, nullptr);
-  }
 }
 
 LPVOID SingleStockPanel::GetInterface(LPCTSTR name) {
@@ -148,9 +141,9 @@ bool SingleStockPanel::CreateContent(DuiLib::CContainerUI* container, void*) {
   InitControls();
   InitKLine();
   valuation_->Init();
-  if (!InitSimpleAnalysis())
+  if (!analysis_->Init())
     fw::log::LogInfo(L"[SingleStockPanel] InitSimpleAnalysis 初始化分析面板失败");
-  UpdateMoneyFlowView();
+  analysis_->UpdateMoneyFlowView();
   MainFrameStateSignal().connect(this, &SingleStockPanel::OnMainWndStateChanged);
   OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnSelfNotify);
   if (DuiLib::CControlUI* sw = Find(L"ss_clear_switch")) {
@@ -215,13 +208,8 @@ void SingleStockPanel::InitControls() {
 }
 
 void SingleStockPanel::FindLevel2Controls() {
-  if (DuiLib::CControlUI* c = Find(L"level2_tickList"))
-    tick_list_ = static_cast<DuiLib::CListUI*>(c->GetInterface(L"List"));
-  if (tick_list_)
-    tick_list_->OnNotify += DuiLib::MakeDelegate(this, &SingleStockPanel::OnSelfNotify);
+  quotes_->Hook();
   book_->Hook();
-  if (DuiLib::CControlUI* c = Find(L"level2_tickListContainer"))
-    c->OnSize += DuiLib::MakeDelegate(this, &SingleStockPanel::OnTickListContainerEvent);
   trades_->Hook();
 }
 
@@ -301,9 +289,8 @@ void SingleStockPanel::Unbind() {
                    m_strCode.c_str());
   EnableHqRequest(false);
   book_->ResetOrderBook();
-  ResetTradeLists();
-  detail_views::ResetMoneyFlow(mflow_);
-  UpdateMoneyFlowView();
+  quotes_->ResetTradeLists();
+  analysis_->ResetMoneyFlow();
   content_kept_ = false;
   SingleDetailPanelBase::UnbindDetail();
 }
@@ -319,9 +306,8 @@ void SingleStockPanel::OnBoundNormally() {
 void SingleStockPanel::OnBindKeepContent() {
   content_kept_ = true;
   OnStockNameChanged(m_strName);
-  ResetQuoteHeader();
-  if (DuiLib::CLabelUI* l = Label(L"level2_stockPrice"))
-    ResetLabel(l, true);
+  quotes_->ResetQuoteHeader();
+  quotes_->ResetFigure(L"level2_stockPrice");
 }
 
 void SingleStockPanel::OnSwitchFinished() {
@@ -337,6 +323,17 @@ void SingleStockPanel::OnBindNewContent() {
   ReapplyViewKind();
   ApplyViewKindPeriod(view_kind_);
   RefreshShownTabs();
+}
+
+void SingleStockPanel::RefreshShownTabs() {
+  if (IsPanelVisible())
+    EnableHqRequest(true);
+  analysis_->ReloadShownWebPage();
+  DuiLib::CControlUI* holder = Find(L"details_tab_holder");
+  auto* tab = holder ? static_cast<DuiLib::COptionUI*>(holder->GetInterface(L"Option")) : nullptr;
+  if (tab && tab->IsSelected())
+    lists_->RequestStockHolderList();
+  analysis_->RefreshBlockTradeTab();
 }
 
 void SingleStockPanel::ResetStockContent() {
@@ -378,57 +375,16 @@ void SingleStockPanel::ResetStockContent() {
   time.dwTradeTime = current.dwTradeTime;
   OnMarketTime(time);
   OnZxgChanged();
-  data_center::CWRecord cw;
-  if (quote_access::QuoteAccess().GetCWData(market, gbk, &cw)) {
-    const double total = cw.values[data_center::FinanceRecord::kTotalShares];
-    const double circulating = cw.values[data_center::FinanceRecord::kFloatShares];
-    SetLabel(Label(L"level2_totalMoney"), total == 0 ? L"---" : miscutil::FormatAmountText(total),
-             total == 0 ? L"#FFBCBFC4" : nullptr);
-    SetLabel(Label(L"level2_circulateMoney"),
-             circulating == 0 ? L"---" : miscutil::FormatAmountText(circulating),
-             circulating == 0 ? L"#FFBCBFC4" : nullptr);
-  }
-  if (DuiLib::CControlUI* mark = Find(L"level2_marginIdentify")) {
-    std::string rzrq;
-    if (quote_access::QuoteAccess().GetRZRQInfo(market, gbk, &rzrq))
-      mark->SetVisible(rzrq.find_first_of("YT") != std::string::npos);
-  }
-  if (DuiLib::CLabelUI* type = Label(L"level2_marketType")) {
-    const wchar_t* id = nullptr;
-    switch (m_nStockType) {
-      case 2:
-      case 4:
-        id = L"IDR_TEXT_BIZ_NAME_HU_A";
-        break;
-      case 3:
-        id = L"IDR_TEXT_BIZ_NAME_HU_B";
-        break;
-      case 7:
-      case 9:
-      case 10:
-        id = L"IDR_TEXT_BIZ_NAME_SHEN_A";
-        break;
-      case 8:
-        id = L"IDR_TEXT_BIZ_NAME_SHEN_B";
-        break;
-      default:
-        break;
-    }
-    type->SetVisible(id != nullptr);
-    if (id)
-      type->SetText(SingleStockServices().Text(id).c_str());
-  }
+  quotes_->WriteStockFacts(m_nStockType);
   if (DuiLib::CLabelUI* title = Label(L"tradeDetailsStockName"))
     title->SetText(m_strName.c_str());
   if (DuiLib::CLabelUI* n = Label(L"stock_name"))
     n->SetText(m_strName.c_str());
-  for (const wchar_t* name : {L"level1_btn_swej_hycatefory", L"level1_btn_swej_hycatefory3"})
-    BindIndustryButton(name);
   lists_->BindOwnerBlockGrid();
   valuation_->RequestChannel();
   valuation_->RequestPeBand();
   company_loaded_ = false;
-  first_tick_ = -1;
+  quotes_->ForgetTickPage();
 }
 
 // ---- Visibility, window state, connection ----
@@ -470,7 +426,7 @@ void SingleStockPanel::OnPanelVisibleChanged(bool visible) {
     view_kind_ = 0;
     SelectViewKind(0);
     ShowKLineView();
-    FillTickList(-1);
+    quotes_->FillTickList(-1);
   }
 }
 
@@ -490,7 +446,7 @@ void SingleStockPanel::OnMainWndStateChanged(int state, HWND window) {
 void SingleStockPanel::NetStatusChanged(bool connected) {
   if (!connected)
     return;
-  first_tick_ = -1;
+  quotes_->ForgetTickPage();
   if (fs_chart_ && IsPanelVisible())
     fs_chart_->OnReconnected();
 }
@@ -499,33 +455,6 @@ void SingleStockPanel::OnStockNameChanged(const std::wstring& name) {
   m_strName = name;
   if (DuiLib::CLabelUI* l = Label(L"level2_stockName"))
     l->SetText(name.c_str());
-}
-
-void SingleStockPanel::OnMarketTime(const structs::RegCPTMin_ans& time) {
-  const int m = time.dwTradeTime;
-  if (DuiLib::CLabelUI* l = Label(L"level2_time"))
-    l->SetText(sysapi::FormatW(L"%02d:%02d", m / 60, m % 60).c_str());
-  if (time.dwTradeDate != 0) {
-    if (DuiLib::CLabelUI* l = Label(L"level2_date")) {
-      const std::wstring d = sysapi::FormatW(L"%d", time.dwTradeDate);
-      auto part = [&d](size_t from) {
-        return from < d.size() ? d.substr(from, 2) : std::wstring();
-      };
-      l->SetText((part(4) + L"-" + part(6)).c_str());
-    }
-  }
-}
-
-void SingleStockPanel::OnTradeStatusChanged(int status) {
-  data_center::StockHqRecord cached;
-  if (quote_access::QuoteAccess().GetCurrStockData(static_cast<int16_t>(m_nSetCode),
-                                                   sysapi::WideToGbk(m_strCode), &cached)) {
-    PushHQInfo(cached);
-  }
-  if (status == 2)
-    ResetQuoteHeader();
-  else if (status == 3)
-    ResetHeaderForAuction();
 }
 
 // ---- Watchlist ----
@@ -760,7 +689,7 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
       Find(L"stockInfoContainer")->SetVisible(true);
       HideSideAreas();
       if (!company_loaded_)
-        LoadCompanyPage();
+        analysis_->LoadCompanyPage();
       company_loaded_ = true;
     }
   }

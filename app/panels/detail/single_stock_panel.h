@@ -11,11 +11,14 @@
 // is minimised or hidden, subscribed again after a reconnect.
 //
 // Its areas are parts of their own with their own state, requests and
-// answers, told what they need through their owner interfaces: the order
-// book (SingleStockBook), the level-2 transactions and the trade-details
-// view (SingleStockTrades), the holder, block-trade and owner-block lists
-// (SingleStockLists) and the valuation tab (SingleStockValuation). The
-// page routes its notifications and the base page's hooks to them.
+// answers, told what they need through their owner interfaces: the quote
+// header with the tick list (SingleStockQuotes), the order book
+// (SingleStockBook), the level-2 transactions and the trade-details view
+// (SingleStockTrades), the holder, block-trade and owner-block lists
+// (SingleStockLists), the analysis area with the money-flow view and the
+// web pages (SingleStockAnalysis) and the valuation tab
+// (SingleStockValuation). The page routes its notifications, the
+// controller's answers and the base page's hooks to them.
 //
 // UI thread only. The container owns the page; the page owns its
 // controller and its parts; the charts and the labels belong to the layout.
@@ -24,38 +27,26 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "app/charts/kline/kline_data_features.h"
 #include "app/panels/detail/detail_chart_interfaces.h"
-#include "app/panels/detail/money_flow_view.h"
 #include "app/panels/detail/multi_period_panel.h"
 #include "app/panels/detail/single_detail_tab_layout.h"
+#include "app/panels/detail/single_stock_analysis.h"
 #include "app/panels/detail/single_stock_book.h"
 #include "app/panels/detail/single_stock_controller.h"
 #include "app/panels/detail/single_stock_lists.h"
+#include "app/panels/detail/single_stock_quotes.h"
 #include "app/panels/detail/single_stock_trades.h"
 #include "app/panels/detail/single_stock_valuation.h"
-#include "app/webapi/data_wapi_records.h"
 #include "base/sigslot.h"
 
 namespace kline {
 class CKLineChartPanelUI;
 }
-namespace webview {
-class IWebPage;
-}  // namespace webview
-namespace duilib_base {
-class ControlHolder;
-}  // namespace duilib_base
-class CCefWebUI;
-namespace cefrel {
-class JsCallbackFunction;
-}  // namespace cefrel
 
 namespace single_detail {
 class DetailFsChart;
@@ -69,7 +60,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
                          private single_detail::ISingleStockTradesOwner,
                          private single_detail::ISingleStockListsOwner,
                          private single_detail::ISingleStockValuationOwner,
-                         private single_detail::ISingleStockBookOwner {
+                         private single_detail::ISingleStockBookOwner,
+                         private single_detail::ISingleStockQuotesOwner,
+                         private single_detail::ISingleStockAnalysisOwner {
  public:
   static constexpr const wchar_t* kLayout = L"panel_layout\\single_stock_panel.xml";
   static constexpr int16_t kNoViewKind = 18;
@@ -102,22 +95,28 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void SetTrendLineFlags(bool one, bool two, bool three) { trend_flags_ = {one, two, three}; }
 
   // ISingleStockHanlder
-  void PushHQInfo(const data_center::StockHqRecord& hq) override;
-  void OnOwnTicks(const single_detail::TickMap& ticks) override;
+  void PushHQInfo(const data_center::StockHqRecord& hq) override { quotes_->PushHQInfo(hq); }
+  void OnOwnTicks(const single_detail::TickMap& ticks) override { quotes_->OnOwnTicks(ticks); }
   void OnWatchingTicks(const single_detail::TickMap&) override {}
   void EnableHqRequest(bool on) override;
-  void OnStockMFlow(const single_detail::structs::GetStockMFlow_ans& flow) override;
-  void OnStockMFlowByDay(const single_detail::structs::GetStockMFlowByDay_ans& flows) override;
+  void OnStockMFlow(const single_detail::structs::GetStockMFlow_ans& flow) override {
+    analysis_->OnStockMFlow(flow);
+  }
+  void OnStockMFlowByDay(const single_detail::structs::GetStockMFlowByDay_ans& flows) override {
+    analysis_->OnStockMFlowByDay(flows);
+  }
   void ReapplyViewKind() override { SelectViewKind(view_kind_); }
   void SelectCompanyPageOption() override { SelectOption(L"stockInfo"); }
   void SelectTradeDetailsOption() override { SelectOption(L"tradedetails"); }
   void SelectTimeSharingView() override { SelectViewKind(0); }
-  void OnMarketTime(const single_detail::structs::RegCPTMin_ans& time) override;
+  void OnMarketTime(const single_detail::structs::RegCPTMin_ans& time) override {
+    quotes_->OnMarketTime(time);
+  }
   void NetStatusChanged(bool connected) override;
   bool IsPanelVisible() override;
   void OnStockNameChanged(const std::wstring& name) override;
-  void SetLimitPrices(double up, double down) override;
-  void OnTradeStatusChanged(int status) override;
+  void SetLimitPrices(double up, double down) override { quotes_->SetLimitPrices(up, down); }
+  void OnTradeStatusChanged(int status) override { quotes_->OnTradeStatusChanged(status); }
   void SelectViewKind(int16_t kind) override;
   void OnOrderQueue(const single_detail::structs::RegOrderQueue_ans& queues) override;
   void OnTransData(const single_detail::structs::RegTransData_ans& trans) override;
@@ -131,43 +130,24 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // Delete, then the base's 15 F7.
   bool OnShortCut(int id, bool key_up, const shortcut_rel::ShortCutKey& key) override;
 
-  // The page's parts: the order book area, the level-2 transactions with
-  // the trade-details view, the lists of the shown stock and the valuation
-  // tab.
+  // The page's parts: the quote header with the tick list, the order book
+  // area, the level-2 transactions with the trade-details view, the lists
+  // of the shown stock, the analysis area with its web pages and the
+  // valuation tab.
+  single_detail::SingleStockQuotes& quotes() { return *quotes_; }
   single_detail::SingleStockBook& book() { return *book_; }
   single_detail::SingleStockTrades& trades() { return *trades_; }
   single_detail::SingleStockLists& lists() { return *lists_; }
+  single_detail::SingleStockAnalysis& analysis() { return *analysis_; }
   single_detail::SingleStockValuation& valuation() { return *valuation_; }
-
-  // The tick list beside the book: a page from |first| (negative or past
-  // the end: the newest), one row on, the wheel (0 down, 1 up).
-  void FillTickList(int first);
-  void ScrollTickList(bool forward);
-  void OnTickListWheel(int param);
 
   // Views: the "selectchanged" of option |name| (what selecting it
   // applies); the side-by-side charts of the multi-period menu's item.
   void OnOptionSelected(const std::wstring& name);
   void ApplyMultiPeriod(int index);
 
-  // Money-flow view of the day count 1, 3, 5, 10 or 20.
-  void SetMoneyFlowDayCount(int days);
-  int money_flow_day_count() const { return mflow_.day_count; }
-  size_t money_flow_history_size() const { return mflow_.days.size(); }
-
-  // Analysis area below the chart: its tabs, its switch and its web pages.
-  void ToggleAnalysisPanel();
-  void OnNewsTabClick();
-  void OnNoticeTabClick();
-  void OnOwnerBlockTabClick();
-  void OnIndexValuationSpaceClick();
-  void OnSimpleAnalysisLayoutVisibleChanged(bool visible);
-  bool CreateWebPanelByName(DuiLib::CContainerUI* container);
-  void GetWebUrlByName(const std::wstring& name, std::wstring* url);
-  void BuildF10Url(std::wstring* url);
-  const std::wstring& analysis_group() const { return analysis_group_; }
   // The analysis area's block-trade page, opened from a block-trade mark.
-  void ShowBlockTradeTab(int market, const std::wstring& code, int date) override;
+  void ShowBlockTradeTab(int, const std::wstring&, int) override { analysis_->ShowBlockTradeTab(); }
 
   // Details column: the info, chip and holder pages and the switch bar.
   void SelectDetailsTab(int page);
@@ -188,34 +168,11 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool OnMorePeriodMenuClick(void* param);
   bool OnMultiPeriodMenuClick(void* param);
 
-  // Commands of the page's web pages: "open.zx-info-list" (a news, notice or
-  // report item in the web pop-up) and "open.web" (a page in the pop-up);
-  // every command then goes on to the common handler, whose answer is
-  // returned. |sender| is the name of the web control that sent it.
-  using CommonCommandHandler = std::function<
-      bool(const std::string& name, const std::string& json, const std::wstring& sender)>;
-  static void SetCommonCommandHandler(CommonCommandHandler handler);
-  bool OnjsCallback(const std::string& name, const std::string& json, const std::wstring& sender);
-  // The shared page of the analysis area's web tabs and the company page
-  // (null until first shown).
-  webview::IWebPage* analysis_page() const;
-  webview::IWebPage* company_page() const;
-  CCefWebUI* analysis_web() const { return analysis_web_; }
-  // Load reports of the web pages (logged; a TOKEN value masked).
-  void OnWebLoading(const std::wstring& url);
-  void OnWebLoaded(const std::wstring& url);
-  void OnWebLoadFailed(const std::wstring& url);
-
   // For tests and the program's stages.
   single_detail::CSingleStockMarketController* controller() { return controller_.get(); }
   kline::CKLineChartPanelUI* kline() const { return kline_; }
   // The time-sharing chart of views 0 and 1 in "ss_fs_box".
   single_detail::DetailFsChart* fs_chart() const { return fs_chart_; }
-  int first_tick_index() const { return first_tick_; }
-  size_t tick_count() const { return ticks_.size(); }
-  const std::vector<single_detail::structs::TickRecord>& ticks() const { return ticks_; }
-  bool suspended() const { return suspended_; }
-  double reference_price() const { return ref_price_; }
   const std::wstring& view_group() const { return view_group_; }
   const std::wstring& dayflow_group() const { return dayflow_group_; }
   MarketHushenHangqingDuoZhouqiTongLiePanel* multi_period_panel() const { return multi_panel_; }
@@ -239,22 +196,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnMainWndStateChanged(int state, HWND window);
   void OnPanelVisibleChanged(bool visible);
 
-  // Quote header.
-  void ResetLabel(DuiLib::CLabelUI* label, bool colour);
-  void SetLabel(DuiLib::CLabelUI* label, const std::wstring& text, const wchar_t* colour);
-  void ResetTradeLists();
-  void ResetQuoteHeader();
-  void ResetHeaderForAuction();
-  void BindHeaderLabels(int page);
-  void WriteHeaderFigures(const data_center::StockHqRecord& hq);
-  void LogHeaderRect();
-  // |v| with the stock's decimals, right-aligned in |width| characters.
-  std::wstring Price(double v, int width = 0) const;
-  // One tick row's texts (time, price against the pre-close, volume by
-  // direction).
-  void SetListElementTickData(DuiLib::CControlUI* row, const single_detail::structs::TickRecord& t);
-  bool OnTickListContainerEvent(void* param);
-
   // Views.
   void SelectOption(const wchar_t* name);
   // Shows the K-line chart or the time-sharing box for a chart view.
@@ -267,41 +208,14 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void ShowMultiPeriodMenu();
   void ShowPeriodMenu(const wchar_t* option, bool more);
 
-  // Analysis area and money-flow view.
-  bool InitSimpleAnalysis();
-  void OpenAnalysisPane();
+  // The tabs a new stock shows again: the quotes, the analysis area's web
+  // page, the holder page and the open block-trade tab.
   void RefreshShownTabs();
-  void OnCostFundTabClick();
-  void OnReportTabClick();
-  void OnBlockTradeTabClick();
-  // A web tab's click: its page, its web page in |container|, the open area.
-  void OpenWebTab(int page, const wchar_t* container);
-  void BuildAnalysisUrl(const wchar_t* template_id, std::wstring* url);
-  // "data_time_ex_notify_set_time" of the news page's date range: the shown
-  // analysis page is loaded again.
-  void OnNewsDateChanged(DuiLib::TNotifyUI& msg);
-  // The analysis pages' web view (the control holder's one control, moved
-  // into the container of the page shown): a CCefWebUI that sends
-  // "open.zx-info-list" to the panel, logs its loads and has the small
-  // failed and off-line layers.
-  CCefWebUI* CreateHeldControl();
-  // The three load callbacks of the panel's web views.
-  void SetWebLoadCallbacks(CCefWebUI* web);
-  void LoadCompanyPage();
-  // The industry buttons: the stock's first second-level industry block
-  // (hidden without one); a click opens that block's page.
-  void BindIndustryButton(const wchar_t* name);
-  bool OnIndustryButtonClick(void* param);
-  // The money-flow view: the pie, the class labels, the main-force labels
-  // and the two bar charts from today's record, the daily history and the
-  // day count.
-  void UpdateMoneyFlowView();
-  void LogMoneyFlow(const std::wstring& inflow);
   int IndicatorPaneCount() const;
   void DeleteIndicatorPanesFrom(int first);
   void AddIndicatorPane(const std::wstring& name);
-  // The "click" names of the analysis area, the details column and the
-  // indicator sets; false when |name| is none of them.
+  // The "click" names of the analysis area, the details column, the
+  // indicator sets and the period menus; false when |name| is none of them.
   bool OnAnalysisClick(const std::wstring& name);
 
   // Notifications: the page's message map and its own notify event.
@@ -311,6 +225,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnNotifyItemSelect(DuiLib::TNotifyUI& msg);
   void OnNotifyItemActivate(DuiLib::TNotifyUI& msg);
   void OnTickListDbClick(DuiLib::TNotifyUI& msg);
+  void OnNewsDateChanged(DuiLib::TNotifyUI& msg) { analysis_->OnNewsDateChanged(msg); }
   void OnBlockChanged(DuiLib::TNotifyUI&) { lists_->OnBlockChanged(); }
   void OnNotifyScroll(DuiLib::TNotifyUI& msg) { trades_->OnTradeScrollBar(msg); }
   // The screen rectangle of the control |name| as "[l,t,r,b]" (zeros while
@@ -322,29 +237,36 @@ class SingleStockPanel : public SingleDetailPanelBase,
   DuiLib::CPaintManagerUI* PagePaintManager() const override { return paint_manager(); }
   DuiLib::IDialogBuilderCallback* RowBuilderCallback() override { return this; }
   const std::vector<single_detail::structs::TickRecord>& StoredTicks() const override;
-  DuiLib::CListUI* TickList() const override { return tick_list_; }
-  void FillTickRow(DuiLib::CControlUI* row, const single_detail::structs::TickRecord& t) override;
+  DuiLib::CListUI* TickList() const override { return quotes_->tick_list(); }
+  void FillTickRow(DuiLib::CControlUI* row, const single_detail::structs::TickRecord& t) override {
+    quotes_->FillTickRow(row, t);
+  }
   bool RequestTransactions() override;
-  std::wstring FormatPrice(double v, int width) const override { return Price(v, width); }
-  double ReferencePrice() const override { return ref_price_; }
-  bool Suspended() const override { return suspended_; }
+  std::wstring FormatPrice(double v, int width) const override { return quotes_->Price(v, width); }
+  double ReferencePrice() const override { return quotes_->reference_price(); }
+  bool Suspended() const override { return quotes_->suspended(); }
   const std::wstring& ShownCode() const override { return m_strCode; }
   DuiLib::CControlUI* PageControl() override { return this; }
   HWND PageWindow() const override { return owner_window_; }
   int ShownMarket() const override { return m_nSetCode; }
   const std::wstring& ShownName() const override { return m_strName; }
-  void ResetFigure(const wchar_t* name) override { ResetLabel(Label(name), true); }
+  void ResetFigure(const wchar_t* name) override { quotes_->ResetFigure(name); }
   std::wstring ControlRectText(const wchar_t* name) const override { return ScreenRectText(name); }
+  single_detail::SingleStockBook& QuotedBook() override { return *book_; }
+  single_detail::SingleStockTrades& QuotedTrades() override { return *trades_; }
+  ICefFrameHandler* WebFrameHandler() override { return this; }
+  void RequestMoneyFlowHistory() override { controller_->RequestMFlowByDay(); }
+  void RequestBlockTrades() override;
+  void RequestValuation() override;
 
   std::unique_ptr<single_detail::CSingleStockMarketController> controller_;
   std::unique_ptr<single_detail::SingleStockTrades> trades_;
   std::unique_ptr<single_detail::SingleStockLists> lists_;
   std::unique_ptr<single_detail::SingleStockValuation> valuation_;
   std::unique_ptr<single_detail::SingleStockBook> book_;
+  std::unique_ptr<single_detail::SingleStockQuotes> quotes_;
+  std::unique_ptr<single_detail::SingleStockAnalysis> analysis_;
   HWND owner_window_ = nullptr;
-  int16_t decimals_ = 2;
-  double ref_price_ = data_center::kNoValueDouble;
-  bool suspended_ = false;
   int16_t view_kind_ = 0;
   int more_index_ = 0;
   int multi_index_ = 0;
@@ -352,38 +274,17 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool company_loaded_ = false;
   bool content_kept_ = false;
   int details_page_ = 0;
-  int first_tick_ = -1;
   bool analysis_was_visible_ = false;
-  std::vector<single_detail::structs::TickRecord> ticks_;
   std::vector<std::wstring> indicators_;
   std::array<bool, 3> trend_flags_{};
   std::wstring view_group_, dayflow_group_;
-  detail_views::MoneyFlowData mflow_;
-  std::wstring analysis_group_;
-  bool analysis_ready_ = false;
-  std::wstring web_current_name_;
-  std::wstring logged_mflow_;
-  std::set<std::wstring> industry_clicks_;  // buttons with the click delegate  // the page the
-                                            // analysis web page would show
-  // The analysis pages' web view and its holder; the company page's web
-  // view "stockInfoWeb" (both owned by the controls).
-  CCefWebUI* analysis_web_ = nullptr;
-  std::unique_ptr<duilib_base::ControlHolder> analysis_holder_;
-  CCefWebUI* company_web_ = nullptr;
-  // The web views' command receivers: the analysis view's commands come
-  // from the container shown, the company page's from "stockInfoWeb".
-  std::unique_ptr<cefrel::JsCallbackFunction> analysis_receiver_;
-  std::unique_ptr<cefrel::JsCallbackFunction> company_receiver_;
   kline::ChipDistView chip_view_;
   // The stock and price pane of the last chip query.
   std::wstring chip_range_asked_;
-  std::wstring logged_header_;
 
   kline::CKLineChartPanelUI* kline_ = nullptr;                        // owned by the layout
   single_detail::DetailFsChart* fs_chart_ = nullptr;                  // owned by the layout
   MarketHushenHangqingDuoZhouqiTongLiePanel* multi_panel_ = nullptr;  // owned by the layout
-  DuiLib::CListUI* tick_list_ = nullptr;                              // owned by the layout
-  DuiLib::CLabelUI* head_[9] = {};  // header labels of the details page
 
   DUI_DECLARE_MESSAGE_MAP()
 };

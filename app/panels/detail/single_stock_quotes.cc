@@ -1,11 +1,18 @@
-// SingleStockPanel: the quote header and the limit prices (the snapshot's
-// book goes on to the order book part), and the tick list beside the book.
+// The single-stock page's quote header and the limit prices (the
+// snapshot's book goes on to the order book part), and the tick list beside
+// the book.
+#include "app/panels/detail/single_stock_quotes.h"
+
+#include <algorithm>
 #include <cmath>
 
+#include "app/duilib_base/page_tag_handler.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/order_queue_tiles.h"
-#include "app/panels/detail/single_stock_panel.h"
+#include "app/panels/detail/single_stock_book.h"
+#include "app/panels/detail/single_stock_trades.h"
 #include "app/quote_access/quote_access.h"
+#include "app/store/block_file_data.h"
 #include "base/log.h"
 #include "base/number_format.h"
 #include "base/rise_fall_color.h"
@@ -48,13 +55,51 @@ constexpr const wchar_t* kHeaderFigures[] = {
 
 }  // namespace
 
-std::wstring SingleStockPanel::Price(double v, int width) const {
+namespace single_detail {
+
+SingleStockQuotes::SingleStockQuotes(ISingleStockQuotesOwner* owner) : owner_(owner) {}
+
+DuiLib::CLabelUI* SingleStockQuotes::Label(const wchar_t* name) const {
+  DuiLib::CControlUI* c = Find(name);
+  return c ? static_cast<DuiLib::CLabelUI*>(c->GetInterface(L"Label")) : nullptr;
+}
+
+void SingleStockQuotes::Hook() {
+  if (DuiLib::CControlUI* c = Find(L"level2_tickList"))
+    tick_list_ = static_cast<DuiLib::CListUI*>(c->GetInterface(L"List"));
+  if (tick_list_)
+    tick_list_->OnNotify += DuiLib::MakeDelegate(this, &SingleStockQuotes::OnTickListNotify);
+  if (DuiLib::CControlUI* c = Find(L"level2_tickListContainer"))
+    c->OnSize += DuiLib::MakeDelegate(this, &SingleStockQuotes::OnTickListContainerEvent);
+}
+
+bool SingleStockQuotes::OnTickListNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || !msg->pSender)
+    return false;
+  if (msg->sType == L"mousewheel" && msg->pSender == tick_list_)
+    OnTickListWheel(static_cast<int>(msg->wParam));
+  return true;
+}
+
+bool SingleStockQuotes::OnTickListContainerEvent(void*) {
+  if (ticks_.empty())
+    return false;
+  FillTickList(-1);
+  return true;
+}
+
+void SingleStockQuotes::ResetFigure(const wchar_t* name) {
+  ResetLabel(Label(name), true);
+}
+
+std::wstring SingleStockQuotes::Price(double v, int width) const {
   return sysapi::FormatW(L"%*.*f", width, static_cast<int>(decimals_), v);
 }
 
-void SingleStockPanel::SetLabel(DuiLib::CLabelUI* label,
-                                const std::wstring& text,
-                                const wchar_t* colour) {
+void SingleStockQuotes::SetLabel(DuiLib::CLabelUI* label,
+                                 const std::wstring& text,
+                                 const wchar_t* colour) {
   if (!label)
     return;
   if (colour)
@@ -62,38 +107,38 @@ void SingleStockPanel::SetLabel(DuiLib::CLabelUI* label,
   label->SetText(text.c_str());
 }
 
-void SingleStockPanel::ResetLabel(DuiLib::CLabelUI* label, bool colour) {
+void SingleStockQuotes::ResetLabel(DuiLib::CLabelUI* label, bool colour) {
   SetLabel(label, L"---", colour ? kBlank : nullptr);
 }
 
-void SingleStockPanel::ResetTradeLists() {
+void SingleStockQuotes::ResetTradeLists() {
   ticks_.clear();
   first_tick_ = -1;
-  trades_->Reset();
+  owner_->QuotedTrades().Reset();
   if (tick_list_)
     tick_list_->RemoveAll();
-  book_->ResetQueues();
+  owner_->QuotedBook().ResetQueues();
   if (auto* c = static_cast<DuiLib::CContainerUI*>(Find(L"trade_tick")))
     c->RemoveAll();
 }
 
-void SingleStockPanel::ResetQuoteHeader() {
+void SingleStockQuotes::ResetQuoteHeader() {
   for (const wchar_t* name : kHeaderFigures)
     ResetLabel(Label(name), true);
-  book_->ResetOrderBook();
+  owner_->QuotedBook().ResetOrderBook();
   ResetLabel(Label(L"level2_dWeiBi"), true);
   ResetLabel(Label(L"level2_dWeiCha"), true);
   ResetTradeLists();
 }
 
-void SingleStockPanel::ResetHeaderForAuction() {
+void SingleStockQuotes::ResetHeaderForAuction() {
   for (size_t i = 2; i < std::size(kHeaderFigures); ++i)
     ResetLabel(Label(kHeaderFigures[i]), true);
   ResetLabel(Label(L"level2_dWeiBi"), true);
   ResetLabel(Label(L"level2_dWeiCha"), true);
 }
 
-void SingleStockPanel::BindHeaderLabels(int page) {
+void SingleStockQuotes::BindHeaderLabels(int page) {
   if (page != 0 && page != 2)
     return;
   static constexpr const wchar_t* kNames[9] = {
@@ -104,7 +149,7 @@ void SingleStockPanel::BindHeaderLabels(int page) {
     head_[i] = Label((std::wstring(kNames[i]) + (page == 2 ? L"3" : L"")).c_str());
 }
 
-void SingleStockPanel::SetLimitPrices(double up, double down) {
+void SingleStockQuotes::SetLimitPrices(double up, double down) {
   auto put = [this](const wchar_t* name, double price, const wchar_t* colour) {
     DuiLib::CLabelUI* l = Label(name);
     if (NoPrice(price))
@@ -115,10 +160,10 @@ void SingleStockPanel::SetLimitPrices(double up, double down) {
   put(L"level2_fZTPrice", up, kRise);
   put(L"level2_fDTPrice", down, kFall);
   fw::log::LogInfo(L"[SingleStockPanel] limit prices code[%s] up[%.2f] down[%.2f].",
-                   m_strCode.c_str(), NoPrice(up) ? 0.0 : up, NoPrice(down) ? 0.0 : down);
+                   owner_->ShownCode().c_str(), NoPrice(up) ? 0.0 : up, NoPrice(down) ? 0.0 : down);
 }
 
-void SingleStockPanel::PushHQInfo(const data_center::StockHqRecord& hq) {
+void SingleStockQuotes::PushHQInfo(const data_center::StockHqRecord& hq) {
   if (hq.kind >= 0 && hq.kind <= 6)
     decimals_ = hq.kind;
   if (DuiLib::CLabelUI* yes = Label(L"level2_yesPrice")) {
@@ -140,16 +185,17 @@ void SingleStockPanel::PushHQInfo(const data_center::StockHqRecord& hq) {
     suspended_ = false;
     state_text = SingleStockServices().Text(L"IDR_TEXT_BIZ_TRADE_TEMP_TINGPAI");
     fw::log::LogInfo(L"[SingleStockPanel] [PushHQInfo] 临时停牌了， setcode[%d], code[%s]",
-                     m_nSetCode, m_strCode.c_str());
+                     owner_->ShownMarket(), owner_->ShownCode().c_str());
   } else {
     suspended_ = false;
     int32_t status = 0;
-    if (!quote_access::QuoteAccess().GetMarketStatus(static_cast<int16_t>(m_nSetCode),
-                                                     sysapi::WideToGbk(m_strCode), &status)) {
+    if (!quote_access::QuoteAccess().GetMarketStatus(static_cast<int16_t>(owner_->ShownMarket()),
+                                                     sysapi::WideToGbk(owner_->ShownCode()),
+                                                     &status)) {
       fw::log::LogInfo(
           L"[SingleStockPanel] [PushHQInfo] GetMarketStatus获取交易状态失败， setcode[%d], "
           L"code[%s]",
-          m_nSetCode, m_strCode.c_str());
+          owner_->ShownMarket(), owner_->ShownCode().c_str());
       status = 0;
     }
     segment_status = status;
@@ -172,13 +218,13 @@ void SingleStockPanel::PushHQInfo(const data_center::StockHqRecord& hq) {
   WriteHeaderFigures(hq);
   // A suspended stock keeps its book but shows no order imbalance.
   if (!suspended_)
-    book_->Write(hq, segment_status);
+    owner_->QuotedBook().Write(hq, segment_status);
   else
-    book_->WriteOrderImbalance(hq);
+    owner_->QuotedBook().WriteOrderImbalance(hq);
   LogHeaderRect();
 }
 
-void SingleStockPanel::WriteHeaderFigures(const data_center::StockHqRecord& hq) {
+void SingleStockQuotes::WriteHeaderFigures(const data_center::StockHqRecord& hq) {
   const double last = hq.lastPrice;
   const bool no_last = NoPrice(last);
   const bool empty_rule = suspended_ || no_last;
@@ -277,8 +323,8 @@ void SingleStockPanel::WriteHeaderFigures(const data_center::StockHqRecord& hq) 
 
 // ---- Ticks ----
 
-void SingleStockPanel::OnOwnTicks(const single_detail::TickMap& ticks) {
-  const bool newest = trades_->ShowsNewestTicks();
+void SingleStockQuotes::OnOwnTicks(const TickMap& ticks) {
+  const bool newest = owner_->QuotedTrades().ShowsNewestTicks();
   ticks_.clear();
   ticks_.reserve(ticks.size());
   for (const auto& [key, tick] : ticks)
@@ -286,10 +332,10 @@ void SingleStockPanel::OnOwnTicks(const single_detail::TickMap& ticks) {
   FillTickList(-1);
   // The trade-details view follows the new ticks unless it was scrolled
   // back.
-  trades_->OnTicksReplaced(newest);
+  owner_->QuotedTrades().OnTicksReplaced(newest);
 }
 
-void SingleStockPanel::FillTickList(int first) {
+void SingleStockQuotes::FillTickList(int first) {
   if (!tick_list_)
     return;
   const RECT& pos = tick_list_->GetPos();
@@ -308,11 +354,11 @@ void SingleStockPanel::FillTickList(int first) {
     const structs::TickRecord& t = ticks_[static_cast<size_t>(first + i)];
     DuiLib::CDialogBuilder builder;
     DuiLib::CControlUI* row = builder.Create(L"panel_layout\\TickDataItem.xml", nullptr, nullptr,
-                                             paint_manager(), nullptr);
+                                             owner_->PagePaintManager(), nullptr);
     if (!row)
       break;
-    row->SetUserData(sysapi::FormatW(L"%d", single_detail::TickTimeKey(t)).c_str());
-    SetListElementTickData(row, t);
+    row->SetUserData(sysapi::FormatW(L"%d", TickTimeKey(t)).c_str());
+    FillTickRow(row, t);
     if (!tick_list_->Add(row)) {
       delete row;
       break;
@@ -322,8 +368,7 @@ void SingleStockPanel::FillTickList(int first) {
   }
 }
 
-void SingleStockPanel::SetListElementTickData(DuiLib::CControlUI* row,
-                                              const structs::TickRecord& t) {
+void SingleStockQuotes::FillTickRow(DuiLib::CControlUI* row, const structs::TickRecord& t) {
   auto* box = static_cast<DuiLib::CContainerUI*>(row->GetInterface(L"Container"));
   if (box) {
     if (auto* l = box->FindSubControl(L"tickTime"))
@@ -334,7 +379,7 @@ void SingleStockPanel::SetListElementTickData(DuiLib::CControlUI* row,
         fw::log::LogError(
             L"[SingleStockPanel]市场[%d]代码[%s]SetListElementTickData 价格为空， 价格为[%f], "
             L"时间[%d]！！！",
-            m_nSetCode, m_strCode.c_str(), t.price, t.minutes);
+            owner_->ShownMarket(), owner_->ShownCode().c_str(), t.price, t.minutes);
       l->SetText(text.c_str());
       l->SetAttribute(L"textcolor", t.price > ref_price_   ? kRise
                                     : t.price < ref_price_ ? kFall
@@ -347,20 +392,20 @@ void SingleStockPanel::SetListElementTickData(DuiLib::CControlUI* row,
   }
 }
 
-void SingleStockPanel::ScrollTickList(bool forward) {
+void SingleStockQuotes::ScrollTickList(bool forward) {
   FillTickList(first_tick_ + (forward ? 1 : -1));
 }
 
-void SingleStockPanel::OnTickListWheel(int param) {
+void SingleStockQuotes::OnTickListWheel(int param) {
   if (param == 0)
     FillTickList(first_tick_ + 1);
   else
     ScrollTickList(false);
 }
 
-void SingleStockPanel::LogHeaderRect() {
+void SingleStockQuotes::LogHeaderRect() {
   DuiLib::CLabelUI* price = Label(L"level2_stockPrice");
-  DuiLib::CPaintManagerUI* pm = paint_manager();
+  DuiLib::CPaintManagerUI* pm = owner_->PagePaintManager();
   if (!price || !pm || !pm->GetPaintWindow())
     return;
   DuiLib::CControlUI* box = Find(L"level2_headerArea");
@@ -371,10 +416,10 @@ void SingleStockPanel::LogHeaderRect() {
   POINT br{r.right, r.bottom};
   ClientToScreen(pm->GetPaintWindow(), &tl);
   ClientToScreen(pm->GetPaintWindow(), &br);
-  const std::wstring line =
-      sysapi::FormatW(L"market[%d] code[%s] price[%s] screen rect[%d,%d,%d,%d]", m_nSetCode,
-                      m_strCode.c_str(), price->GetText().GetData(), static_cast<int>(tl.x),
-                      static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
+  const std::wstring line = sysapi::FormatW(
+      L"market[%d] code[%s] price[%s] screen rect[%d,%d,%d,%d]", owner_->ShownMarket(),
+      owner_->ShownCode().c_str(), price->GetText().GetData(), static_cast<int>(tl.x),
+      static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
   if (line == logged_header_)
     return;
   logged_header_ = line;
@@ -391,3 +436,125 @@ void SingleStockPanel::LogHeaderRect() {
                      static_cast<int>(ir.x), static_cast<int>(ir.y));
   }
 }
+
+// ---- Market time, trading state, the stock's facts ----
+
+void SingleStockQuotes::OnMarketTime(const structs::RegCPTMin_ans& time) {
+  const int m = time.dwTradeTime;
+  if (DuiLib::CLabelUI* l = Label(L"level2_time"))
+    l->SetText(sysapi::FormatW(L"%02d:%02d", m / 60, m % 60).c_str());
+  if (time.dwTradeDate != 0) {
+    if (DuiLib::CLabelUI* l = Label(L"level2_date")) {
+      const std::wstring d = sysapi::FormatW(L"%d", time.dwTradeDate);
+      auto part = [&d](size_t from) {
+        return from < d.size() ? d.substr(from, 2) : std::wstring();
+      };
+      l->SetText((part(4) + L"-" + part(6)).c_str());
+    }
+  }
+}
+
+void SingleStockQuotes::OnTradeStatusChanged(int status) {
+  data_center::StockHqRecord cached;
+  if (quote_access::QuoteAccess().GetCurrStockData(static_cast<int16_t>(owner_->ShownMarket()),
+                                                   sysapi::WideToGbk(owner_->ShownCode()),
+                                                   &cached)) {
+    PushHQInfo(cached);
+  }
+  if (status == 2)
+    ResetQuoteHeader();
+  else if (status == 3)
+    ResetHeaderForAuction();
+}
+
+void SingleStockQuotes::WriteStockFacts(int stock_type) {
+  const int16_t market = static_cast<int16_t>(owner_->ShownMarket());
+  const std::string gbk = sysapi::WideToGbk(owner_->ShownCode());
+  data_center::CWRecord cw;
+  if (quote_access::QuoteAccess().GetCWData(market, gbk, &cw)) {
+    const double total = cw.values[data_center::FinanceRecord::kTotalShares];
+    const double circulating = cw.values[data_center::FinanceRecord::kFloatShares];
+    SetLabel(Label(L"level2_totalMoney"), total == 0 ? L"---" : miscutil::FormatAmountText(total),
+             total == 0 ? kBlank : nullptr);
+    SetLabel(Label(L"level2_circulateMoney"),
+             circulating == 0 ? L"---" : miscutil::FormatAmountText(circulating),
+             circulating == 0 ? kBlank : nullptr);
+  }
+  if (DuiLib::CControlUI* mark = Find(L"level2_marginIdentify")) {
+    std::string rzrq;
+    if (quote_access::QuoteAccess().GetRZRQInfo(market, gbk, &rzrq))
+      mark->SetVisible(rzrq.find_first_of("YT") != std::string::npos);
+  }
+  if (DuiLib::CLabelUI* type = Label(L"level2_marketType")) {
+    const wchar_t* id = nullptr;
+    switch (stock_type) {
+      case 2:
+      case 4:
+        id = L"IDR_TEXT_BIZ_NAME_HU_A";
+        break;
+      case 3:
+        id = L"IDR_TEXT_BIZ_NAME_HU_B";
+        break;
+      case 7:
+      case 9:
+      case 10:
+        id = L"IDR_TEXT_BIZ_NAME_SHEN_A";
+        break;
+      case 8:
+        id = L"IDR_TEXT_BIZ_NAME_SHEN_B";
+        break;
+      default:
+        break;
+    }
+    type->SetVisible(id != nullptr);
+    if (id)
+      type->SetText(SingleStockServices().Text(id).c_str());
+  }
+  for (const wchar_t* name : {L"level1_btn_swej_hycatefory", L"level1_btn_swej_hycatefory3"})
+    BindIndustryButton(name);
+}
+
+// ---- Industry buttons ----
+
+void SingleStockQuotes::BindIndustryButton(const wchar_t* name) {
+  DuiLib::CControlUI* button = Find(name);
+  if (!button)
+    return;
+  if (!industry_clicks_.count(name)) {
+    button->OnNotify += DuiLib::MakeDelegate(this, &SingleStockQuotes::OnIndustryButtonClick);
+    industry_clicks_.insert(name);
+  }
+  std::vector<std::string> codes;
+  std::vector<data_center::BlockItem> blocks;
+  data_center::BlockFileData* data = data_center::BlockFileData::GetInstance();
+  if (data &&
+      data->GetBlocksByCode(static_cast<int16_t>(owner_->ShownMarket()),
+                            sysapi::WideToGbk(owner_->ShownCode()), &codes) &&
+      !codes.empty())
+    data->GetBlksByBlkCodes(codes, &blocks);
+  // The first second-level industry block (kind 6).
+  for (const data_center::BlockItem& b : blocks) {
+    if (data->GetBlockType(b.code) != 6)
+      continue;
+    if (b.name.empty())
+      break;
+    button->SetUserData(sysapi::GbkToWide(b.code).c_str());
+    button->SetText(sysapi::GbkToWide(b.name).c_str());
+    button->SetVisible(true);
+    return;
+  }
+  button->SetVisible(false);
+}
+
+bool SingleStockQuotes::OnIndustryButtonClick(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || !msg->pSender || msg->sType != DUI_MSGTYPE_CLICK)
+    return true;
+  global::IPageTagHandler* pages = global::MainPanelPageHandler();
+  const std::wstring code = msg->pSender->GetUserData().GetData();
+  if (pages && !code.empty())
+    pages->ShowBlockStock(code, msg->pSender->GetText().GetData(), 0, 0, 18, {});
+  return true;
+}
+
+}  // namespace single_detail

@@ -1,5 +1,6 @@
 // The commands the single-stock page's web pages send (the analysis pages
-// and the company page) and the company page's loading.
+// and the company page) and the company page's loading: the analysis part's
+// web side.
 #include <json/reader.h>
 #include <json/value.h>
 
@@ -7,7 +8,7 @@
 
 #include "app/duilib_base/page_command_registration.h"
 #include "app/panels/detail/detail_services.h"
-#include "app/panels/detail/single_stock_panel.h"
+#include "app/panels/detail/single_stock_analysis.h"
 #include "app/webapi/web_rules.h"
 #include "base/log.h"
 #include "base/param_builder.h"
@@ -19,10 +20,11 @@
 namespace {
 
 using single_detail::ISingleStockServices;
+using single_detail::SingleStockAnalysis;
 using single_detail::SingleStockServices;
 
-SingleStockPanel::CommonCommandHandler& CommonHandler() {
-  static auto* handler = new SingleStockPanel::CommonCommandHandler;  // Lives to exit.
+SingleStockAnalysis::CommonCommandHandler& CommonHandler() {
+  static auto* handler = new SingleStockAnalysis::CommonCommandHandler;  // Lives to exit.
   return *handler;
 }
 
@@ -46,15 +48,17 @@ bool ParseJson(const std::string& text, Json::Value* root) {
 
 }  // namespace
 
+namespace single_detail {
+
 // ---- Web-page commands ----
 
-void SingleStockPanel::SetCommonCommandHandler(CommonCommandHandler handler) {
+void SingleStockAnalysis::SetCommonCommandHandler(CommonCommandHandler handler) {
   CommonHandler() = std::move(handler);
 }
 
-bool SingleStockPanel::OnjsCallback(const std::string& name,
-                                    const std::string& json,
-                                    const std::wstring& sender) {
+bool SingleStockAnalysis::OnjsCallback(const std::string& name,
+                                       const std::string& json,
+                                       const std::wstring& sender) {
   ISingleStockServices& services = SingleStockServices();
   if (name == "open.zx-info-list") {
     Json::Value root;
@@ -73,8 +77,8 @@ bool SingleStockPanel::OnjsCallback(const std::string& name,
     std::wstring caption;
     if (const wchar_t* id = CaptionOf(sender)) {
       miscutil::ParamBuilder params;
-      params.SetParam(L"NAME", m_strName.c_str());
-      params.SetParam(L"CODE", m_strCode.c_str());
+      params.SetParam(L"NAME", owner_->ShownName().c_str());
+      params.SetParam(L"CODE", owner_->ShownCode().c_str());
       caption = params.Build(services.Text(id).c_str());
     }
     // Only a web address goes to the pop-up; a page cannot make it open a
@@ -105,9 +109,9 @@ bool SingleStockPanel::OnjsCallback(const std::string& name,
   return common ? common(name, json, sender) : false;
 }
 
-void SingleStockPanel::LoadCompanyPage() {
+void SingleStockAnalysis::LoadCompanyPage() {
   if (!company_web_) {
-    if (DuiLib::CControlUI* view = Find(L"stockInfoWeb"))
+    if (DuiLib::CControlUI* view = owner_->FindPageControl(L"stockInfoWeb"))
       company_web_ = static_cast<CCefWebUI*>(view->GetInterface(L"CCefWebUI"));
     if (!company_web_)
       return;
@@ -121,10 +125,12 @@ void SingleStockPanel::LoadCompanyPage() {
          {L"userbase.info",
           L"[SingleStockPanel] stockInfoWeb userbase.info OnjsCallback 注册失败"}},
         duilib_base::RegistrationResult::kAll);
-    company_web_->SetFrameHandler(this);
+    company_web_->SetFrameHandler(owner_->WebFrameHandler());
     SetWebLoadCallbacks(company_web_);
   }
   std::wstring url;
   BuildF10Url(&url);
   company_web_->LoadUrl(url);
 }
+
+}  // namespace single_detail

@@ -287,10 +287,12 @@ TEST_F(ControllerTest, SingleStockPageCommandsReachThePageCommandHandler) {
   OnlineServiceActions actions;
   ctl_->SetPageCommandActions(&actions, {});
   auto panel = std::make_unique<SingleStockPanel>(&pm_);
-  EXPECT_TRUE(panel->OnjsCallback("click.id", R"({"type":"onlineservice"})", L"stockInfoWeb"));
+  EXPECT_TRUE(
+      panel->analysis().OnjsCallback("click.id", R"({"type":"onlineservice"})", L"stockInfoWeb"));
   EXPECT_EQ(actions.opened, 1);
   ctl_.reset();
-  EXPECT_FALSE(panel->OnjsCallback("click.id", R"({"type":"onlineservice"})", L"stockInfoWeb"));
+  EXPECT_FALSE(
+      panel->analysis().OnjsCallback("click.id", R"({"type":"onlineservice"})", L"stockInfoWeb"));
   EXPECT_EQ(actions.opened, 1);
 }
 

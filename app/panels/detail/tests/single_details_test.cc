@@ -109,7 +109,7 @@ TEST_F(DetailsTest, MoneyFlowSumsTodayOnceAndTheNewestEarlierDays) {
     SCOPED_TRACE(c.what);
     panel_->Unbind();
     ASSERT_TRUE(panel_->Bind(1, L"600000", 0));
-    panel_->SetMoneyFlowDayCount(c.days);
+    panel_->analysis().SetMoneyFlowDayCount(c.days);
     History(c.history, c.first, c.blank);
     Today();
     EXPECT_EQ(Text(L"superintotal"), c.super_in);
@@ -346,7 +346,7 @@ TEST_F(DetailsTest, TheCompanyPageGetsTheTokenOnlyOnTheServiceDomains) {
     SCOPED_TRACE(c.templ);
     services_.texts[L"IDR_URL_SHSTOCK_F10"] = c.templ;
     std::wstring url;
-    panel_->BuildF10Url(&url);
+    panel_->analysis().BuildF10Url(&url);
     EXPECT_NE(url.find(L"code=600000"), std::wstring::npos) << url;
     EXPECT_EQ(url.find(L"tk+/"), std::wstring::npos) << url;  // never raw
     EXPECT_EQ(url.find(L"token=tk%2B%2F%20%E7%A7%98") != std::wstring::npos, c.token) << url;
@@ -377,7 +377,7 @@ TEST_F(DetailsTest, TheInfoListCommandOpensOnlyWebAddresses) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.json);
     services_.popups.clear();
-    panel_->OnjsCallback("open.zx-info-list", c.json, L"st_notice_web");
+    panel_->analysis().OnjsCallback("open.zx-info-list", c.json, L"st_notice_web");
     if (c.url) {
       ASSERT_EQ(services_.popups.size(), 1u);
       EXPECT_EQ(services_.popups[0].second, c.url);

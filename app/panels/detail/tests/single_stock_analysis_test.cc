@@ -98,8 +98,9 @@ TEST_F(AnalysisTest, TheMoneyFlowViewStartsEmptyAndTheAreaStartsHiddenOnTheMoney
   ASSERT_NE(pane, nullptr);
   EXPECT_FALSE(pane->IsVisible());
   EXPECT_EQ(pane->GetCurSel(), 0);
-  EXPECT_EQ(panel_->money_flow_day_count(), 1);
-  EXPECT_NE(panel_->analysis_group().find(L"simple_analysis_group_"), std::wstring::npos);
+  EXPECT_EQ(panel_->analysis().money_flow_day_count(), 1);
+  EXPECT_NE(panel_->analysis().analysis_group().find(L"simple_analysis_group_"),
+            std::wstring::npos);
 }
 
 // Sources and sums of the view by day count and data.
@@ -135,7 +136,7 @@ TEST_F(AnalysisTest, MoneyFlowSourcesByDayCount) {
     SCOPED_TRACE(c.what);
     panel_->Unbind();
     ASSERT_TRUE(panel_->Bind(1, L"600000", 0));
-    panel_->SetMoneyFlowDayCount(c.days);
+    panel_->analysis().SetMoneyFlowDayCount(c.days);
     if (c.history > 0)
       History(c.history, 20231201);  // all before today's record
     panel_->OnStockMFlow(Today(c.in, c.out));
@@ -209,19 +210,19 @@ TEST_F(AnalysisTest, RecentDaysFillTheRightmostBarsOldestFirst) {
 
 TEST_F(AnalysisTest, AnOlderHistoryAnswerIsIgnoredAndUnbindingEmptiesTheView) {
   History(3, 20240105);
-  ASSERT_EQ(panel_->money_flow_history_size(), 3u);
+  ASSERT_EQ(panel_->analysis().money_flow_history_size(), 3u);
   History(2, 20240101);  // newest 0102 is not after the stored 0105
-  EXPECT_EQ(panel_->money_flow_history_size(), 3u);
+  EXPECT_EQ(panel_->analysis().money_flow_history_size(), 3u);
   structs::GetStockMFlowByDay_ans none;
   panel_->OnStockMFlowByDay(none);
-  EXPECT_EQ(panel_->money_flow_history_size(), 3u);
+  EXPECT_EQ(panel_->analysis().money_flow_history_size(), 3u);
   History(4, 20240106);
-  EXPECT_EQ(panel_->money_flow_history_size(), 4u);
+  EXPECT_EQ(panel_->analysis().money_flow_history_size(), 4u);
   panel_->OnStockMFlow(Today({30, 10, 0, 0}, {1, 1, 1, 1}));
   ASSERT_FALSE(IsEmptyState());
   panel_->Unbind();
   EXPECT_TRUE(IsEmptyState());
-  EXPECT_EQ(panel_->money_flow_history_size(), 0u);
+  EXPECT_EQ(panel_->analysis().money_flow_history_size(), 0u);
 }
 
 TEST_F(AnalysisTest, MissingFieldsShowDashesNotTheMarker) {
@@ -235,7 +236,7 @@ TEST_F(AnalysisTest, MissingFieldsShowDashesNotTheMarker) {
 // The pie as drawn: slice areas follow the shares; a class of share 0
 // leaves no trace.
 TEST_F(AnalysisTest, ThePieIsDrawnWithTheClassColours) {
-  panel_->ToggleAnalysisPanel();
+  panel_->analysis().ToggleAnalysisPanel();
   window_->pm().UpdateLayout();
   panel_->OnStockMFlow(Today({30, 10, 0, 0}, {40, 0, 0, 0}));
   window_->pm().UpdateLayout();
@@ -263,7 +264,7 @@ TEST_F(AnalysisTest, ThePieIsDrawnWithTheClassColours) {
 TEST_F(AnalysisTest, DayOptionsSetTheCountAndRedraw) {
   History(10, 20231201);
   panel_->OnStockMFlow(Today({30, 10, 0, 0}, {1, 1, 1, 1}));
-  panel_->ToggleAnalysisPanel();
+  panel_->analysis().ToggleAnalysisPanel();
   const struct {
     const wchar_t* button;
     int days;
@@ -274,7 +275,7 @@ TEST_F(AnalysisTest, DayOptionsSetTheCountAndRedraw) {
   for (const auto& c : cases) {
     dialog_test::ClickControl(&window_->pm(), c.button);
     dialog_test::Pump();
-    EXPECT_EQ(panel_->money_flow_day_count(), c.days);
+    EXPECT_EQ(panel_->analysis().money_flow_day_count(), c.days);
     EXPECT_EQ(Text(L"superintotal"), c.super_in);
   }
 }
@@ -283,26 +284,26 @@ TEST_F(AnalysisTest, TabsOpenTheAreaAndTheSwitchClosesIt) {
   auto* pane = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"simple_analysis_tab"));
   DuiLib::CControlUI* sw = panel_->Find(L"analysis_panel_switch");
   const size_t before = services_.mflow_requests.size();
-  panel_->OnNoticeTabClick();
+  panel_->analysis().OnNoticeTabClick();
   EXPECT_TRUE(pane->IsVisible());
   EXPECT_EQ(pane->GetCurSel(), 2);
   EXPECT_EQ(sw->GetToolTip(), L"隐藏底部");
   EXPECT_EQ(services_.mflow_requests.size(), before);  // the notice page asks nothing
-  panel_->OnOwnerBlockTabClick();                      // open: only the page changes
+  panel_->analysis().OnOwnerBlockTabClick();           // open: only the page changes
   EXPECT_EQ(pane->GetCurSel(), 4);
   EXPECT_EQ(services_.mflow_requests.size(), before + 1);
-  panel_->ToggleAnalysisPanel();
+  panel_->analysis().ToggleAnalysisPanel();
   EXPECT_FALSE(pane->IsVisible());
   EXPECT_EQ(sw->GetToolTip(), L"显示底部");
-  EXPECT_EQ(pane->GetCurSel(), 4);  // the page stays
-  panel_->ToggleAnalysisPanel();    // shown again on page 4: the history again
+  EXPECT_EQ(pane->GetCurSel(), 4);           // the page stays
+  panel_->analysis().ToggleAnalysisPanel();  // shown again on page 4: the history again
   EXPECT_EQ(services_.mflow_requests.size(), before + 2);
 }
 
 TEST_F(AnalysisTest, OnlyTheNewsTabShowsItsDateRange) {
   DuiLib::CControlUI* dates = panel_->Find(L"news_datetime_layout");
   ASSERT_NE(dates, nullptr);
-  panel_->ToggleAnalysisPanel();
+  panel_->analysis().ToggleAnalysisPanel();
   window_->pm().UpdateLayout();
   dialog_test::ClickControl(&window_->pm(), L"simple_analysis_tab_news");
   dialog_test::Pump();
@@ -327,38 +328,38 @@ TEST_F(AnalysisTest, WebPageAddresses) {
   };
   for (const Case& c : cases) {
     std::wstring url = L"x";
-    panel_->GetWebUrlByName(c.container, &url);
+    panel_->analysis().GetWebUrlByName(c.container, &url);
     EXPECT_EQ(url, c.url) << c.container;
   }
   // The company page: Shanghai and Shenzhen templates filled, the date added.
   std::wstring f10;
-  panel_->BuildF10Url(&f10);
+  panel_->analysis().BuildF10Url(&f10);
   EXPECT_EQ(f10.rfind(L"https://www.svc.vska.test/f10?market=1&code=600000&", 0), 0u) << f10;
   EXPECT_NE(f10.find(L"date="), std::wstring::npos);
   services_.AddCode(0, "000001", "PA", 7);
   ASSERT_TRUE(panel_->Bind(0, L"000001", 0));
-  panel_->BuildF10Url(&f10);
+  panel_->analysis().BuildF10Url(&f10);
   EXPECT_EQ(f10.rfind(L"https://www.svc.vska.test/f10?market=0&code=000001&", 0), 0u) << f10;
   // The web view moves into an empty named container; one that already
   // holds a child, or has no name, is refused.
   auto* notice = static_cast<DuiLib::CContainerUI*>(panel_->Find(L"st_notice_web"));
   ASSERT_NE(notice, nullptr);
-  EXPECT_TRUE(panel_->CreateWebPanelByName(notice));
-  EXPECT_EQ(notice->GetItemAt(0), panel_->analysis_web());
-  EXPECT_FALSE(panel_->CreateWebPanelByName(notice));
+  EXPECT_TRUE(panel_->analysis().CreateWebPanelByName(notice));
+  EXPECT_EQ(notice->GetItemAt(0), panel_->analysis().analysis_web());
+  EXPECT_FALSE(panel_->analysis().CreateWebPanelByName(notice));
   DuiLib::CVerticalLayoutUI unnamed;
-  EXPECT_FALSE(panel_->CreateWebPanelByName(&unnamed));
+  EXPECT_FALSE(panel_->analysis().CreateWebPanelByName(&unnamed));
 }
 
 TEST_F(AnalysisTest, TheBShareRowLogsAndAsksNothing) {
   services_.AddCode(1, "900901", "B", 3);
   ASSERT_TRUE(panel_->Bind(1, L"900901", 0));
   const size_t before = services_.mflow_requests.size();
-  panel_->OnSimpleAnalysisLayoutVisibleChanged(true);
+  panel_->analysis().OnSimpleAnalysisLayoutVisibleChanged(true);
   EXPECT_EQ(services_.mflow_requests.size(), before);
   ASSERT_TRUE(panel_->Bind(1, L"600000", 0));
   const size_t now = services_.mflow_requests.size();
-  panel_->OnSimpleAnalysisLayoutVisibleChanged(true);
+  panel_->analysis().OnSimpleAnalysisLayoutVisibleChanged(true);
   EXPECT_EQ(services_.mflow_requests.size(), now + 1);
 }
 
@@ -472,7 +473,7 @@ namespace {
 TEST_F(AnalysisTest, WebPageCommands) {
   services_.texts[L"IDR_TEXT_WEB_CAPTION_STOCK_NOTICE"] = L"$NAME$($CODE$)公告";
   std::vector<std::string> common;
-  SingleStockPanel::SetCommonCommandHandler(
+  single_detail::SingleStockAnalysis::SetCommonCommandHandler(
       [&common](const std::string& name, const std::string&, const std::wstring&) {
         common.push_back(name);
         return true;
@@ -505,7 +506,7 @@ TEST_F(AnalysisTest, WebPageCommands) {
     SCOPED_TRACE(c.json);
     services_.popups.clear();
     common.clear();
-    EXPECT_EQ(panel_->OnjsCallback(c.name, c.json, c.sender), c.reaches_common);
+    EXPECT_EQ(panel_->analysis().OnjsCallback(c.name, c.json, c.sender), c.reaches_common);
     if (c.caption) {
       ASSERT_EQ(services_.popups.size(), 1u);
       EXPECT_EQ(services_.popups[0].first, c.caption);
@@ -515,25 +516,25 @@ TEST_F(AnalysisTest, WebPageCommands) {
     }
     EXPECT_EQ(common.size(), c.reaches_common ? 1u : 0u);
   }
-  SingleStockPanel::SetCommonCommandHandler(nullptr);
+  single_detail::SingleStockAnalysis::SetCommonCommandHandler(nullptr);
 }
 
 // The pages register their commands on the page interface.
 TEST_F(AnalysisTest, TheWebPagesRegisterTheirCommands) {
-  panel_->OnNewsTabClick();
-  auto* page = static_cast<webview::FakeWebPage*>(panel_->analysis_page());
+  panel_->analysis().OnNewsTabClick();
+  auto* page = static_cast<webview::FakeWebPage*>(panel_->analysis().analysis_page());
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->commands, std::vector<std::wstring>{L"open.zx-info-list"});
   ASSERT_EQ(page->loads.size(), 1u);
   EXPECT_EQ(page->loads[0].rfind(L"https://www.svc.vska.test/stock/news?market=1&code=600000&", 0),
             0u);
-  panel_->OnNoticeTabClick();  // the same page shows the notices
-  EXPECT_EQ(panel_->analysis_page(), page);
+  panel_->analysis().OnNoticeTabClick();  // the same page shows the notices
+  EXPECT_EQ(panel_->analysis().analysis_page(), page);
   EXPECT_EQ(
       page->loads.back().rfind(L"https://www.svc.vska.test/stock/notice?market=1&code=600000&", 0),
       0u);
   panel_->SelectCompanyPageOption();
-  auto* company = static_cast<webview::FakeWebPage*>(panel_->company_page());
+  auto* company = static_cast<webview::FakeWebPage*>(panel_->analysis().company_page());
   ASSERT_NE(company, nullptr);
   EXPECT_EQ(company->commands, (std::vector<std::wstring>{L"open.web", L"userbase.info"}));
   ASSERT_EQ(company->loads.size(), 1u);
@@ -544,20 +545,20 @@ TEST_F(AnalysisTest, TheWebPagesRegisterTheirCommands) {
 // control the page shows over as its sender.
 TEST_F(AnalysisTest, CommandsSentByThePagesReachTheHandler) {
   std::vector<std::wstring> senders;
-  SingleStockPanel::SetCommonCommandHandler(
+  single_detail::SingleStockAnalysis::SetCommonCommandHandler(
       [&senders](const std::string&, const std::string&, const std::wstring& sender) {
         senders.push_back(sender);
         return true;
       });
   // The pages' frames are of an origin the program loaded.
   webview::AllowPageOrigin("https://n.test/");
-  panel_->OnNewsTabClick();
-  auto* page = static_cast<webview::FakeWebPage*>(panel_->analysis_page());
+  panel_->analysis().OnNewsTabClick();
+  auto* page = static_cast<webview::FakeWebPage*>(panel_->analysis().analysis_page());
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(page->SendCommand({"open.zx-info-list", "0", R"({"url":"https://n.test/a"})"},
                                 "https://n.test/news"));
   panel_->SelectCompanyPageOption();
-  auto* company = static_cast<webview::FakeWebPage*>(panel_->company_page());
+  auto* company = static_cast<webview::FakeWebPage*>(panel_->analysis().company_page());
   ASSERT_NE(company, nullptr);
   ASSERT_TRUE(company->SendCommand({"userbase.info", "0", "{}"}, "https://n.test/f10"));
   // A frame of another origin commands nothing.
@@ -565,7 +566,7 @@ TEST_F(AnalysisTest, CommandsSentByThePagesReachTheHandler) {
   ASSERT_EQ(senders.size(), 2u);
   EXPECT_FALSE(senders[0].empty());
   EXPECT_EQ(senders[1], L"stockInfoWeb");
-  SingleStockPanel::SetCommonCommandHandler(nullptr);
+  single_detail::SingleStockAnalysis::SetCommonCommandHandler(nullptr);
 }
 
 // The analysis area's tabs leave the chart alone: on the day K-line, the

@@ -184,7 +184,9 @@ TEST_F(SingleStockEndToEndTest, TheNewestTransactionFollowsTheNewestTick) {
     ASSERT_TRUE(page->CreateContent(host));
     ASSERT_TRUE(page->Bind(1, L"600000", 0));
     single_detail::CSingleStockMarketController* c = page->controller();
-    auto newest_tick = [&] { return page->ticks().empty() ? 0.0 : page->ticks().back().price; };
+    auto newest_tick = [&] {
+      return page->quotes().ticks().empty() ? 0.0 : page->quotes().ticks().back().price;
+    };
     auto newest_trade = [&] {
       const auto& held = c->transactions().records;
       return held.empty() ? -1.0 : held.back().price;
@@ -192,7 +194,7 @@ TEST_F(SingleStockEndToEndTest, TheNewestTransactionFollowsTheNewestTick) {
     auto caught_up = [&] {
       // The tick's volume in hands, the trade's in shares.
       return newest_tick() > 0 && std::abs(newest_trade() - newest_tick()) < 1e-6 &&
-             c->transactions().records.back().volume == page->ticks().back().volume * 100;
+             c->transactions().records.back().volume == page->quotes().ticks().back().volume * 100;
     };
     ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, caught_up))
         << "tick " << newest_tick() << " trade " << newest_trade();

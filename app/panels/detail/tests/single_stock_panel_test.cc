@@ -188,7 +188,7 @@ TEST_F(PanelTest, APreCloseSentinelKeepsTheLastReferencePrice) {
   hq.preClosePrice = data_center::kNoValueDouble;
   hq.lastPrice = 9.8;
   panel_->PushHQInfo(hq);
-  EXPECT_EQ(panel_->reference_price(), 10.0);
+  EXPECT_EQ(panel_->quotes().reference_price(), 10.0);
   EXPECT_EQ(Text(panel_, L"level2_yesPrice"), L"---");
   EXPECT_EQ(Colour(panel_, L"level2_stockPrice"), 0xFF0FBA0Fu);  // below 10.00
 }
@@ -566,7 +566,7 @@ TEST_F(PanelTest, StatusTwoBlanksTheBookStatusThreeKeepsIt) {
   panel_->OnTradeStatusChanged(2);
   EXPECT_EQ(Text(panel_, L"level2_Sellp1"), L"---");
   EXPECT_EQ(Text(panel_, L"level2_updown"), L"---");
-  EXPECT_EQ(panel_->tick_count(), 0u);
+  EXPECT_EQ(panel_->quotes().tick_count(), 0u);
 }
 
 TEST_F(PanelTest, TickListShowsTheNewestRowsAndScrolls) {
@@ -584,17 +584,86 @@ TEST_F(PanelTest, TickListShowsTheNewestRowsAndScrolls) {
     ticks[93000 + i] = t;
   }
   panel_->OnOwnTicks(ticks);
-  EXPECT_EQ(panel_->first_tick_index(), 90);
+  EXPECT_EQ(panel_->quotes().first_tick_index(), 90);
   auto* l = static_cast<DuiLib::CListUI*>(list->GetInterface(L"List"));
   ASSERT_EQ(l->GetCount(), 10);
   auto* last = static_cast<DuiLib::CContainerUI*>(l->GetItemAt(9));
   EXPECT_EQ(std::wstring(last->FindSubControl(L"tickAccount")->GetText().GetData()), L"---");
   EXPECT_EQ(std::wstring(last->FindSubControl(L"tickTime")->GetText().GetData()), L"09:30  ");
-  panel_->OnTickListWheel(1);
-  panel_->OnTickListWheel(1);
-  EXPECT_EQ(panel_->first_tick_index(), 88);
-  panel_->FillTickList(95);  // beyond the data: pulled back
-  EXPECT_EQ(panel_->first_tick_index(), 90);
+  panel_->quotes().OnTickListWheel(1);
+  panel_->quotes().OnTickListWheel(1);
+  EXPECT_EQ(panel_->quotes().first_tick_index(), 88);
+  panel_->quotes().FillTickList(95);  // beyond the data: pulled back
+  EXPECT_EQ(panel_->quotes().first_tick_index(), 90);
+}
+
+// The tick list's own wheel notifications page it (1 up, 0 down, never past
+// the newest row); the same notification from another control pages
+// nothing; a new size of the list's box shows the newest rows again.
+TEST_F(PanelTest, TheTickListsWheelAndBoxSizePageIt) {
+  auto* list = panel_->FindSubControl(L"level2_tickList");
+  ASSERT_NE(list, nullptr);
+  list->SetFixedHeight(200);
+  Layout();
+  single_detail::TickMap ticks;
+  for (int i = 0; i < 30; ++i) {
+    structs::TickRecord t;
+    t.time = (93000 + i) * 1000;
+    t.minutes = 570 + i;
+    t.price = 10;
+    t.volume = 100;
+    ticks[93000 + i] = t;
+  }
+  panel_->OnOwnTicks(ticks);
+  ASSERT_EQ(panel_->quotes().first_tick_index(), 20);
+  auto* l = static_cast<DuiLib::CListUI*>(list->GetInterface(L"List"));
+  ASSERT_EQ(panel_->quotes().tick_list(), l);
+  DuiLib::CControlUI* other = panel_->FindSubControl(L"level2_stockPrice");
+  ASSERT_NE(other, nullptr);
+  const struct {
+    DuiLib::CControlUI* sender;
+    int wheel;
+    int first;
+  } cases[] = {{l, 1, 19}, {l, 1, 18}, {l, 0, 19},    {l, 0, 20},
+               {l, 0, 20}, {l, 1, 19}, {other, 1, 19}};
+  for (const auto& c : cases) {
+    DuiLib::TNotifyUI msg;
+    msg.sType = L"mousewheel";
+    msg.pSender = c.sender;
+    msg.wParam = static_cast<WPARAM>(c.wheel);
+    EXPECT_TRUE(l->OnNotify(&msg));
+    EXPECT_EQ(panel_->quotes().first_tick_index(), c.first) << c.wheel;
+  }
+  auto* box = panel_->FindSubControl(L"level2_tickListContainer");
+  ASSERT_NE(box, nullptr);
+  box->OnSize(box);
+  EXPECT_EQ(panel_->quotes().first_tick_index(), 20);
+  EXPECT_EQ(l->GetCount(), 10);
+  EXPECT_EQ(panel_->quotes().tick_count(), 30u);
+}
+
+// The header's market type by the page's stock type: Shanghai A (2, 4) and
+// B (3), Shenzhen A (7, 9, 10) and B (8); any other type hides the label
+// and leaves the text of the stock before.
+TEST_F(PanelTest, TheMarketTypeLabelFollowsTheStockType) {
+  services_.texts[L"IDR_TEXT_BIZ_NAME_HU_A"] = L"沪A";
+  services_.texts[L"IDR_TEXT_BIZ_NAME_HU_B"] = L"沪B";
+  services_.texts[L"IDR_TEXT_BIZ_NAME_SHEN_A"] = L"深A";
+  services_.texts[L"IDR_TEXT_BIZ_NAME_SHEN_B"] = L"深B";
+  DuiLib::CControlUI* label = panel_->FindSubControl(L"level2_marketType");
+  ASSERT_NE(label, nullptr);
+  const struct {
+    int type;
+    bool visible;
+    const wchar_t* text;
+  } cases[] = {{2, true, L"沪A"},   {4, true, L"沪A"},  {3, true, L"沪B"}, {7, true, L"深A"},
+               {9, true, L"深A"},   {10, true, L"深A"}, {8, true, L"深B"}, {1, false, L"深B"},
+               {11, false, L"深B"}, {2, true, L"沪A"}};
+  for (const auto& c : cases) {
+    panel_->quotes().WriteStockFacts(c.type);
+    EXPECT_EQ(label->IsOwnVisible(), c.visible) << c.type;
+    EXPECT_EQ(std::wstring(label->GetText().GetData()), c.text) << c.type;
+  }
 }
 
 // The page's K-line chart is made a full chart once: pane headers and the

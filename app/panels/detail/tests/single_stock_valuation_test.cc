@@ -135,7 +135,7 @@ TEST_F(ValuationTest, ABindAsksForBothFilesAndWaits) {
   EXPECT_EQ(panel_->valuation().view().channel_start_date(),
             single_detail::YearsAgoDate(miscutil::TodayYmd(), 3));
   // The tab's click opens page 6 and asks again.
-  panel_->OnIndexValuationSpaceClick();
+  panel_->analysis().OnIndexValuationSpaceClick();
   auto* area = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"simple_analysis_tab"));
   EXPECT_EQ(area->GetCurSel(), 6);
   EXPECT_TRUE(area->IsVisible());
@@ -274,7 +274,7 @@ TEST_F(ValuationTest, ThePictureOfTheChannel) {
     const int close = 100000 + static_cast<int>(30000 * std::sin(i / 25.0)) + 200 * (300 - i);
     items.push_back(ChannelItem(miscutil::DateDaysAgo(i * 3), close, 70000));
   }
-  panel_->OnIndexValuationSpaceClick();
+  panel_->analysis().OnIndexValuationSpaceClick();
   AnswerChannel(items);
   host_->SetPos(RECT{0, 0, 1200, 900});
   window_->pm().UpdateLayout();
