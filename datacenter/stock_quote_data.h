@@ -17,10 +17,10 @@
 //   book group: bookCounts → extCounts, the four order-book lists, avgPrice,
 //     extValue2/extRatio2/extPercent → extPrices2[0..2], minuteOfDay,
 //     tradeDate, tradeTime, tradeStatus, statusByte → statusCode;
-//   extra group: statShort, statText, auxPrice3/ratioValues[7] →
-//     stat.statValues, totalCount .. fallCount, extPrice1/extPrice2 →
-//     stat.boundValues, and (whole-market only) statCount, ratioValues[0..2]
-//     → stat.statValues3;
+//   extra group: statShort, statText, auxPrice3 (whole-market only: the
+//     rise speed)/ratioValues[7] → stat.statValues, totalCount .. fallCount,
+//     extPrice1/extPrice2 → stat.boundValues, and (whole-market only)
+//     statCount, ratioValues[0..2] → stat.statValues3;
 //   money-flow part: flowTime, market2, code2, flowValues[0..7] amounts,
 //     [8] base price, [9] net figure, [10] today's extra value;
 //   trailing counters: ratioValues[3..4] → periodValues, periodCount,

@@ -261,7 +261,12 @@ void MergeQuoteExtra(const StockQuoteData& item,
                      StockHqRecord* r) {
   r->stat.statShort = item.statShort;
   r->stat.statText1 = item.statText;
-  r->stat.statValues[0] = item.auxPrice3;
+  // The rise speed comes with the whole-market records (kind 2) alone, which
+  // always carry it, a zero included. A security's own pushes have no such
+  // member: their record's speed is only ever its initial 0, so a push keeps
+  // the speed held (or none, for a security no whole-market block lists).
+  if (info.kind == 2)
+    r->stat.statValues[0] = item.auxPrice3;
   // A security's own pushes (answer type 100, as the whole-market blocks)
   // carry no price-book ratio: a zero in a push keeps the ratio held (no
   // share trades at a price-book ratio of zero).

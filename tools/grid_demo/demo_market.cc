@@ -140,9 +140,12 @@ void DemoMarket::PushRound() {
     q.flowValues[1] = (unit(rng_) - 0.5) * 4e7;
     q.statusByte = 0;
   }
+  // The round's records carry the whole-market members (rise speed, P/B) as
+  // a whole-market block's records do, so they merge as such.
   data_center::StockDataUpdateInfo info;
-  info.answerName = "stockHq";
-  info.groupSelector = 15;
+  info.answerName = "type2StockSimple";
+  info.answerType = 100;
+  info.kind = 2;
   data_center::CPTDBEngine::GetInstance()->UpdateCurrStockData(quotes_, info, nullptr);
 }
 

@@ -36,7 +36,8 @@ shares, int64 buy order number, int64 sell order number.
 
 Live (the step op "live" with "level2": {...}, see market_push.py): every
 round a subscriber of type 160 gets the security's new trades (the day
-continues at the local time) as int32 security id, int32 running total,
+continues at the local time, a round's trades spread over the seconds since
+the last one within the session) as int32 security id, int32 running total,
 int32 n and the records; a subscriber of type 166 gets the order queues of
 the best bid and ask: int32 security id, int32 2, then per level uint32
 price x 10000, int32 side (1 bid, 2 ask), int64 volume in hands, int64
@@ -151,16 +152,26 @@ class Day:
         return TICK.pack(self.security_id, t, serial, 0, price, volume, kind, 0)
 
     def add_live_trades(self, price, count, now_hhmmss, volume=None, side=None):
-        """|count| new trades at |price| stamped |now_hhmmss| (never before
-        the day's last trade: the day stays in time order), of |volume|
-        shares and on |side| each when given; the records."""
+        """|count| new trades at |price|, of |volume| shares and on |side|
+        each when given; the records. As an exchange stamps each trade with
+        the second it matched in, the trades spread evenly over the seconds
+        since the day's last trade, within the session of |now_hhmmss|
+        (never into the noon break), the last at |now_hhmmss|; they share a
+        second only when more came than seconds passed. Never before the
+        day's last trade: the day stays in time order."""
         out = []
+        now = _seconds(now_hhmmss)
+        last = now
         if self.trades:
-            now_hhmmss = max(now_hhmmss, self.trades[-1][0])
+            last = _seconds(self.trades[-1][0])
+            now = max(now, last)
+            session = next((t for t in (_seconds(130000), _seconds(93000)) if now >= t), now)
+            last = max(last, session - 1)
         for j in range(count):
             k = len(self.trades)
             shares = 100 * (1 + (k * 7) % 30) + (56 if k % 4 == 0 else 0)
-            rec = (now_hhmmss, side or 1 + k % 2, price + 100 * (j % 2), k,
+            stamp = _hms(now - (now - last) * (count - 1 - j) // count)
+            rec = (stamp, side or 1 + k % 2, price + 100 * (j % 2), k,
                    volume or shares, 7000000 + k // 2, 5000000 + k // 3)
             self.trades.append(rec)
             out.append(rec)

@@ -286,7 +286,11 @@ void CSuperHandicapStockController::AppendSynthesisedTick(const data_center::Sto
   const int64_t now = hq.volume;
   const int64_t before = m_lastHq.volume;
   t.volume = now - before;
-  if (t.volume < 0)
+  // Every push of the security (its snapshot, its calculated values, its
+  // book) hands over the whole quote: one that brought no new volume is the
+  // snapshot seen before, not a trade, and would show as a tick without
+  // hands.
+  if (t.volume <= 0)
     return;
   if (t.volume > 10000)
     fw::log::LogWarning(

@@ -434,6 +434,92 @@ TEST(CurrStockDataTest, PushesKeepThePriceBookRatioTheyDoNotCarry) {
   EXPECT_DOUBLE_EQ(0, r.stat.statValues[1]);
 }
 
+// The rise speed (涨速) comes with the whole-market records alone; a
+// security's own pushes, whose cached record never holds a speed, used to
+// write its 0 over the speed held, so every row of a pushed list (港股, 基金)
+// showed 0.00%. Each case runs its merges, in order, through the store's own
+// entry points on one security, as the data center calls them.
+TEST(CurrStockDataTest, RiseSpeedIsTakenFromTheRecordsThatCarryIt) {
+  enum Source {
+    kWhole,   // a whole-market block's record: kind 2, no mask, answer 100
+    kPush,    // a security's push, merged from its cached record
+    kAnswer,  // a stock-hq delivery of the pushed records (kind 0, mask 15)
+    kGroup3,  // a kind-0 merge of group 3 alone (mask 4)
+  };
+  struct Merge {
+    Source source;
+    double speed;  // the record's rise speed member (auxPrice3)
+  };
+  struct Case {
+    const char* label;
+    std::vector<Merge> merges;
+    double expected;
+  };
+  const Case kCases[] = {
+      {"whole-market gives a speed", {{kWhole, 0.42}}, 0.42},
+      {"whole-market gives a falling speed", {{kWhole, -1.3}}, -1.3},
+      {"whole-market gives 0 over a held speed", {{kWhole, 0.42}, {kWhole, 0}}, 0},
+      {"a push does not give it: the speed stays", {{kWhole, 0.42}, {kPush, 0}}, 0.42},
+      {"a stock-hq delivery does not give it", {{kWhole, 0.42}, {kAnswer, 0}}, 0.42},
+      {"a group-3 merge of a push does not give it", {{kWhole, 0.42}, {kGroup3, 0}}, 0.42},
+      {"pushes alone leave no speed", {{kPush, 0}, {kAnswer, 0}}, kNoValueDouble},
+      {"whole-market after pushes", {{kWhole, 0.42}, {kPush, 0}, {kWhole, -0.2}}, -0.2},
+  };
+  const auto write_push = [](StockQuoteData& rec, const void* context) {
+    // The snapshot push's members; the record keeps what it holds else.
+    const auto* from = static_cast<const StockQuoteData*>(context);
+    rec.preClosePrice = from->preClosePrice;
+    rec.lastPrice = from->lastPrice;
+  };
+  StoreDirs dirs;
+  LoadedStore store(dirs);
+  // Each case has a listed Shanghai security of its own, without a quote.
+  std::vector<StockDateItem> listed;
+  ASSERT_TRUE(store.engine.GetMarketCodeList({1}, &listed));
+  ASSERT_GE(listed.size(), std::size(kCases));
+  for (size_t k = 0; k < std::size(kCases); ++k) {
+    const Case& c = kCases[k];
+    SCOPED_TRACE(c.label);
+    StockQuoteData item;
+    item.kind = 2;
+    item.market = 1;
+    item.code = listed[k].code;
+    item.preClosePrice = 9;
+    item.lastPrice = 9.5;
+    const int32_t id = SecurityIdFromMarketCode(item.code, 1);
+    for (const Merge& m : c.merges) {
+      item.auxPrice3 = m.speed;
+      switch (m.source) {
+        case kWhole:
+          store.engine.UpdateCurrStockDataFields({item}, Info(2, 0, 100));
+          break;
+        case kPush: {
+          const QuotePushItem push{id, write_push, &item};
+          EXPECT_EQ(
+              1, store.engine.MergeQuotePushes(&push, 1, true, Info(0, 15, 100), nullptr, nullptr));
+          break;
+        }
+        case kAnswer: {
+          StockQuoteData pushed = item;
+          pushed.auxPrice3 = 0;  // no push writes the member
+          store.engine.UpdateCurrStockData({pushed}, Info(0, 15, 100), nullptr);
+          break;
+        }
+        case kGroup3: {
+          StockQuoteData pushed = item;
+          pushed.auxPrice3 = 0;
+          store.engine.UpdateCurrStockDataFields({pushed}, Info(0, 4, 100));
+          break;
+        }
+      }
+    }
+    StockHqRecord r;
+    ASSERT_TRUE(store.engine.GetCurrStockData(1, item.code, &r));
+    EXPECT_DOUBLE_EQ(c.expected, r.stat.statValues[0]);
+    EXPECT_DOUBLE_EQ(9.5, r.lastPrice);
+  }
+}
+
 // The book levels are held only by records whose merges carried levels; a
 // merge without levels reads as the empty lists again.
 TEST(CurrStockDataTest, BookLevelsAreHeldOnlyWhileAMergeCarriesThem) {

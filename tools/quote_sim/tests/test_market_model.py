@@ -332,7 +332,12 @@ class ServedMarket(unittest.TestCase):
         self.assertGreaterEqual(trades[-1][0], stamp - 100)  # within the minute
         live = level2_day.day_of({}, share.sid, m).add_live_trades(
             trades[-1][2], 2, level2_day.now_hhmmss(m))
-        self.assertEqual([r[0] for r in live], [stamp, stamp])
+        # By the market's clock: after the day's last trade, the last of them
+        # at the market's moment.
+        times = [r[0] for r in live]
+        self.assertEqual(times[-1], stamp)
+        self.assertLessEqual(trades[-1][0], times[0])
+        self.assertLessEqual(times[0], times[1])
         level2_day._DAYS.pop(share.sid, None)
 
     def test_pushes_and_pages_follow_the_market(self):

@@ -189,6 +189,7 @@ TEST_F(SuperHandicapControllerTest, PushedSnapshotsMakeTicks) {
   } cases[] = {{"1,000 to 1,800: 800", 1800, 10.0, true, 800, 0},
                {"at the best bid: a sell", 1900, 9.99, true, 100, 2},
                {"at the best ask: a buy", 2000, 10.01, true, 100, 1},
+               {"the same volume again: none", 2000, 10.01, false, 0, 0},
                {"volume down: none", 1500, 10.0, false, 0, 0},
                {"price 0: none", 2500, 0.0, false, 0, 0}};
   for (const Case& c : cases) {
@@ -203,6 +204,44 @@ TEST_F(SuperHandicapControllerTest, PushedSnapshotsMakeTicks) {
       EXPECT_EQ(100000000, controller_.ticks().back().time);
       EXPECT_EQ(handler_.ticks.size(), controller_.ticks().size());
     }
+  }
+}
+
+// Each push of a round (snapshot, calculated values, book) delivers the
+// whole quote again. The first delivery after the ticks arrived has no
+// volume before it; the second one used to make a tick of its difference,
+// 0, which the list showed as a tick without hands ("---"). Whatever the
+// market status, only the next round's new volume makes the tick.
+TEST_F(SuperHandicapControllerTest, ARoundsRepeatedDeliveriesMakeNoEmptyTick) {
+  const struct {
+    const char* what;
+    int status;
+  } kStatuses[] = {{"closed: a tick per new minute", 1}, {"trading", 5}, {"afternoon", 8}};
+  for (const auto& c : kStatuses) {
+    SCOPED_TRACE(c.what);
+    services_.market_status = c.status;
+    CSuperHandicapStockController controller;
+    Recorder handler;
+    controller.SetHandler(&handler);
+    controller.SetStock(1, L"600000", L"PF");
+    structs::GetTickData_ans ticks;
+    ticks.ticks = {Tick(95955)};  // minute 599, before the snapshots' 600
+    ticks.count = 1;
+    structs::ResultMsg msg;
+    msg.reqId = controller.m_nTickReqId;
+    Hub()->tickData(ticks, {}, msg);
+    ASSERT_EQ(1u, controller.ticks().size());
+    structs::RegStockHq_ans ans;
+    ans.stocks = {Quote(1000, 10.0)};
+    for (int push = 0; push < 3; ++push)
+      Hub()->stockHq(ans, {}, {});
+    EXPECT_EQ(1u, controller.ticks().size());
+    ans.stocks = {Quote(1300, 10.0)};
+    for (int push = 0; push < 3; ++push)
+      Hub()->stockHq(ans, {}, {});
+    ASSERT_EQ(2u, controller.ticks().size());
+    EXPECT_EQ(300, controller.ticks().back().volume);
+    EXPECT_EQ(2u, handler.ticks.size());
   }
 }
 
