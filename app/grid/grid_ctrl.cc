@@ -29,6 +29,10 @@ uint64_t Address(const void* p) {
   return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
 }
 
+bool HasRow(const std::vector<int>& rows, int row) {
+  return std::find(rows.begin(), rows.end(), row) != rows.end();
+}
+
 }  // namespace
 
 GridCtrl::GridCtrl() : GridCtrl(&g_next_timer_id) {}
@@ -564,6 +568,83 @@ void GridCtrl::RefreshData() {
     return;
   model_->ClearCache();
   Invalidate();
+}
+
+// ---- Selection -------------------------------------------------------------------
+
+void GridCtrl::OnCurrentRowChanged(int row) {
+  if (mode != kModeMultiSelect)
+    multi_selection.clear();
+  current_row = row;
+}
+
+int GridCtrl::SelectRow(int row, int column, bool force) {
+  if (!model_ || row < 0 || row >= GetRowCount())
+    row = -1;
+  if (!force && row == current_row)
+    return current_row;
+  OnCurrentRowChanged(row);
+  Invalidate();
+  if (model_) {
+    model_->OnRowSelected(row, column);
+    GridEventHandlers::Fire(select_handlers, static_cast<WPARAM>(row), static_cast<LPARAM>(column));
+  }
+  return current_row;
+}
+
+bool GridCtrl::IsRowMultiSelected(int row) {
+  if (model_ && model_->IsKeepSelectionOnSort())
+    return HasRow(multi_selection, row);
+  return mode == kModeMultiSelect && HasRow(multi_selection, row);
+}
+
+bool GridCtrl::AddSelectedRow(int row) {
+  if (row < 0 || row >= GetRowCount() || HasRow(multi_selection, row))
+    return false;
+  multi_selection.push_back(row);
+  return true;
+}
+
+int GridCtrl::GetSelectRows(std::vector<int>* out) {
+  if (current_row >= 0 && !HasRow(multi_selection, current_row))
+    multi_selection.push_back(current_row);
+  if (out && out != &multi_selection)
+    *out = multi_selection;
+  return static_cast<int>(multi_selection.size());
+}
+
+// ---- Buttons ---------------------------------------------------------------------
+
+void GridCtrl::ClickButton(int id) {
+  OnButtonClick(static_cast<WPARAM>(id), 0);
+}
+
+void GridCtrl::OnButtonClick(WPARAM wid, LPARAM) {
+  if (!model_)
+    return;
+  const int id = static_cast<int>(wid);
+  if (id == kRecoverButtonId) {
+    RestoreDefaultSort();
+    return;
+  }
+  model_->OnButtonClicked(id);
+  GridEventHandlers::Fire(click_tab_handlers, static_cast<WPARAM>(id), 0);
+  int checkable = 1;
+  for (auto& b : strip_buttons) {
+    if (b->id == id)
+      checkable = b->checkable;
+  }
+  for (auto& b : strip_buttons) {
+    const int was = b->checked;
+    if (b->id == id) {
+      if (b->checkable && !b->checked)
+        b->checked = 1;
+    } else if (checkable == 1 && b->checked) {
+      b->checked = 0;
+    }
+    if (b->checked != was)
+      b->Invalidate();
+  }
 }
 
 // ---- Painting -------------------------------------------------------------------

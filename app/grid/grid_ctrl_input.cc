@@ -1,6 +1,7 @@
-// GridCtrl's input: hit tests, selection, header sorting, column resizing
-// and dragging, row dragging, the button strip, hover repaints, timers and
-// keys.
+// GridCtrl's input: hit tests, header sorting, column resizing and
+// dragging, row dragging, hover repaints, timers and keys. It works on the
+// state that grid_ctrl.cc keeps (the selection and the button strip among
+// it), which knows nothing of this file.
 #include <algorithm>
 
 #include "app/grid/grid_ctrl.h"
@@ -142,49 +143,6 @@ POINT* GridCtrl::GetTrackPoint(POINT* out) {
   if (out)
     *out = resize_line;
   return out;
-}
-
-// ---- Selection -------------------------------------------------------------------
-
-void GridCtrl::OnCurrentRowChanged(int row) {
-  if (mode != kModeMultiSelect)
-    multi_selection.clear();
-  current_row = row;
-}
-
-int GridCtrl::SelectRow(int row, int column, bool force) {
-  if (!model_ || row < 0 || row >= GetRowCount())
-    row = -1;
-  if (!force && row == current_row)
-    return current_row;
-  OnCurrentRowChanged(row);
-  Invalidate();
-  if (model_) {
-    model_->OnRowSelected(row, column);
-    GridEventHandlers::Fire(select_handlers, static_cast<WPARAM>(row), static_cast<LPARAM>(column));
-  }
-  return current_row;
-}
-
-bool GridCtrl::IsRowMultiSelected(int row) {
-  if (model_ && model_->IsKeepSelectionOnSort())
-    return Contains(multi_selection, row);
-  return mode == kModeMultiSelect && Contains(multi_selection, row);
-}
-
-bool GridCtrl::AddSelectedRow(int row) {
-  if (row < 0 || row >= GetRowCount() || Contains(multi_selection, row))
-    return false;
-  multi_selection.push_back(row);
-  return true;
-}
-
-int GridCtrl::GetSelectRows(std::vector<int>* out) {
-  if (current_row >= 0 && !Contains(multi_selection, current_row))
-    multi_selection.push_back(current_row);
-  if (out && out != &multi_selection)
-    *out = multi_selection;
-  return static_cast<int>(multi_selection.size());
 }
 
 // ---- Mouse -----------------------------------------------------------------------
@@ -733,40 +691,6 @@ int GridCtrl::OnKeyUp(UINT vk, UINT, UINT) {
       break;
   }
   return 1;
-}
-
-// ---- Buttons ---------------------------------------------------------------------
-
-void GridCtrl::ClickButton(int id) {
-  OnButtonClick(static_cast<WPARAM>(id), 0);
-}
-
-void GridCtrl::OnButtonClick(WPARAM wid, LPARAM) {
-  if (!model_)
-    return;
-  const int id = static_cast<int>(wid);
-  if (id == kRecoverButtonId) {
-    RestoreDefaultSort();
-    return;
-  }
-  model_->OnButtonClicked(id);
-  GridEventHandlers::Fire(click_tab_handlers, static_cast<WPARAM>(id), 0);
-  int checkable = 1;
-  for (auto& b : strip_buttons) {
-    if (b->id == id)
-      checkable = b->checkable;
-  }
-  for (auto& b : strip_buttons) {
-    const int was = b->checked;
-    if (b->id == id) {
-      if (b->checkable && !b->checked)
-        b->checked = 1;
-    } else if (checkable == 1 && b->checked) {
-      b->checked = 0;
-    }
-    if (b->checked != was)
-      b->Invalidate();
-  }
 }
 
 // ---- Timers ----------------------------------------------------------------------

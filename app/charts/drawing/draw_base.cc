@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/charts/drawing/data_keep.h"
-#include "app/charts/drawing/draw_manager.h"
+#include "app/charts/drawing/draw_canvas.h"
 #include "app/charts/drawing/internal/draw_record.h"
 #include "app/charts/drawing/internal/shape_geometry.h"
 
@@ -26,36 +26,36 @@ void CDrawBase::set_count(int count) {
   count_ = std::clamp(count, 0, kMaxPoints);
 }
 
-POINT CDrawBase::PixelOf(int index, CDrawManager* manager) const {
-  return manager->PointToPixel(points_[index]);
+POINT CDrawBase::PixelOf(int index, IDrawCanvas* canvas) const {
+  return canvas->PointToPixel(points_[index]);
 }
 
-bool CDrawBase::ToStorablePoint(POINT pt, CDrawManager* manager, DrawPoint* out) const {
-  const RECT& r = manager->pane_rect();
+bool CDrawBase::ToStorablePoint(POINT pt, IDrawCanvas* canvas, DrawPoint* out) const {
+  const RECT& r = canvas->pane_rect();
   if (!(r.left < pt.x && pt.x < r.right && r.top < pt.y && pt.y < r.bottom))
     return false;
-  DrawPoint p = manager->PixelToPoint(pt.x, pt.y);
+  DrawPoint p = canvas->PixelToPoint(pt.x, pt.y);
   if (!p.IsValidKey() || !drawing::internal::IsStorablePrice(p.price))
     return false;
   *out = p;
   return true;
 }
 
-void CDrawBase::MoveBy(int dx, int dy, CDrawManager* manager) {
+void CDrawBase::MoveBy(int dx, int dy, IDrawCanvas* canvas) {
   DrawPoint moved[kMaxPoints];
   for (int i = 0; i < count_; ++i) {
-    POINT p = PixelOf(i, manager);
-    if (!ToStorablePoint(POINT{p.x + dx, p.y + dy}, manager, &moved[i]))
+    POINT p = PixelOf(i, canvas);
+    if (!ToStorablePoint(POINT{p.x + dx, p.y + dy}, canvas, &moved[i]))
       return;
   }
   std::copy(moved, moved + count_, points_);
 }
 
-void CDrawBase::SetPoint(POINT pt, int index, CDrawManager* manager) {
+void CDrawBase::SetPoint(POINT pt, int index, IDrawCanvas* canvas) {
   if (index < 0 || index >= GetPointCount() || index >= kMaxPoints)
     return;
   DrawPoint p;
-  if (ToStorablePoint(pt, manager, &p))
+  if (ToStorablePoint(pt, canvas, &p))
     points_[index] = p;
 }
 
@@ -67,7 +67,7 @@ int CDrawBase::GetClickCount() {
   return GetPointCount();
 }
 
-bool CDrawBase::CompletePoints(CDrawManager* manager) {
+bool CDrawBase::CompletePoints(IDrawCanvas* canvas) {
   return true;
 }
 
@@ -119,9 +119,9 @@ int CDrawBase::Keep(IDataKeep* keeper, bool save) {
   return 1;
 }
 
-int CDrawBase::HitHandle(POINT pt, CDrawManager* manager) {
+int CDrawBase::HitHandle(POINT pt, IDrawCanvas* canvas) {
   for (int i = 0; i < count_; ++i) {
-    if (Distance(PixelOf(i, manager), pt) <= kHitDistance)
+    if (Distance(PixelOf(i, canvas), pt) <= kHitDistance)
       return i;
   }
   return -1;

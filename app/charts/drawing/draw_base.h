@@ -1,7 +1,8 @@
 // CDrawBase: every drawn shape. A shape keeps its anchor points in data
 // coordinates (DrawPoint) and turns them into pixels on every paint and
-// mouse event through the draw manager that owns it (CDrawManager, which
-// holds the chart's IRectMapData and the pane rectangle of its last paint).
+// mouse event through the canvas it is given (IDrawCanvas: the chart's
+// IRectMapData and the pane rectangle of its last paint), which the draw
+// manager that owns the shape implements.
 // The classes derived from it are the basic shapes (lines, rectangles,
 // triangles, polylines, notes, arrow marks) and the analysis shapes (level
 // sets, fans, grids, cycles, channels).
@@ -20,7 +21,7 @@
 #include "app/charts/drawing/draw_point.h"
 #include "platform/gfx/gdi.h"
 
-class CDrawManager;
+class IDrawCanvas;
 class IDataKeep;
 
 class CDrawBase {
@@ -35,26 +36,26 @@ class CDrawBase {
   CDrawBase& operator=(const CDrawBase&) = delete;
 
   // Paints the shape; |pane| is the main price pane.
-  virtual void Draw(HDC dc, const RECT& pane, CDrawManager* manager) = 0;
+  virtual void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) = 0;
   // True when |pt| touches the shape; |*handle| receives the index of the
   // point under |pt| or -1, as each class says.
-  virtual bool HitTest(POINT pt, int* handle, CDrawManager* manager) = 0;
+  virtual bool HitTest(POINT pt, int* handle, IDrawCanvas* canvas) = 0;
   // Called once by the factory right after construction (and again when a
   // drawing file gives the shape another type of its class). Returns 1.
   virtual int OnCreate();
   // Moves the whole shape by a pixel offset: nothing moves unless every
   // moved point lies strictly inside the manager's last pane and on data.
-  virtual void MoveBy(int dx, int dy, CDrawManager* manager);
+  virtual void MoveBy(int dx, int dy, IDrawCanvas* canvas);
   // Sets point |index| (below GetPointCount) from a pixel position, only
   // when that lies strictly inside the last pane and on data.
-  virtual void SetPoint(POINT pt, int index, CDrawManager* manager);
+  virtual void SetPoint(POINT pt, int index, IDrawCanvas* canvas);
   // Points the shape stores (default 2) and the points the user places with
   // the mouse (default: all of them).
   virtual int GetPointCount();
   virtual int GetClickCount();
   // Computes the points the user does not place; false when one of them is
   // off the data. Default true.
-  virtual bool CompletePoints(CDrawManager* manager);
+  virtual bool CompletePoints(IDrawCanvas* canvas);
   // Writes (|save| true) or reads the shape's fields: colour, width, type,
   // point count, then each point's key and price. Writing returns 1.
   // Reading checks the record as it goes and returns 1 when it was valid
@@ -66,11 +67,11 @@ class CDrawBase {
   virtual bool ImplementsType(int type) const = 0;
 
   // The first point in use within kHitDistance pixels of |pt|, else -1.
-  int HitHandle(POINT pt, CDrawManager* manager);
+  int HitHandle(POINT pt, IDrawCanvas* canvas);
   // The hit tests that try the handles first: |*handle| gets HitHandle's
   // answer; true when it is a handle.
-  bool HitHandleFirst(POINT pt, int* handle, CDrawManager* manager) {
-    *handle = HitHandle(pt, manager);
+  bool HitHandleFirst(POINT pt, int* handle, IDrawCanvas* canvas) {
+    *handle = HitHandle(pt, canvas);
     return *handle >= 0;
   }
   // A line in the shape colour: |pen_style| 0 is the solid pen of the shape
@@ -104,10 +105,10 @@ class CDrawBase {
 
  protected:
   // The pixel position of point |index|.
-  POINT PixelOf(int index, CDrawManager* manager) const;
+  POINT PixelOf(int index, IDrawCanvas* canvas) const;
   // True when |pt| lies strictly inside the manager's last pane and turns
   // into a point on the data (stored in |*out|).
-  bool ToStorablePoint(POINT pt, CDrawManager* manager, DrawPoint* out) const;
+  bool ToStorablePoint(POINT pt, IDrawCanvas* canvas, DrawPoint* out) const;
   // The solid pen of the shape colour and width (|style| 0) or the 1-pixel
   // pen of |style|; owned by the shape.
   HPEN Pen(int style);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/charts/draw_geom.h"
-#include "app/charts/drawing/draw_manager.h"
+#include "app/charts/drawing/draw_canvas.h"
 #include "app/charts/drawing/draw_tools.h"
 
 using drawing::internal::ClipLine;
@@ -61,12 +61,12 @@ void CDrawGannLine::DrawRay(HDC dc, const RECT& pane, POINT p0, POINT target, in
     ends_[end_count_++] = end;
 }
 
-void CDrawGannLine::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
+void CDrawGannLine::Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) {
   end_count_ = 0;
   if (count_ < 1)
     return;
-  const POINT p0 = PixelOf(0, manager);
-  const POINT p1 = PixelOf(count_ > 1 ? 1 : 0, manager);
+  const POINT p0 = PixelOf(0, canvas);
+  const POINT p1 = PixelOf(count_ > 1 ? 1 : 0, canvas);
   const double dy = p1.y - p0.y;
   const double dx = p1.x - p0.x;
   auto on_right = [&](double f) {
@@ -96,13 +96,13 @@ void CDrawGannLine::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
   DrawRay(dc, pane, p0, p1, PS_SOLID);
 }
 
-bool CDrawGannLine::HitTest(POINT pt, int* handle, CDrawManager* manager) {
+bool CDrawGannLine::HitTest(POINT pt, int* handle, IDrawCanvas* canvas) {
   if (count_ < 1)
     return false;
-  const POINT p0 = PixelOf(0, manager);
+  const POINT p0 = PixelOf(0, canvas);
   for (int i = 0; i < end_count_; ++i) {
     if (NearSegment(pt, Seg{p0.x, p0.y, ends_[i].x, ends_[i].y}, kHitDistance)) {
-      *handle = HitHandle(pt, manager);
+      *handle = HitHandle(pt, canvas);
       return true;
     }
   }
@@ -115,12 +115,12 @@ bool CDrawGrid::ImplementsType(int type) const {
   return ToolClass(type) == DrawClass::kGrid;
 }
 
-void CDrawGrid::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
+void CDrawGrid::Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) {
   segs_.Clear();
   if (count_ < 1)
     return;
-  const POINT p0 = PixelOf(0, manager);
-  const POINT p1 = PixelOf(count_ > 1 ? 1 : 0, manager);
+  const POINT p0 = PixelOf(0, canvas);
+  const POINT p1 = PixelOf(count_ > 1 ? 1 : 0, canvas);
   if (type_ == kRectGrid) {
     const int w = std::max(std::abs(p0.x - p1.x), 4);
     const int h = std::max(std::abs(p0.y - p1.y), 4);
@@ -161,17 +161,17 @@ void CDrawGrid::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
   }
 }
 
-bool CDrawGrid::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  return HitHandleFirst(pt, handle, manager) || segs_.Near(pt, kHitDistance);
+bool CDrawGrid::HitTest(POINT pt, int* handle, IDrawCanvas* canvas) {
+  return HitHandleFirst(pt, handle, canvas) || segs_.Near(pt, kHitDistance);
 }
 
-void CDrawGrid::SetPoint(POINT pt, int index, CDrawManager* manager) {
+void CDrawGrid::SetPoint(POINT pt, int index, IDrawCanvas* canvas) {
   if (index < 0 || index > 1)
     return;
-  POINT other = PixelOf(1 - index, manager);
+  POINT other = PixelOf(1 - index, canvas);
   if (std::abs(pt.x - other.x) < kGridMinDrag || std::abs(pt.y - other.y) < kGridMinDrag)
     return;
-  CDrawBase::SetPoint(pt, index, manager);
+  CDrawBase::SetPoint(pt, index, canvas);
 }
 
 // ---- CDrawParallel ----
@@ -180,13 +180,13 @@ bool CDrawParallel::ImplementsType(int type) const {
   return ToolClass(type) == DrawClass::kParallel;
 }
 
-void CDrawParallel::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
+void CDrawParallel::Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) {
   segs_.Clear();
   if (count_ < 1)
     return;
-  const POINT p0 = PixelOf(0, manager);
-  const POINT p1 = PixelOf(count_ > 1 ? 1 : 0, manager);
-  const POINT p2 = PixelOf(count_ > 2 ? 2 : count_ - 1, manager);
+  const POINT p0 = PixelOf(0, canvas);
+  const POINT p1 = PixelOf(count_ > 1 ? 1 : 0, canvas);
+  const POINT p2 = PixelOf(count_ > 2 ? 2 : count_ - 1, canvas);
   Seg ab;
   if (!ClipLine(p0, p1, pane, &ab))
     return;
@@ -224,6 +224,6 @@ void CDrawParallel::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
   }
 }
 
-bool CDrawParallel::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  return HitHandleFirst(pt, handle, manager) || segs_.Near(pt, kHitDistance);
+bool CDrawParallel::HitTest(POINT pt, int* handle, IDrawCanvas* canvas) {
+  return HitHandleFirst(pt, handle, canvas) || segs_.Near(pt, kHitDistance);
 }

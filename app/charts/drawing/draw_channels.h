@@ -19,10 +19,10 @@ class CDrawGannLine : public CDrawBase {
  public:
   static constexpr int kMaxEnds = 9;
 
-  void Draw(HDC dc, const RECT& pane, CDrawManager* manager) override;
+  void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) override;
   // Within 6 pixels of the segment from P0 to a stored end; the handle is
   // HitHandle's.
-  bool HitTest(POINT pt, int* handle, CDrawManager* manager) override;
+  bool HitTest(POINT pt, int* handle, IDrawCanvas* canvas) override;
   bool ImplementsType(int type) const override;
 
   int end_count() const { return end_count_; }
@@ -44,10 +44,10 @@ class CDrawGrid : public CDrawBase {
  public:
   static constexpr int kMaxSegments = 2000;
 
-  void Draw(HDC dc, const RECT& pane, CDrawManager* manager) override;
+  void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) override;
   // A handle first; then within 6 pixels of a stored segment.
-  bool HitTest(POINT pt, int* handle, CDrawManager* manager) override;
-  void SetPoint(POINT pt, int index, CDrawManager* manager) override;
+  bool HitTest(POINT pt, int* handle, IDrawCanvas* canvas) override;
+  void SetPoint(POINT pt, int index, IDrawCanvas* canvas) override;
   bool ImplementsType(int type) const override;
 
   int segment_count() const { return segs_.count(); }
@@ -64,9 +64,9 @@ class CDrawParallel : public CDrawBase {
  public:
   static constexpr int kMaxSegments = 4000;
 
-  void Draw(HDC dc, const RECT& pane, CDrawManager* manager) override;
+  void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) override;
   // A handle first; then within 6 pixels of a stored segment.
-  bool HitTest(POINT pt, int* handle, CDrawManager* manager) override;
+  bool HitTest(POINT pt, int* handle, IDrawCanvas* canvas) override;
   int GetPointCount() override { return 3; }
   bool ImplementsType(int type) const override;
 

@@ -27,9 +27,9 @@ class CDrawImage : public CDrawBase {
   int OnCreate() override;
   // Draws the image, when one is loaded, with its top-left corner at
   // (x - width / 2, y).
-  void Draw(HDC dc, const RECT& pane, CDrawManager* manager) override;
+  void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) override;
   // The nominal box grown by 5 pixels on every side; the handle is -1.
-  bool HitTest(POINT pt, int* handle, CDrawManager* manager) override;
+  bool HitTest(POINT pt, int* handle, IDrawCanvas* canvas) override;
   int GetPointCount() override { return 1; }
   bool ImplementsType(int type) const override;
 

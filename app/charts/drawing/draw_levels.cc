@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/charts/drawing/draw_manager.h"
+#include "app/charts/drawing/draw_canvas.h"
 #include "app/charts/drawing/draw_tools.h"
 #include "platform/sysapi/format.h"
 
@@ -35,7 +35,7 @@ bool CDrawGoldenRatio::ImplementsType(int type) const {
   return ToolClass(type) == DrawClass::kGoldenRatio;
 }
 
-void CDrawGoldenRatio::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
+void CDrawGoldenRatio::Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) {
   if (count_ < 1)
     return;
   const double p0 = points_[0].price;
@@ -46,18 +46,18 @@ void CDrawGoldenRatio::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
   level_count_ = n;
   for (int i = 0; i < n; ++i) {
     levels_[i] = p0 - factors[i] * (p0 - p1);
-    int y = manager->host()->PriceToY(levels_[i]);
+    int y = canvas->host()->PriceToY(levels_[i]);
     DrawSegment(dc, POINT{pane.left, y}, POINT{pane.right, y},
                 i == 0 || i == n - 1 ? PS_SOLID : PS_DOT);
     DrawLabel(dc, POINT{pane.left + 20, y + 2}, LevelLabel(levels_[i], factors[i] * 100));
   }
 }
 
-bool CDrawGoldenRatio::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  if (HitHandleFirst(pt, handle, manager))
+bool CDrawGoldenRatio::HitTest(POINT pt, int* handle, IDrawCanvas* canvas) {
+  if (HitHandleFirst(pt, handle, canvas))
     return true;
   for (int i = 0; i < level_count_; ++i) {
-    if (std::abs(manager->host()->PriceToY(levels_[i]) - pt.y) <= 5)
+    if (std::abs(canvas->host()->PriceToY(levels_[i]) - pt.y) <= 5)
       return true;
   }
   return false;
@@ -69,7 +69,7 @@ bool CDrawGoldenRatioEx::ImplementsType(int type) const {
   return ToolClass(type) == DrawClass::kGoldenRatioEx;
 }
 
-void CDrawGoldenRatioEx::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
+void CDrawGoldenRatioEx::Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) {
   if (count_ < 1)
     return;
   const double p0 = points_[0].price;
@@ -78,7 +78,7 @@ void CDrawGoldenRatioEx::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
     levels_[j] = p0 - ExtendedFactor(j) * (p0 - p1);
     lower_[j] = p0 + ExtendedFactor(j) * (p0 - p1);
   }
-  IRectMapData* host = manager->host();
+  IRectMapData* host = canvas->host();
   auto outside = [&pane](int y) { return y < pane.top || y > pane.bottom - 24; };
   level_count_ = 0;
   for (int j = 0; j < kMaxLevels; ++j) {
@@ -102,10 +102,10 @@ void CDrawGoldenRatioEx::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
   }
 }
 
-bool CDrawGoldenRatioEx::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  if (HitHandleFirst(pt, handle, manager))
+bool CDrawGoldenRatioEx::HitTest(POINT pt, int* handle, IDrawCanvas* canvas) {
+  if (HitHandleFirst(pt, handle, canvas))
     return true;
-  IRectMapData* host = manager->host();
+  IRectMapData* host = canvas->host();
   for (int j = 0; j < level_count_; ++j) {
     if (std::abs(host->PriceToY(levels_[j]) - pt.y) <= 5)
       return true;
@@ -123,10 +123,10 @@ bool CDrawForecast::ImplementsType(int type) const {
   return ToolClass(type) == DrawClass::kForecast;
 }
 
-void CDrawForecast::SetPoint(POINT pt, int index, CDrawManager* manager) {
+void CDrawForecast::SetPoint(POINT pt, int index, IDrawCanvas* canvas) {
   if (index < 0 || index >= GetPointCount())
     return;
-  CDrawBase::SetPoint(pt, index, manager);
+  CDrawBase::SetPoint(pt, index, canvas);
   if (index == 0) {
     points_[1].key = points_[0].key;
     points_[2].key = points_[0].key;
@@ -135,28 +135,28 @@ void CDrawForecast::SetPoint(POINT pt, int index, CDrawManager* manager) {
   }
 }
 
-void CDrawForecast::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
+void CDrawForecast::Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) {
   if (count_ < 3)
     return;
   static constexpr double kRatios[3] = {0.6, 1, 1.6};
   const double swing = points_[0].price - points_[1].price;
-  int x0 = manager->host()->TimeToX(points_[0].key);
+  int x0 = canvas->host()->TimeToX(points_[0].key);
   for (int k = 0; k < 3; ++k) {
     levels_[k] = points_[2].price - swing * kRatios[k];
-    int y = manager->host()->PriceToY(levels_[k]);
+    int y = canvas->host()->PriceToY(levels_[k]);
     DrawSegment(dc, POINT{x0, y}, POINT{pane.right, y}, PS_SOLID);
     DrawLabel(dc, POINT{x0, y + 2}, LevelLabel(levels_[k], kRatios[k] * 100));
   }
 }
 
-bool CDrawForecast::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  if (HitHandleFirst(pt, handle, manager))
+bool CDrawForecast::HitTest(POINT pt, int* handle, IDrawCanvas* canvas) {
+  if (HitHandleFirst(pt, handle, canvas))
     return true;
   if (count_ < 3)
     return false;
-  int x0 = manager->host()->TimeToX(points_[0].key);
+  int x0 = canvas->host()->TimeToX(points_[0].key);
   for (double level : levels_) {
-    if (std::abs(manager->host()->PriceToY(level) - pt.y) < 6 && pt.x >= x0)
+    if (std::abs(canvas->host()->PriceToY(level) - pt.y) < 6 && pt.x >= x0)
       return true;
   }
   return false;
@@ -172,7 +172,7 @@ bool CDrawScale::ImplementsType(int type) const {
   return ToolClass(type) == DrawClass::kScale;
 }
 
-void CDrawScale::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
+void CDrawScale::Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) {
   left_ = pane.left;
   right_ = pane.right;
   row_count_ = 0;
@@ -181,7 +181,7 @@ void CDrawScale::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
   double a = points_[0].price;
   if (!(a > 0) || !std::isfinite(a))
     return;  // Octaves of a price at or below 0 never reach the pane.
-  IRectMapData* host = manager->host();
+  IRectMapData* host = canvas->host();
   auto y_of = [host](double price) { return host->PriceToYUnclamped(price); };
   // Upwards: (2a, a), then doubled while the last octave's top row is still
   // below the pane top.
@@ -206,8 +206,8 @@ void CDrawScale::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
   }
 }
 
-bool CDrawScale::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  if (HitHandleFirst(pt, handle, manager))
+bool CDrawScale::HitTest(POINT pt, int* handle, IDrawCanvas* canvas) {
+  if (HitHandleFirst(pt, handle, canvas))
     return true;
   if (pt.x < left_ || pt.x > right_)
     return false;

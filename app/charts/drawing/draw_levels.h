@@ -16,9 +16,9 @@ class CDrawGoldenRatio : public CDrawBase {
   static constexpr int kMaxLevels = 100;
 
   CDrawGoldenRatio();
-  void Draw(HDC dc, const RECT& pane, CDrawManager* manager) override;
+  void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) override;
   // A handle first; then within 5 pixels of a level's row.
-  bool HitTest(POINT pt, int* handle, CDrawManager* manager) override;
+  bool HitTest(POINT pt, int* handle, IDrawCanvas* canvas) override;
   bool ImplementsType(int type) const override;
 
   int level_count() const { return level_count_; }
@@ -34,9 +34,9 @@ class CDrawGoldenRatio : public CDrawBase {
 // until a row leaves the pane (or comes within 24 pixels of its bottom).
 class CDrawGoldenRatioEx : public CDrawGoldenRatio {
  public:
-  void Draw(HDC dc, const RECT& pane, CDrawManager* manager) override;
+  void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) override;
   // A handle first; then within 5 pixels of a row drawn by the last paint.
-  bool HitTest(POINT pt, int* handle, CDrawManager* manager) override;
+  bool HitTest(POINT pt, int* handle, IDrawCanvas* canvas) override;
   bool ImplementsType(int type) const override;
 
   // The upper set is the base's levels (level_count drawn); the lower set's
@@ -54,11 +54,11 @@ class CDrawGoldenRatioEx : public CDrawGoldenRatio {
 // the pane's right edge.
 class CDrawForecast : public CDrawBase {
  public:
-  void Draw(HDC dc, const RECT& pane, CDrawManager* manager) override;
+  void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) override;
   // A handle first; then closer than 6 pixels to a level at or right of P0.
-  bool HitTest(POINT pt, int* handle, CDrawManager* manager) override;
+  bool HitTest(POINT pt, int* handle, IDrawCanvas* canvas) override;
   // As the base; then every point takes P0's time key.
-  void SetPoint(POINT pt, int index, CDrawManager* manager) override;
+  void SetPoint(POINT pt, int index, IDrawCanvas* canvas) override;
   int GetPointCount() override { return 3; }
   bool ImplementsType(int type) const override;
 
@@ -78,10 +78,10 @@ class CDrawScale : public CDrawBase {
   static constexpr int kMaxOctaves = 64;
 
   CDrawScale();
-  void Draw(HDC dc, const RECT& pane, CDrawManager* manager) override;
+  void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) override;
   // A handle first; false outside the last left and right edges; then
   // closer than 6 pixels to a stored row.
-  bool HitTest(POINT pt, int* handle, CDrawManager* manager) override;
+  bool HitTest(POINT pt, int* handle, IDrawCanvas* canvas) override;
   int GetPointCount() override { return 1; }
   bool ImplementsType(int type) const override;
 

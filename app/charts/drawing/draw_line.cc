@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/charts/drawing/draw_manager.h"
+#include "app/charts/drawing/draw_canvas.h"
 #include "app/charts/drawing/draw_tools.h"
 
 using drawing::internal::ClipLine;
@@ -26,11 +26,11 @@ void CDrawLine::DrawStored(HDC dc, const Seg& seg) {
   DrawSegment(dc, POINT{seg.x1, seg.y1}, POINT{seg.x2, seg.y2}, PS_SOLID);
 }
 
-void CDrawLine::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
+void CDrawLine::Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) {
   if (count_ < 1)
     return;
-  POINT p0 = PixelOf(0, manager);
-  POINT p1 = count_ > 1 ? PixelOf(1, manager) : p0;
+  POINT p0 = PixelOf(0, canvas);
+  POINT p1 = count_ > 1 ? PixelOf(1, canvas) : p0;
   Seg seg{p0.x, p0.y, p1.x, p1.y};
   if (type_ == 20) {
     ClipLine(p0, p1, pane, &seg);
@@ -67,10 +67,10 @@ void CDrawLine::DrawArrowHead(HDC dc, POINT start, POINT tip) {
   DeleteObject(outline);
 }
 
-bool CDrawLine::HitTest(POINT pt, int* handle, CDrawManager* manager) {
+bool CDrawLine::HitTest(POINT pt, int* handle, IDrawCanvas* canvas) {
   if (!NearSegment(pt, seg_, kHitDistance))
     return false;
-  *handle = HitHandle(pt, manager);
+  *handle = HitHandle(pt, canvas);
   return true;
 }
 
@@ -84,10 +84,10 @@ int CDrawHVLine::OnCreate() {
   return 1;
 }
 
-void CDrawHVLine::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
+void CDrawHVLine::Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) {
   if (count_ < 1)
     return;
-  POINT p0 = PixelOf(0, manager);
+  POINT p0 = PixelOf(0, canvas);
   if (type_ == kToolHLine)
     DrawStored(dc, Seg{pane.left, p0.y, pane.right, p0.y});
   else

@@ -13,9 +13,9 @@
 // "ot9_arrowDouble" (heads at both ends).
 class CDrawLine : public CDrawBase {
  public:
-  void Draw(HDC dc, const RECT& pane, CDrawManager* manager) override;
+  void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) override;
   // Within 6 pixels of the stored segment; the handle is HitHandle's.
-  bool HitTest(POINT pt, int* handle, CDrawManager* manager) override;
+  bool HitTest(POINT pt, int* handle, IDrawCanvas* canvas) override;
   bool ImplementsType(int type) const override;
 
   // A filled head with its tip at |tip|, pointing away from |start|: the
@@ -36,7 +36,7 @@ class CDrawLine : public CDrawBase {
 class CDrawHVLine : public CDrawLine {
  public:
   int OnCreate() override;
-  void Draw(HDC dc, const RECT& pane, CDrawManager* manager) override;
+  void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) override;
   int GetPointCount() override { return 1; }
   bool ImplementsType(int type) const override;
 };

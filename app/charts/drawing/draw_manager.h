@@ -27,13 +27,14 @@
 #include <vector>
 
 #include "app/charts/drawing/draw_base.h"
+#include "app/charts/drawing/draw_canvas.h"
 #include "app/charts/drawing/draw_point.h"
 #include "app/charts/drawing/file_keep.h"
 #include "app/charts/drawing/rect_map_data.h"
 
 class CDrawToolBar;
 
-class CDrawManager {
+class CDrawManager : public IDrawCanvas {
  public:
   // The manager's modes and drag states.
   static constexpr int kModeDrawing = 1;
@@ -54,7 +55,7 @@ class CDrawManager {
   explicit CDrawManager(IRectMapData* host);
   // Saves (and retries the drawings kept after failed saves once more);
   // a tool bar that still drives the manager lets it go.
-  ~CDrawManager();
+  ~CDrawManager() override;
   CDrawManager(const CDrawManager&) = delete;
   CDrawManager& operator=(const CDrawManager&) = delete;
 
@@ -101,9 +102,9 @@ class CDrawManager {
   void ClearShapes();
   // The first shape whose HitTest answers true, with its handle.
   CDrawBase* HitTestShapes(POINT pt, int* handle);
-  DrawPoint PixelToPoint(int x, int y);
-  POINT PointToPixel(int64_t key, double price);
-  POINT PointToPixel(const DrawPoint& point) { return PointToPixel(point.key, point.price); }
+  DrawPoint PixelToPoint(int x, int y) override;
+  POINT PointToPixel(int64_t key, double price) override;
+  using IDrawCanvas::PointToPixel;
   // Paints the shapes into |pane| (the main price pane), hiding for this
   // paint a shape with a point off screen (unless the shape is free in that
   // direction), and marks the selected shape's points.
@@ -145,8 +146,8 @@ class CDrawManager {
   int tool() const { return tool_; }
   int drag_state() const { return state_; }
   int handle_index() const { return handle_; }
-  IRectMapData* host() const { return host_; }
-  const RECT& pane_rect() const { return pane_; }
+  IRectMapData* host() const override { return host_; }
+  const RECT& pane_rect() const override { return pane_; }
   const std::vector<std::unique_ptr<CDrawBase>>& shapes() const { return shapes_; }
   CFileKeep* keeper() { return keeper_.get(); }
   // The note prompt (SetTextWnd::EditText by default); tests replace it.

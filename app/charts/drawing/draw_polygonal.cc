@@ -1,6 +1,6 @@
 #include "app/charts/drawing/draw_polygonal.h"
 
-#include "app/charts/drawing/draw_manager.h"
+#include "app/charts/drawing/draw_canvas.h"
 #include "app/charts/drawing/draw_tools.h"
 #include "app/charts/drawing/internal/draw_record.h"
 #include "app/charts/drawing/internal/shape_geometry.h"
@@ -33,23 +33,23 @@ int CDrawPolygonal::GetClickCount() {
   return type_ == kToolFreePolyline ? kMaxPoints : 2;
 }
 
-void CDrawPolygonal::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
+void CDrawPolygonal::Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) {
   if (count_ < 2)
     return;
   POINT pts[kMaxPoints];
   for (int i = 0; i < count_; ++i)
-    pts[i] = PixelOf(i, manager);
+    pts[i] = PixelOf(i, canvas);
   HGDIOBJ old = SelectObject(dc, Pen(PS_SOLID));
   Polyline(dc, pts, count_);
   SelectObject(dc, old);
 }
 
-bool CDrawPolygonal::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  POINT prev = count_ > 0 ? PixelOf(0, manager) : POINT{0, 0};
+bool CDrawPolygonal::HitTest(POINT pt, int* handle, IDrawCanvas* canvas) {
+  POINT prev = count_ > 0 ? PixelOf(0, canvas) : POINT{0, 0};
   for (int i = 1; i < count_; ++i) {
-    POINT next = PixelOf(i, manager);
+    POINT next = PixelOf(i, canvas);
     if (NearSegment(pt, Seg{prev.x, prev.y, next.x, next.y}, kHitDistance)) {
-      *handle = HitHandle(pt, manager);
+      *handle = HitHandle(pt, canvas);
       return true;
     }
     prev = next;
@@ -57,11 +57,11 @@ bool CDrawPolygonal::HitTest(POINT pt, int* handle, CDrawManager* manager) {
   return false;
 }
 
-bool CDrawPolygonal::CompletePoints(CDrawManager* manager) {
+bool CDrawPolygonal::CompletePoints(IDrawCanvas* canvas) {
   if (type_ < 35 || type_ > 39 || count_ < 1)
     return true;
-  POINT p0 = PixelOf(0, manager);
-  POINT p1 = PixelOf(count_ > 1 ? 1 : 0, manager);
+  POINT p0 = PixelOf(0, canvas);
+  POINT p1 = PixelOf(count_ > 1 ? 1 : 0, canvas);
   const int x0 = p0.x, y0 = p0.y, x1 = p1.x, y1 = p1.y;
   const int w = x1 - x0;
   const int v = y1 - y0;
@@ -104,7 +104,7 @@ bool CDrawPolygonal::CompletePoints(CDrawManager* manager) {
   }
   bool ok = true;
   for (int i = 0; i < n; ++i) {
-    points_[2 + i] = manager->PixelToPoint(computed[i].x, computed[i].y);
+    points_[2 + i] = canvas->PixelToPoint(computed[i].x, computed[i].y);
     ok = ok && points_[2 + i].IsValidKey() &&
          drawing::internal::IsStorablePrice(points_[2 + i].price);
   }

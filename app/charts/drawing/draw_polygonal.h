@@ -11,16 +11,16 @@
 
 class CDrawPolygonal : public CDrawBase {
  public:
-  void Draw(HDC dc, const RECT& pane, CDrawManager* manager) override;
+  void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) override;
   // Within 6 pixels of a segment; the handle is HitHandle's.
-  bool HitTest(POINT pt, int* handle, CDrawManager* manager) override;
+  bool HitTest(POINT pt, int* handle, IDrawCanvas* canvas) override;
   // 35: 5, 36: 7, 37: 4, 38: 6, 39: 9, 59: 100.
   int GetPointCount() override;
   // 100 for the free polyline, else 2.
   int GetClickCount() override;
   // Patterns: computes P2 on in pixels from P0 and P1 and sets the count to
   // the total; false when a computed point has no data under it.
-  bool CompletePoints(CDrawManager* manager) override;
+  bool CompletePoints(IDrawCanvas* canvas) override;
   bool ImplementsType(int type) const override;
 };
 

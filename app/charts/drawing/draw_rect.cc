@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/charts/draw_geom.h"
-#include "app/charts/drawing/draw_manager.h"
+#include "app/charts/drawing/draw_canvas.h"
 #include "app/charts/drawing/draw_tools.h"
 #include "app/charts/drawing/internal/shape_geometry.h"
 
@@ -17,11 +17,11 @@ bool CDrawRect::ImplementsType(int type) const {
   return ToolClass(type) == DrawClass::kRect;
 }
 
-void CDrawRect::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
+void CDrawRect::Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) {
   if (count_ < 1)
     return;
-  POINT p0 = PixelOf(0, manager);
-  POINT p1 = count_ > 1 ? PixelOf(1, manager) : p0;
+  POINT p0 = PixelOf(0, canvas);
+  POINT p1 = count_ > 1 ? PixelOf(1, canvas) : p0;
   if (type_ == 44) {
     int w = std::abs(p1.x - p0.x);
     int h = std::abs(p1.y - p0.y);
@@ -46,8 +46,8 @@ void CDrawRect::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
   SelectObject(dc, old_pen);
 }
 
-bool CDrawRect::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  if (HitHandleFirst(pt, handle, manager))
+bool CDrawRect::HitTest(POINT pt, int* handle, IDrawCanvas* canvas) {
+  if (HitHandleFirst(pt, handle, canvas))
     return true;
   const int x0 = box_.left, y0 = box_.top, x1 = box_.right, y1 = box_.bottom;
   if (type_ == 41) {

@@ -9,11 +9,11 @@
 
 class CDrawRect : public CDrawBase {
  public:
-  void Draw(HDC dc, const RECT& pane, CDrawManager* manager) override;
+  void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) override;
   // A handle first; then within 6 pixels of an edge (41), of the circle
   // (44) or of the ellipse point in the position's direction (45; a flat
   // ellipse is measured as the segment it is).
-  bool HitTest(POINT pt, int* handle, CDrawManager* manager) override;
+  bool HitTest(POINT pt, int* handle, IDrawCanvas* canvas) override;
   bool ImplementsType(int type) const override;
 
   const RECT& box() const { return box_; }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/charts/drawing/data_keep.h"
-#include "app/charts/drawing/draw_manager.h"
+#include "app/charts/drawing/draw_canvas.h"
 #include "app/charts/drawing/draw_tools.h"
 #include "app/charts/drawing/internal/draw_record.h"
 
@@ -74,10 +74,10 @@ void CDrawText::SetText(const std::wstring& text) {
   text_ = text.substr(0, kMaxTextChars);
 }
 
-void CDrawText::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
+void CDrawText::Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) {
   if (count_ < 1)
     return;
-  POINT p = PixelOf(0, manager);
+  POINT p = PixelOf(0, canvas);
   HFONT font = CreateFontIndirectW(&font_);
   HGDIOBJ old_font = SelectObject(dc, font);
   COLORREF old_color = SetTextColor(dc, color_);
@@ -107,11 +107,11 @@ void CDrawText::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
   DeleteObject(font);
 }
 
-bool CDrawText::HitTest(POINT pt, int* handle, CDrawManager* manager) {
+bool CDrawText::HitTest(POINT pt, int* handle, IDrawCanvas* canvas) {
   if (count_ < 1)
     return false;
-  *handle = HitHandle(pt, manager);
-  POINT p = PixelOf(0, manager);
+  *handle = HitHandle(pt, canvas);
+  POINT p = PixelOf(0, canvas);
   return p.x <= pt.x && pt.x <= p.x + box_width_ && p.y <= pt.y && pt.y <= p.y + box_height_;
 }
 

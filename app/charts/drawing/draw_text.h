@@ -18,9 +18,9 @@ class CDrawText : public CDrawBase {
 
   // Line k of n characters (d of them double width) in the box
   // (x, y + k * lfHeight, x + lfWidth * (n + d + 1), + lfHeight).
-  void Draw(HDC dc, const RECT& pane, CDrawManager* manager) override;
+  void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) override;
   // Inside the box; the handle is HitHandle's.
-  bool HitTest(POINT pt, int* handle, CDrawManager* manager) override;
+  bool HitTest(POINT pt, int* handle, IDrawCanvas* canvas) override;
   int GetPointCount() override { return 1; }
   // The base fields, then the text as one more field.
   int Keep(IDataKeep* keeper, bool save) override;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/charts/drawing/draw_manager.h"
+#include "app/charts/drawing/draw_canvas.h"
 #include "app/charts/drawing/draw_tools.h"
 #include "platform/sysapi/format.h"
 
@@ -50,14 +50,14 @@ long long CDrawCycle::LineX(int i, int x0, int step) const {
   return x0 + offset * step;
 }
 
-void CDrawCycle::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
+void CDrawCycle::Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) {
   line_count_ = 0;
   top_ = pane.top;
   bottom_ = pane.bottom;
   if (count_ < 1)
     return;
-  const int x0 = PixelOf(0, manager).x;
-  const int x1 = PixelOf(count_ > 1 ? 1 : 0, manager).x;
+  const int x0 = PixelOf(0, canvas).x;
+  const int x1 = PixelOf(count_ > 1 ? 1 : 0, canvas).x;
   const int s = x1 - x0;
   if (std::abs(s) < 3)
     return;
@@ -78,7 +78,7 @@ void CDrawCycle::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
     }
     return;
   }
-  const int bars = manager->host()->BarsBetween(x0, x0 + s);
+  const int bars = canvas->host()->BarsBetween(x0, x0 + s);
   const long long d =
       s < 0 ? static_cast<long long>(x0) - pane.left : static_cast<long long>(pane.right) - x0;
   if (d <= 20)
@@ -93,13 +93,13 @@ void CDrawCycle::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
   }
 }
 
-bool CDrawCycle::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  if (HitHandleFirst(pt, handle, manager))
+bool CDrawCycle::HitTest(POINT pt, int* handle, IDrawCanvas* canvas) {
+  if (HitHandleFirst(pt, handle, canvas))
     return true;
   if (pt.y < top_ || pt.y > bottom_ || count_ < 1)
     return false;
-  const int x0 = PixelOf(0, manager).x;
-  const int s = PixelOf(count_ > 1 ? 1 : 0, manager).x - x0;
+  const int x0 = PixelOf(0, canvas).x;
+  const int s = PixelOf(count_ > 1 ? 1 : 0, canvas).x - x0;
   for (int i = 0; i < line_count_; ++i) {
     if (std::llabs(pt.x - LineX(i, x0, s)) < 6)
       return true;
@@ -129,14 +129,14 @@ void CDrawGoldenTime::DrawTimeSet(HDC dc, const RECT& pane, int origin, int step
   }
 }
 
-void CDrawGoldenTime::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
+void CDrawGoldenTime::Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) {
   top_ = pane.top;
   bottom_ = pane.bottom;
   line_count_ = 0;
   if (count_ < 1)
     return;
-  const int x0 = PixelOf(0, manager).x;
-  const int s = PixelOf(count_ > 1 ? 1 : 0, manager).x - x0;
+  const int x0 = PixelOf(0, canvas).x;
+  const int s = PixelOf(count_ > 1 ? 1 : 0, canvas).x - x0;
   if (std::abs(s) < 30)
     return;
   if (type_ != kGoldenTimeEx) {
@@ -149,8 +149,8 @@ void CDrawGoldenTime::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
     DrawTimeSet(dc, pane, first + k * s, s);
 }
 
-bool CDrawGoldenTime::HitTest(POINT pt, int* handle, CDrawManager* manager) {
-  if (HitHandleFirst(pt, handle, manager))
+bool CDrawGoldenTime::HitTest(POINT pt, int* handle, IDrawCanvas* canvas) {
+  if (HitHandleFirst(pt, handle, canvas))
     return true;
   if (pt.y < top_ || pt.y > bottom_)
     return false;
@@ -167,11 +167,11 @@ bool CDrawRuler::ImplementsType(int type) const {
   return ToolClass(type) == DrawClass::kRuler;
 }
 
-void CDrawRuler::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
+void CDrawRuler::Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) {
   if (count_ < 1)
     return;
-  POINT p0 = PixelOf(0, manager);
-  POINT p1 = PixelOf(count_ > 1 ? 1 : 0, manager);
+  POINT p0 = PixelOf(0, canvas);
+  POINT p1 = PixelOf(count_ > 1 ? 1 : 0, canvas);
   if (type_ == kPriceRuler) {
     DrawSegment(dc, POINT{p0.x, p0.y}, POINT{p1.x, p0.y}, PS_SOLID);
     DrawSegment(dc, POINT{p0.x, p1.y}, POINT{p1.x, p1.y}, PS_SOLID);
@@ -185,6 +185,6 @@ void CDrawRuler::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
   }
 }
 
-bool CDrawRuler::HitTest(POINT pt, int* handle, CDrawManager* manager) {
+bool CDrawRuler::HitTest(POINT pt, int* handle, IDrawCanvas* canvas) {
   return false;
 }

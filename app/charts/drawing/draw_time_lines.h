@@ -14,10 +14,10 @@
 class CDrawCycle : public CDrawBase {
  public:
   CDrawCycle();
-  void Draw(HDC dc, const RECT& pane, CDrawManager* manager) override;
+  void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) override;
   // A handle first; false above or below the last pane; then closer than 6
   // pixels to one of the lines of the last paint.
-  bool HitTest(POINT pt, int* handle, CDrawManager* manager) override;
+  bool HitTest(POINT pt, int* handle, IDrawCanvas* canvas) override;
   bool ImplementsType(int type) const override;
 
   int line_count() const { return line_count_; }
@@ -40,10 +40,10 @@ class CDrawGoldenTime : public CDrawBase {
   static constexpr int kMaxLines = 200;
 
   CDrawGoldenTime();
-  void Draw(HDC dc, const RECT& pane, CDrawManager* manager) override;
+  void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) override;
   // A handle first; false above or below the last pane; then closer than 6
   // pixels to a stored line.
-  bool HitTest(POINT pt, int* handle, CDrawManager* manager) override;
+  bool HitTest(POINT pt, int* handle, IDrawCanvas* canvas) override;
   bool ImplementsType(int type) const override;
 
   // One set from |origin| with the step |step|; lines beyond the store are
@@ -66,8 +66,8 @@ class CDrawGoldenTime : public CDrawBase {
 // a ruler.
 class CDrawRuler : public CDrawBase {
  public:
-  void Draw(HDC dc, const RECT& pane, CDrawManager* manager) override;
-  bool HitTest(POINT pt, int* handle, CDrawManager* manager) override;
+  void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) override;
+  bool HitTest(POINT pt, int* handle, IDrawCanvas* canvas) override;
   bool ImplementsType(int type) const override;
 };
 

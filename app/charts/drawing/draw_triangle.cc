@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/charts/draw_geom.h"
-#include "app/charts/drawing/draw_manager.h"
+#include "app/charts/drawing/draw_canvas.h"
 #include "app/charts/drawing/draw_tools.h"
 #include "app/charts/drawing/internal/shape_geometry.h"
 
@@ -25,71 +25,71 @@ POINT CDrawTriangle::FourthCorner(POINT p0, POINT p1, POINT p2) {
   return POINT{static_cast<LONG>(std::trunc(q.x)), static_cast<LONG>(std::trunc(q.y))};
 }
 
-int CDrawTriangle::Corners(CDrawManager* manager, POINT out[4]) const {
+int CDrawTriangle::Corners(IDrawCanvas* canvas, POINT out[4]) const {
   for (int i = 0; i < 3; ++i)
-    out[i] = PixelOf(i < count_ ? i : 0, manager);
+    out[i] = PixelOf(i < count_ ? i : 0, canvas);
   if (type_ != kParallelogram)
     return 3;
   out[3] = FourthCorner(out[0], out[1], out[2]);
   return 4;
 }
 
-void CDrawTriangle::Draw(HDC dc, const RECT& pane, CDrawManager* manager) {
+void CDrawTriangle::Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) {
   if (count_ < 1)
     return;
   POINT c[4];
-  int n = Corners(manager, c);
+  int n = Corners(canvas, c);
   for (int i = 0; i < n; ++i)
     DrawSegment(dc, c[i], c[(i + 1) % n], PS_SOLID);
 }
 
-bool CDrawTriangle::HitTest(POINT pt, int* handle, CDrawManager* manager) {
+bool CDrawTriangle::HitTest(POINT pt, int* handle, IDrawCanvas* canvas) {
   if (count_ < 1)
     return false;
   POINT c[4];
-  int n = Corners(manager, c);
+  int n = Corners(canvas, c);
   for (int i = 0; i < n; ++i) {
     POINT a = c[i];
     POINT b = c[(i + 1) % n];
     if (NearSegment(pt, Seg{a.x, a.y, b.x, b.y}, kHitDistance)) {
-      *handle = HitHandle(pt, manager);
+      *handle = HitHandle(pt, canvas);
       return true;
     }
   }
   return false;
 }
 
-bool CDrawTriangle::CompletePoints(CDrawManager* manager) {
+bool CDrawTriangle::CompletePoints(IDrawCanvas* canvas) {
   if (type_ != kParallelogram || count_ < 3)
     return true;
   POINT c[4];
-  Corners(manager, c);
-  return manager->PixelToPoint(c[3].x, c[3].y).IsValidKey();
+  Corners(canvas, c);
+  return canvas->PixelToPoint(c[3].x, c[3].y).IsValidKey();
 }
 
-void CDrawTriangle::SetPoint(POINT pt, int index, CDrawManager* manager) {
+void CDrawTriangle::SetPoint(POINT pt, int index, IDrawCanvas* canvas) {
   if (type_ != kParallelogram) {
-    CDrawBase::SetPoint(pt, index, manager);
+    CDrawBase::SetPoint(pt, index, canvas);
     return;
   }
   if (index < 0 || index >= GetPointCount())
     return;
   DrawPoint before = points_[index];
-  CDrawBase::SetPoint(pt, index, manager);
-  if (!CompletePoints(manager))
+  CDrawBase::SetPoint(pt, index, canvas);
+  if (!CompletePoints(canvas))
     points_[index] = before;
 }
 
-void CDrawTriangle::MoveBy(int dx, int dy, CDrawManager* manager) {
+void CDrawTriangle::MoveBy(int dx, int dy, IDrawCanvas* canvas) {
   if (type_ != kParallelogram || count_ < 3) {
-    CDrawBase::MoveBy(dx, dy, manager);
+    CDrawBase::MoveBy(dx, dy, canvas);
     return;
   }
   POINT c[4];
-  Corners(manager, c);
+  Corners(canvas, c);
   POINT d = FourthCorner(POINT{c[0].x + dx, c[0].y + dy}, POINT{c[1].x + dx, c[1].y + dy},
                          POINT{c[2].x + dx, c[2].y + dy});
-  if (!manager->PixelToPoint(d.x, d.y).IsValidKey())
+  if (!canvas->PixelToPoint(d.x, d.y).IsValidKey())
     return;
-  CDrawBase::MoveBy(dx, dy, manager);
+  CDrawBase::MoveBy(dx, dy, canvas);
 }

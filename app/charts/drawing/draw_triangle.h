@@ -8,19 +8,19 @@
 
 class CDrawTriangle : public CDrawBase {
  public:
-  void Draw(HDC dc, const RECT& pane, CDrawManager* manager) override;
+  void Draw(HDC dc, const RECT& pane, IDrawCanvas* canvas) override;
   // Within 6 pixels of an edge of the outline; the handle is HitHandle's.
-  bool HitTest(POINT pt, int* handle, CDrawManager* manager) override;
+  bool HitTest(POINT pt, int* handle, IDrawCanvas* canvas) override;
   // As the base, and for the parallelogram the fourth corner of the moved
   // points must convert to a valid key.
-  void MoveBy(int dx, int dy, CDrawManager* manager) override;
+  void MoveBy(int dx, int dy, IDrawCanvas* canvas) override;
   // As the base; for the parallelogram a point whose fourth corner leaves
   // the data springs back.
-  void SetPoint(POINT pt, int index, CDrawManager* manager) override;
+  void SetPoint(POINT pt, int index, IDrawCanvas* canvas) override;
   int GetPointCount() override { return 3; }
   // Parallelogram with three points: true when XToTime of the fourth
   // corner's x is positive. Otherwise true.
-  bool CompletePoints(CDrawManager* manager) override;
+  bool CompletePoints(IDrawCanvas* canvas) override;
   bool ImplementsType(int type) const override;
 
   // The fourth corner of a parallelogram from the pixel corners p0, p1, p2
@@ -29,7 +29,7 @@ class CDrawTriangle : public CDrawBase {
 
  private:
   // The outline's corners in drawing order: 3 or 4.
-  int Corners(CDrawManager* manager, POINT out[4]) const;
+  int Corners(IDrawCanvas* canvas, POINT out[4]) const;
 };
 
 #endif  // APP_CHARTS_DRAWING_DRAW_TRIANGLE_H_

@@ -1,7 +1,7 @@
 // IRectMapData: the data-to-pixel mapping that a chart control gives its
 // drawings. Both chart controls implement it and hand it to their
-// CDrawManager; the shapes reach it through the manager on every paint and
-// mouse event. Time keys and prices are those of DrawPoint.
+// CDrawManager; the shapes reach it through the manager, their IDrawCanvas,
+// on every paint and mouse event. Time keys and prices are those of DrawPoint.
 //
 // UI thread only, like the charts.
 #ifndef APP_CHARTS_DRAWING_RECT_MAP_DATA_H_

@@ -10,7 +10,7 @@
 #include "app/charts/indicators/chart_colors.h"
 #include "app/charts/indicators/chart_draw.h"
 #include "app/charts/indicators/zb_mgr.h"
-#include "app/charts/indicators/zb_region.h"
+#include "app/charts/indicators/zb_modul.h"
 #include "platform/gfx/gdiplus.h"
 #include "platform/gfx/surface.h"
 #include "platform/sysapi/paths.h"
@@ -54,7 +54,7 @@ bool ValueSet(const CalcOutputDesc& d) {
 
 class Painter {
  public:
-  Painter(HDC dc, const _tagTREGION& pane, const ZBModul& m)
+  Painter(HDC dc, const ZBPaneMap& pane, const ZBModul& m)
       : dc_(dc),
         pane_(pane),
         m_(m),
@@ -383,7 +383,7 @@ class Painter {
   }
 
   HDC dc_;
-  const _tagTREGION& pane_;
+  const ZBPaneMap& pane_;
   const ZBModul& m_;
   int32_t begin_;
   int32_t end_;
@@ -449,7 +449,7 @@ std::vector<COLORREF> ZBOutputColors(const CalcOutputDesc* descs, int count) {
   return colors;
 }
 
-void ZBDrawIndicator(HDC dc, const _tagTREGION& pane, ZBModul* m) {
+void ZBDrawIndicator(HDC dc, const ZBPaneMap& pane, ZBModul* m) {
   if (dc == nullptr || m == nullptr || m->kernel == nullptr || m->kind != 0)
     return;
   quantcore::ISelfFace* self = ZBMgr::GetInstance()->self();

@@ -9,10 +9,10 @@
 
 #include <vector>
 
+#include "app/charts/indicators/zb_pane_map.h"
 #include "platform/gfx/gdi.h"
 #include "platform/quantcore/calc_abi.h"
 
-struct _tagTREGION;
 struct ZBModul;
 
 // The colour of each output: its own colour when it has one (and it is a
@@ -23,7 +23,7 @@ std::vector<COLORREF> ZBOutputColors(const CalcOutputDesc* descs, int count);
 
 // Draws |m| in |pane|. Nothing for an instance without a kernel, of another
 // kind than 0 or whose formula the kernel does not know.
-void ZBDrawIndicator(HDC dc, const _tagTREGION& pane, ZBModul* m);
+void ZBDrawIndicator(HDC dc, const ZBPaneMap& pane, ZBModul* m);
 
 // Whether the segments (a1, a2) and (b1, b2) meet (touching and collinear
 // overlaps included), and where the lines through them cross.

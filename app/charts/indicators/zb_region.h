@@ -3,25 +3,20 @@
 // shows, its rectangles, its value range and scale, the cursor, the visible
 // bars and (on the time-sharing chart) its three header buttons.
 //
-// The pane maps bars and values to pixels in one place for everything drawn
-// in it (lines, header, cursor): with the inner rectangle (left, top, right,
-// bottom), d days of p points each (the chart's points per day), the
-// first-bar offset o (the days without data before the first bar, times p),
-// the range (max, min) and the bottom remainder r:
-//   x(i) = left + (right - left) / (d * p - 1) * (i + o), truncated;
-//   y(v) = bottom - trunc((v - min) * (bottom - top - r) / (max - min)).
+// The pane maps bars and values to pixels as its ZBPaneMap says, for
+// everything drawn in it.
 //
 // UI thread only.
 #ifndef APP_CHARTS_INDICATORS_ZB_REGION_H_
 #define APP_CHARTS_INDICATORS_ZB_REGION_H_
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/charts/indicators/pane_button.h"
 #include "app/charts/indicators/zb_modul.h"
+#include "app/charts/indicators/zb_pane_map.h"
 #include "platform/gfx/gdi.h"
 
 namespace DuiLib {
@@ -29,12 +24,6 @@ class CControlUI;
 }
 
 inline constexpr int32_t kZBNoIndex = 2147483647;
-// A pane range not set yet: every byte 0xF8.
-inline const double kZBUnsetRange = std::bit_cast<double>(0xF8F8F8F8F8F8F8F8ull);
-inline bool ZBIsUnset(double v) {
-  return std::bit_cast<uint64_t>(v) == 0xF8F8F8F8F8F8F8F8ull;
-}
-
 // Chart kinds.
 inline constexpr int kZBChartTimeSharing = 0;
 inline constexpr int kZBChartKLine = 1;
@@ -46,23 +35,13 @@ struct ZBHeaderItem {
   RECT rect{0, 0, 0, 0};
 };
 
-struct _tagTREGION {
-  RECT rc{0, 0, 0, 0};     // outer rectangle
-  RECT inner{0, 0, 0, 0};  // drawing rectangle
-  double max = kZBUnsetRange;
-  double min = kZBUnsetRange;
-  double scale = 0;  // pixels per unit
-  int32_t bottom_remainder = 0;
+struct _tagTREGION : ZBPaneMap {
+  RECT rc{0, 0, 0, 0};  // outer rectangle
+  double scale = 0;     // pixels per unit
   // The cursor.
   POINT mouse{0, 0};
   int32_t selected_bar = kZBNoIndex;
   bool cursor_shown = false;
-  // The visible bars.
-  int32_t first_bar_offset = 0;
-  int32_t days = 1;
-  int32_t begin = 0;
-  int32_t end = 0;
-  int32_t points_per_day = 241;  // the chart's minute points of one day
   // Header offsets.
   int32_t header_x = 0;
   int32_t header_y = 0;
@@ -94,15 +73,6 @@ struct _tagTREGION {
   // manager, asynchronously.
   void OnZBButtonClick(int id, const wchar_t* caption);
 
-  // The pane's mapping (see the file comment).
-  int XOfBar(int32_t i) const;
-  int YOfValue(double v) const;
-  // The bar under |x| (the inverse of XOfBar, the first-bar offset taken
-  // off), not clamped.
-  int32_t BarAtX(int x) const;
-  // The value at |y| (the inverse of YOfValue); 0 without a range.
-  double ValueAtY(int y) const;
-  bool HasRange() const;
   // The bar the header and the cursor show.
   int32_t ShownBar() const;
 

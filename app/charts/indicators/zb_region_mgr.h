@@ -101,8 +101,6 @@ class ZBRegionMgr {
   int32_t bar_count() const { return bar_count_; }
   const std::vector<BarRecord>& bars() const { return bars_; }
   int16_t period_code() const { return period_; }
-  int chart_kind() const { return chart_kind_; }
-  int variant() const { return variant_; }
 
   bool maximised = false;
   int maximised_index = -1;

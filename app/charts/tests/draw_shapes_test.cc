@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/charts/drawing/draw_canvas.h"
 #include "app/charts/drawing/draw_image.h"
 #include "app/charts/drawing/draw_line.h"
 #include "app/charts/drawing/draw_polygonal.h"
@@ -145,6 +146,66 @@ TEST_F(DrawShapesTest, PointsOutsideThePaneOrTheDataAreRefused) {
   EXPECT_EQ(f_.Pt(12, 11.5).key, line->point(0).key);
   EXPECT_DOUBLE_EQ(11.5, line->point(0).price);
   EXPECT_EQ(f_.Pt(32, 10.0).key, line->point(1).key);
+}
+
+// A canvas other than the manager: the fixture's mapping moved 100 pixels
+// to the right, over a pane that ends at x = 400.
+class ShiftedCanvas : public IDrawCanvas {
+ public:
+  explicit ShiftedCanvas(IRectMapData* map) : map_(map) {}
+  IRectMapData* host() const override { return map_; }
+  const RECT& pane_rect() const override { return pane_; }
+  DrawPoint PixelToPoint(int x, int y) override {
+    return DrawPoint{map_->XToTime(x - 100), map_->YToPrice(y)};
+  }
+  POINT PointToPixel(int64_t key, double price) override {
+    return POINT{map_->TimeToX(key) + 100, map_->PriceToY(price)};
+  }
+
+ private:
+  IRectMapData* map_;
+  RECT pane_{0, 0, 400, 400};
+};
+
+TEST_F(DrawShapesTest, AShapeMapsItsPointsThroughTheCanvasItIsGiven) {
+  // (84, 100) and (164, 200) on the manager.
+  auto* line = static_cast<CDrawLine*>(f_.Add(21, {{10, 11.0}, {20, 10.0}}));
+  ShiftedCanvas canvas(&f_.map());
+  EXPECT_EQ(0, line->HitHandle(POINT{184, 100}, &canvas));
+  EXPECT_EQ(-1, line->HitHandle(POINT{84, 100}, &canvas));
+  line->Draw(f_.dc(), canvas.pane_rect(), &canvas);
+  EXPECT_EQ(184, line->segment().x1);
+  EXPECT_EQ(100, line->segment().y1);
+  EXPECT_EQ(264, line->segment().x2);
+  EXPECT_EQ(200, line->segment().y2);
+  int handle = -2;
+  EXPECT_TRUE(line->HitTest(POINT{224, 150}, &handle, &canvas));  // The segment's middle.
+  EXPECT_EQ(-1, handle);
+  EXPECT_FALSE(line->HitTest(POINT{124, 150}, &handle, &canvas));
+  const DrawPoint p1 = line->point(1);
+  struct Case {
+    POINT pt;
+    bool taken;
+    int bar;
+    double price;
+  };
+  const Case cases[] = {
+      {POINT{500, 200}, false, 0, 0},  // Inside the manager's pane, beyond the canvas's.
+      {POINT{400, 200}, false, 0, 0},  // On the canvas pane's right edge.
+      {POINT{344, 250}, true, 30, 9.5},
+      {POINT{184, 150}, true, 10, 10.5},
+  };
+  for (const Case& c : cases) {
+    line->set_point(1, p1);
+    line->SetPoint(c.pt, 1, &canvas);
+    if (c.taken) {
+      EXPECT_EQ(f_.Pt(c.bar, c.price).key, line->point(1).key) << c.pt.x;
+      EXPECT_DOUBLE_EQ(c.price, line->point(1).price) << c.pt.x;
+    } else {
+      EXPECT_EQ(p1.key, line->point(1).key) << c.pt.x;
+      EXPECT_DOUBLE_EQ(p1.price, line->point(1).price) << c.pt.x;
+    }
+  }
 }
 
 TEST_F(DrawShapesTest, ACircleTakesTheShorterSideAndHitsItsRing) {

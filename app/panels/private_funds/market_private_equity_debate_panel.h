@@ -18,33 +18,12 @@
 #include <string>
 
 #include "app/duilib_base/panel_base.h"
-#include "app/panels/private_funds/follow_mirror.h"
+#include "app/panels/private_funds/pe_view_interfaces.h"
 
 namespace DuiLib {
 class CTabLayoutUI;
 class CLabelUI;
 }  // namespace DuiLib
-
-// What the page asks of a list view: the follow changes made elsewhere
-// that it shows when it is next visible.
-class PeFollowView {
- public:
-  virtual ~PeFollowView() = default;
-  private_funds::FollowMirror& pending_follows() { return pending_; }
-  // The followed view's lists are stale (1 stocks, 2 funds).
-  virtual void MarkStale(int) {}
-
- private:
-  private_funds::FollowMirror pending_;
-};
-
-// What the application shell asks of the page and its followed view: show
-// the followed funds with only the new moves.
-class IMarketHushenSmHeroListPanelHandler {
- public:
-  virtual ~IMarketHushenSmHeroListPanelHandler() = default;
-  virtual void ShowNewFollowedFunds(int) = 0;
-};
 
 class MarketPrivateEquityDebatePanel : public duilib_base::TimerPanelBase,
                                        public IMarketHushenSmHeroListPanelHandler {

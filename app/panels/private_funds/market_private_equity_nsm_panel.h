@@ -22,7 +22,7 @@
 
 #include "app/duilib_base/panel_base.h"
 #include "app/panels/private_funds/fund_records_area.h"
-#include "app/panels/private_funds/market_private_equity_debate_panel.h"
+#include "app/panels/private_funds/pe_view_interfaces.h"
 #include "app/panels/private_funds/row_sort.h"
 #include "app/panels/private_funds/trade_record_area.h"
 #include "app/webapi/data_wapi_records.h"

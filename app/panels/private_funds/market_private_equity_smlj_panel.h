@@ -28,8 +28,8 @@
 
 #include "app/duilib_base/panel_base.h"
 #include "app/panels/private_funds/follow_mirror.h"
-#include "app/panels/private_funds/market_private_equity_debate_panel.h"
 #include "app/panels/private_funds/paged_fund_grid.h"
+#include "app/panels/private_funds/pe_view_interfaces.h"
 #include "app/panels/private_funds/row_sort.h"
 #include "app/panels/private_funds/trade_record_area.h"
 #include "app/webapi/data_wapi_records.h"

@@ -352,7 +352,7 @@ void MarketHuShenToolSeasonalPanel::BuildMonthGrid() {
     }
     return row;
   };
-  auto label = [](DuiLib::CContainerUI* row, int i) -> DuiLib::CControlUI* {
+  auto cell_at = [](DuiLib::CContainerUI* row, int i) -> DuiLib::CControlUI* {
     return row && i < row->GetCount() ? row->GetItemAt(i) : nullptr;
   };
   auto set_text = [](DuiLib::CControlUI* c, const std::wstring& text) {
@@ -363,11 +363,11 @@ void MarketHuShenToolSeasonalPanel::BuildMonthGrid() {
     DuiLib::CContainerUI* row = make_row();
     if (!row)
       break;
-    set_text(label(row, 0), sysapi::FormatW(L"%d", year));
-    set_text(label(row, 13), sysapi::FormatW(L"%d", year));
+    set_text(cell_at(row, 0), sysapi::FormatW(L"%d", year));
+    set_text(cell_at(row, 13), sysapi::FormatW(L"%d", year));
     auto months = source.find(year);
     for (int m = 1; m <= 12; ++m) {
-      DuiLib::CControlUI* cell = label(row, m);
+      DuiLib::CControlUI* cell = cell_at(row, m);
       auto v =
           months == source.end() ? seasonal::MonthMap::const_iterator() : months->second.find(m);
       if (months == source.end() || v == months->second.end()) {
@@ -389,10 +389,10 @@ void MarketHuShenToolSeasonalPanel::BuildMonthGrid() {
     if (!row)
       break;
     const std::wstring text = sysapi::FormatW(L"%d年%s", range_, title);
-    set_text(label(row, 0), text);
-    set_text(label(row, 13), text);
+    set_text(cell_at(row, 0), text);
+    set_text(cell_at(row, 13), text);
     for (int m = 1; m <= 12; ++m) {
-      DuiLib::CControlUI* cell = label(row, m);
+      DuiLib::CControlUI* cell = cell_at(row, m);
       if (!count.count(m)) {
         set_text(cell, L"--");
         continue;
