@@ -13,6 +13,7 @@
 #include "app/panels/market/market_zj_panels.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
+#include "app/store/tests/store_test_util.h"
 #include "base/not_available.h"
 #include "platform/sysapi/encoding.h"
 
@@ -40,7 +41,7 @@ class MarketHushenPanelsTest : public ::testing::Test {
     data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, a);
   }
   void TearDown() override {
-    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, {});
+    data_center::ForgetMarketCodes(1);
     data_center::SetMarketStore(nullptr);
   }
   void Select(DuiLib::CControlUI* option) {
