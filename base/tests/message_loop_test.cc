@@ -12,6 +12,7 @@
 #include "base/tests/async_test_util.h"
 #include "base/thread.h"
 #include "platform/winc/clock.h"
+#include "platform/winc/winc.h"
 
 using async_task::MessageLoop;
 using async_task::MessageLoopProxy;
@@ -30,6 +31,11 @@ class MessageLoopTest : public ::testing::TestWithParam<MessageLoop::Type> {
   }
   void TearDown() override {
     loop_.reset();
+    // A UI loop destroyed with work pending leaves its wake-up in the
+    // thread's queue, where the next case's pump would meet it.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
     winc::SetClock(nullptr);
   }
 

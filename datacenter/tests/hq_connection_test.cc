@@ -5,6 +5,7 @@
 // connection. Also the data center's threads.
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <future>
 #include <set>
@@ -125,9 +126,11 @@ class HqConnectionSimTest : public ::testing::Test {
         kMask);
   }
 
-  static std::string Refused() { return "127.0.0.1:" + std::to_string(qnet::test::PickFreePort()); }
+  // A new address that refuses connections until the case ends.
+  std::string Refused() { return refused_.emplace_back().addr(); }
 
   qnet::test::TempDir install_;
+  std::deque<qnet::test::RefusingPort> refused_;
   std::shared_ptr<std::atomic<int64_t>> clock_ = std::make_shared<std::atomic<int64_t>>(1700000000);
   qnet::WindowsQnetFactory* factory_ = nullptr;
   HqConnection* conn_ = nullptr;

@@ -5,6 +5,7 @@
 #define DATACENTER_TESTS_REQUEST_TEST_UTIL_H_
 
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -118,9 +119,11 @@ class RuntimeFixture : public ::testing::Test {
 
   // Script text with the simulator's login.
   static std::string Script(const std::string& connections);
-  static std::string Refused() { return "127.0.0.1:" + std::to_string(qnet::test::PickFreePort()); }
+  // A new address that refuses connections until the case ends.
+  std::string Refused() { return refused_.emplace_back().addr(); }
 
   qnet::test::TempDir install_;
+  std::deque<qnet::test::RefusingPort> refused_;
   qnet::WindowsQnetFactory* factory_ = nullptr;
   ClientLogCapture log_;
 };

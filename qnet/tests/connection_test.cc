@@ -2,7 +2,15 @@
 // the receive error paths, whole concurrent writes, the Send-path header,
 // reconnect counting, heartbeats and the silence rule, and the factory's
 // life cycle.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <deque>
 #include <future>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <type_traits>
@@ -524,6 +532,34 @@ TEST_F(QnetFactoryTest, UnInitClosesEveryConnection) {
               log_.Contains("CheckConnection|stopped"));
   DestoryFactory();
   factory_ = nullptr;
+}
+
+// The refused addresses of the reconnect tests: each live one refuses a
+// connection at once and is a port of its own, however many are picked.
+TEST(RefusingPortTest, RefusesConnectionsAndNoTwoLiveOnesShareAPort) {
+  std::deque<RefusingPort> ports(64);
+  std::set<uint16_t> distinct;
+  for (const RefusingPort& p : ports) {
+    ASSERT_NE(0, p.port());
+    distinct.insert(p.port());
+  }
+  EXPECT_EQ(ports.size(), distinct.size());
+  EXPECT_EQ("127.0.0.1:" + std::to_string(ports[0].port()), ports[0].addr());
+  for (const RefusingPort* p : {&ports.front(), &ports.back()}) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(p->port());
+    EXPECT_NE(0, connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)));
+    EXPECT_EQ(ECONNREFUSED, errno);
+    // Nothing else may take the port meanwhile.
+    const int other = socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_NE(0, bind(other, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)));
+    EXPECT_EQ(EADDRINUSE, errno);
+    close(other);
+    close(fd);
+  }
 }
 
 }  // namespace

@@ -110,6 +110,24 @@ class QuoteSim {
 // A port on 127.0.0.1 that was free a moment ago (for daemons that need
 // the port in their configuration).
 uint16_t PickFreePort();
+// A port on 127.0.0.1 that refuses every connection for as long as this
+// lives: bound, never listening, so neither another picked port nor
+// another program's listener takes it meanwhile. A port from PickFreePort
+// is free again once picked, and two picks can give the same one.
+class RefusingPort {
+ public:
+  RefusingPort();
+  ~RefusingPort();
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  uint16_t port() const { return port_; }
+  // "127.0.0.1:<port>".
+  std::string addr() const;
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+};
 // Waits until something accepts connections on 127.0.0.1:|port|.
 bool WaitUntilListening(uint16_t port, milliseconds timeout = kEventTimeout);
 // True when |program| is installed.

@@ -17,6 +17,7 @@
 #include "app/data_center_adapter/tests/backbone_test_env.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
+#include "app/store/tests/store_test_util.h"
 #include "base/logic_thread.h"
 #include "base/tests/async_test_util.h"
 #include "datacenter/answer_router.h"
@@ -433,10 +434,7 @@ TEST(DataCenterAdapterTest, TheDirtySetCoalesces) {
   AppLoops::Clear();
   logic.Stop();
   adapter->SetQuoteTickForTesting(16);
-  MarketCodesAnswer none;
-  none.market = 1;
-  none.fullFlag = 1;
-  engine->UpdateMarketCodes(1, none);
+  ForgetMarketCodes(1);
 }
 
 // The tick timing through the adapter, a UI loop on a manual clock and the
@@ -680,10 +678,7 @@ TEST(DataCenterAdapterTest, ASnapshotPushVisitsTheStoreOnceAndCopiesItsRecordOnc
   AppLoops::Clear();
   logic.Stop();
   adapter->SetQuoteTickForTesting(16);
-  MarketCodesAnswer none;
-  none.market = 1;
-  none.fullFlag = 1;
-  engine->UpdateMarketCodes(1, none);
+  ForgetMarketCodes(1);
 }
 
 // Hands an answer of |kind| to the adapter's callback from a worker thread,

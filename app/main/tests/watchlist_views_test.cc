@@ -33,6 +33,7 @@
 #include "app/panels/market/market_hushen_panels.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
+#include "app/store/tests/store_test_util.h"
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/tests/wapi_test_util.h"
 #include "app/zxg/tests/zxg_test_util.h"
@@ -164,7 +165,7 @@ class WatchlistViewsTest : public ::testing::Test {
     centre->plate_list.clear();
     SetZxgListedLookup(nullptr);
     SignedInUser::GetInstance()->SetAccount(SignedInUser::Account{});
-    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, {});
+    data_center::ForgetMarketCodes(1);
     data_center::SetMarketStore(nullptr);
     DataWapi::GetInstance()->Stop();
     sim_.reset();

@@ -50,6 +50,19 @@
 namespace mainpanel {
 namespace {
 
+// Every main panel asks the web-API client for the trade days as it starts,
+// and with no server in these cases the request takes its three tries 300 ms
+// apart on the client's two pool threads. The client lives for the whole
+// program, so a case ends only when the pool is idle: no case's requests
+// stay queued ahead of the next case's own, or answer into it.
+class WebApiIdleAfterEachCase : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { DataWapi::GetInstance()->WaitIdle(); }
+};
+[[maybe_unused]] const bool kWebApiIdleAfterEachCase = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new WebApiIdleAfterEachCase);
+  return true;
+}();
+
 class WindowPump : public DuiLib::CNotifyPump {};
 
 class MainPanelTest : public ::testing::Test {

@@ -25,6 +25,7 @@
 #include "app/panels/longhubang/market_longhubang_panel.h"
 #include "app/panels/longhubang/tests/lhb_test_util.h"
 #include "app/store/cptdb_engine.h"
+#include "app/store/tests/store_test_util.h"
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/signal_hubs.h"
 #include "app/webapi/tests/wapi_test_util.h"
@@ -163,7 +164,7 @@ class LhbPanelTest : public ::testing::Test {
     dialog_test::Pump();
     DataWapi::GetInstance()->WaitIdle();
     for (int market : {1, 0})
-      data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(static_cast<int16_t>(market), {});
+      data_center::ForgetMarketCodes(static_cast<int16_t>(market));
     duilib_base::SetStayReportSender(nullptr);
     DuiLib::CDateTimeExUI::SetTradeDaySource(nullptr);
     wapi_test::ResetPeers();

@@ -30,6 +30,7 @@
 #include "app/panels/longhubang/lhb_zxsb_panel.h"
 #include "app/panels/longhubang/tests/lhb_test_util.h"
 #include "app/store/cptdb_engine.h"
+#include "app/store/tests/store_test_util.h"
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/tests/wapi_test_util.h"
 #include "platform/duikit/list_ui.h"
@@ -547,7 +548,7 @@ TEST_F(LhbStatsTest, ThePlainListAnswerMovesTheDatePickerToItsDay) {
   page->ResetIndustry();
   EXPECT_EQ(static_cast<int>(page->rows().size()), page->grid()->grid()->model()->GetRowCount());
   for (int market : {1, 0})
-    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(static_cast<int16_t>(market), {});
+    data_center::ForgetMarketCodes(static_cast<int16_t>(market));
 }
 
 TEST(LhbStatsModels, TheBuyShareSortsByTheValueItShows) {

@@ -13,6 +13,7 @@
 #include "app/panels/market/market_zj_panels.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
+#include "app/store/tests/store_test_util.h"
 #include "base/not_available.h"
 #include "platform/sysapi/encoding.h"
 
@@ -40,7 +41,9 @@ class MarketHushenPanelsTest : public ::testing::Test {
     data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, a);
   }
   void TearDown() override {
-    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, {});
+    // Cases without 深圳 shares leave market 0 one code of no list's kind.
+    for (int16_t market : {1, 0})
+      data_center::ForgetMarketCodes(market);
     data_center::SetMarketStore(nullptr);
   }
   void Select(DuiLib::CControlUI* option) {

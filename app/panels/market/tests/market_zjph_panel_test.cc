@@ -28,6 +28,7 @@
 #include "app/grid/tests/grid_test_util.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
+#include "app/store/tests/store_test_util.h"
 #include "app/webapi/data_wapi.h"
 #include "app/webapi/signal_hubs.h"
 #include "app/webapi/tests/wapi_test_util.h"
@@ -154,7 +155,7 @@ class ZjphPanelTest : public ::testing::Test {
       ::DestroyWindow(owner_->GetHWND());
       delete owner_;
     }
-    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, {});
+    data_center::ForgetMarketCodes(1);
     data_center::SetMarketStore(nullptr);
     duilib_base::SetStayReportSender(nullptr);
     grid::SetGridShellServices(nullptr);

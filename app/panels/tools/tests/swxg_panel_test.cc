@@ -22,6 +22,7 @@
 #include "app/panels/tools/swxg_panel.h"
 #include "app/panels/tools/tests/tool_test_util.h"
 #include "app/tool_base/tool_panel_common.h"
+#include "app/webapi/data_wapi.h"
 #include "app/webapi/tests/wapi_test_util.h"
 #include "datacenter/stock_hq_record.h"
 #include "platform/duikit/combo_ui.h"
@@ -194,6 +195,10 @@ class SwxgPanelTest : public ::testing::Test {
     host_->SetPos(RECT{0, 0, 1400, 800});
   }
   void TearDown() override {
+    // The pages' requests end with the case, while its loops still stand:
+    // one left queued reached the server after the next case's reset and
+    // stood first in its log.
+    DataWapi::GetInstance()->WaitIdle();
     pm_.AttachDialog(nullptr);
     DateListCache::GetInstance()->panel_dates().clear();
   }

@@ -14,6 +14,7 @@
 #include "app/controls/tests/dialog_test_util.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
+#include "app/store/tests/store_test_util.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "app/zxg/zxg_object.h"
 #include "platform/duikit/tab_layout_ui.h"
@@ -51,7 +52,7 @@ class OptionalStockPanelTest : public ::testing::Test {
   }
   void TearDown() override {
     ZxgGroupStore::GetGroup(0).SetRows({});
-    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, {});
+    data_center::ForgetMarketCodes(1);
     data_center::SetMarketStore(nullptr);
   }
   static void SetGroup(int n) {

@@ -17,6 +17,7 @@
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/store/cptdb_engine.h"
 #include "app/store/market_store_bridge.h"
+#include "app/store/tests/store_test_util.h"
 #include "app/zxg/zxg_mgr_center.h"
 #include "platform/duikit/label_ui.h"
 #include "platform/duikit/list_ui.h"
@@ -74,7 +75,7 @@ class BoardTest : public ::testing::Test {
   }
   void TearDown() override {
     std::filesystem::remove_all(dir_);
-    data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, {});
+    data_center::ForgetMarketCodes(1);
     data_center::SetMarketStore(nullptr);
   }
   static std::vector<structs::ZhRankItem> Ranks(size_t n, double value) {
@@ -389,7 +390,7 @@ TEST_F(BoardTest, TickDetailsOpenAStockOnItsTicks) {
   kchart->SetStock(1, L"600999", true, INT_MAX, 0);  // Not listed: nothing.
   board_->OnTickDetailClick();
   global::SetPageTagHandlerOfWindow(board_->GetOwnerHwnd(), nullptr);
-  data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(0, {});
+  data_center::ForgetMarketCodes(0);
   ASSERT_EQ(pages.calls.size(), 2u);
   EXPECT_EQ(pages.calls[0], L"stock 1 600012 12");
   EXPECT_NE(dynamic_cast<SingleDetailListEnterInfo*>(pages.entries[0].get()), nullptr);
