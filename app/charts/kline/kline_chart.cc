@@ -265,7 +265,7 @@ void CKLineChartPanelUI::OnNetStatusChangedCb(const structs::NetStatus& status) 
       return;
     OnDisConnect();
     m_data.OverlayHQUnReq();
-    CancelCIRefSubscription();
+    m_webZB.CancelCIRefSubscription();
   }
 }
 

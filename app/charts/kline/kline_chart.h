@@ -31,6 +31,7 @@
 #include "app/charts/kline/kline_controls.h"
 #include "app/charts/kline/kline_data.h"
 #include "app/charts/kline/kline_data_features.h"
+#include "app/charts/kline/kline_event_marks.h"
 #include "app/charts/kline/kline_input.h"
 #include "app/charts/kline/kline_interaction.h"
 #include "app/charts/kline/kline_marks.h"
@@ -39,6 +40,7 @@
 #include "app/charts/kline/kline_period_strip.h"
 #include "app/charts/kline/kline_series.h"
 #include "app/charts/kline/kline_types.h"
+#include "app/charts/kline/kline_web_zb.h"
 #include "app/charts/kline/kline_window.h"
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/grid/mf_button.h"
@@ -101,7 +103,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public fsline::IFsOwnerKLine,
                            private IKLineDataListener,
                            private IKLinePaintHost,
-                           private IKLineInputHost {
+                           private IKLineInputHost,
+                           private IKLineWebZBHost,
+                           private IKLineMarksHost {
   // The chart's own state of its input, menus, marks, web indicators and
   // chips that nothing outside the chart reads (the parts and the state
   // that others use follow the public interface).
@@ -153,13 +157,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Set while the container's pass paints the children over the chart.
   bool painting_children_ = false;
   int m_nSmHoverShown = -1;  // index into m_vecSmHoverItems, -1 none
-  int32_t m_nCIRefSecurityId = 0;
-  int32_t m_nCIRefHqReqId = 0;
-  bool m_bCIRefSubscribed = false;
-  bool m_bCIMarket8 = false;
-  // The security of each real-time request in flight (its replies carry
-  // none).
-  std::map<int64_t, int32_t> m_mapRtZbSecurity;
   std::wstring m_strChipUrlBase;
   int32_t m_nChipCurrentYear = 0;
   bool m_bChipTimerOn = false;
@@ -169,7 +166,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::string m_strChipQueryCode;
   int32_t m_nChipQueryMarket = -1;
   bool m_bDataFeaturesConnected = false;
-  IKLineMarkFrames* m_pMarkFrames = nullptr;
   // Money-flow indicator → its default graph style; style → caption.
   std::map<std::wstring, int> m_mapMFDefaultGraph;
   std::map<int, std::wstring> m_mapMFGraphCaption;
@@ -247,17 +243,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // --- Event marks, web indicators and chips (the chart's data features) ---
   // kline_marks_chart.cc, kline_web_zb.cc, kline_chip.cc.
 
-  // The shown stock's marks, copied from the process-wide tables (A shares
-  // only) with the rectangles this chart drew them at.
-  LhbMarkMap m_mapLhbMarks;
-  ExecMarkMap m_mapExecMarks;
-  PairMarkMap m_mapPublicFundMarks;
-  PairMarkMap m_mapBlockTradeMarks;
-  std::map<int32_t, std::vector<ReportMark>> m_mapResearchMarks;
-  std::map<int32_t, PrivateFundMark> m_mapPrivateFundMarks;
-  int64_t m_llSmChangeSecurityId = 0;
-  // Private-fund hover items (filled with the private-fund marks).
-  std::vector<SmHoverItem> m_vecSmHoverItems;
   ChipDistView* m_pChipView = nullptr;
   int32_t m_nChipShowDate = -1;
   std::multimap<int64_t, int32_t> m_mmapChipReq;  // request id -> year
@@ -477,18 +462,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int GetFirstRightBtnPosX(int pane) const;
   static std::wstring FormatValueWithUnit(float value);
 
-  void RequestLhbDateFileMd5();
-  void ParseLhbDateFile();
-  void ParseManagerDateFile();
-  void ParsePublicOfferingDateFile();
-  void ParseBlockTradeDateFile();
-  // The shown stock's entries from the shared table of |kind|.
-  void TakeSharedMarks(int kind);
-  void OnSmChangeDateRsp(int ok, const data_wapi_signal::GetSmChangeDateRsp& rsp);
-  void OnKLineMarkDateRsp(int ok, const data_wapi_signal::GetKLineMarkDateRsp& rsp);
+  // The event marks of the shown stock: the tables' entries, the per-stock
+  // lists, the dragon-tiger details.
+  KLineEventMarks& Marks() { return m_marks; }
+  const KLineEventMarks& Marks() const { return m_marks; }
+  // The bars of |dates| drawn in |colour| (0xRRGGBB).
   void SetHighlightDates(int32_t colour, const std::vector<int32_t>& dates);
-  void OnLhbLastestOnListStockInfoRsp(int ok,
-                                      const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp);
   // Clicks on the marks at |pt| (day period, full chart); true when a mark
   // took the click.
   bool OnMarkClick(POINT pt);
@@ -497,23 +476,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Shows the private-fund hover frame for the item at |pt|, or hides it
   // when the mouse left the item shown.
   void UpdateSmHover(POINT pt);
-  void SetMarkFrames(IKLineMarkFrames* frames) { m_pMarkFrames = frames; }
-  // The block-trade mark listener: (0, numeric code, mark id).
-  std::function<void(int, int, int)> m_fnMarkClickListener;
-  void RequestShownWebZBData();
-  void RequestWebZBData(const std::wstring& name);
-  void OnZbDataForeignHoldRsp(int ok, const data_wapi_signal::GetZbDataForeignHoldRsp& rsp);
-  void OnZbDataMarginDeltaRsp(int ok, const data_wapi_signal::GetZbDataMarginDeltaRsp& rsp);
-  void OnZbDataShxRsp(int ok, const data_wapi_signal::GetZbDataShxRsp& rsp);
-  void OnZbDataHcswRsp(int ok, const data_wapi_signal::GetZbDataHcswRsp& rsp);
-  void OnZbDataLtmxGzzzRsp(int ok, const data_wapi_signal::GetZbDataLtmxGzzzRsp& rsp);
-  void OnLtmxZbDataRealTimeGzzzRsp(int ok,
-                                   const data_wapi_signal::GetLtmxZbDataRealTimeGzzzRsp& rsp);
-  void OnZbDataLtmxQsqbRsp(int ok, const data_wapi_signal::GetZbDataLtmxQsqbRsp& rsp);
-  void OnLtmxZbDataRealTimeQsqbRsp(int ok,
-                                   const data_wapi_signal::GetLtmxZbDataRealTimeQsqbRsp& rsp);
-  void OnZbDataGztdRsp(int ok, const data_wapi_signal::GetZbDataGztdRsp& rsp);
-  void OnZbDataCIRsp(int ok, const data_wapi_signal::GetZbDataCIRsp& rsp);
+  void SetMarkFrames(IKLineMarkFrames* frames) { m_marks.SetMarkFrames(frames); }
+  // The web indicators: their requests, replies and the CI reference.
+  KLineWebZB& WebZB() { return m_webZB; }
   // The private-fund pop-up chose |holder| (a fund of the change detail,
   // GetSmChangeDetail): asks for its change series in the shown stock and
   // draws its holding spans once the series is in.
@@ -534,12 +499,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Rebuilds m_vecPrivateFundSpans from the holder-change records when the
   // shown range, the holder or the stock changed.
   void BuildPrivateFundSpans();
-  // The CI indicator left the panes.
-  void OnCIRemoved();
   // The pane showing the indicator |name|, or -1.
   int FindShownZB(const std::wstring& name) const;
-  bool TakeRealTimeReply(int ok, int64_t id, int64_t wanted);
-  int32_t ShownSecurityId() const;
+  int32_t ShownSecurityId() const { return m_webZB.ShownSecurityId(); }
   void LoadChipFiles();
   void SendChipDistQuery();
   // The chip query of the shown stock, sent by the owning panel after its
@@ -633,6 +595,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   KLinePainter m_painter{m_data, m_window, *this};
   // The keyboard's cursor, zoom and scrolling over the display window.
   KLineInput m_input{m_data, m_window, *this};
+  // The web indicators' series of the shown stock.
+  KLineWebZB m_webZB{m_series, *this};
+  // The event marks of the shown stock.
+  KLineEventMarks m_marks{m_series, *this};
 
  public:
   CKLineChartPanelUI& operator=(const CKLineChartPanelUI&) = delete;
@@ -732,13 +698,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
   // ---- end of the chart's paint ----
 
-  int64_t m_llLhbInfoReqId = 0, m_llSmChangeReqId = 0, m_llResearchReqId = 0;
-
-  // Web indicator data.
-  int64_t m_llZbReqForeignHold = 0, m_llZbReqMarginDelta = 0, m_llZbReqShx = 0;
-  int64_t m_llZbReqHcsw40 = 0, m_llZbReqHcsw41 = 0;
-  int64_t m_llZbReqLtmxGzzz = 0, m_llZbReqRtGzzz = 0, m_llZbReqLtmxQsqb = 0, m_llZbReqRtQsqb = 0;
-  int64_t m_llZbReqGztd = 0, m_llZbReqCI = 0, m_llCirHolderReqId = 0;
+  int64_t m_llCirHolderReqId = 0;
 
   // Chips.
   ChipDistData m_chipData;
@@ -854,20 +814,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void PaintBodyInto(HDC hdc);
   int PaneOfY(int y) const;
   int PaneDecimals(int index, bool compact_rule, int price_decimals) const;
-  void RequestManagerDateFileMd5();
-  void RequestPublicOfferingDateFileMd5();
-  void RequestBlockTradeDateFileMd5();
-  void RequestSmChangeDate(uint16_t market, const std::wstring& code);
-  void RequestKLineMarkDate(uint16_t market, const std::wstring& code);
-  void RequestLhbOnListInfo(int32_t date);
-  void ShowLongHuBangFrame(const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp);
   void RefreshMarks(bool activation);
-  // Cancels the CI reference security's quote registration when one is
-  // held (stock change, CI removal, disconnect, destruction, next CI reply).
-  void CancelCIRefSubscription();
-  // Whether a pane shows the CI indicator.
-  bool CIShown() const;
-  int64_t RequestLtmxRealTime(bool gzzz, int32_t security_id);
+  // The web indicators' calls of the panes.
+  bool CIShown() const { return m_webZB.CIShown(); }
+  void OnCIRemoved() { m_webZB.OnCIRemoved(); }
+  void RequestWebZBData(const std::wstring& name) { m_webZB.Request(name); }
   void GetChipFileName(std::wstring* folder, std::wstring* name) const;
   bool DownloadChipFile(int year);
   // Re-applies the indicator set to the panes (timer 2).
@@ -982,6 +933,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void RequestOlderBars(KLStruct::EHisDataType reason) override { KLineDataReq(reason, false); }
   void ViewMoved() override { ResetCurShowData(false); }
   void Repaint() override { Invalidate(); }
+  // The web indicators' panes (IKLineWebZBHost).
+  int WebZBPane(const std::wstring& name) const override { return FindShownZB(name); }
+  void WebZBStored() override { ResetCurShowData(true); }
+  // The marks' news (IKLineMarksHost).
+  void MarksChanged() override;
+  void HoverItemsCleared() override { m_nSmHoverShown = -1; }
   // Places the window after a page of |period| was merged.
   void DisposeHisData(int period, bool history);
 };

@@ -234,19 +234,9 @@ void CKLineChartPanelUI::OnTimer(int id) {
           (m_nChipShowDate == -1 || m_nChipShowDate == TodayDate()))
         SendChipDistQuery();
       break;
-    case 3: {
-      const int32_t security = ShownSecurityId();
-      for (const bool gzzz : {true, false}) {
-        const std::wstring name =
-            DuiLib::CResourceManager::GetInstance()
-                ->GetText(gzzz ? L"IDR_TEXT_KLINE_ZBCOMM_43" : L"IDR_TEXT_KLINE_ZBCOMM_44")
-                .GetData();
-        if (FindShownZB(name) < 0)
-          continue;
-        (gzzz ? m_llZbReqRtGzzz : m_llZbReqRtQsqb) = RequestLtmxRealTime(gzzz, security);
-      }
+    case 3:
+      m_webZB.RefreshRealTime();
       break;
-    }
     case 2:
       ApplyZBSet(1, 1);
       break;

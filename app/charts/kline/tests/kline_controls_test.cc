@@ -472,9 +472,9 @@ TEST_F(ControlHostTest, ChartNotificationsAndActivation) {
 
   // The refresh click, whatever the letter case of the name.
   chart_.SetName(L"KLLS_Fresh");
-  chart_.m_llSmChangeSecurityId = 0;
+  chart_.Marks().m_llSmChangeSecurityId = 0;
   notify(DUI_MSGTYPE_CLICK, 0, 0);
-  EXPECT_NE(0, chart_.m_llSmChangeSecurityId);
+  EXPECT_NE(0, chart_.Marks().m_llSmChangeSecurityId);
   chart_.SetName(L"");
 
   // Deactivation clears the selection.
@@ -483,9 +483,9 @@ TEST_F(ControlHostTest, ChartNotificationsAndActivation) {
   chart_.m_nSelEnd = 9;
   chart_.SetActive(false);
   EXPECT_FALSE(chart_.m_bSelection);
-  chart_.m_llSmChangeSecurityId = 0;
+  chart_.Marks().m_llSmChangeSecurityId = 0;
   chart_.SetActive(true);  // the marks are asked for again
-  EXPECT_NE(0, chart_.m_llSmChangeSecurityId);
+  EXPECT_NE(0, chart_.Marks().m_llSmChangeSecurityId);
 }
 
 // ---------------------------------------------------------------------------
@@ -727,17 +727,17 @@ TEST_F(ControlsWindowTest, LabelWindowReportsOnClosingAndRefreshesAtOnce) {
   EXPECT_EQ(1, chart_->m_bMarkSwitch[0]);
   EXPECT_EQ(0, chart_->m_bMarkSwitch[2]);
   // Refresh: the marks are asked for again, the switches stay.
-  chart_->m_llSmChangeSecurityId = 0;
+  chart_->Marks().m_llSmChangeSecurityId = 0;
   click(pm->FindControl(L"klls_fresh"));
-  EXPECT_NE(0, chart_->m_llSmChangeSecurityId);
+  EXPECT_NE(0, chart_->Marks().m_llSmChangeSecurityId);
   EXPECT_EQ(0, chart_->m_bMarkSwitch[2]);
   EXPECT_EQ(L"", std::wstring(chart_->GetName().GetData()));
 
-  chart_->m_llSmChangeSecurityId = 0;
+  chart_->Marks().m_llSmChangeSecurityId = 0;
   w->CloseAndReport();
   EXPECT_EQ(nullptr, chart_->m_pLabelWnd);
   EXPECT_EQ((std::array<uint8_t, 8>{0, 0, 1, 0, 0, 0, 0, 0}), chart_->m_bMarkSwitch);
-  EXPECT_NE(0, chart_->m_llSmChangeSecurityId);  // private-fund dates asked for
+  EXPECT_NE(0, chart_->Marks().m_llSmChangeSecurityId);  // private-fund dates asked for
 }
 
 // The compare window run from the interval menu: the second stock becomes

@@ -226,7 +226,7 @@ void FullChart(CKLineChartPanelUI* chart, int16_t market, const std::wstring& co
 
 size_t LhbMarksOf(const CKLineChartPanelUI& chart) {
   size_t n = 0;
-  for (const auto& [code, marks] : chart.m_mapLhbMarks)
+  for (const auto& [code, marks] : chart.Marks().m_mapLhbMarks)
     n += marks.size();
   return n;
 }
@@ -256,7 +256,7 @@ TEST_F(KLineDataE2ETest, MarkFileFollowsItsMd5ForEveryChart) {
   EXPECT_EQ((std::vector<std::string>{"Hero_Stock_Dates.xml", "md5config.ini"}), LhbFolderFiles());
 
   // The same md5 again: no download.
-  a.RequestLhbDateFileMd5();
+  a.Marks().RequestLhbDateFileMd5();
   ASSERT_TRUE(Settle(4));
   EXPECT_EQ(1, Gets("/" + file));
 
@@ -288,7 +288,7 @@ TEST_F(KLineDataE2ETest, MarkFileFollowsItsMd5ForEveryChart) {
       ServeFile(file, c.served);
     const std::string announced = c.announced.empty() ? AUtil::Md5Hex(c.served) : c.announced;
     ASSERT_TRUE(AnnounceMd5(route, announced));
-    b.RequestLhbDateFileMd5();
+    b.Marks().RequestLhbDateFileMd5();
     ASSERT_TRUE(Settle(++replies));
     EXPECT_GE(Gets("/" + file), 1);
     EXPECT_EQ(sysapi::Utf8ToWide(md5_1), StoredMarkMd5(kMarkLhb));
@@ -301,8 +301,8 @@ TEST_F(KLineDataE2ETest, MarkFileFollowsItsMd5ForEveryChart) {
   ASSERT_TRUE(sim_->Reset());
   ServeFile(file, v2);
   ASSERT_TRUE(AnnounceMd5(route, md5_2));
-  a.RequestLhbDateFileMd5();
-  b.RequestLhbDateFileMd5();
+  a.Marks().RequestLhbDateFileMd5();
+  b.Marks().RequestLhbDateFileMd5();
   replies += 2;
   ASSERT_TRUE(Settle(replies));
   EXPECT_EQ(1, Gets("/" + file));
@@ -318,7 +318,7 @@ TEST_F(KLineDataE2ETest, MarkFileFollowsItsMd5ForEveryChart) {
   ASSERT_TRUE(sim_->Reset());
   ServeFile(file, v2);
   ASSERT_TRUE(AnnounceMd5(route, upper));
-  a.RequestLhbDateFileMd5();
+  a.Marks().RequestLhbDateFileMd5();
   ASSERT_TRUE(Settle(++replies));
   EXPECT_EQ(1, Gets("/" + file));
 }
@@ -340,7 +340,7 @@ TEST_F(KLineDataE2ETest, BrokenLocalMarkFileIsFetchedAgain) {
   ASSERT_TRUE(Settle(1));
   EXPECT_EQ(0, Gets("/" + file));  // the parse failed and dropped the md5
   EXPECT_EQ(L"", StoredMarkMd5(kMarkLhb));
-  chart.RequestLhbDateFileMd5();
+  chart.Marks().RequestLhbDateFileMd5();
   ASSERT_TRUE(Settle(2));
   EXPECT_EQ(1, Gets("/" + file));
   EXPECT_EQ(3u, LhbMarksOf(chart));
@@ -484,15 +484,15 @@ TEST_F(KLineDataE2ETest, WebIndicatorRepliesAreCheckedBySecurity) {
   CKLineChartPanelUI chart;
   FullChart(&chart, 1, L"600000");
   ShowIndicators(&chart, {L"zb24", L"zb43", L"zb40", L"zb41"});
-  chart.RequestShownWebZBData();
+  chart.WebZB().RequestShown();
   const int32_t shown = data_center::SecurityIdFromMarketCode("600000", 1);
-  EXPECT_NE(0, chart.m_llZbReqForeignHold);
-  EXPECT_NE(0, chart.m_llZbReqHcsw40);
-  EXPECT_NE(0, chart.m_llZbReqHcsw41);
-  EXPECT_EQ(0, chart.m_llZbReqCI);
+  EXPECT_NE(0, chart.WebZB().requests().foreignHold);
+  EXPECT_NE(0, chart.WebZB().requests().hcsw40);
+  EXPECT_NE(0, chart.WebZB().requests().hcsw41);
+  EXPECT_EQ(0, chart.WebZB().requests().ci);
   ZBMgr::GetInstance()->ClearStores();
   data_wapi_signal::GetZbDataForeignHoldRsp hold;
-  hold.request.requestId = chart.m_llZbReqForeignHold;
+  hold.request.requestId = chart.WebZB().requests().foreignHold;
   hold.items[20231215].date = 20231215;
   struct Case {
     const char* name;
@@ -502,61 +502,63 @@ TEST_F(KLineDataE2ETest, WebIndicatorRepliesAreCheckedBySecurity) {
     size_t stored;
   };
   const Case cases[] = {
-      {"failed", 0, chart.m_llZbReqForeignHold, shown, 0},
-      {"foreign id", 1, chart.m_llZbReqForeignHold + 100, shown, 0},
-      {"previous stock", 1, chart.m_llZbReqForeignHold, shown + 1, 0},
-      {"good", 1, chart.m_llZbReqForeignHold, shown, 1},
+      {"failed", 0, chart.WebZB().requests().foreignHold, shown, 0},
+      {"foreign id", 1, chart.WebZB().requests().foreignHold + 100, shown, 0},
+      {"previous stock", 1, chart.WebZB().requests().foreignHold, shown + 1, 0},
+      {"good", 1, chart.WebZB().requests().foreignHold, shown, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     hold.request.requestId = c.id;
     hold.stockId = c.security;
-    chart.OnZbDataForeignHoldRsp(c.ok, hold);
+    chart.WebZB().OnZbDataForeignHoldRsp(c.ok, hold);
     EXPECT_EQ(c.stored, ZBMgr::GetInstance()->ForeignHold(1, "600000").size());
   }
   // The Ltmx series check the security too.
   data_wapi_signal::GetZbDataLtmxGzzzRsp gzzz;
-  gzzz.request.requestId = chart.m_llZbReqLtmxGzzz;
+  gzzz.request.requestId = chart.WebZB().requests().ltmxGzzz;
   gzzz.items[20231215].date = 20231215;
   gzzz.stockId = shown + 1;
-  chart.OnZbDataLtmxGzzzRsp(1, gzzz);
+  chart.WebZB().OnZbDataLtmxGzzzRsp(1, gzzz);
   EXPECT_TRUE(ZBMgr::GetInstance()->GzzzHistory(1, "600000").empty());
   gzzz.stockId = shown;
-  chart.OnZbDataLtmxGzzzRsp(1, gzzz);
+  chart.WebZB().OnZbDataLtmxGzzzRsp(1, gzzz);
   EXPECT_EQ(1u, ZBMgr::GetInstance()->GzzzHistory(1, "600000").size());
   // Adding key 40 again renews its id; a reply of the older 41 request
   // still counts.
-  const int64_t old41 = chart.m_llZbReqHcsw41;
+  const int64_t old41 = chart.WebZB().requests().hcsw41;
   ShowIndicators(&chart, {});
-  chart.RequestWebZBData(L"zb40");
+  chart.WebZB().Request(L"zb40");
   data_wapi_signal::GetZbDataHcswRsp hcsw;
   hcsw.request.requestId = old41;
   hcsw.stockId = shown;
   hcsw.items[20231215].date = 20231215;
-  chart.OnZbDataHcswRsp(1, hcsw);
+  chart.WebZB().OnZbDataHcswRsp(1, hcsw);
   EXPECT_EQ(1u, ZBMgr::GetInstance()->Hcsw(1, "600000").size());
   // The real-time replies carry no security: the one of the request must
   // still be shown.
-  chart.RequestWebZBData(L"zb44");
-  EXPECT_TRUE(chart.TakeRealTimeReply(1, chart.m_llZbReqRtQsqb, chart.m_llZbReqRtQsqb));
-  EXPECT_FALSE(chart.TakeRealTimeReply(1, chart.m_llZbReqRtQsqb, chart.m_llZbReqRtQsqb));
-  chart.RequestWebZBData(L"zb44");
-  const int64_t before_change = chart.m_llZbReqRtQsqb;
+  chart.WebZB().Request(L"zb44");
+  EXPECT_TRUE(chart.WebZB().TakeRealTimeReply(1, chart.WebZB().requests().rtQsqb,
+                                              chart.WebZB().requests().rtQsqb));
+  EXPECT_FALSE(chart.WebZB().TakeRealTimeReply(1, chart.WebZB().requests().rtQsqb,
+                                               chart.WebZB().requests().rtQsqb));
+  chart.WebZB().Request(L"zb44");
+  const int64_t before_change = chart.WebZB().requests().rtQsqb;
   chart.SetStock(0, L"000001", true, INT_MAX, 0);
-  EXPECT_FALSE(chart.TakeRealTimeReply(1, before_change, before_change));
+  EXPECT_FALSE(chart.WebZB().TakeRealTimeReply(1, before_change, before_change));
   chart.SetStock(1, L"600000", true, INT_MAX, 0);
   // A real-time reply of the shown stock becomes the indicator's latest
   // record: the date, then the values in the file's order.
-  chart.RequestWebZBData(L"zb43");
+  chart.WebZB().Request(L"zb43");
   data_wapi_signal::GetLtmxZbDataRealTimeGzzzRsp rt;
-  rt.request.requestId = chart.m_llZbReqRtGzzz;
+  rt.request.requestId = chart.WebZB().requests().rtGzzz;
   rt.tradeDate = 20231218;
   rt.rd = 11;
   rt.gr = 22;
   rt.m1 = 33;
   rt.m2 = 44;
   rt.pu = 55;
-  chart.OnLtmxZbDataRealTimeGzzzRsp(1, rt);
+  chart.WebZB().OnLtmxZbDataRealTimeGzzzRsp(1, rt);
   const ZBDayRecord& latest = ZBMgr::GetInstance()->GzzzLatest(1, "600000");
   ASSERT_EQ(sizeof(ZbGzzzItem), latest.size());
   ZbGzzzItem stored;
@@ -566,26 +568,26 @@ TEST_F(KLineDataE2ETest, WebIndicatorRepliesAreCheckedBySecurity) {
             std::vector<int32_t>(std::begin(stored.values), std::end(stored.values)));
   // A second reply of the same request is not taken.
   rt.rd = 99;
-  chart.OnLtmxZbDataRealTimeGzzzRsp(1, rt);
+  chart.WebZB().OnLtmxZbDataRealTimeGzzzRsp(1, rt);
   std::memcpy(&stored, ZBMgr::GetInstance()->GzzzLatest(1, "600000").data(), sizeof(stored));
   EXPECT_EQ(11, stored.values[0]);
   // An indicator already shown requests nothing.
-  const int64_t ci_before = chart.m_llZbReqCI;
+  const int64_t ci_before = chart.WebZB().requests().ci;
   ShowIndicators(&chart, {L"zb31"});
-  chart.RequestWebZBData(L"zb31");
-  EXPECT_EQ(ci_before, chart.m_llZbReqCI);
+  chart.WebZB().Request(L"zb31");
+  EXPECT_EQ(ci_before, chart.WebZB().requests().ci);
 }
 
 TEST_F(KLineDataE2ETest, CIReferenceRegistrationLifecycle) {
   const auto ci_reply = [](CKLineChartPanelUI& chart, int32_t ref) {
     data_wapi_signal::GetZbDataCIRsp rsp;
-    rsp.request.requestId = chart.m_llZbReqCI;
+    rsp.request.requestId = chart.WebZB().requests().ci;
     rsp.stockId = chart.ShownSecurityId();
     ZbCiItem item;
     item.date = 20231215;
     std::memcpy(item.reserved, &ref, 4);
     rsp.items[item.date] = item;
-    chart.OnZbDataCIRsp(1, rsp);
+    chart.WebZB().OnZbDataCIRsp(1, rsp);
   };
   const auto hq = [&]() {
     std::vector<std::string> out;
@@ -598,29 +600,29 @@ TEST_F(KLineDataE2ETest, CIReferenceRegistrationLifecycle) {
   {
     CKLineChartPanelUI chart;
     FullChart(&chart, 1, L"600000");
-    chart.RequestWebZBData(L"zb31");
+    chart.WebZB().Request(L"zb31");
     ci_reply(chart, 100000300);
     EXPECT_EQ((std::vector<std::string>{"reg"}), hq());
     // The next reply cancels first, then registers again.
     ci_reply(chart, 100000300);
     EXPECT_EQ((std::vector<std::string>{"reg", "cancel", "reg"}), hq());
     // Removing the indicator cancels.
-    chart.OnCIRemoved();
+    chart.WebZB().OnCIRemoved();
     EXPECT_EQ((std::vector<std::string>{"reg", "cancel", "reg", "cancel"}), hq());
     // A stock change cancels too; the old stock's reply is refused.
-    chart.RequestWebZBData(L"zb31");
+    chart.WebZB().Request(L"zb31");
     ci_reply(chart, 100000300);
-    const int64_t old_id = chart.m_llZbReqCI;
+    const int64_t old_id = chart.WebZB().requests().ci;
     chart.SetStock(0, L"000001", true, INT_MAX, 0);
     EXPECT_EQ(6u, hq().size());
     EXPECT_EQ("cancel", hq().back());
     data_wapi_signal::GetZbDataCIRsp late;
     late.request.requestId = old_id;
     late.stockId = data_center::SecurityIdFromMarketCode("600000", 1);
-    chart.OnZbDataCIRsp(1, late);
+    chart.WebZB().OnZbDataCIRsp(1, late);
     EXPECT_EQ(6u, hq().size());
     // A disconnect cancels.
-    chart.RequestWebZBData(L"zb31");
+    chart.WebZB().Request(L"zb31");
     ci_reply(chart, 100000300);
     structs::NetStatus down;
     down.state = structs::NET_STATE_DISCONNECTED;
@@ -628,7 +630,7 @@ TEST_F(KLineDataE2ETest, CIReferenceRegistrationLifecycle) {
     EXPECT_EQ("cancel", hq().back());
     EXPECT_EQ(8u, hq().size());
     // Destruction cancels.
-    chart.RequestWebZBData(L"zb31");
+    chart.WebZB().Request(L"zb31");
     ci_reply(chart, 100000300);
     EXPECT_EQ(9u, hq().size());
   }
@@ -638,7 +640,7 @@ TEST_F(KLineDataE2ETest, CIReferenceRegistrationLifecycle) {
   services_.AddCode(8, "600000", "x");
   CKLineChartPanelUI chart8;
   FullChart(&chart8, 8, L"600000");
-  chart8.RequestWebZBData(L"zb31");
+  chart8.WebZB().Request(L"zb31");
   ci_reply(chart8, 100000300);
   EXPECT_EQ(10u, hq().size());
 }
