@@ -28,6 +28,7 @@
 #include "app/charts/kline/chip_dist_data.h"
 #include "app/charts/kline/kline_cache.h"
 #include "app/charts/kline/kline_calc.h"
+#include "app/charts/kline/kline_chips.h"
 #include "app/charts/kline/kline_controls.h"
 #include "app/charts/kline/kline_data.h"
 #include "app/charts/kline/kline_data_features.h"
@@ -105,7 +106,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            private IKLinePaintHost,
                            private IKLineInputHost,
                            private IKLineWebZBHost,
-                           private IKLineMarksHost {
+                           private IKLineMarksHost,
+                           private IKLineChipsHost {
   // The chart's own state of its input, menus, marks, web indicators and
   // chips that nothing outside the chart reads (the parts and the state
   // that others use follow the public interface).
@@ -157,14 +159,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Set while the container's pass paints the children over the chart.
   bool painting_children_ = false;
   int m_nSmHoverShown = -1;  // index into m_vecSmHoverItems, -1 none
-  std::wstring m_strChipUrlBase;
-  int32_t m_nChipCurrentYear = 0;
   bool m_bChipTimerOn = false;
-  // The stock of the last chip query since the shown stock changed (the
-  // quote server's chip answer names no stock: it is taken for the stock
-  // asked for, and only while that stock is shown).
-  std::string m_strChipQueryCode;
-  int32_t m_nChipQueryMarket = -1;
   bool m_bDataFeaturesConnected = false;
   // Money-flow indicator → its default graph style; style → caption.
   std::map<std::wstring, int> m_mapMFDefaultGraph;
@@ -243,9 +238,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // --- Event marks, web indicators and chips (the chart's data features) ---
   // kline_marks_chart.cc, kline_web_zb.cc, kline_chip.cc.
 
-  ChipDistView* m_pChipView = nullptr;
-  int32_t m_nChipShowDate = -1;
-  std::multimap<int64_t, int32_t> m_mmapChipReq;  // request id -> year
   // The pane of the last clicked header button; INT_MAX when none.
   int32_t m_nClickedPane = INT_MAX;
   DuiLib::CContainerUI* m_pKLineZBTab = nullptr;
@@ -502,16 +494,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The pane showing the indicator |name|, or -1.
   int FindShownZB(const std::wstring& name) const;
   int32_t ShownSecurityId() const { return m_webZB.ShownSecurityId(); }
-  void LoadChipFiles();
-  void SendChipDistQuery();
+  // The chip distribution: its files, today's record and the view.
+  KLineChips& Chips() { return m_chips; }
+  const KLineChips& Chips() const { return m_chips; }
   // The chip query of the shown stock, sent by the owning panel after its
   // chip view got a new range; nothing without a chip view.
-  void SendMFlowCmd() { SendChipDistQuery(); }
-  void OnChipData(const structs::GetChip_ans& ans,
-                  const structs::GetChip_req& req,
-                  const structs::ResultMsg& msg);
-  void OnFileCDNFirstRsp(int ok, const data_wapi_signal::HttpRequestFileCDNFirstRsp& rsp);
-  void UpdateChipView(int bar, int y, bool force);
+  void SendMFlowCmd() { m_chips.SendChipDistQuery(); }
   void OnTimer(int id);
 
   // The history time-sharing dialog: created on first use as a child of
@@ -599,6 +587,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   KLineWebZB m_webZB{m_series, *this};
   // The event marks of the shown stock.
   KLineEventMarks m_marks{m_series, *this};
+  // The chip distribution of the shown stock.
+  KLineChips m_chips{m_series, m_window, *this};
 
  public:
   CKLineChartPanelUI& operator=(const CKLineChartPanelUI&) = delete;
@@ -699,9 +689,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // ---- end of the chart's paint ----
 
   int64_t m_llCirHolderReqId = 0;
-
-  // Chips.
-  ChipDistData m_chipData;
 
  private:
   CKHis_TLineDlg* m_pHisTLineDlg = nullptr;
@@ -819,8 +806,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool CIShown() const { return m_webZB.CIShown(); }
   void OnCIRemoved() { m_webZB.OnCIRemoved(); }
   void RequestWebZBData(const std::wstring& name) { m_webZB.Request(name); }
-  void GetChipFileName(std::wstring* folder, std::wstring* name) const;
-  bool DownloadChipFile(int year);
   // Re-applies the indicator set to the panes (timer 2).
   void ApplyZBSet(int a, int b);
   // Starts the chip query timer once the chart is full and has a paint
@@ -939,6 +924,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The marks' news (IKLineMarksHost).
   void MarksChanged() override;
   void HoverItemsCleared() override { m_nSmHoverShown = -1; }
+  // The chips' price pane (IKLineChipsHost).
+  RECT ChipPriceArea() const override { return GetMainPaneRect(); }
+  double ChipPriceAt(int y) override { return YToPrice(y); }
   // Places the window after a page of |period| was merged.
   void DisposeHisData(int period, bool history);
 };

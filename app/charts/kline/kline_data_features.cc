@@ -26,10 +26,8 @@ void CKLineChartPanelUI::ConnectDataFeatures() {
   m_bDataFeaturesConnected = true;
   m_webZB.Connect();
   auto& common = data_wapi_signal::GetCommonSignals();
-  common.sigHttpRequestFileCDNFirst.connect(this, &CKLineChartPanelUI::OnFileCDNFirstRsp);
   common.sigGetCirHolderChangeZbData.connect(this, &CKLineChartPanelUI::OnCirHolderChangeZbDataRsp);
-  data_center::DataCenterSignals::GetInstance()->getChip.connect(this,
-                                                                 &CKLineChartPanelUI::OnChipData);
+  m_chips.Connect();
   m_marks.Connect();
   EnsureChipTimer();
 }
@@ -49,22 +47,15 @@ void CKLineChartPanelUI::DisconnectDataFeatures() {
     return;
   m_bDataFeaturesConnected = false;
   auto& common = data_wapi_signal::GetCommonSignals();
-  common.sigHttpRequestFileCDNFirst.disconnect(this);
   common.sigGetCirHolderChangeZbData.disconnect(this);
-  data_center::DataCenterSignals::GetInstance()->getChip.disconnect(this);
+  m_chips.Disconnect();
   m_marks.Disconnect();
 }
 
 void CKLineChartPanelUI::OnStockBoundDataFeatures() {
   // What belonged to the previous stock goes with it.
   m_webZB.OnStockBound();
-  m_chipData.Clear();
-  m_chipData.m_bHasLive = false;
-  m_chipData.m_liveRecord.ClearLevels();
-  m_chipData.m_nMarket = static_cast<int16_t>(m_nMarket);
-  m_chipData.m_strCode = m_strCode;
-  m_nChipShowDate = -1;
-  m_mmapChipReq.clear();
+  m_chips.OnStockBound();
   m_marks.OnStockBound();
   if (m_bDataFeaturesConnected && m_nMarket != 0xFFFF && !m_strCode.empty())
     m_webZB.RequestShown();
@@ -80,7 +71,7 @@ class ChartNeighbours : public IKLineNeighbours {
   }
   bool HisTLineDlgVisible() override { return chart_->HisTLineDlgVisible(); }
   void UpdateChipView(int index) override {
-    chart_->UpdateChipView(index, chart_->m_ptMouse.y, false);
+    chart_->Chips().UpdateChipView(index, chart_->m_ptMouse.y, false);
   }
   // The kit's tooltip of the chart control, shown where the mouse rests.
   void ShowTip(const std::wstring& text, int, int) override {

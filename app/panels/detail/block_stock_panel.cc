@@ -263,7 +263,7 @@ void BlockStockPanel::InitKLine() {
     m_pKLine->m_fsChart->nPanelKind = 2;
   m_pKLine->InitZBRegions();
   m_pKLine->SetPeriod(100);
-  m_pKLine->m_pChipView = &m_chipView;
+  m_pKLine->Chips().m_pChipView = &m_chipView;
   if (paint_manager())
     paint_manager()->SendNotify(this, L"setklinefocus", 0, 0, true);
 }
@@ -865,7 +865,7 @@ void BlockStockPanel::SelectDetailsTab(int tab) {
   if (tab == 1 && m_pKLine) {
     const RECT pane = m_pKLine->GetMainPaneRect();
     m_chipView.SetPriceArea(pane.top, pane.bottom);
-    m_pKLine->SendChipDistQuery();
+    m_pKLine->Chips().SendChipDistQuery();
   }
 }
 

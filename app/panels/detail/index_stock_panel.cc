@@ -147,7 +147,7 @@ void IndexStockPanel::InitKLine() {
       static_cast<DuiLib::CContainerUI*>(Find(L"idx_fs_box")), 3);
   kline_->InitZBRegions();
   kline_->SetPeriod(100);
-  kline_->m_pChipView = &chip_view_;
+  kline_->Chips().m_pChipView = &chip_view_;
 }
 
 // ---- Binding ----

@@ -469,7 +469,7 @@ void SingleStockPanel::SelectDetailsTab(int page) {
       lists_->RequestStockHolderList();
   } else if (page == 1) {
     if (kline_) {
-      kline_->UpdateChipView(kline_->m_nShowEnd, 0, true);
+      kline_->Chips().UpdateChipView(kline_->Window().nShowEnd, 0, true);
       const RECT main = kline_->GetMainPaneRect();
       chip_view_.SetPriceArea(main.top, main.bottom);
       // The chip query goes out once for each new range: another stock or

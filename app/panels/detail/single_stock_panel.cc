@@ -242,7 +242,7 @@ void SingleStockPanel::InitKLine() {
   kline_->SetPeriod(100);
   // The chart chooses the chip record and the cursor's level; the page
   // paints it beside the chart.
-  kline_->m_pChipView = &chip_view_;
+  kline_->Chips().m_pChipView = &chip_view_;
   ApplyUserKMarks();
   if (paint_manager())
     paint_manager()->SendNotify(this, L"setklinefocus", 0, 0, true);

@@ -400,7 +400,7 @@ TEST_F(KLineDataE2ETest, ChipYearWalkLoadsLocalYearsAndRefetchesBadOnes) {
   ASSERT_NE(nullptr, req);
   services_.EmitKLine(*req, MakeDays(20231215, 1900, 10, 3));
   ChipDistView view;
-  chart.m_pChipView = &view;
+  chart.Chips().m_pChipView = &view;
   const std::string name = "cost_100600000.dat";
   const fs::path folder = fs::path(UserDir()) / "work" / "chip";
   // 2020 is a good local year, 2021 a broken one.
@@ -414,10 +414,10 @@ TEST_F(KLineDataE2ETest, ChipYearWalkLoadsLocalYearsAndRefetchesBadOnes) {
   while (chart.Data().Series().GetShowItemKey(first) / 10000 < 20190601)
     ++first;
   chart.Window().nShowBegin = first;
-  chart.m_chipData.m_nEarliestLoadedDate = kChipNothingLoaded;
-  chart.LoadChipFiles();
-  EXPECT_EQ(4u, chart.m_mmapChipReq.size());  // 2023, 2022, 2021 (broken) and 2019
-  ASSERT_TRUE(loops_.RunUntil([&] { return chart.m_mmapChipReq.empty(); }));
+  chart.Chips().m_chipData.m_nEarliestLoadedDate = kChipNothingLoaded;
+  chart.Chips().LoadChipFiles();
+  EXPECT_EQ(4u, chart.Chips().m_mmapChipReq.size());  // 2023, 2022, 2021 (broken) and 2019
+  ASSERT_TRUE(loops_.RunUntil([&] { return chart.Chips().m_mmapChipReq.empty(); }));
   const auto gets = [&](int year) {
     return Gets("/tdata/cost_dist/" + std::to_string(year) + "/" + name + ".gz");
   };
@@ -426,18 +426,18 @@ TEST_F(KLineDataE2ETest, ChipYearWalkLoadsLocalYearsAndRefetchesBadOnes) {
   EXPECT_EQ(0, gets(2020));
   EXPECT_EQ(0, gets(2018));
   // 2 records of each fetched year and 3 of the local 2020.
-  EXPECT_EQ(2u * 4 + 3, chart.m_chipData.m_mapRecords.size());
+  EXPECT_EQ(2u * 4 + 3, chart.Chips().m_chipData.m_mapRecords.size());
   EXPECT_EQ(MakeChipFile(2021, 2, 5), ReadFile(folder / ("2021_" + name)));
   // Scrolling back into 2017 handles 2018 and 2017 only.
   while (chart.Data().Series().GetShowItemKey(first) / 10000 > 20170301)
     --first;
   chart.Window().nShowBegin = first;
-  chart.LoadChipFiles();
-  ASSERT_TRUE(loops_.RunUntil([&] { return chart.m_mmapChipReq.empty(); }));
+  chart.Chips().LoadChipFiles();
+  ASSERT_TRUE(loops_.RunUntil([&] { return chart.Chips().m_mmapChipReq.empty(); }));
   EXPECT_EQ(1, gets(2018));
   EXPECT_EQ(1, gets(2017));
   EXPECT_EQ(1, gets(2023));
-  EXPECT_EQ(2u * 6 + 3, chart.m_chipData.m_mapRecords.size());
+  EXPECT_EQ(2u * 6 + 3, chart.Chips().m_chipData.m_mapRecords.size());
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(folder))
     left.push_back(e.path().filename().string());
@@ -450,9 +450,10 @@ TEST_F(KLineDataE2ETest, ChipViewPicksTheRecordAndTheNearestLevel) {
   FullChart(&chart, 1, L"600000");
   services_.EmitKLine(*services_.Last("kline"), MakeDays(20231215, 200, 10, 3));
   ChipDistView view;
-  chart.m_pChipView = &view;
-  ASSERT_EQ(ChipFileError::kNone, chart.m_chipData.LoadBytes(MakeChipFile(2023, 0, 0) +
-                                                             testing::MakeChipRecord(20231215, 5)));
+  chart.Chips().m_pChipView = &view;
+  ASSERT_EQ(ChipFileError::kNone,
+            chart.Chips().m_chipData.LoadBytes(MakeChipFile(2023, 0, 0) +
+                                               testing::MakeChipRecord(20231215, 5)));
   int bar = chart.Window().nShowEnd;
   while (bar > 0 && chart.Data().Series().GetShowItemKey(bar) / 10000 > 20231215)
     --bar;
@@ -466,7 +467,7 @@ TEST_F(KLineDataE2ETest, ChipViewPicksTheRecordAndTheNearestLevel) {
   for (const Case& c : {Case{100.0, 9.04}, Case{0.5, 9.0}, Case{9.021, 9.02}}) {
     SCOPED_TRACE(c.price);
     const int y = chart.PriceToY(c.price);
-    chart.UpdateChipView(bar, y, false);
+    chart.Chips().UpdateChipView(bar, y, false);
     ASSERT_NE(nullptr, view.m_pRecord);
     EXPECT_EQ(20231215u, view.m_pRecord->nDate);
     if (chart.YToPrice(y) > 0 && chart.YToPrice(y) < 1e9) {
@@ -474,7 +475,7 @@ TEST_F(KLineDataE2ETest, ChipViewPicksTheRecordAndTheNearestLevel) {
     }
   }
   // A bar date without a record shows nothing new.
-  chart.UpdateChipView(bar - 1, 0, false);
+  chart.Chips().UpdateChipView(bar - 1, 0, false);
   EXPECT_EQ(20231215u, view.m_pRecord->nDate);
 }
 

@@ -214,17 +214,17 @@ TEST_F(KLineMarkClickTest, ChipTimerQueriesWhileTheViewShowsToday) {
   DuiLib::CControlUI owner;
   chart_.OnTimer(1);
   EXPECT_EQ(0, services_.Count("chip"));  // no chip view
-  chart_.m_pChipView = &view;
+  chart_.Chips().m_pChipView = &view;
   view.m_pOwner = &owner;
   chart_.OnTimer(1);
   EXPECT_EQ(1, services_.Count("chip"));
-  chart_.m_nChipShowDate = 20200101;  // the view shows a past day
+  chart_.Chips().m_nChipShowDate = 20200101;  // the view shows a past day
   chart_.OnTimer(1);
   EXPECT_EQ(1, services_.Count("chip"));
-  chart_.m_nChipShowDate = services_.current_minute.dwTradeDate;
+  chart_.Chips().m_nChipShowDate = services_.current_minute.dwTradeDate;
   chart_.OnTimer(1);
   EXPECT_EQ(2, services_.Count("chip"));
-  chart_.m_pChipView = nullptr;
+  chart_.Chips().m_pChipView = nullptr;
 }
 
 }  // namespace
