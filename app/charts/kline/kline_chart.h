@@ -180,6 +180,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
   bool m_bRegisted = false;
   IKLineCommandSink* m_pCommandSink = nullptr;
+  // The embedded time-sharing chart (below); the watchlist keys' switch;
+  // the indicator panes (owned).
+  fsline::CFSLineChartPanelUI* m_fsChart = nullptr;
+  bool m_bZxgShortcut = false;
+  ZBRegionMgr* m_pZBRegionMgr = nullptr;
 
  public:
   struct RightMenuItem {
@@ -203,9 +208,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   POINT m_ptRightDragStart{kNoneIndex, kNoneIndex};
   bool m_bSelection = false;
   int m_nGapMode = 0;
-  // When set, Insert and Delete add the shown stock to the watchlist or
-  // remove it while the chart holds the focus.
-  bool m_bZxgShortcut = false;
   DuiLib::CMenuWnd* m_pRightMenu = nullptr;
 
   bool m_bRedrawAll = true;
@@ -214,7 +216,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   RECT m_rcDateAxis{0, 0, 0, 0};    // the date axis strip
   RECT m_rcDateLabels{0, 0, 0, 0};  // the date strip less the scale margins
   std::map<std::wstring, ZBStayRecord> m_mapZBStay;
-  ZBRegionMgr* m_pZBRegionMgr = nullptr;  // Owned.
   std::vector<PaneScale> m_vecPaneScale;  // per pane: step, grid, candle range
   std::vector<PaneAxis> m_vecPaneAxes;
   // Mark switches in the order lhxw, lhxj, smbd, nsmbd, gmbd, ggbd, dzjy,
@@ -251,7 +252,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // control shown instead of the bars for the periods 100 and 101, which
   // takes the chart's window messages, stock and connection there; this
   // chart owns its period. The container deletes it. ---
-  fsline::CFSLineChartPanelUI* m_fsChart = nullptr;
+  // (m_fsChart, with the chart's own state above.)
   // The label window while it is open.
   CKLineLabelSelectWnd* m_pLabelWnd = nullptr;
   // --- end of the indicator controls ---
@@ -308,6 +309,16 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   static int32_t OverlayKey(int market, const std::string& code) {
     return KLineSeries::OverlayKey(market, code);
   }
+
+  // The shown period, the indicator panes (null before the chart made
+  // them) and the embedded time-sharing chart (null before DoInit).
+  int Period() const { return m_nPeriod; }
+  ZBRegionMgr* ZBPanes() const { return m_pZBRegionMgr; }
+  fsline::CFSLineChartPanelUI* FsChart() const { return m_fsChart; }
+  // When on, Insert and Delete add the shown stock to the watchlist or
+  // remove it while the chart holds the focus.
+  void SetWatchlistKeys(bool on) { m_bZxgShortcut = on; }
+  bool WatchlistKeys() const { return m_bZxgShortcut; }
 
   // The data part: requests, answers, bars.
   KLineData& Data() { return m_data; }
@@ -600,7 +611,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
  public:
   int m_nSelBegin = kNoneIndex, m_nSelEnd = kNoneIndex;
-  bool& watchlistKeysEnabled = m_bZxgShortcut;  // The name the watchlist pages use.
+
  private:
   PeriodTabStrip m_periodStrip;
 
@@ -623,7 +634,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   uint8_t& m_nPriceDecimal = m_series.m_nPriceDecimal;
   uint8_t& m_nPriceDecimal2 = m_series.m_nPriceDecimal2;
   int32_t& m_nChartMode = m_series.m_nChartMode;  // 0 full, 1 compact
-  int32_t& m_nPeriod = m_series.m_nPeriod;
   int32_t& m_nQXType = m_series.m_nQXType;
   QXList& m_vecQXData = m_series.m_vecQXData;
   std::unordered_map<int32_t, KLStruct::CycleData>& m_mapCycleData = m_series.m_mapCycleData;
@@ -643,11 +653,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::map<int32_t, KLStruct::OverlayStock>& m_mapOverlay = m_series.m_mapOverlay;
   std::map<int32_t, KLStruct::OverlayStock>& m_mapOverlaySaved = m_series.m_mapOverlaySaved;
   std::deque<int32_t>& m_dequeOverlaySlot = m_series.m_dequeOverlaySlot;
-  int32_t& m_nShowBegin = m_window.nShowBegin;
-  int32_t& m_nShowEnd = m_window.nShowEnd;
 
  private:
   int32_t& m_nCursorIndex = m_window.nCursorIndex;
+  int32_t& m_nPeriod = m_series.m_nPeriod;
+  int32_t& m_nShowBegin = m_window.nShowBegin;
+  int32_t& m_nShowEnd = m_window.nShowEnd;
 
  public:
   // Header buttons.

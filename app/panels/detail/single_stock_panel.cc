@@ -614,7 +614,7 @@ void SingleStockPanel::SelectOption(const wchar_t* name) {
 
 void SingleStockPanel::LogViewKind() const {
   fw::log::LogInfo(L"[SingleStockPanel] view kind[%d] period[%d] code[%s].", view_kind_,
-                   kline_ ? kline_->m_nPeriod : -1, m_strCode.c_str());
+                   kline_ ? kline_->Period() : -1, m_strCode.c_str());
 }
 
 void SingleStockPanel::SelectViewKind(int16_t kind) {
@@ -797,6 +797,6 @@ bool SingleStockPanel::OnBack() {
   DuiLib::CControlUI* info = Find(L"stockInfoContainer");
   if (!kline_ || !((trade && trade->IsVisible()) || (info && info->IsVisible())))
     return false;
-  OnChartPeriodChanged(kline_->m_nPeriod);
+  OnChartPeriodChanged(kline_->Period());
   return true;
 }

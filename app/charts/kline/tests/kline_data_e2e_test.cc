@@ -202,9 +202,9 @@ const ::testing::Environment* const g_server =
 // Shows |names| on the chart's panes, one sub-pane each (instances without
 // a formula behind them: the web indicators are looked up by name only).
 void ShowIndicators(CKLineChartPanelUI* chart, const std::vector<std::wstring>& names) {
-  if (chart->m_pZBRegionMgr == nullptr)
+  if (chart->ZBPanes() == nullptr)
     chart->InitZB();
-  ZBRegionMgr* panes = chart->m_pZBRegionMgr;
+  ZBRegionMgr* panes = chart->ZBPanes();
   while (panes->region_count() > 1)
     panes->DeleteRegion(panes->region_count() - 1);
   if (panes->region_count() == 1)
