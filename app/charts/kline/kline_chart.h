@@ -180,9 +180,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
   bool m_bRegisted = false;
   IKLineCommandSink* m_pCommandSink = nullptr;
-  // The embedded time-sharing chart (below); the watchlist keys' switch;
-  // the indicator panes (owned).
+  // The embedded time-sharing chart (kline_fs_embed.cc): a child control
+  // shown instead of the bars for the periods 100 and 101, which takes the
+  // chart's window messages, stock and connection there; this chart owns
+  // its period. The container deletes it.
   fsline::CFSLineChartPanelUI* m_fsChart = nullptr;
+  // The watchlist keys' switch; the indicator panes (owned).
   bool m_bZxgShortcut = false;
   ZBRegionMgr* m_pZBRegionMgr = nullptr;
 
@@ -248,11 +251,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // with its window).
   HWND m_hPaneMenu = nullptr;
 
-  // --- The embedded time-sharing chart (kline_fs_embed.cc): a child
-  // control shown instead of the bars for the periods 100 and 101, which
-  // takes the chart's window messages, stock and connection there; this
-  // chart owns its period. The container deletes it. ---
-  // (m_fsChart, with the chart's own state above.)
   // The label window while it is open.
   CKLineLabelSelectWnd* m_pLabelWnd = nullptr;
   // --- end of the indicator controls ---
