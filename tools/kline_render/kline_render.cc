@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
   for (std::string name; std::getline(list, name, ',');)
     names.push_back(sysapi::Utf8ToWide(name));
   for (size_t i = 0; i < names.size(); ++i) {
-    ZBRegionMgr* mgr = chart->m_pZBRegionMgr;
+    ZBRegionMgr* mgr = chart->ZBPanes();
     if (i < 2 && mgr && static_cast<int>(i) < mgr->region_count()) {
       if (mgr->GetRegionZBNames(static_cast<int>(i)) != names[i])
         chart->SetZBByName(static_cast<int>(i), names[i]);
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kline_render: cannot write %s\n", png.c_str());
     return 1;
   }
-  const int pane_count = chart->m_pZBRegionMgr ? chart->m_pZBRegionMgr->region_count() : 0;
+  const int pane_count = chart->ZBPanes() ? chart->ZBPanes()->region_count() : 0;
   std::printf(
       "kline_render: wrote %s (%d bars shown %d..%d, %d panes, %zu overlays)\n", png.c_str(),
       static_cast<int>(

@@ -162,8 +162,7 @@ void CKLineChartPanelUI::SetStock(int market,
   if (m_nMarket != 0xFFFF)
     OnDisConnect();
   ClearStockData();
-  m_strChipQueryCode.clear();
-  m_nChipQueryMarket = -1;
+  m_chips.ForgetQuery();
   const bool known = m_data.Bind(market, code);
   SwitchDrawStock();
   m_bStockRefused = false;
@@ -265,7 +264,7 @@ void CKLineChartPanelUI::OnNetStatusChangedCb(const structs::NetStatus& status) 
       return;
     OnDisConnect();
     m_data.OverlayHQUnReq();
-    CancelCIRefSubscription();
+    m_webZB.CancelCIRefSubscription();
   }
 }
 
@@ -457,7 +456,7 @@ void CKLineChartPanelUI::ResetCurShowData(bool inputZB) {
     ResetMainPaneGeometry();
   }
   m_bIntervalDirty = true;
-  LoadChipFiles();
+  m_chips.LoadChipFiles();
   m_bRedrawAll = true;
   Invalidate();
 }

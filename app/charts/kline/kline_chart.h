@@ -28,9 +28,11 @@
 #include "app/charts/kline/chip_dist_data.h"
 #include "app/charts/kline/kline_cache.h"
 #include "app/charts/kline/kline_calc.h"
+#include "app/charts/kline/kline_chips.h"
 #include "app/charts/kline/kline_controls.h"
 #include "app/charts/kline/kline_data.h"
 #include "app/charts/kline/kline_data_features.h"
+#include "app/charts/kline/kline_event_marks.h"
 #include "app/charts/kline/kline_input.h"
 #include "app/charts/kline/kline_interaction.h"
 #include "app/charts/kline/kline_marks.h"
@@ -39,6 +41,7 @@
 #include "app/charts/kline/kline_period_strip.h"
 #include "app/charts/kline/kline_series.h"
 #include "app/charts/kline/kline_types.h"
+#include "app/charts/kline/kline_web_zb.h"
 #include "app/charts/kline/kline_window.h"
 #include "app/charts/timesharing/fs_line_chart.h"
 #include "app/grid/mf_button.h"
@@ -101,7 +104,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public fsline::IFsOwnerKLine,
                            private IKLineDataListener,
                            private IKLinePaintHost,
-                           private IKLineInputHost {
+                           private IKLineInputHost,
+                           private IKLineWebZBHost,
+                           private IKLineMarksHost,
+                           private IKLineChipsHost {
   // The chart's own state of its input, menus, marks, web indicators and
   // chips that nothing outside the chart reads (the parts and the state
   // that others use follow the public interface).
@@ -153,23 +159,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Set while the container's pass paints the children over the chart.
   bool painting_children_ = false;
   int m_nSmHoverShown = -1;  // index into m_vecSmHoverItems, -1 none
-  int32_t m_nCIRefSecurityId = 0;
-  int32_t m_nCIRefHqReqId = 0;
-  bool m_bCIRefSubscribed = false;
-  bool m_bCIMarket8 = false;
-  // The security of each real-time request in flight (its replies carry
-  // none).
-  std::map<int64_t, int32_t> m_mapRtZbSecurity;
-  std::wstring m_strChipUrlBase;
-  int32_t m_nChipCurrentYear = 0;
   bool m_bChipTimerOn = false;
-  // The stock of the last chip query since the shown stock changed (the
-  // quote server's chip answer names no stock: it is taken for the stock
-  // asked for, and only while that stock is shown).
-  std::string m_strChipQueryCode;
-  int32_t m_nChipQueryMarket = -1;
   bool m_bDataFeaturesConnected = false;
-  IKLineMarkFrames* m_pMarkFrames = nullptr;
   // Money-flow indicator → its default graph style; style → caption.
   std::map<std::wstring, int> m_mapMFDefaultGraph;
   std::map<int, std::wstring> m_mapMFGraphCaption;
@@ -189,6 +180,14 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
   bool m_bRegisted = false;
   IKLineCommandSink* m_pCommandSink = nullptr;
+  // The embedded time-sharing chart (kline_fs_embed.cc): a child control
+  // shown instead of the bars for the periods 100 and 101, which takes the
+  // chart's window messages, stock and connection there; this chart owns
+  // its period. The container deletes it.
+  fsline::CFSLineChartPanelUI* m_fsChart = nullptr;
+  // The watchlist keys' switch; the indicator panes (owned).
+  bool m_bZxgShortcut = false;
+  ZBRegionMgr* m_pZBRegionMgr = nullptr;
 
  public:
   struct RightMenuItem {
@@ -212,9 +211,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   POINT m_ptRightDragStart{kNoneIndex, kNoneIndex};
   bool m_bSelection = false;
   int m_nGapMode = 0;
-  // When set, Insert and Delete add the shown stock to the watchlist or
-  // remove it while the chart holds the focus.
-  bool m_bZxgShortcut = false;
   DuiLib::CMenuWnd* m_pRightMenu = nullptr;
 
   bool m_bRedrawAll = true;
@@ -223,7 +219,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   RECT m_rcDateAxis{0, 0, 0, 0};    // the date axis strip
   RECT m_rcDateLabels{0, 0, 0, 0};  // the date strip less the scale margins
   std::map<std::wstring, ZBStayRecord> m_mapZBStay;
-  ZBRegionMgr* m_pZBRegionMgr = nullptr;  // Owned.
   std::vector<PaneScale> m_vecPaneScale;  // per pane: step, grid, candle range
   std::vector<PaneAxis> m_vecPaneAxes;
   // Mark switches in the order lhxw, lhxj, smbd, nsmbd, gmbd, ggbd, dzjy,
@@ -247,20 +242,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // --- Event marks, web indicators and chips (the chart's data features) ---
   // kline_marks_chart.cc, kline_web_zb.cc, kline_chip.cc.
 
-  // The shown stock's marks, copied from the process-wide tables (A shares
-  // only) with the rectangles this chart drew them at.
-  LhbMarkMap m_mapLhbMarks;
-  ExecMarkMap m_mapExecMarks;
-  PairMarkMap m_mapPublicFundMarks;
-  PairMarkMap m_mapBlockTradeMarks;
-  std::map<int32_t, std::vector<ReportMark>> m_mapResearchMarks;
-  std::map<int32_t, PrivateFundMark> m_mapPrivateFundMarks;
-  int64_t m_llSmChangeSecurityId = 0;
-  // Private-fund hover items (filled with the private-fund marks).
-  std::vector<SmHoverItem> m_vecSmHoverItems;
-  ChipDistView* m_pChipView = nullptr;
-  int32_t m_nChipShowDate = -1;
-  std::multimap<int64_t, int32_t> m_mmapChipReq;  // request id -> year
   // The pane of the last clicked header button; INT_MAX when none.
   int32_t m_nClickedPane = INT_MAX;
   DuiLib::CContainerUI* m_pKLineZBTab = nullptr;
@@ -270,11 +251,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // with its window).
   HWND m_hPaneMenu = nullptr;
 
-  // --- The embedded time-sharing chart (kline_fs_embed.cc): a child
-  // control shown instead of the bars for the periods 100 and 101, which
-  // takes the chart's window messages, stock and connection there; this
-  // chart owns its period. The container deletes it. ---
-  fsline::CFSLineChartPanelUI* m_fsChart = nullptr;
   // The label window while it is open.
   CKLineLabelSelectWnd* m_pLabelWnd = nullptr;
   // --- end of the indicator controls ---
@@ -331,6 +307,16 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   static int32_t OverlayKey(int market, const std::string& code) {
     return KLineSeries::OverlayKey(market, code);
   }
+
+  // The shown period, the indicator panes (null before the chart made
+  // them) and the embedded time-sharing chart (null before DoInit).
+  int Period() const { return m_nPeriod; }
+  ZBRegionMgr* ZBPanes() const { return m_pZBRegionMgr; }
+  fsline::CFSLineChartPanelUI* FsChart() const { return m_fsChart; }
+  // When on, Insert and Delete add the shown stock to the watchlist or
+  // remove it while the chart holds the focus.
+  void SetWatchlistKeys(bool on) { m_bZxgShortcut = on; }
+  bool WatchlistKeys() const { return m_bZxgShortcut; }
 
   // The data part: requests, answers, bars.
   KLineData& Data() { return m_data; }
@@ -477,18 +463,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int GetFirstRightBtnPosX(int pane) const;
   static std::wstring FormatValueWithUnit(float value);
 
-  void RequestLhbDateFileMd5();
-  void ParseLhbDateFile();
-  void ParseManagerDateFile();
-  void ParsePublicOfferingDateFile();
-  void ParseBlockTradeDateFile();
-  // The shown stock's entries from the shared table of |kind|.
-  void TakeSharedMarks(int kind);
-  void OnSmChangeDateRsp(int ok, const data_wapi_signal::GetSmChangeDateRsp& rsp);
-  void OnKLineMarkDateRsp(int ok, const data_wapi_signal::GetKLineMarkDateRsp& rsp);
+  // The event marks of the shown stock: the tables' entries, the per-stock
+  // lists, the dragon-tiger details.
+  KLineEventMarks& Marks() { return m_marks; }
+  const KLineEventMarks& Marks() const { return m_marks; }
+  // The bars of |dates| drawn in |colour| (0xRRGGBB).
   void SetHighlightDates(int32_t colour, const std::vector<int32_t>& dates);
-  void OnLhbLastestOnListStockInfoRsp(int ok,
-                                      const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp);
   // Clicks on the marks at |pt| (day period, full chart); true when a mark
   // took the click.
   bool OnMarkClick(POINT pt);
@@ -497,23 +477,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Shows the private-fund hover frame for the item at |pt|, or hides it
   // when the mouse left the item shown.
   void UpdateSmHover(POINT pt);
-  void SetMarkFrames(IKLineMarkFrames* frames) { m_pMarkFrames = frames; }
-  // The block-trade mark listener: (0, numeric code, mark id).
-  std::function<void(int, int, int)> m_fnMarkClickListener;
-  void RequestShownWebZBData();
-  void RequestWebZBData(const std::wstring& name);
-  void OnZbDataForeignHoldRsp(int ok, const data_wapi_signal::GetZbDataForeignHoldRsp& rsp);
-  void OnZbDataMarginDeltaRsp(int ok, const data_wapi_signal::GetZbDataMarginDeltaRsp& rsp);
-  void OnZbDataShxRsp(int ok, const data_wapi_signal::GetZbDataShxRsp& rsp);
-  void OnZbDataHcswRsp(int ok, const data_wapi_signal::GetZbDataHcswRsp& rsp);
-  void OnZbDataLtmxGzzzRsp(int ok, const data_wapi_signal::GetZbDataLtmxGzzzRsp& rsp);
-  void OnLtmxZbDataRealTimeGzzzRsp(int ok,
-                                   const data_wapi_signal::GetLtmxZbDataRealTimeGzzzRsp& rsp);
-  void OnZbDataLtmxQsqbRsp(int ok, const data_wapi_signal::GetZbDataLtmxQsqbRsp& rsp);
-  void OnLtmxZbDataRealTimeQsqbRsp(int ok,
-                                   const data_wapi_signal::GetLtmxZbDataRealTimeQsqbRsp& rsp);
-  void OnZbDataGztdRsp(int ok, const data_wapi_signal::GetZbDataGztdRsp& rsp);
-  void OnZbDataCIRsp(int ok, const data_wapi_signal::GetZbDataCIRsp& rsp);
+  void SetMarkFrames(IKLineMarkFrames* frames) { m_marks.SetMarkFrames(frames); }
+  // The web indicators: their requests, replies and the CI reference.
+  KLineWebZB& WebZB() { return m_webZB; }
   // The private-fund pop-up chose |holder| (a fund of the change detail,
   // GetSmChangeDetail): asks for its change series in the shown stock and
   // draws its holding spans once the series is in.
@@ -534,22 +500,15 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Rebuilds m_vecPrivateFundSpans from the holder-change records when the
   // shown range, the holder or the stock changed.
   void BuildPrivateFundSpans();
-  // The CI indicator left the panes.
-  void OnCIRemoved();
   // The pane showing the indicator |name|, or -1.
   int FindShownZB(const std::wstring& name) const;
-  bool TakeRealTimeReply(int ok, int64_t id, int64_t wanted);
-  int32_t ShownSecurityId() const;
-  void LoadChipFiles();
-  void SendChipDistQuery();
+  int32_t ShownSecurityId() const { return m_webZB.ShownSecurityId(); }
+  // The chip distribution: its files, today's record and the view.
+  KLineChips& Chips() { return m_chips; }
+  const KLineChips& Chips() const { return m_chips; }
   // The chip query of the shown stock, sent by the owning panel after its
   // chip view got a new range; nothing without a chip view.
-  void SendMFlowCmd() { SendChipDistQuery(); }
-  void OnChipData(const structs::GetChip_ans& ans,
-                  const structs::GetChip_req& req,
-                  const structs::ResultMsg& msg);
-  void OnFileCDNFirstRsp(int ok, const data_wapi_signal::HttpRequestFileCDNFirstRsp& rsp);
-  void UpdateChipView(int bar, int y, bool force);
+  void SendMFlowCmd() { m_chips.SendChipDistQuery(); }
   void OnTimer(int id);
 
   // The history time-sharing dialog: created on first use as a child of
@@ -633,6 +592,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   KLinePainter m_painter{m_data, m_window, *this};
   // The keyboard's cursor, zoom and scrolling over the display window.
   KLineInput m_input{m_data, m_window, *this};
+  // The web indicators' series of the shown stock.
+  KLineWebZB m_webZB{m_series, *this};
+  // The event marks of the shown stock.
+  KLineEventMarks m_marks{m_series, *this};
+  // The chip distribution of the shown stock.
+  KLineChips m_chips{m_series, m_window, *this};
 
  public:
   CKLineChartPanelUI& operator=(const CKLineChartPanelUI&) = delete;
@@ -644,7 +609,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
  public:
   int m_nSelBegin = kNoneIndex, m_nSelEnd = kNoneIndex;
-  bool& watchlistKeysEnabled = m_bZxgShortcut;  // The name the watchlist pages use.
+
  private:
   PeriodTabStrip m_periodStrip;
 
@@ -667,7 +632,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   uint8_t& m_nPriceDecimal = m_series.m_nPriceDecimal;
   uint8_t& m_nPriceDecimal2 = m_series.m_nPriceDecimal2;
   int32_t& m_nChartMode = m_series.m_nChartMode;  // 0 full, 1 compact
-  int32_t& m_nPeriod = m_series.m_nPeriod;
   int32_t& m_nQXType = m_series.m_nQXType;
   QXList& m_vecQXData = m_series.m_vecQXData;
   std::unordered_map<int32_t, KLStruct::CycleData>& m_mapCycleData = m_series.m_mapCycleData;
@@ -687,11 +651,12 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::map<int32_t, KLStruct::OverlayStock>& m_mapOverlay = m_series.m_mapOverlay;
   std::map<int32_t, KLStruct::OverlayStock>& m_mapOverlaySaved = m_series.m_mapOverlaySaved;
   std::deque<int32_t>& m_dequeOverlaySlot = m_series.m_dequeOverlaySlot;
-  int32_t& m_nShowBegin = m_window.nShowBegin;
-  int32_t& m_nShowEnd = m_window.nShowEnd;
 
  private:
   int32_t& m_nCursorIndex = m_window.nCursorIndex;
+  int32_t& m_nPeriod = m_series.m_nPeriod;
+  int32_t& m_nShowBegin = m_window.nShowBegin;
+  int32_t& m_nShowEnd = m_window.nShowEnd;
 
  public:
   // Header buttons.
@@ -732,16 +697,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
   // ---- end of the chart's paint ----
 
-  int64_t m_llLhbInfoReqId = 0, m_llSmChangeReqId = 0, m_llResearchReqId = 0;
-
-  // Web indicator data.
-  int64_t m_llZbReqForeignHold = 0, m_llZbReqMarginDelta = 0, m_llZbReqShx = 0;
-  int64_t m_llZbReqHcsw40 = 0, m_llZbReqHcsw41 = 0;
-  int64_t m_llZbReqLtmxGzzz = 0, m_llZbReqRtGzzz = 0, m_llZbReqLtmxQsqb = 0, m_llZbReqRtQsqb = 0;
-  int64_t m_llZbReqGztd = 0, m_llZbReqCI = 0, m_llCirHolderReqId = 0;
-
-  // Chips.
-  ChipDistData m_chipData;
+  int64_t m_llCirHolderReqId = 0;
 
  private:
   CKHis_TLineDlg* m_pHisTLineDlg = nullptr;
@@ -854,22 +810,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void PaintBodyInto(HDC hdc);
   int PaneOfY(int y) const;
   int PaneDecimals(int index, bool compact_rule, int price_decimals) const;
-  void RequestManagerDateFileMd5();
-  void RequestPublicOfferingDateFileMd5();
-  void RequestBlockTradeDateFileMd5();
-  void RequestSmChangeDate(uint16_t market, const std::wstring& code);
-  void RequestKLineMarkDate(uint16_t market, const std::wstring& code);
-  void RequestLhbOnListInfo(int32_t date);
-  void ShowLongHuBangFrame(const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp);
   void RefreshMarks(bool activation);
-  // Cancels the CI reference security's quote registration when one is
-  // held (stock change, CI removal, disconnect, destruction, next CI reply).
-  void CancelCIRefSubscription();
-  // Whether a pane shows the CI indicator.
-  bool CIShown() const;
-  int64_t RequestLtmxRealTime(bool gzzz, int32_t security_id);
-  void GetChipFileName(std::wstring* folder, std::wstring* name) const;
-  bool DownloadChipFile(int year);
+  // The web indicators' calls of the panes.
+  bool CIShown() const { return m_webZB.CIShown(); }
+  void OnCIRemoved() { m_webZB.OnCIRemoved(); }
+  void RequestWebZBData(const std::wstring& name) { m_webZB.Request(name); }
   // Re-applies the indicator set to the panes (timer 2).
   void ApplyZBSet(int a, int b);
   // Starts the chip query timer once the chart is full and has a paint
@@ -982,6 +927,15 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void RequestOlderBars(KLStruct::EHisDataType reason) override { KLineDataReq(reason, false); }
   void ViewMoved() override { ResetCurShowData(false); }
   void Repaint() override { Invalidate(); }
+  // The web indicators' panes (IKLineWebZBHost).
+  int WebZBPane(const std::wstring& name) const override { return FindShownZB(name); }
+  void WebZBStored() override { ResetCurShowData(true); }
+  // The marks' news (IKLineMarksHost).
+  void MarksChanged() override;
+  void HoverItemsCleared() override { m_nSmHoverShown = -1; }
+  // The chips' price pane (IKLineChipsHost).
+  RECT ChipPriceArea() const override { return GetMainPaneRect(); }
+  double ChipPriceAt(int y) override { return YToPrice(y); }
   // Places the window after a page of |period| was merged.
   void DisposeHisData(int period, bool history);
 };

@@ -6,12 +6,16 @@
 #include <cmath>
 
 #include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_chips.h"
+#include "app/charts/kline/kline_series.h"
+#include "app/charts/kline/kline_window.h"
 #include "app/quote_access/quote_access.h"
 #include "app/store/cache_file.h"
 #include "app/webapi/data_wapi.h"
 #include "base/log.h"
 #include "base/miscutil_system.h"
 #include "base/not_available.h"
+#include "datacenter/data_center_signals.h"
 #include "datacenter/stock_hq_record.h"
 #include "platform/duikit/control_ui.h"
 #include "platform/duikit/paint_manager_ui.h"
@@ -44,19 +48,62 @@ int ChipDistView::SetPriceArea(int top, int bottom) {
   return 1;
 }
 
-void CKLineChartPanelUI::GetChipFileName(std::wstring* folder, std::wstring* name) const {
-  const wchar_t* prefix = m_nMarket == 0   ? L"200"
-                          : m_nMarket == 1 ? L"100"
-                          : m_nMarket == 8 ? L"800"
-                                           : L"000";
-  *folder = miscutil::GetAppDataDir() + L"work/chip/";
-  *name = L"cost_" + std::wstring(prefix) + m_strCode + L".dat";
+KLineChips::KLineChips(const KLineSeries& series, const KLineWindow& window, IKLineChipsHost& host)
+    : series_(series), window_(window), host_(host) {}
+
+KLineChips::~KLineChips() = default;
+
+void KLineChips::Connect() {
+  if (connected_)
+    return;
+  connected_ = true;
+  data_wapi_signal::GetCommonSignals().sigHttpRequestFileCDNFirst.connect(
+      this, &KLineChips::OnFileCDNFirstRsp);
+  data_center::DataCenterSignals::GetInstance()->getChip.connect(this, &KLineChips::OnChipData);
 }
 
-void CKLineChartPanelUI::LoadChipFiles() {
+void KLineChips::Disconnect() {
+  if (!connected_)
+    return;
+  connected_ = false;
+  data_wapi_signal::GetCommonSignals().sigHttpRequestFileCDNFirst.disconnect(this);
+  data_center::DataCenterSignals::GetInstance()->getChip.disconnect(this);
+}
+
+void KLineChips::OnStockBound() {
+  m_chipData.Clear();
+  m_chipData.m_bHasLive = false;
+  m_chipData.m_liveRecord.ClearLevels();
+  m_chipData.m_nMarket = static_cast<int16_t>(series_.m_nMarket);
+  m_chipData.m_strCode = series_.m_strCode;
+  m_nChipShowDate = -1;
+  m_mmapChipReq.clear();
+}
+
+void KLineChips::ForgetQuery() {
+  query_code_.clear();
+  query_market_ = -1;
+}
+
+void KLineChips::OnMinute() {
+  if (m_pChipView != nullptr && m_pChipView->m_pOwner != nullptr &&
+      (m_nChipShowDate == -1 || m_nChipShowDate == series_.TodayDate()))
+    SendChipDistQuery();
+}
+
+void KLineChips::GetChipFileName(std::wstring* folder, std::wstring* name) const {
+  const wchar_t* prefix = series_.m_nMarket == 0   ? L"200"
+                          : series_.m_nMarket == 1 ? L"100"
+                          : series_.m_nMarket == 8 ? L"800"
+                                                   : L"000";
+  *folder = miscutil::GetAppDataDir() + L"work/chip/";
+  *name = L"cost_" + std::wstring(prefix) + series_.m_strCode + L".dat";
+}
+
+void KLineChips::LoadChipFiles() {
   if (m_pChipView == nullptr)
     return;
-  const int64_t first_key = GetShowItemKey(m_nShowBegin);
+  const int64_t first_key = series_.GetShowItemKey(window_.nShowBegin);
   if (first_key <= 0 || first_key == INT64_MAX)
     return;
   const int32_t d = static_cast<int32_t>(first_key / 10000);
@@ -65,7 +112,7 @@ void CKLineChartPanelUI::LoadChipFiles() {
   // zero, a download each.
   if (d < kChipFirstDate || d >= m_chipData.m_nEarliestLoadedDate)
     return;
-  const int32_t today_year = TodayDate() / 10000;
+  const int32_t today_year = series_.TodayDate() / 10000;
   const int32_t p = m_chipData.m_nEarliestLoadedDate / 10000;
   m_chipData.m_nEarliestLoadedDate = d;
   std::wstring folder, name;
@@ -84,16 +131,16 @@ void CKLineChartPanelUI::LoadChipFiles() {
   }
 }
 
-bool CKLineChartPanelUI::DownloadChipFile(int year) {
-  if (m_strChipUrlBase.empty())
-    m_strChipUrlBase = kChipUrlBase;
+bool KLineChips::DownloadChipFile(int year) {
+  if (url_base_.empty())
+    url_base_ = kChipUrlBase;
   std::wstring folder, name;
   GetChipFileName(&folder, &name);
   data_center::MakeDirs(folder);
   DataWapi* wapi = DataWapi::GetInstance();
   HttpRequestFileCDNFirstInfo request;
   request.requestId = wapi->AllocTaskId();
-  request.relativePath = m_strChipUrlBase + std::to_wstring(year) + L"/" + name + L".gz";
+  request.relativePath = url_base_ + std::to_wstring(year) + L"/" + name + L".gz";
   request.fileName = std::to_wstring(year) + L"_" + name + L".gz";
   // Downloaded and unpacked under a temporary name; the year's file is
   // replaced only by a download that loads.
@@ -104,9 +151,8 @@ bool CKLineChartPanelUI::DownloadChipFile(int year) {
   return true;
 }
 
-void CKLineChartPanelUI::OnFileCDNFirstRsp(
-    int ok,
-    const data_wapi_signal::HttpRequestFileCDNFirstRsp& rsp) {
+void KLineChips::OnFileCDNFirstRsp(int ok,
+                                   const data_wapi_signal::HttpRequestFileCDNFirstRsp& rsp) {
   auto range = m_mmapChipReq.equal_range(rsp.request.requestId);
   if (range.first == range.second)
     return;
@@ -118,7 +164,7 @@ void CKLineChartPanelUI::OnFileCDNFirstRsp(
     data_center::RemoveFile(gz);
     data_center::RemoveFile(unpacked);
   };
-  if (ok != 1 || rsp.request.relativePath.rfind(m_strChipUrlBase, 0) != 0) {
+  if (ok != 1 || rsp.request.relativePath.rfind(url_base_, 0) != 0) {
     cleanup();
     return;
   }
@@ -129,7 +175,7 @@ void CKLineChartPanelUI::OnFileCDNFirstRsp(
   }
   const ChipFileError error = m_chipData.LoadBytes(bytes, year);
   if (error != ChipFileError::kNone) {
-    fw::log::LogError(L"CKLineChartPanelUI::OnFileCDNFirstRsp | %s refused: %S",
+    fw::log::LogError(L"KLineChips::OnFileCDNFirstRsp | %s refused: %S",
                       rsp.request.fileName.c_str(), ChipFileErrorText(error));
     cleanup();
     return;
@@ -138,52 +184,52 @@ void CKLineChartPanelUI::OnFileCDNFirstRsp(
   GetChipFileName(&folder, &name);
   if (!data_center::WriteRawFile(folder + std::to_wstring(year) + L"_" + name, bytes.data(),
                                  bytes.size()))
-    fw::log::LogError(L"CKLineChartPanelUI::OnFileCDNFirstRsp | %s not kept",
-                      rsp.request.fileName.c_str());
+    fw::log::LogError(L"KLineChips::OnFileCDNFirstRsp | %s not kept", rsp.request.fileName.c_str());
   cleanup();
   if (m_pChipView != nullptr)
-    UpdateChipView(m_nCursorIndex != INT_MAX ? m_nCursorIndex : m_nShowEnd, 0, false);
+    UpdateChipView(window_.nCursorIndex != INT_MAX ? window_.nCursorIndex : window_.nShowEnd, 0,
+                   false);
 }
 
-void CKLineChartPanelUI::SendChipDistQuery() {
-  if (m_pChipView == nullptr || m_nMarket == 0xFFFF || m_strCodeA.empty())
+void KLineChips::SendChipDistQuery() {
+  if (m_pChipView == nullptr || series_.m_nMarket == 0xFFFF || series_.m_strCodeA.empty())
     return;
   structs::GetChip_req req;
-  req.market = static_cast<int16_t>(m_nMarket);
-  req.code = m_strCodeA;
+  req.market = static_cast<int16_t>(series_.m_nMarket);
+  req.code = series_.m_strCodeA;
   if (quote_access::QuoteAccess().SendChipQuery(req)) {
-    m_nChipQueryMarket = req.market;
-    m_strChipQueryCode = req.code;
+    query_market_ = req.market;
+    query_code_ = req.code;
   }
 }
 
-void CKLineChartPanelUI::OnChipData(const structs::GetChip_ans& ans,
-                                    const structs::GetChip_req& req,
-                                    const structs::ResultMsg&) {
+void KLineChips::OnChipData(const structs::GetChip_ans& ans,
+                            const structs::GetChip_req& req,
+                            const structs::ResultMsg&) {
   // The answer carries no stock; a request record without one stands for
   // this chart's own query.
-  const bool own = req.code.empty() ? !m_strChipQueryCode.empty() &&
-                                          IsShownStock(static_cast<int16_t>(m_nChipQueryMarket),
-                                                       m_strChipQueryCode)
-                                    : IsShownStock(req.market, req.code);
+  const bool own = req.code.empty()
+                       ? !query_code_.empty() &&
+                             series_.IsShownStock(static_cast<int16_t>(query_market_), query_code_)
+                       : series_.IsShownStock(req.market, req.code);
   if (!own)
     return;
   if (m_chipData.SetLiveRecord(ans) == 0)
     return;
-  if (m_pChipView != nullptr && (m_nChipShowDate == -1 || m_nChipShowDate == TodayDate()))
-    UpdateChipView(m_nShowEnd, 0, true);
+  if (m_pChipView != nullptr && (m_nChipShowDate == -1 || m_nChipShowDate == series_.TodayDate()))
+    UpdateChipView(window_.nShowEnd, 0, true);
 }
 
-void CKLineChartPanelUI::UpdateChipView(int bar, int y, bool force) {
+void KLineChips::UpdateChipView(int bar, int y, bool force) {
   if (bar == INT_MAX || bar < 0 || m_pChipView == nullptr)
     return;
-  const RECT main = GetMainPaneRect();
+  const RECT main = host_.ChipPriceArea();
   m_pChipView->SetPriceArea(main.top, main.bottom);
-  const int64_t key = GetShowItemKey(bar);
+  const int64_t key = series_.GetShowItemKey(bar);
   if (key <= 0 || key == INT64_MAX)
     return;
   const int32_t date = static_cast<int32_t>(key / 10000);
-  const int32_t today = TodayDate();
+  const int32_t today = series_.TodayDate();
   if (date != m_nChipShowDate || force) {
     m_nChipShowDate = force ? today : date;
     ChipRecord* rec = nullptr;
@@ -196,7 +242,7 @@ void CKLineChartPanelUI::UpdateChipView(int bar, int y, bool force) {
     if (rec != nullptr)
       m_pChipView->SetRecord(rec);
   }
-  const double price = YToPrice(y);
+  const double price = host_.ChipPriceAt(y);
   ChipRecord* shown = m_pChipView->m_pRecord;
   if (price > 0 && price != DBL_MAX && shown != nullptr && !shown->levels.empty()) {
     const ChipLevel* candidate = &shown->levels.front();
@@ -230,23 +276,11 @@ void CKLineChartPanelUI::EnsureChipTimer() {
 void CKLineChartPanelUI::OnTimer(int id) {
   switch (id) {
     case 1:
-      if (m_pChipView != nullptr && m_pChipView->m_pOwner != nullptr &&
-          (m_nChipShowDate == -1 || m_nChipShowDate == TodayDate()))
-        SendChipDistQuery();
+      m_chips.OnMinute();
       break;
-    case 3: {
-      const int32_t security = ShownSecurityId();
-      for (const bool gzzz : {true, false}) {
-        const std::wstring name =
-            DuiLib::CResourceManager::GetInstance()
-                ->GetText(gzzz ? L"IDR_TEXT_KLINE_ZBCOMM_43" : L"IDR_TEXT_KLINE_ZBCOMM_44")
-                .GetData();
-        if (FindShownZB(name) < 0)
-          continue;
-        (gzzz ? m_llZbReqRtGzzz : m_llZbReqRtQsqb) = RequestLtmxRealTime(gzzz, security);
-      }
+    case 3:
+      m_webZB.RefreshRealTime();
       break;
-    }
     case 2:
       ApplyZBSet(1, 1);
       break;

@@ -1,5 +1,6 @@
 // Wiring of the chart's data features: the web API slots of a full chart,
 // what a newly bound stock asks for, and the teardown.
+#include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/kline_his_tline_dlg.h"
 #include "app/webapi/data_wapi.h"
@@ -23,39 +24,16 @@ void CKLineChartPanelUI::ConnectDataFeatures() {
     return;
   }
   m_bDataFeaturesConnected = true;
+  m_webZB.Connect();
   auto& common = data_wapi_signal::GetCommonSignals();
-  common.sigGetSmChangeDate.connect(this, &CKLineChartPanelUI::OnSmChangeDateRsp);
-  common.sigGetKLineMarkDate.connect(this, &CKLineChartPanelUI::OnKLineMarkDateRsp);
-  common.sigHttpRequestFileCDNFirst.connect(this, &CKLineChartPanelUI::OnFileCDNFirstRsp);
-  common.sigGetZbDataForeignHold.connect(this, &CKLineChartPanelUI::OnZbDataForeignHoldRsp);
-  common.sigGetZbDataMarginDelta.connect(this, &CKLineChartPanelUI::OnZbDataMarginDeltaRsp);
-  common.sigGetZbDataShx.connect(this, &CKLineChartPanelUI::OnZbDataShxRsp);
-  common.sigGetZbDataHcsw.connect(this, &CKLineChartPanelUI::OnZbDataHcswRsp);
-  common.sigGetZbDataLtmxGzzz.connect(this, &CKLineChartPanelUI::OnZbDataLtmxGzzzRsp);
-  common.sigGetZbDataLtmxQsqb.connect(this, &CKLineChartPanelUI::OnZbDataLtmxQsqbRsp);
-  common.sigGetLtmxZbDataRealTimeGzzz.connect(this,
-                                              &CKLineChartPanelUI::OnLtmxZbDataRealTimeGzzzRsp);
-  common.sigGetLtmxZbDataRealTimeQsqb.connect(this,
-                                              &CKLineChartPanelUI::OnLtmxZbDataRealTimeQsqbRsp);
-  common.sigGetZbDataGztd.connect(this, &CKLineChartPanelUI::OnZbDataGztdRsp);
-  common.sigGetZbDataCI.connect(this, &CKLineChartPanelUI::OnZbDataCIRsp);
   common.sigGetCirHolderChangeZbData.connect(this, &CKLineChartPanelUI::OnCirHolderChangeZbDataRsp);
-  data_wapi_signal::GetLhbSignals().sigGetLhbLastestOnListStockInfo.connect(
-      this, &CKLineChartPanelUI::OnLhbLastestOnListStockInfoRsp);
-  data_center::DataCenterSignals::GetInstance()->getChip.connect(this,
-                                                                 &CKLineChartPanelUI::OnChipData);
-  KLineMarkFiles::Instance().sigTableChanged.connect(this, &CKLineChartPanelUI::TakeSharedMarks);
-  for (int kind = 0; kind < kMarkFileKinds; ++kind)
-    TakeSharedMarks(kind);
-  RequestLhbDateFileMd5();
-  RequestManagerDateFileMd5();
-  RequestPublicOfferingDateFileMd5();
-  RequestBlockTradeDateFileMd5();
+  m_chips.Connect();
+  m_marks.Connect();
   EnsureChipTimer();
 }
 
 void CKLineChartPanelUI::DisconnectDataFeatures() {
-  CancelCIRefSubscription();
+  m_webZB.Disconnect();
   if (m_pHisTLineDlg != nullptr) {
     if (m_pHisTLineDlg->GetHWND() != nullptr)
       ::DestroyWindow(m_pHisTLineDlg->GetHWND());
@@ -69,50 +47,18 @@ void CKLineChartPanelUI::DisconnectDataFeatures() {
     return;
   m_bDataFeaturesConnected = false;
   auto& common = data_wapi_signal::GetCommonSignals();
-  common.sigGetSmChangeDate.disconnect(this);
-  common.sigGetKLineMarkDate.disconnect(this);
-  common.sigHttpRequestFileCDNFirst.disconnect(this);
-  common.sigGetZbDataForeignHold.disconnect(this);
-  common.sigGetZbDataMarginDelta.disconnect(this);
-  common.sigGetZbDataShx.disconnect(this);
-  common.sigGetZbDataHcsw.disconnect(this);
-  common.sigGetZbDataLtmxGzzz.disconnect(this);
-  common.sigGetZbDataLtmxQsqb.disconnect(this);
-  common.sigGetLtmxZbDataRealTimeGzzz.disconnect(this);
-  common.sigGetLtmxZbDataRealTimeQsqb.disconnect(this);
-  common.sigGetZbDataGztd.disconnect(this);
-  common.sigGetZbDataCI.disconnect(this);
   common.sigGetCirHolderChangeZbData.disconnect(this);
-  data_wapi_signal::GetLhbSignals().sigGetLhbLastestOnListStockInfo.disconnect(this);
-  data_center::DataCenterSignals::GetInstance()->getChip.disconnect(this);
-  KLineMarkFiles::Instance().sigTableChanged.disconnect(this);
+  m_chips.Disconnect();
+  m_marks.Disconnect();
 }
 
 void CKLineChartPanelUI::OnStockBoundDataFeatures() {
   // What belonged to the previous stock goes with it.
-  CancelCIRefSubscription();
-  m_nCIRefSecurityId = 0;
-  m_mapRtZbSecurity.clear();
-  m_chipData.Clear();
-  m_chipData.m_bHasLive = false;
-  m_chipData.m_liveRecord.ClearLevels();
-  m_chipData.m_nMarket = static_cast<int16_t>(m_nMarket);
-  m_chipData.m_strCode = m_strCode;
-  m_nChipShowDate = -1;
-  m_mmapChipReq.clear();
-  m_mapResearchMarks.clear();
-  m_mapPrivateFundMarks.clear();
-  m_vecSmHoverItems.clear();
-  m_nSmHoverShown = -1;
-  if (!m_bDataFeaturesConnected)
-    return;
-  for (int kind = 0; kind < kMarkFileKinds; ++kind)
-    TakeSharedMarks(kind);
-  if (m_nMarket == 0xFFFF || m_strCode.empty())
-    return;
-  RequestSmChangeDate(m_nMarket, m_strCode);
-  RequestKLineMarkDate(m_nMarket, m_strCode);
-  RequestShownWebZBData();
+  m_webZB.OnStockBound();
+  m_chips.OnStockBound();
+  m_marks.OnStockBound();
+  if (m_bDataFeaturesConnected && m_nMarket != 0xFFFF && !m_strCode.empty())
+    m_webZB.RequestShown();
 }
 
 namespace {
@@ -125,7 +71,7 @@ class ChartNeighbours : public IKLineNeighbours {
   }
   bool HisTLineDlgVisible() override { return chart_->HisTLineDlgVisible(); }
   void UpdateChipView(int index) override {
-    chart_->UpdateChipView(index, chart_->m_ptMouse.y, false);
+    chart_->Chips().UpdateChipView(index, chart_->m_ptMouse.y, false);
   }
   // The kit's tooltip of the chart control, shown where the mouse rests.
   void ShowTip(const std::wstring& text, int, int) override {
@@ -146,6 +92,10 @@ class ChartNeighbours : public IKLineNeighbours {
 
 std::unique_ptr<IKLineNeighbours> MakeChartNeighbours(CKLineChartPanelUI* chart) {
   return std::make_unique<ChartNeighbours>(chart);
+}
+
+int CKLineChartPanelUI::FindShownZB(const std::wstring& name) const {
+  return m_pZBRegionMgr != nullptr ? m_pZBRegionMgr->FindRegionByZB(name) : -1;
 }
 
 bool CKLineChartPanelUI::HisTLineDlgVisible() const {

@@ -231,27 +231,37 @@ KLineMarkFiles::KLineMarkFiles() {
 
 void KLineMarkFiles::OnLhbMd5OfDateFileRsp(int ok,
                                            const data_wapi_signal::GetLhbMd5OfDateFileRsp& rsp) {
-  OnMd5(kMarkLhb, ok, rsp.md5);
+  if (TakeMd5Reply(rsp.request.requestId))
+    OnMd5(kMarkLhb, ok, rsp.md5);
 }
 void KLineMarkFiles::OnManagerMd5OfDateFileRsp(
     int ok,
     const data_wapi_signal::GetManagerMd5OfDateFileRsp& rsp) {
-  OnMd5(kMarkExec, ok, rsp.md5);
+  if (TakeMd5Reply(rsp.request.requestId))
+    OnMd5(kMarkExec, ok, rsp.md5);
 }
 void KLineMarkFiles::OnPublicOfferingMd5OfDateFileRsp(
     int ok,
     const data_wapi_signal::GetPublicOfferingMd5OfDateFileRsp& rsp) {
-  OnMd5(kMarkPublic, ok, rsp.md5);
+  if (TakeMd5Reply(rsp.request.requestId))
+    OnMd5(kMarkPublic, ok, rsp.md5);
 }
 void KLineMarkFiles::OnBlockTradeMd5OfDateFileRsp(
     int ok,
     const data_wapi_signal::GetBlockTradeMd5OfDateFileRsp& rsp) {
-  OnMd5(kMarkBlock, ok, rsp.md5);
+  if (TakeMd5Reply(rsp.request.requestId))
+    OnMd5(kMarkBlock, ok, rsp.md5);
+}
+
+bool KLineMarkFiles::TakeMd5Reply(int64_t request_id) {
+  md5_queries_.erase(request_id);
+  return md5_queries_before_reset_.erase(request_id) == 0;
 }
 
 void KLineMarkFiles::RequestMd5(MarkFileKind kind) {
   DataWapi* wapi = DataWapi::GetInstance();
   const HttpRequestInfo request = wapi->NewRequest(kSpecs[kind].md5Key, nullptr, false);
+  md5_queries_.insert(request.requestId);
   wapi->Schedule([wapi, request, kind] {
     switch (kind) {
       case kMarkLhb:
@@ -389,6 +399,8 @@ void KLineMarkFiles::ResetForTesting() {
     downloads_[k] = 0;
     md5_replies_[k] = 0;
   }
+  md5_queries_before_reset_.insert(md5_queries_.begin(), md5_queries_.end());
+  md5_queries_.clear();
 }
 
 }  // namespace kline

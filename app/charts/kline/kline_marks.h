@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,8 +139,9 @@ class KLineMarkFiles : public sigslot::has_slots<> {
   // Created on first use; connects to the web API hub then.
   static KLineMarkFiles& Instance();
 
-  // Queues the md5 query of |kind| (the id is not remembered: every md5
-  // reply of the kind counts).
+  // Queues the md5 query of |kind| (every md5 reply of the kind counts,
+  // whoever asked; the id is kept only to tell the replies of queries sent
+  // before a reset).
   void RequestMd5(MarkFileKind kind);
   // The md5 reply of |kind|: parses the local file when the stored md5 is
   // the same (case-sensitive) and the table is not loaded yet, else starts
@@ -162,7 +164,8 @@ class KLineMarkFiles : public sigslot::has_slots<> {
   int64_t pending_request(MarkFileKind kind) const { return state_[kind].requestId; }
   // md5 replies taken per kind (tests).
   int md5_replies(MarkFileKind kind) const { return md5_replies_[kind]; }
-  // Back to no tables and no pending downloads (tests).
+  // Back to no tables and no pending downloads (tests); the replies of the
+  // md5 queries still on their way are not taken any more.
   void ResetForTesting();
 
  private:
@@ -174,6 +177,8 @@ class KLineMarkFiles : public sigslot::has_slots<> {
       const data_wapi_signal::GetPublicOfferingMd5OfDateFileRsp& rsp);
   void OnBlockTradeMd5OfDateFileRsp(int ok,
                                     const data_wapi_signal::GetBlockTradeMd5OfDateFileRsp& rsp);
+  // False for the reply of a query sent before the last reset.
+  bool TakeMd5Reply(int64_t request_id);
   void StartDownload(MarkFileKind kind, const std::wstring& md5);
   void Install(MarkFileKind kind, MarkTable table);
   enum class LocalParse { kParsed, kUnreadable, kBroken };
@@ -188,6 +193,8 @@ class KLineMarkFiles : public sigslot::has_slots<> {
   std::array<std::shared_ptr<MarkTable>, kMarkFileKinds> tables_;
   std::array<int, kMarkFileKinds> downloads_{};
   std::array<int, kMarkFileKinds> md5_replies_{};
+  // The md5 queries on their way, and those sent before the last reset.
+  std::set<int64_t> md5_queries_, md5_queries_before_reset_;
 };
 
 // The stored md5 of |kind| ("md5" of the ".gz" file's section).

@@ -161,126 +161,6 @@ IKLineMarkFrames& ProgramMarkFramesOf() {
   return frames;
 }
 
-// --- Dated mark files ----------------------------------------------------------
-
-void CKLineChartPanelUI::RequestLhbDateFileMd5() {
-  KLineMarkFiles::Instance().RequestMd5(kMarkLhb);
-}
-void CKLineChartPanelUI::RequestManagerDateFileMd5() {
-  KLineMarkFiles::Instance().RequestMd5(kMarkExec);
-}
-void CKLineChartPanelUI::RequestPublicOfferingDateFileMd5() {
-  KLineMarkFiles::Instance().RequestMd5(kMarkPublic);
-}
-void CKLineChartPanelUI::RequestBlockTradeDateFileMd5() {
-  KLineMarkFiles::Instance().RequestMd5(kMarkBlock);
-}
-
-void CKLineChartPanelUI::ParseLhbDateFile() {
-  KLineMarkFiles::Instance().ParseLocal(kMarkLhb);
-}
-void CKLineChartPanelUI::ParseManagerDateFile() {
-  KLineMarkFiles::Instance().ParseLocal(kMarkExec);
-}
-void CKLineChartPanelUI::ParsePublicOfferingDateFile() {
-  KLineMarkFiles::Instance().ParseLocal(kMarkPublic);
-}
-void CKLineChartPanelUI::ParseBlockTradeDateFile() {
-  KLineMarkFiles::Instance().ParseLocal(kMarkBlock);
-}
-
-void CKLineChartPanelUI::TakeSharedMarks(int kind) {
-  // The files name six-digit codes without market: A shares only.
-  const bool a_share =
-      m_nMarket != 0xFFFF && !m_strCodeA.empty() &&
-      quote_access::QuoteAccess().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA).a_share;
-  const int64_t key = ReadLeadingNumber(m_strCodeA);
-  const MarkTable& table = KLineMarkFiles::Instance().Table(static_cast<MarkFileKind>(kind));
-  const auto copy_entry = [&](const auto& from, auto* to) {
-    to->clear();
-    if (!a_share)
-      return;
-    auto it = from.find(key);
-    if (it != from.end())
-      to->emplace(key, it->second);
-  };
-  switch (kind) {
-    case kMarkLhb:
-      copy_entry(table.lhb, &m_mapLhbMarks);
-      break;
-    case kMarkExec:
-      copy_entry(table.exec, &m_mapExecMarks);
-      break;
-    case kMarkPublic:
-      copy_entry(table.pairs, &m_mapPublicFundMarks);
-      break;
-    default:
-      copy_entry(table.pairs, &m_mapBlockTradeMarks);
-      break;
-  }
-  m_bRedrawAll = true;
-  Invalidate();
-}
-
-// --- Per-stock mark lists ------------------------------------------------------
-
-void CKLineChartPanelUI::RequestSmChangeDate(uint16_t market, const std::wstring& code) {
-  m_mapPrivateFundMarks.clear();
-  m_vecSmHoverItems.clear();
-  m_nSmHoverShown = -1;
-  const std::string gbk = sysapi::WideToGbk(code);
-  const auto kind = quote_access::QuoteAccess().GetKind(static_cast<int16_t>(market), gbk);
-  if (kind.index || kind.block)
-    return;
-  m_llSmChangeSecurityId = data_center::SecurityIdFromMarketCode(gbk, market);
-  m_llSmChangeReqId =
-      DataWapi::GetInstance()->GetSmChangeDate(static_cast<int>(m_llSmChangeSecurityId));
-}
-
-void CKLineChartPanelUI::OnSmChangeDateRsp(int /*ok*/,
-                                           const data_wapi_signal::GetSmChangeDateRsp& rsp) {
-  if (rsp.request.requestId != m_llSmChangeReqId || rsp.stockId != m_llSmChangeSecurityId)
-    return;
-  m_mapPrivateFundMarks.clear();
-  for (const auto& [date, item] : rsp.changes) {
-    PrivateFundMark& mark = m_mapPrivateFundMarks[date];
-    mark.flags = item.kinds;
-    mark.addValue = item.newAndAddValue;
-    mark.decrValue = item.decrAndQuitValue;
-    mark.addExtra = item.newAndAddExtra;
-    mark.decrExtra = item.decrAndQuitExtra;
-    mark.sharedValue = item.third;
-  }
-  m_bRedrawAll = true;
-  Invalidate();
-}
-
-void CKLineChartPanelUI::RequestKLineMarkDate(uint16_t market, const std::wstring& code) {
-  m_mapResearchMarks.clear();
-  const std::string gbk = sysapi::WideToGbk(code);
-  const auto kind = quote_access::QuoteAccess().GetKind(static_cast<int16_t>(market), gbk);
-  if (kind.index || kind.block)
-    return;
-  m_llResearchReqId =
-      DataWapi::GetInstance()->GetKLineMarkDate(data_center::SecurityIdFromMarketCode(gbk, market));
-}
-
-void CKLineChartPanelUI::OnKLineMarkDateRsp(int ok,
-                                            const data_wapi_signal::GetKLineMarkDateRsp& rsp) {
-  if (ok == 0 || rsp.request.requestId != m_llResearchReqId || rsp.reports.empty())
-    return;
-  for (const KLineMarkReportDay& day : rsp.reports) {
-    std::vector<ReportMark>& marks = m_mapResearchMarks[day.day];
-    for (const KLineMarkReportEntry& entry : day.entries) {
-      ReportMark mark;
-      mark.id = entry.id;
-      marks.push_back(mark);
-    }
-  }
-  m_bRedrawAll = true;
-  Invalidate();
-}
-
 void CKLineChartPanelUI::SetHighlightDates(int32_t colour, const std::vector<int32_t>& dates) {
   // The callers give 0xRRGGBB; the painter's colours are opaque 0xAARRGGBB.
   m_clrHighlight = 0xFF000000u | (static_cast<uint32_t>(colour) & 0x00FFFFFFu);
@@ -289,37 +169,9 @@ void CKLineChartPanelUI::SetHighlightDates(int32_t colour, const std::vector<int
   Invalidate();
 }
 
-// --- Dragon-tiger details ----------------------------------------------------------
-
-void CKLineChartPanelUI::RequestLhbOnListInfo(int32_t date) {
-  DataWapi* wapi = DataWapi::GetInstance();
-  HttpRequestInfo request;
-  if (!wapi->MakeLhbLastestOnListStockInfoRequest(date, m_strCode, &request)) {
-    // Not a stock code the list knows: nothing to ask, and no earlier
-    // answer is taken either.
-    m_llLhbInfoReqId = 0;
-    fw::log::LogWarning(L"[KLineMarkClick] dragon-tiger details of %s: not a stock code",
-                        m_strCode.c_str());
-    return;
-  }
-  m_llLhbInfoReqId = request.requestId;
-  fw::log::LogInfo(
-      "[KLineMarkClick] dragon-tiger details TRADEDATE=%d ONLISTCODE=%s (request %lld)", date,
-      m_strCodeA.c_str(), static_cast<long long>(m_llLhbInfoReqId));
-  wapi->PostGetLhbLastestOnListStockInfo(request);
-}
-
-void CKLineChartPanelUI::OnLhbLastestOnListStockInfoRsp(
-    int ok,
-    const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp) {
-  if (ok != 1 || rsp.request.requestId != m_llLhbInfoReqId)
-    return;
-  ShowLongHuBangFrame(rsp);
-}
-
-void CKLineChartPanelUI::ShowLongHuBangFrame(
-    const data_wapi_signal::GetLhbLastestOnListStockInfoRsp& rsp) {
-  (m_pMarkFrames ? *m_pMarkFrames : ProgramMarkFramesOf()).ShowLongHuBang(rsp);
+void CKLineChartPanelUI::MarksChanged() {
+  m_bRedrawAll = true;
+  Invalidate();
 }
 
 // --- Placement and icons -----------------------------------------------------------
@@ -366,8 +218,8 @@ void CKLineChartPanelUI::PlaceEventMarks(int c, int yHigh, int yLow, const KLine
   // Bottom stack: the dragon-tiger box and star, then block trades above.
   int bottom = main.bottom - 20;
   if (m_bMarkSwitch[kLhxw] || m_bMarkSwitch[kLhxj]) {
-    auto it = m_mapLhbMarks.find(key);
-    if (it != m_mapLhbMarks.end()) {
+    auto it = m_marks.m_mapLhbMarks.find(key);
+    if (it != m_marks.m_mapLhbMarks.end()) {
       for (LhbMark& m : it->second) {
         if (m.date != date)
           continue;
@@ -378,8 +230,8 @@ void CKLineChartPanelUI::PlaceEventMarks(int c, int yHigh, int yLow, const KLine
     }
   }
   if (m_bMarkSwitch[kDzjy]) {
-    auto it = m_mapBlockTradeMarks.find(key);
-    if (it != m_mapBlockTradeMarks.end()) {
+    auto it = m_marks.m_mapBlockTradeMarks.find(key);
+    if (it != m_marks.m_mapBlockTradeMarks.end()) {
       for (PairMark& m : it->second) {
         if (m.first == date)
           m.rc = {c - 10, bottom - 20, c + 10, bottom};
@@ -389,8 +241,8 @@ void CKLineChartPanelUI::PlaceEventMarks(int c, int yHigh, int yLow, const KLine
   // Top stack from the main pane's top.
   int y = main.top + 6;
   if (m_bMarkSwitch[kGmbd]) {
-    auto it = m_mapPublicFundMarks.find(key);
-    if (it != m_mapPublicFundMarks.end()) {
+    auto it = m_marks.m_mapPublicFundMarks.find(key);
+    if (it != m_marks.m_mapPublicFundMarks.end()) {
       for (PairMark& m : it->second) {
         if (m.first != date)
           continue;
@@ -400,8 +252,8 @@ void CKLineChartPanelUI::PlaceEventMarks(int c, int yHigh, int yLow, const KLine
     }
   }
   if (m_bMarkSwitch[kGgbd]) {
-    auto it = m_mapExecMarks.find(key);
-    if (it != m_mapExecMarks.end()) {
+    auto it = m_marks.m_mapExecMarks.find(key);
+    if (it != m_marks.m_mapExecMarks.end()) {
       for (DateMark& m : it->second.increases) {
         if (m.date == date)
           m.rc = {c - 10, yLow + 20, c + 10, yLow + 40};
@@ -413,8 +265,8 @@ void CKLineChartPanelUI::PlaceEventMarks(int c, int yHigh, int yLow, const KLine
     }
   }
   if (m_bMarkSwitch[kSmbd] || m_bMarkSwitch[kNsmbd]) {
-    auto it = m_mapPrivateFundMarks.find(date);
-    if (it != m_mapPrivateFundMarks.end()) {
+    auto it = m_marks.m_mapPrivateFundMarks.find(date);
+    if (it != m_marks.m_mapPrivateFundMarks.end()) {
       PrivateFundMark& m = it->second;
       if (m_bMarkSwitch[kSmbd]) {
         if (m.flags & 2) {
@@ -431,8 +283,8 @@ void CKLineChartPanelUI::PlaceEventMarks(int c, int yHigh, int yLow, const KLine
     }
   }
   if (m_bMarkSwitch[kDybg]) {
-    auto it = m_mapResearchMarks.find(date);
-    if (it != m_mapResearchMarks.end()) {
+    auto it = m_marks.m_mapResearchMarks.find(date);
+    if (it != m_marks.m_mapResearchMarks.end()) {
       for (ReportMark& m : it->second) {
         m.rc = {c - 9, y, c + 9, y + 18};
         y += 22;
@@ -450,7 +302,7 @@ void CKLineChartPanelUI::DrawMarkIcons(HDC hdc) {
   // Marks off the window lose their rectangles so they cannot be hit.
   const auto inside = [&](int32_t date) { return date >= first && date <= last; };
   const int64_t key = ReadLeadingNumber(m_strCodeA);
-  if (auto it = m_mapLhbMarks.find(key); it != m_mapLhbMarks.end()) {
+  if (auto it = m_marks.m_mapLhbMarks.find(key); it != m_marks.m_mapLhbMarks.end()) {
     for (LhbMark& m : it->second) {
       if (!inside(m.date)) {
         m.rcLabel = m.rcStar = RECT{};
@@ -465,7 +317,7 @@ void CKLineChartPanelUI::DrawMarkIcons(HDC hdc) {
                                     : L"kline\\images\\star3.png");
     }
   }
-  if (auto it = m_mapBlockTradeMarks.find(key); it != m_mapBlockTradeMarks.end()) {
+  if (auto it = m_marks.m_mapBlockTradeMarks.find(key); it != m_marks.m_mapBlockTradeMarks.end()) {
     for (PairMark& m : it->second) {
       if (!inside(m.first)) {
         m.rc = RECT{};
@@ -478,7 +330,7 @@ void CKLineChartPanelUI::DrawMarkIcons(HDC hdc) {
                                       : L"kline\\images\\ping.png");
     }
   }
-  if (auto it = m_mapPublicFundMarks.find(key); it != m_mapPublicFundMarks.end()) {
+  if (auto it = m_marks.m_mapPublicFundMarks.find(key); it != m_marks.m_mapPublicFundMarks.end()) {
     for (PairMark& m : it->second) {
       if (!inside(m.first)) {
         m.rc = RECT{};
@@ -488,7 +340,7 @@ void CKLineChartPanelUI::DrawMarkIcons(HDC hdc) {
         DrawMarkText(hdc, m.rc, L"公", 0xF600FF);
     }
   }
-  if (auto it = m_mapExecMarks.find(key); it != m_mapExecMarks.end()) {
+  if (auto it = m_marks.m_mapExecMarks.find(key); it != m_marks.m_mapExecMarks.end()) {
     for (auto* list : {&it->second.increases, &it->second.decreases}) {
       const bool increase = list == &it->second.increases;
       for (DateMark& m : *list) {
@@ -502,7 +354,7 @@ void CKLineChartPanelUI::DrawMarkIcons(HDC hdc) {
       }
     }
   }
-  for (auto& [date, m] : m_mapPrivateFundMarks) {
+  for (auto& [date, m] : m_marks.m_mapPrivateFundMarks) {
     if (!inside(date)) {
       m.rcAdd = m.rcDecr = m.rcThird = RECT{};
       continue;
@@ -516,7 +368,7 @@ void CKLineChartPanelUI::DrawMarkIcons(HDC hdc) {
     if (m_bMarkSwitch[kNsmbd] && m.sharedValue != 0)
       DrawMarkImage(hdc, m.rcThird, L"kline\\images\\bull.png");
   }
-  for (auto& [date, marks] : m_mapResearchMarks) {
+  for (auto& [date, marks] : m_marks.m_mapResearchMarks) {
     for (ReportMark& m : marks) {
       if (!inside(date)) {
         m.rc = RECT{};
@@ -533,7 +385,7 @@ void CKLineChartPanelUI::DrawMarkIcons(HDC hdc) {
 bool CKLineChartPanelUI::OnMarkClick(POINT pt) {
   if (m_nPeriod != kPeriodDay || m_nChartMode != 0)
     return false;
-  IKLineMarkFrames& frames = m_pMarkFrames ? *m_pMarkFrames : ProgramMarkFramesOf();
+  IKLineMarkFrames& frames = m_marks.Frames();
   const int64_t key = ReadLeadingNumber(m_strCodeA);
   bool taken = false;
   const auto log_click = [&](const char* kind, int64_t value) {
@@ -543,12 +395,12 @@ bool CKLineChartPanelUI::OnMarkClick(POINT pt) {
   };
   // 1. Dragon-tiger list (its own switch, not the star's).
   if (m_bMarkSwitch[kLhxw]) {
-    auto it = m_mapLhbMarks.find(key);
-    if (it != m_mapLhbMarks.end()) {
+    auto it = m_marks.m_mapLhbMarks.find(key);
+    if (it != m_marks.m_mapLhbMarks.end()) {
       for (const LhbMark& m : it->second) {
         if (Holds(m.rcLabel, pt)) {
           log_click("lhb", m.date);
-          RequestLhbOnListInfo(m.date);
+          m_marks.RequestLhbOnListInfo(m.date);
           break;
         }
       }
@@ -556,8 +408,8 @@ bool CKLineChartPanelUI::OnMarkClick(POINT pt) {
   }
   // 2. Public-fund change.
   if (m_bMarkSwitch[kGmbd]) {
-    auto it = m_mapPublicFundMarks.find(key);
-    if (it != m_mapPublicFundMarks.end()) {
+    auto it = m_marks.m_mapPublicFundMarks.find(key);
+    if (it != m_marks.m_mapPublicFundMarks.end()) {
       for (const PairMark& m : it->second) {
         if (Holds(m.rc, pt)) {
           log_click("public", m.first);
@@ -569,8 +421,8 @@ bool CKLineChartPanelUI::OnMarkClick(POINT pt) {
   }
   // 3 and 4. Executive increase and reduction.
   if (m_bMarkSwitch[kGgbd]) {
-    auto it = m_mapExecMarks.find(key);
-    if (it != m_mapExecMarks.end()) {
+    auto it = m_marks.m_mapExecMarks.find(key);
+    if (it != m_marks.m_mapExecMarks.end()) {
       for (const DateMark& m : it->second.increases) {
         if (Holds(m.rc, pt)) {
           log_click("exec_incr", m.date);
@@ -589,8 +441,8 @@ bool CKLineChartPanelUI::OnMarkClick(POINT pt) {
     }
   }
   // 5. Private funds and big investors (the private-fund switch).
-  if (m_bMarkSwitch[kSmbd] && !m_mapPrivateFundMarks.empty()) {
-    for (const auto& [date, m] : m_mapPrivateFundMarks) {
+  if (m_bMarkSwitch[kSmbd] && !m_marks.m_mapPrivateFundMarks.empty()) {
+    for (const auto& [date, m] : m_marks.m_mapPrivateFundMarks) {
       if (Holds(m.rcAdd, pt)) {
         log_click("simu", date);
         frames.ShowSiMuFrameFor(this, 1, date, m.addValue, m_strCode, m_nMarket);
@@ -606,7 +458,7 @@ bool CKLineChartPanelUI::OnMarkClick(POINT pt) {
   // 6. Research reports: the token goes only to https pages on the service
   // domains, URL-encoded; the log shows the address masked.
   if (m_bMarkSwitch[kDybg]) {
-    for (const auto& [date, marks] : m_mapResearchMarks) {
+    for (const auto& [date, marks] : m_marks.m_mapResearchMarks) {
       const auto hit = std::find_if(marks.begin(), marks.end(),
                                     [&](const ReportMark& m) { return Holds(m.rc, pt); });
       if (hit == marks.end())
@@ -626,13 +478,13 @@ bool CKLineChartPanelUI::OnMarkClick(POINT pt) {
     }
   }
   // 7. Block trades (only with a listener).
-  if (m_bMarkSwitch[kDzjy] && m_fnMarkClickListener) {
-    auto it = m_mapBlockTradeMarks.find(key);
-    if (it != m_mapBlockTradeMarks.end()) {
+  if (m_bMarkSwitch[kDzjy] && m_marks.m_fnMarkClickListener) {
+    auto it = m_marks.m_mapBlockTradeMarks.find(key);
+    if (it != m_marks.m_mapBlockTradeMarks.end()) {
       for (const PairMark& m : it->second) {
         if (Holds(m.rc, pt)) {
           log_click("block", m.first);
-          m_fnMarkClickListener(0, static_cast<int>(key), m.first);
+          m_marks.m_fnMarkClickListener(0, static_cast<int>(key), m.first);
           break;
         }
       }
@@ -644,7 +496,7 @@ bool CKLineChartPanelUI::OnMarkClick(POINT pt) {
 const SmHoverItem* CKLineChartPanelUI::HitSmHover(POINT pt) const {
   if (!m_bMarkSwitch[kSmbd] && !m_bMarkSwitch[kNsmbd])
     return nullptr;
-  for (const SmHoverItem& item : m_vecSmHoverItems) {
+  for (const SmHoverItem& item : m_marks.m_vecSmHoverItems) {
     if (Holds(item.rc, pt))
       return &item;
   }
@@ -655,12 +507,13 @@ void CKLineChartPanelUI::UpdateSmHover(POINT pt) {
   if (m_nChartMode != 0)
     return;
   const SmHoverItem* item = HitSmHover(pt);
-  const int index = item != nullptr ? static_cast<int>(item - m_vecSmHoverItems.data()) : -1;
+  const int index =
+      item != nullptr ? static_cast<int>(item - m_marks.m_vecSmHoverItems.data()) : -1;
   if (index == m_nSmHoverShown)
     return;
   m_nSmHoverShown = index;
-  if (m_pMarkFrames)
-    m_pMarkFrames->ShowSmHover(item);
+  if (m_marks.HasFrames())
+    m_marks.Frames().ShowSmHover(item);
   else if (HoverOpener())
     HoverOpener()(this, item);
   else
@@ -670,17 +523,17 @@ void CKLineChartPanelUI::UpdateSmHover(POINT pt) {
 void CKLineChartPanelUI::RefreshMarks(bool activation) {
   if (activation && m_nChartMode != 0)
     return;
-  RequestLhbDateFileMd5();
-  RequestManagerDateFileMd5();
+  m_marks.RequestLhbDateFileMd5();
+  m_marks.RequestManagerDateFileMd5();
   if (m_nMarket != 0xFFFF && !m_strCode.empty()) {
-    RequestSmChangeDate(m_nMarket, m_strCode);
+    m_marks.RequestSmChangeDate(m_nMarket, m_strCode);
     if (m_bMarkSwitch[kDybg])
-      RequestKLineMarkDate(m_nMarket, m_strCode);
+      m_marks.RequestKLineMarkDate(m_nMarket, m_strCode);
   }
   if (activation)
     return;
-  RequestPublicOfferingDateFileMd5();
-  RequestBlockTradeDateFileMd5();
+  m_marks.RequestPublicOfferingDateFileMd5();
+  m_marks.RequestBlockTradeDateFileMd5();
 }
 
 }  // namespace kline

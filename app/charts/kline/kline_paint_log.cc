@@ -97,9 +97,9 @@ std::wstring CKLineChartPanelUI::MarksLogText(HWND window) {
   m_btnMarkLabel.GetRect(&label);
   std::wstring text = L" marklabel[" + screen(label) + L"]";
   constexpr int kExecSwitch = 5;
-  auto it = m_bMarkSwitch[kExecSwitch] ? m_mapExecMarks.find(ReadLeadingNumber(m_strCodeA))
-                                       : m_mapExecMarks.end();
-  if (it != m_mapExecMarks.end()) {
+  auto it = m_bMarkSwitch[kExecSwitch] ? m_marks.m_mapExecMarks.find(ReadLeadingNumber(m_strCodeA))
+                                       : m_marks.m_mapExecMarks.end();
+  if (it != m_marks.m_mapExecMarks.end()) {
     for (const auto& [kind, list] :
          {std::pair{L"incr", &it->second.increases}, std::pair{L"decr", &it->second.decreases}}) {
       for (const DateMark& m : *list) {

@@ -486,10 +486,11 @@ void CKLineChartPanelUI::OnLabelSelectWndClose(CKLineLabelSelectWnd* window) {
   m_bMarkSwitch[0] = now[0];
   m_bMarkSwitch[1] = now[1];
   const bool valid = m_nMarket != 0xFFFF && !m_strCode.empty();
-  if (valid && m_llSmChangeSecurityId == 0 && ((!before[2] && now[2]) || (!before[3] && now[3])))
-    RequestSmChangeDate(m_nMarket, m_strCode);
+  if (valid && m_marks.m_llSmChangeSecurityId == 0 &&
+      ((!before[2] && now[2]) || (!before[3] && now[3])))
+    m_marks.RequestSmChangeDate(m_nMarket, m_strCode);
   if (valid && !before[7] && now[7])
-    RequestKLineMarkDate(m_nMarket, m_strCode);
+    m_marks.RequestKLineMarkDate(m_nMarket, m_strCode);
   m_bMarkSwitch = now;
   fw::log::LogInfo("[CKLineChartPanelUI] mark switches[%d%d%d%d%d%d%d%d] from the label window",
                    now[0], now[1], now[2], now[3], now[4], now[5], now[6], now[7]);

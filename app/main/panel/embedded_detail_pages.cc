@@ -16,9 +16,9 @@ using duilib_base::EmbeddedDetailKind;
 // Puts |name| on the chart unless a pane shows it already (the chart's own
 // switch would take it off again).
 void ShowOnChart(kline::CKLineChartPanelUI* chart, const std::wstring& name) {
-  if (!chart || name.empty() || !chart->m_pZBRegionMgr)
+  if (!chart || name.empty() || !chart->ZBPanes())
     return;
-  if (chart->m_pZBRegionMgr->FindRegionByZB(name) < 0)
+  if (chart->ZBPanes()->FindRegionByZB(name) < 0)
     chart->ToggleZB(name);
 }
 

@@ -181,7 +181,7 @@ bool MarketMonitorCeilingPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNo
     if (!chart)
       continue;
     chart->SetPeriod(period);
-    chart->m_bZxgShortcut = true;
+    chart->SetWatchlistKeys(true);
   }
   InitControls();
   if (DuiLib::CPaintManagerUI* pm = GetManager())

@@ -215,11 +215,11 @@ void BlockStockPanel::InitKLine() {
     return;
   m_pKLine->SetCompact(false);
   // The time-sharing views inside the chart are those of a block.
-  if (m_pKLine->m_fsChart)
-    m_pKLine->m_fsChart->nPanelKind = 2;
+  if (m_pKLine->FsChart())
+    m_pKLine->FsChart()->nPanelKind = 2;
   m_pKLine->InitZBRegions();
   m_pKLine->SetPeriod(100);
-  m_pKLine->m_pChipView = &m_chipView;
+  m_pKLine->Chips().m_pChipView = &m_chipView;
   if (paint_manager())
     paint_manager()->SendNotify(this, L"setklinefocus", 0, 0, true);
 }
@@ -303,7 +303,7 @@ bool BlockStockPanel::GetRememberStateInfo(SingleDetailRememberState* state) {
   if (m_pKLine) {
     kline::KLineConfig config;
     if (m_pKLine->GetConfig(&config)) {
-      state->period = m_pKLine->m_nPeriod;
+      state->period = m_pKLine->Period();
     }
   }
   return true;
@@ -647,7 +647,7 @@ void BlockStockPanel::SelectDetailsTab(int tab) {
   if (tab == 1 && m_pKLine) {
     const RECT pane = m_pKLine->GetMainPaneRect();
     m_chipView.SetPriceArea(pane.top, pane.bottom);
-    m_pKLine->SendChipDistQuery();
+    m_pKLine->Chips().SendChipDistQuery();
   }
 }
 
@@ -659,8 +659,8 @@ bool BlockStockPanel::DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* st
   if (!chip || !chip->IsVisible())
     return result;
   const RECT rc = chip->GetPos();
-  if (m_pKLine && m_pKLine->m_pZBRegionMgr && m_pKLine->m_pZBRegionMgr->region_count() > 0) {
-    if (const _tagTREGION* pane = m_pKLine->m_pZBRegionMgr->GetRegion(0)) {
+  if (m_pKLine && m_pKLine->ZBPanes() && m_pKLine->ZBPanes()->region_count() > 0) {
+    if (const _tagTREGION* pane = m_pKLine->ZBPanes()->GetRegion(0)) {
       if (!ZBIsUnset(pane->max) && !ZBIsUnset(pane->min) && pane->max > pane->min) {
         m_chipView.m_dHighPrice = pane->max;
         m_chipView.m_dLowPrice = pane->min;
@@ -692,7 +692,7 @@ void BlockStockPanel::ApplyIndicatorPreset() {
   if (!m_pKLine)
     return;
   SelectPeriodIndex(2);
-  if (ZBRegionMgr* mgr = m_pKLine->m_pZBRegionMgr) {
+  if (ZBRegionMgr* mgr = m_pKLine->ZBPanes()) {
     for (int i = mgr->region_count() - 1; i >= 0; --i)
       m_pKLine->DeleteZBPane(i);
   }

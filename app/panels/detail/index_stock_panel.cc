@@ -151,7 +151,7 @@ void IndexStockPanel::InitKLine() {
       static_cast<DuiLib::CContainerUI*>(Find(L"idx_fs_box")), 3);
   kline_->InitZBRegions();
   kline_->SetPeriod(100);
-  kline_->m_pChipView = &chip_view_;
+  kline_->Chips().m_pChipView = &chip_view_;
 }
 
 // ---- Binding ----
@@ -303,8 +303,7 @@ void IndexStockPanel::OnZbSbqlzfClick() {
     day->Selected(true, true);
   if (!kline_)
     return;
-  for (int i = kline_->m_pZBRegionMgr ? kline_->m_pZBRegionMgr->region_count() - 1 : -1; i >= 0;
-       --i)
+  for (int i = kline_->ZBPanes() ? kline_->ZBPanes()->region_count() - 1 : -1; i >= 0; --i)
     kline_->DeleteZBPane(i);
   kline_->SetZBByName(0, L"趋势长盈12");
   for (const wchar_t* name : {L"冰火量能", L"多空决策", L"四维共振"}) {

@@ -623,8 +623,8 @@ bool IndexStockPanel::DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* st
   if (!chip || !chip->IsVisible())
     return result;
   const RECT rc = chip->GetPos();
-  if (kline_ && kline_->m_pZBRegionMgr && kline_->m_pZBRegionMgr->region_count() > 0) {
-    if (const _tagTREGION* pane = kline_->m_pZBRegionMgr->GetRegion(0)) {
+  if (kline_ && kline_->ZBPanes() && kline_->ZBPanes()->region_count() > 0) {
+    if (const _tagTREGION* pane = kline_->ZBPanes()->GetRegion(0)) {
       if (!ZBIsUnset(pane->max) && !ZBIsUnset(pane->min) && pane->max > pane->min) {
         chip_view_.m_dHighPrice = pane->max;
         chip_view_.m_dLowPrice = pane->min;

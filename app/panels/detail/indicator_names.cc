@@ -27,12 +27,12 @@ void SaveIndicatorNames(kline::CKLineChartPanelUI* chart,
   if (!user || !chart)
     return;
   std::vector<std::wstring> names;
-  if (ZBRegionMgr* mgr = chart->m_pZBRegionMgr)
+  if (ZBRegionMgr* mgr = chart->ZBPanes())
     mgr->GetAllZBNames(&names);
   user->*kline_names = Join(names);
   std::vector<std::wstring> fs_names;
-  if (chart->m_fsChart)
-    chart->m_fsChart->GetZBNames(&fs_names);
+  if (chart->FsChart())
+    chart->FsChart()->GetZBNames(&fs_names);
   user->*timesharing_names = Join(fs_names);
   store->SaveUserData();
 }

@@ -132,7 +132,7 @@ void MarketHushenHangqingDuoZhouqiTongLiePanel::Rebuild() {
           continue;
         }
         chart->SetPeriod(period);
-        chart->m_bZxgShortcut = true;
+        chart->SetWatchlistKeys(true);
         chart->SetPeriodListener(this);
         chart->m_bPeriodBox = true;
         chart->OnVisible(shown);

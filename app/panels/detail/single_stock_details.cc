@@ -69,7 +69,7 @@ void SingleStockPanel::SelectDetailsTab(int page) {
       lists_->RequestStockHolderList();
   } else if (page == 1) {
     if (kline_) {
-      kline_->UpdateChipView(kline_->m_nShowEnd, 0, true);
+      kline_->Chips().UpdateChipView(kline_->Window().nShowEnd, 0, true);
       const RECT main = kline_->GetMainPaneRect();
       chip_view_.SetPriceArea(main.top, main.bottom);
       // The chip query goes out once for each new range: another stock or
@@ -98,8 +98,8 @@ bool SingleStockPanel::DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* s
   if (!chip || !chip->IsVisible())
     return result;
   const RECT rc = chip->GetPos();
-  if (kline_ && kline_->m_pZBRegionMgr && kline_->m_pZBRegionMgr->region_count() > 0) {
-    if (const _tagTREGION* pane = kline_->m_pZBRegionMgr->GetRegion(0)) {
+  if (kline_ && kline_->ZBPanes() && kline_->ZBPanes()->region_count() > 0) {
+    if (const _tagTREGION* pane = kline_->ZBPanes()->GetRegion(0)) {
       if (!ZBIsUnset(pane->max) && !ZBIsUnset(pane->min) && pane->max > pane->min) {
         chip_view_.m_dHighPrice = pane->max;
         chip_view_.m_dLowPrice = pane->min;
@@ -142,7 +142,7 @@ void SingleStockPanel::ShowDetailsSwitchBar(bool show) {
 // ---- Indicator sets ----
 
 int SingleStockPanel::IndicatorPaneCount() const {
-  return kline_ && kline_->m_pZBRegionMgr ? kline_->m_pZBRegionMgr->region_count() : 0;
+  return kline_ && kline_->ZBPanes() ? kline_->ZBPanes()->region_count() : 0;
 }
 
 void SingleStockPanel::DeleteIndicatorPanesFrom(int first) {

@@ -230,7 +230,7 @@ void SingleStockPanel::InitKLine() {
   kline_->SetPeriod(100);
   // The chart chooses the chip record and the cursor's level; the page
   // paints it beside the chart.
-  kline_->m_pChipView = &chip_view_;
+  kline_->Chips().m_pChipView = &chip_view_;
   ApplyUserKMarks();
   if (paint_manager())
     paint_manager()->SendNotify(this, L"setklinefocus", 0, 0, true);
@@ -543,7 +543,7 @@ void SingleStockPanel::SelectOption(const wchar_t* name) {
 
 void SingleStockPanel::LogViewKind() const {
   fw::log::LogInfo(L"[SingleStockPanel] view kind[%d] period[%d] code[%s].", view_kind_,
-                   kline_ ? kline_->m_nPeriod : -1, m_strCode.c_str());
+                   kline_ ? kline_->Period() : -1, m_strCode.c_str());
 }
 
 void SingleStockPanel::SelectViewKind(int16_t kind) {
@@ -726,6 +726,6 @@ bool SingleStockPanel::OnBack() {
   DuiLib::CControlUI* info = Find(L"stockInfoContainer");
   if (!kline_ || !((trade && trade->IsVisible()) || (info && info->IsVisible())))
     return false;
-  OnChartPeriodChanged(kline_->m_nPeriod);
+  OnChartPeriodChanged(kline_->Period());
   return true;
 }

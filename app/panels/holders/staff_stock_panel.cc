@@ -276,7 +276,7 @@ bool MarketHuShenToolStaffStockPanel::Create(DuiLib::CContainerUI* parent,
     if (!chart)
       continue;
     chart->SetPeriod(period);
-    chart->m_bZxgShortcut = true;
+    chart->SetWatchlistKeys(true);
   }
   if (DuiLib::CControlUI* c = FindSubControl(L"import_pick_visual_btn"))
     c->SetVisible(true);

@@ -146,11 +146,11 @@ void MarketLongHuBangZxsbPanel::InitPage() {
   }
   if (fchart_) {
     fchart_->SetPeriod(kline::kPeriodTLine);
-    fchart_->m_bZxgShortcut = true;
+    fchart_->SetWatchlistKeys(true);
   }
   if (kchart_) {
     kchart_->SetPeriod(kline::kPeriodDay);
-    kchart_->m_bZxgShortcut = true;
+    kchart_->SetWatchlistKeys(true);
   }
   OnNotify += DuiLib::MakeDelegate(this, &MarketLongHuBangZxsbPanel::OnSelfNotify);
   for (const wchar_t* name : kWatched) {

@@ -99,7 +99,7 @@ bool MarketHushenHangqingBaojiaPanel::Create(DuiLib::CContainerUI* parent,
       if (!chart)
         continue;
       chart->SetPeriod(period);
-      chart->m_bZxgShortcut = true;
+      chart->SetWatchlistKeys(true);
       chart->SetPeriodListener(this);
     }
     OnNotify += DuiLib::MakeDelegate(this, &MarketHushenHangqingBaojiaPanel::OnSelfNotify);
@@ -399,7 +399,7 @@ void MarketHushenHangqingDuoGuTongLiePanel::SetLayout(int mode, int period) {
     if (!chart)
       continue;
     chart->SetPeriod(period_);
-    chart->m_bZxgShortcut = true;
+    chart->SetWatchlistKeys(true);
     chart->SetPeriodListener(this);
     if (!in(left, chart))
       chart->OnVisible(shown_);

@@ -148,7 +148,7 @@ bool MarketHushenHangqingRMBKPanel::Create(DuiLib::CContainerUI* parent,
     if (!chart)
       continue;
     chart->SetPeriod(kline::kPeriodTLine);
-    chart->m_bZxgShortcut = true;
+    chart->SetWatchlistKeys(true);
     chart->SetPeriodListener(this);
   }
   saveButton_ = FindSubControl(L"btn_rmbk_save_checked");

@@ -72,7 +72,7 @@ bool MarketZjListPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump
     if (!chart)
       continue;
     chart->SetPeriod(period);
-    chart->m_bZxgShortcut = true;
+    chart->SetWatchlistKeys(true);
     chart->SetPeriodListener(this);
   }
   OnNotify += DuiLib::MakeDelegate(this, &MarketZjListPanel::OnSelfNotify);

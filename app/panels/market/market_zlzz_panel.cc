@@ -85,7 +85,7 @@ bool MarketHushenHangqingZLZZPanel::Create(DuiLib::CContainerUI* parent,
     if (!chart)
       continue;
     chart->SetPeriod(period);
-    chart->m_bZxgShortcut = true;
+    chart->SetWatchlistKeys(true);
     chart->SetPeriodListener(this);
   }
   OnNotify += DuiLib::MakeDelegate(this, &MarketHushenHangqingZLZZPanel::OnSelfNotify);

@@ -142,7 +142,7 @@ void MarketTrendAnalysisPanel::InitControls() {
     if (!chart)
       continue;
     chart->SetPeriod(100);
-    chart->m_bZxgShortcut = true;
+    chart->SetWatchlistKeys(true);
     chart->SetStock(kIndices[i].market, kIndices[i].code, true, 2147483647, 0);
   }
   barchart_ = dynamic_cast<CBarChartUI*>(FindSubControl(L"barchart"));

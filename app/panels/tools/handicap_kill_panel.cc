@@ -315,7 +315,7 @@ void MarketHuShenToolHandicapKillPanel::SetLayout(int index) {
     // indicators, each on a pane of its own in the list's order.
     chart->SetTag(1);
     chart->SetPeriod(0);
-    chart->m_bZxgShortcut = true;
+    chart->SetWatchlistKeys(true);
     for (const std::wstring& name : indicators_)
       chart->AddZBPane(name);
   }

@@ -22,12 +22,12 @@ kline::CKLineChartPanelUI* BindDayChart(DuiLib::CContainerUI* panel,
     return nullptr;
   chart->SetPeriod(0);
   if (zxg_shortcut)
-    chart->m_bZxgShortcut = true;
+    chart->SetWatchlistKeys(true);
   return chart;
 }
 
 void ShowIndicators(kline::CKLineChartPanelUI* chart, const std::vector<std::wstring>& names) {
-  if (ZBRegionMgr* mgr = chart->m_pZBRegionMgr) {
+  if (ZBRegionMgr* mgr = chart->ZBPanes()) {
     for (int i = mgr->region_count() - 1; i > 0; --i)
       chart->DeleteZBPane(i);
   }

@@ -295,7 +295,7 @@ bool MarketMinePanel::Init(DuiLib::CContainerUI* parent, DuiLib::CNotifyPump* pu
     if (!chart)
       continue;
     chart->SetPeriod(period);
-    chart->watchlistKeysEnabled = true;
+    chart->SetWatchlistKeys(true);
   }
   if (DuiLib::CControlUI* c = find(L"zxg_grid"))
     grid_ = dynamic_cast<CGridCtrlUI*>(c);

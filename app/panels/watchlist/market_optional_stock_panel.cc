@@ -136,11 +136,11 @@ void MarketOptionalDuoGuTongLiePanel::SetLayout(int mode, int period) {
     if (!chart)
       continue;
     chart->SetPeriod(period_);
-    chart->watchlistKeysEnabled = true;
+    chart->SetWatchlistKeys(true);
     chart->SetChartInfoListener(this);
     // Only the four-chart layout has room for the day's high and low.
-    if (chart->m_fsChart)
-      chart->m_fsChart->showHighLow = mode == 0;
+    if (chart->FsChart())
+      chart->FsChart()->showHighLow = mode == 0;
   }
   for (kline::CKLineChartPanelUI* chart : left) {
     if (chart && std::find(charts_.begin(), charts_.end(), chart) == charts_.end()) {
@@ -176,9 +176,9 @@ void MarketOptionalDuoGuTongLiePanel::Refresh() {
       // Past the group's end: the chart shows nothing, its embedded
       // time-sharing view included.
       chart->ClearAll();
-      if (chart->m_fsChart) {
-        chart->m_fsChart->ResetData();
-        chart->m_fsChart->Invalidate();
+      if (chart->FsChart()) {
+        chart->FsChart()->ResetData();
+        chart->FsChart()->Invalidate();
       }
       chart->Invalidate();
     }

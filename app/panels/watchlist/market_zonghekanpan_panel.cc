@@ -224,7 +224,7 @@ bool MarketZongHeKanPanPanel::Create(DuiLib::CContainerUI* parent, DuiLib::CNoti
     if (!c)
       continue;
     c->SetPeriod(kline::kPeriodTLine);
-    c->watchlistKeysEnabled = true;
+    c->SetWatchlistKeys(true);
     c->SetChartInfoListener(this);
     c->SetOptionFlag(false);
   }

@@ -260,8 +260,8 @@ TEST_F(KLineChartTest, AReplayedDayGivesEveryChartItsSingleRun) {
       EXPECT_EQ(a->second.close, b->second.close) << i << " " << a->first;
       EXPECT_EQ(a->second.volume, b->second.volume) << i << " " << a->first;
     }
-    EXPECT_EQ(alone.m_nShowBegin, shared.m_nShowBegin) << i;
-    EXPECT_EQ(alone.m_nShowEnd, shared.m_nShowEnd) << i;
+    EXPECT_EQ(alone.Window().nShowBegin, shared.Window().nShowBegin) << i;
+    EXPECT_EQ(alone.Window().nShowEnd, shared.Window().nShowEnd) << i;
     EXPECT_EQ(alone.Window().vecDateLabels.size(), shared.Window().vecDateLabels.size()) << i;
   }
   // Today's bars follow their own security.

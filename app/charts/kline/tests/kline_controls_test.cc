@@ -133,10 +133,10 @@ class PaneButtonsTest : public ::testing::Test {
   }
   RECT Header(int pane) {
     RECT h{0, 0, 0, 0};
-    chart_.m_pZBRegionMgr->GetRegion(pane)->GetHeaderRect(&h);
+    chart_.ZBPanes()->GetRegion(pane)->GetHeaderRect(&h);
     return h;
   }
-  std::wstring Names(int pane) { return chart_.m_pZBRegionMgr->GetRegionZBNames(pane); }
+  std::wstring Names(int pane) { return chart_.ZBPanes()->GetRegionZBNames(pane); }
 
   // Slots as the vectors keep them.
   enum { kMenu, kExplain, kClose, kDays, kGraph, kStyle, kIntro };
@@ -162,11 +162,11 @@ void PaneButtonsTest::Show(CKLineChartPanelUI* chart) {
 }
 
 TEST_F(PaneButtonsTest, OneSetPerSubPaneWithThePaneInTheIds) {
-  ASSERT_EQ(2, chart_.m_pZBRegionMgr->region_count());  // MA and VOL
+  ASSERT_EQ(2, chart_.ZBPanes()->region_count());  // MA and VOL
   ASSERT_EQ(1u, chart_.m_vecZBButtons.size());
   for (const char* name : {"MACD", "KDJ", "RSI", "WR"})
     ASSERT_TRUE(chart_.ToggleZB(sysapi::Utf8ToWide(name)));
-  ASSERT_EQ(6, chart_.m_pZBRegionMgr->region_count());
+  ASSERT_EQ(6, chart_.ZBPanes()->region_count());
   ASSERT_EQ(5u, chart_.m_vecZBButtons.size());
   const int codes[] = {kZBBtnMenu,  kZBBtnExplain, kZBBtnClose, kZBBtnDays,
                        kZBBtnGraph, kZBBtnStyle,   kZBBtnIntro};
@@ -176,8 +176,8 @@ TEST_F(PaneButtonsTest, OneSetPerSubPaneWithThePaneInTheIds) {
       EXPECT_EQ(ZBButtonId(pane, codes[slot]), Button(pane, slot).id) << pane << " " << slot;
   }
   // Only the price pane left: no sub-pane buttons.
-  while (chart_.m_pZBRegionMgr->region_count() > 1)
-    ASSERT_TRUE(chart_.DeleteZBPane(chart_.m_pZBRegionMgr->region_count() - 1));
+  while (chart_.ZBPanes()->region_count() > 1)
+    ASSERT_TRUE(chart_.DeleteZBPane(chart_.ZBPanes()->region_count() - 1));
   EXPECT_TRUE(chart_.m_vecZBButtons.empty());
 }
 
@@ -266,11 +266,11 @@ TEST_F(PaneButtonsTest, PicturesOnAnImageSurface) {
 
 TEST_F(PaneButtonsTest, DispatcherClosesAPaneAndTogglesTrendLines) {
   ASSERT_TRUE(chart_.ToggleZB(L"MACD"));
-  ASSERT_EQ(3, chart_.m_pZBRegionMgr->region_count());
+  ASSERT_EQ(3, chart_.ZBPanes()->region_count());
   // The close button of pane 1, without a paint manager: at once.
   GridEventHandlers::Fire(Button(1, kClose).click_handlers, Button(1, kClose).id, 0);
   EXPECT_EQ(1, chart_.m_nClickedPane);
-  ASSERT_EQ(2, chart_.m_pZBRegionMgr->region_count());
+  ASSERT_EQ(2, chart_.ZBPanes()->region_count());
   EXPECT_EQ(L"MACD", Names(1));
   EXPECT_EQ(1u, chart_.m_vecZBButtons.size());
 
@@ -306,7 +306,7 @@ TEST_F(PaneButtonsTest, PaneMenuItemSetsTheClickedPane) {
   EXPECT_EQ(L"KDJ", Names(1));
   item.SetName(L"none");
   chart_.OnPaneMenuItem(&msg);
-  EXPECT_EQ(1, chart_.m_pZBRegionMgr->region_count());
+  EXPECT_EQ(1, chart_.ZBPanes()->region_count());
 }
 
 // ---------------------------------------------------------------------------
@@ -458,9 +458,9 @@ TEST_F(ControlHostTest, ChartNotificationsAndActivation) {
     return chart_.OnChartNotify(&msg);
   };
   ASSERT_TRUE(chart_.ToggleZB(L"MACD"));
-  ASSERT_EQ(3, chart_.m_pZBRegionMgr->region_count());
+  ASSERT_EQ(3, chart_.ZBPanes()->region_count());
   EXPECT_TRUE(notify(L"zbclose", 1, 0));
-  EXPECT_EQ(2, chart_.m_pZBRegionMgr->region_count());
+  EXPECT_EQ(2, chart_.ZBPanes()->region_count());
   EXPECT_EQ(L"MACD", Names(1));
 
   // The Shanghai index overlay: once, from the back of the slots.
@@ -472,9 +472,9 @@ TEST_F(ControlHostTest, ChartNotificationsAndActivation) {
 
   // The refresh click, whatever the letter case of the name.
   chart_.SetName(L"KLLS_Fresh");
-  chart_.m_llSmChangeSecurityId = 0;
+  chart_.Marks().m_llSmChangeSecurityId = 0;
   notify(DUI_MSGTYPE_CLICK, 0, 0);
-  EXPECT_NE(0, chart_.m_llSmChangeSecurityId);
+  EXPECT_NE(0, chart_.Marks().m_llSmChangeSecurityId);
   chart_.SetName(L"");
 
   // Deactivation clears the selection.
@@ -483,9 +483,9 @@ TEST_F(ControlHostTest, ChartNotificationsAndActivation) {
   chart_.m_nSelEnd = 9;
   chart_.SetActive(false);
   EXPECT_FALSE(chart_.m_bSelection);
-  chart_.m_llSmChangeSecurityId = 0;
+  chart_.Marks().m_llSmChangeSecurityId = 0;
   chart_.SetActive(true);  // the marks are asked for again
-  EXPECT_NE(0, chart_.m_llSmChangeSecurityId);
+  EXPECT_NE(0, chart_.Marks().m_llSmChangeSecurityId);
 }
 
 // ---------------------------------------------------------------------------
@@ -535,12 +535,12 @@ TEST_F(ControlsWindowTest, TabBarOptionsActAsPushButtons) {
   EXPECT_FALSE(chart_->m_pTLineZBTab->IsVisible());
   auto* kdj = static_cast<DuiLib::COptionUI*>(chart_->m_pKLineZBTab->FindSubControl(L"KDJ"));
   ASSERT_NE(nullptr, kdj);
-  const int panes = chart_->m_pZBRegionMgr->region_count();
+  const int panes = chart_->ZBPanes()->region_count();
   kdj->Selected(true);  // as a click does: "selectchanged"
-  EXPECT_EQ(panes + 1, chart_->m_pZBRegionMgr->region_count());
+  EXPECT_EQ(panes + 1, chart_->ZBPanes()->region_count());
   EXPECT_FALSE(kdj->IsSelected());  // cleared again
   kdj->Selected(true);
-  EXPECT_EQ(panes, chart_->m_pZBRegionMgr->region_count());
+  EXPECT_EQ(panes, chart_->ZBPanes()->region_count());
   // The time-sharing views show the other bar.
   chart_->SetPeriod(kPeriodTLine);
   EXPECT_FALSE(chart_->m_pKLineZBTab->IsVisible());
@@ -550,7 +550,7 @@ TEST_F(ControlsWindowTest, TabBarOptionsActAsPushButtons) {
 }
 
 TEST_F(ControlsWindowTest, TheEmbeddedTimeSharingChartServesTheTimeSharingPeriods) {
-  fsline::CFSLineChartPanelUI* fs = chart_->m_fsChart;
+  fsline::CFSLineChartPanelUI* fs = chart_->FsChart();
   ASSERT_NE(nullptr, fs);
   EXPECT_EQ(chart_, fs->GetParent());
   EXPECT_EQ(static_cast<fsline::IFsOwnerKLine*>(chart_), fs->pOwnerKLine);
@@ -625,11 +625,11 @@ TEST_F(ControlsWindowTest, TheTimeSharingSwitchKeyIsRefusedOnAHistoryDay) {
   // F5 / Enter needs the focus and a live day in the embedded chart.
   ::ShowWindow(host_->GetHWND(), SW_SHOW);
   host_->pm().SetFocus(chart_);
-  ASSERT_NE(nullptr, chart_->m_fsChart);
-  chart_->m_fsChart->nTLineDate = 20261201;
+  ASSERT_NE(nullptr, chart_->FsChart());
+  chart_->FsChart()->nTLineDate = 20261201;
   EXPECT_TRUE(chart_->FSKLineSwitch(7, false));
   EXPECT_EQ(kPeriodDay, chart_->Data().Series().m_nPeriod);
-  chart_->m_fsChart->nTLineDate = INT_MAX;
+  chart_->FsChart()->nTLineDate = INT_MAX;
   EXPECT_FALSE(chart_->FSKLineSwitch(7, false));
   EXPECT_EQ(kPeriodTLine, chart_->Data().Series().m_nPeriod);
   EXPECT_TRUE(chart_->FSKLineSwitch(7, true));  // key up: nothing
@@ -659,7 +659,7 @@ TEST_F(ControlsWindowTest, NavMenuItemsToggleOrGoToThePage) {
   msg.sType = DUI_MSGTYPE_ITEMCLICK;
   msg.pSender = item;
   EXPECT_TRUE(chart_->OnNavMenuItem(&msg));
-  EXPECT_GE(chart_->m_pZBRegionMgr->FindRegionByZB(L"四维共振"), 0);
+  EXPECT_GE(chart_->ZBPanes()->FindRegionByZB(L"四维共振"), 0);
 
   // Other groups name the page on the owner.
   DuiLib::CControlUI owner;
@@ -727,17 +727,17 @@ TEST_F(ControlsWindowTest, LabelWindowReportsOnClosingAndRefreshesAtOnce) {
   EXPECT_EQ(1, chart_->m_bMarkSwitch[0]);
   EXPECT_EQ(0, chart_->m_bMarkSwitch[2]);
   // Refresh: the marks are asked for again, the switches stay.
-  chart_->m_llSmChangeSecurityId = 0;
+  chart_->Marks().m_llSmChangeSecurityId = 0;
   click(pm->FindControl(L"klls_fresh"));
-  EXPECT_NE(0, chart_->m_llSmChangeSecurityId);
+  EXPECT_NE(0, chart_->Marks().m_llSmChangeSecurityId);
   EXPECT_EQ(0, chart_->m_bMarkSwitch[2]);
   EXPECT_EQ(L"", std::wstring(chart_->GetName().GetData()));
 
-  chart_->m_llSmChangeSecurityId = 0;
+  chart_->Marks().m_llSmChangeSecurityId = 0;
   w->CloseAndReport();
   EXPECT_EQ(nullptr, chart_->m_pLabelWnd);
   EXPECT_EQ((std::array<uint8_t, 8>{0, 0, 1, 0, 0, 0, 0, 0}), chart_->m_bMarkSwitch);
-  EXPECT_NE(0, chart_->m_llSmChangeSecurityId);  // private-fund dates asked for
+  EXPECT_NE(0, chart_->Marks().m_llSmChangeSecurityId);  // private-fund dates asked for
 }
 
 // The compare window run from the interval menu: the second stock becomes

@@ -202,9 +202,9 @@ const ::testing::Environment* const g_server =
 // Shows |names| on the chart's panes, one sub-pane each (instances without
 // a formula behind them: the web indicators are looked up by name only).
 void ShowIndicators(CKLineChartPanelUI* chart, const std::vector<std::wstring>& names) {
-  if (chart->m_pZBRegionMgr == nullptr)
+  if (chart->ZBPanes() == nullptr)
     chart->InitZB();
-  ZBRegionMgr* panes = chart->m_pZBRegionMgr;
+  ZBRegionMgr* panes = chart->ZBPanes();
   while (panes->region_count() > 1)
     panes->DeleteRegion(panes->region_count() - 1);
   if (panes->region_count() == 1)
@@ -226,7 +226,7 @@ void FullChart(CKLineChartPanelUI* chart, int16_t market, const std::wstring& co
 
 size_t LhbMarksOf(const CKLineChartPanelUI& chart) {
   size_t n = 0;
-  for (const auto& [code, marks] : chart.m_mapLhbMarks)
+  for (const auto& [code, marks] : chart.Marks().m_mapLhbMarks)
     n += marks.size();
   return n;
 }
@@ -256,7 +256,7 @@ TEST_F(KLineDataE2ETest, MarkFileFollowsItsMd5ForEveryChart) {
   EXPECT_EQ((std::vector<std::string>{"Hero_Stock_Dates.xml", "md5config.ini"}), LhbFolderFiles());
 
   // The same md5 again: no download.
-  a.RequestLhbDateFileMd5();
+  a.Marks().RequestLhbDateFileMd5();
   ASSERT_TRUE(Settle(4));
   EXPECT_EQ(1, Gets("/" + file));
 
@@ -288,7 +288,7 @@ TEST_F(KLineDataE2ETest, MarkFileFollowsItsMd5ForEveryChart) {
       ServeFile(file, c.served);
     const std::string announced = c.announced.empty() ? AUtil::Md5Hex(c.served) : c.announced;
     ASSERT_TRUE(AnnounceMd5(route, announced));
-    b.RequestLhbDateFileMd5();
+    b.Marks().RequestLhbDateFileMd5();
     ASSERT_TRUE(Settle(++replies));
     EXPECT_GE(Gets("/" + file), 1);
     EXPECT_EQ(sysapi::Utf8ToWide(md5_1), StoredMarkMd5(kMarkLhb));
@@ -301,8 +301,8 @@ TEST_F(KLineDataE2ETest, MarkFileFollowsItsMd5ForEveryChart) {
   ASSERT_TRUE(sim_->Reset());
   ServeFile(file, v2);
   ASSERT_TRUE(AnnounceMd5(route, md5_2));
-  a.RequestLhbDateFileMd5();
-  b.RequestLhbDateFileMd5();
+  a.Marks().RequestLhbDateFileMd5();
+  b.Marks().RequestLhbDateFileMd5();
   replies += 2;
   ASSERT_TRUE(Settle(replies));
   EXPECT_EQ(1, Gets("/" + file));
@@ -318,7 +318,7 @@ TEST_F(KLineDataE2ETest, MarkFileFollowsItsMd5ForEveryChart) {
   ASSERT_TRUE(sim_->Reset());
   ServeFile(file, v2);
   ASSERT_TRUE(AnnounceMd5(route, upper));
-  a.RequestLhbDateFileMd5();
+  a.Marks().RequestLhbDateFileMd5();
   ASSERT_TRUE(Settle(++replies));
   EXPECT_EQ(1, Gets("/" + file));
 }
@@ -340,7 +340,7 @@ TEST_F(KLineDataE2ETest, BrokenLocalMarkFileIsFetchedAgain) {
   ASSERT_TRUE(Settle(1));
   EXPECT_EQ(0, Gets("/" + file));  // the parse failed and dropped the md5
   EXPECT_EQ(L"", StoredMarkMd5(kMarkLhb));
-  chart.RequestLhbDateFileMd5();
+  chart.Marks().RequestLhbDateFileMd5();
   ASSERT_TRUE(Settle(2));
   EXPECT_EQ(1, Gets("/" + file));
   EXPECT_EQ(3u, LhbMarksOf(chart));
@@ -400,7 +400,7 @@ TEST_F(KLineDataE2ETest, ChipYearWalkLoadsLocalYearsAndRefetchesBadOnes) {
   ASSERT_NE(nullptr, req);
   services_.EmitKLine(*req, MakeDays(20231215, 1900, 10, 3));
   ChipDistView view;
-  chart.m_pChipView = &view;
+  chart.Chips().m_pChipView = &view;
   const std::string name = "cost_100600000.dat";
   const fs::path folder = fs::path(UserDir()) / "work" / "chip";
   // 2020 is a good local year, 2021 a broken one.
@@ -414,10 +414,10 @@ TEST_F(KLineDataE2ETest, ChipYearWalkLoadsLocalYearsAndRefetchesBadOnes) {
   while (chart.Data().Series().GetShowItemKey(first) / 10000 < 20190601)
     ++first;
   chart.Window().nShowBegin = first;
-  chart.m_chipData.m_nEarliestLoadedDate = kChipNothingLoaded;
-  chart.LoadChipFiles();
-  EXPECT_EQ(4u, chart.m_mmapChipReq.size());  // 2023, 2022, 2021 (broken) and 2019
-  ASSERT_TRUE(loops_.RunUntil([&] { return chart.m_mmapChipReq.empty(); }));
+  chart.Chips().m_chipData.m_nEarliestLoadedDate = kChipNothingLoaded;
+  chart.Chips().LoadChipFiles();
+  EXPECT_EQ(4u, chart.Chips().m_mmapChipReq.size());  // 2023, 2022, 2021 (broken) and 2019
+  ASSERT_TRUE(loops_.RunUntil([&] { return chart.Chips().m_mmapChipReq.empty(); }));
   const auto gets = [&](int year) {
     return Gets("/tdata/cost_dist/" + std::to_string(year) + "/" + name + ".gz");
   };
@@ -426,18 +426,18 @@ TEST_F(KLineDataE2ETest, ChipYearWalkLoadsLocalYearsAndRefetchesBadOnes) {
   EXPECT_EQ(0, gets(2020));
   EXPECT_EQ(0, gets(2018));
   // 2 records of each fetched year and 3 of the local 2020.
-  EXPECT_EQ(2u * 4 + 3, chart.m_chipData.m_mapRecords.size());
+  EXPECT_EQ(2u * 4 + 3, chart.Chips().m_chipData.m_mapRecords.size());
   EXPECT_EQ(MakeChipFile(2021, 2, 5), ReadFile(folder / ("2021_" + name)));
   // Scrolling back into 2017 handles 2018 and 2017 only.
   while (chart.Data().Series().GetShowItemKey(first) / 10000 > 20170301)
     --first;
   chart.Window().nShowBegin = first;
-  chart.LoadChipFiles();
-  ASSERT_TRUE(loops_.RunUntil([&] { return chart.m_mmapChipReq.empty(); }));
+  chart.Chips().LoadChipFiles();
+  ASSERT_TRUE(loops_.RunUntil([&] { return chart.Chips().m_mmapChipReq.empty(); }));
   EXPECT_EQ(1, gets(2018));
   EXPECT_EQ(1, gets(2017));
   EXPECT_EQ(1, gets(2023));
-  EXPECT_EQ(2u * 6 + 3, chart.m_chipData.m_mapRecords.size());
+  EXPECT_EQ(2u * 6 + 3, chart.Chips().m_chipData.m_mapRecords.size());
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(folder))
     left.push_back(e.path().filename().string());
@@ -450,9 +450,10 @@ TEST_F(KLineDataE2ETest, ChipViewPicksTheRecordAndTheNearestLevel) {
   FullChart(&chart, 1, L"600000");
   services_.EmitKLine(*services_.Last("kline"), MakeDays(20231215, 200, 10, 3));
   ChipDistView view;
-  chart.m_pChipView = &view;
-  ASSERT_EQ(ChipFileError::kNone, chart.m_chipData.LoadBytes(MakeChipFile(2023, 0, 0) +
-                                                             testing::MakeChipRecord(20231215, 5)));
+  chart.Chips().m_pChipView = &view;
+  ASSERT_EQ(ChipFileError::kNone,
+            chart.Chips().m_chipData.LoadBytes(MakeChipFile(2023, 0, 0) +
+                                               testing::MakeChipRecord(20231215, 5)));
   int bar = chart.Window().nShowEnd;
   while (bar > 0 && chart.Data().Series().GetShowItemKey(bar) / 10000 > 20231215)
     --bar;
@@ -466,7 +467,7 @@ TEST_F(KLineDataE2ETest, ChipViewPicksTheRecordAndTheNearestLevel) {
   for (const Case& c : {Case{100.0, 9.04}, Case{0.5, 9.0}, Case{9.021, 9.02}}) {
     SCOPED_TRACE(c.price);
     const int y = chart.PriceToY(c.price);
-    chart.UpdateChipView(bar, y, false);
+    chart.Chips().UpdateChipView(bar, y, false);
     ASSERT_NE(nullptr, view.m_pRecord);
     EXPECT_EQ(20231215u, view.m_pRecord->nDate);
     if (chart.YToPrice(y) > 0 && chart.YToPrice(y) < 1e9) {
@@ -474,7 +475,7 @@ TEST_F(KLineDataE2ETest, ChipViewPicksTheRecordAndTheNearestLevel) {
     }
   }
   // A bar date without a record shows nothing new.
-  chart.UpdateChipView(bar - 1, 0, false);
+  chart.Chips().UpdateChipView(bar - 1, 0, false);
   EXPECT_EQ(20231215u, view.m_pRecord->nDate);
 }
 
@@ -484,15 +485,15 @@ TEST_F(KLineDataE2ETest, WebIndicatorRepliesAreCheckedBySecurity) {
   CKLineChartPanelUI chart;
   FullChart(&chart, 1, L"600000");
   ShowIndicators(&chart, {L"zb24", L"zb43", L"zb40", L"zb41"});
-  chart.RequestShownWebZBData();
+  chart.WebZB().RequestShown();
   const int32_t shown = data_center::SecurityIdFromMarketCode("600000", 1);
-  EXPECT_NE(0, chart.m_llZbReqForeignHold);
-  EXPECT_NE(0, chart.m_llZbReqHcsw40);
-  EXPECT_NE(0, chart.m_llZbReqHcsw41);
-  EXPECT_EQ(0, chart.m_llZbReqCI);
+  EXPECT_NE(0, chart.WebZB().requests().foreignHold);
+  EXPECT_NE(0, chart.WebZB().requests().hcsw40);
+  EXPECT_NE(0, chart.WebZB().requests().hcsw41);
+  EXPECT_EQ(0, chart.WebZB().requests().ci);
   ZBMgr::GetInstance()->ClearStores();
   data_wapi_signal::GetZbDataForeignHoldRsp hold;
-  hold.request.requestId = chart.m_llZbReqForeignHold;
+  hold.request.requestId = chart.WebZB().requests().foreignHold;
   hold.items[20231215].date = 20231215;
   struct Case {
     const char* name;
@@ -502,61 +503,63 @@ TEST_F(KLineDataE2ETest, WebIndicatorRepliesAreCheckedBySecurity) {
     size_t stored;
   };
   const Case cases[] = {
-      {"failed", 0, chart.m_llZbReqForeignHold, shown, 0},
-      {"foreign id", 1, chart.m_llZbReqForeignHold + 100, shown, 0},
-      {"previous stock", 1, chart.m_llZbReqForeignHold, shown + 1, 0},
-      {"good", 1, chart.m_llZbReqForeignHold, shown, 1},
+      {"failed", 0, chart.WebZB().requests().foreignHold, shown, 0},
+      {"foreign id", 1, chart.WebZB().requests().foreignHold + 100, shown, 0},
+      {"previous stock", 1, chart.WebZB().requests().foreignHold, shown + 1, 0},
+      {"good", 1, chart.WebZB().requests().foreignHold, shown, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     hold.request.requestId = c.id;
     hold.stockId = c.security;
-    chart.OnZbDataForeignHoldRsp(c.ok, hold);
+    chart.WebZB().OnZbDataForeignHoldRsp(c.ok, hold);
     EXPECT_EQ(c.stored, ZBMgr::GetInstance()->ForeignHold(1, "600000").size());
   }
   // The Ltmx series check the security too.
   data_wapi_signal::GetZbDataLtmxGzzzRsp gzzz;
-  gzzz.request.requestId = chart.m_llZbReqLtmxGzzz;
+  gzzz.request.requestId = chart.WebZB().requests().ltmxGzzz;
   gzzz.items[20231215].date = 20231215;
   gzzz.stockId = shown + 1;
-  chart.OnZbDataLtmxGzzzRsp(1, gzzz);
+  chart.WebZB().OnZbDataLtmxGzzzRsp(1, gzzz);
   EXPECT_TRUE(ZBMgr::GetInstance()->GzzzHistory(1, "600000").empty());
   gzzz.stockId = shown;
-  chart.OnZbDataLtmxGzzzRsp(1, gzzz);
+  chart.WebZB().OnZbDataLtmxGzzzRsp(1, gzzz);
   EXPECT_EQ(1u, ZBMgr::GetInstance()->GzzzHistory(1, "600000").size());
   // Adding key 40 again renews its id; a reply of the older 41 request
   // still counts.
-  const int64_t old41 = chart.m_llZbReqHcsw41;
+  const int64_t old41 = chart.WebZB().requests().hcsw41;
   ShowIndicators(&chart, {});
-  chart.RequestWebZBData(L"zb40");
+  chart.WebZB().Request(L"zb40");
   data_wapi_signal::GetZbDataHcswRsp hcsw;
   hcsw.request.requestId = old41;
   hcsw.stockId = shown;
   hcsw.items[20231215].date = 20231215;
-  chart.OnZbDataHcswRsp(1, hcsw);
+  chart.WebZB().OnZbDataHcswRsp(1, hcsw);
   EXPECT_EQ(1u, ZBMgr::GetInstance()->Hcsw(1, "600000").size());
   // The real-time replies carry no security: the one of the request must
   // still be shown.
-  chart.RequestWebZBData(L"zb44");
-  EXPECT_TRUE(chart.TakeRealTimeReply(1, chart.m_llZbReqRtQsqb, chart.m_llZbReqRtQsqb));
-  EXPECT_FALSE(chart.TakeRealTimeReply(1, chart.m_llZbReqRtQsqb, chart.m_llZbReqRtQsqb));
-  chart.RequestWebZBData(L"zb44");
-  const int64_t before_change = chart.m_llZbReqRtQsqb;
+  chart.WebZB().Request(L"zb44");
+  EXPECT_TRUE(chart.WebZB().TakeRealTimeReply(1, chart.WebZB().requests().rtQsqb,
+                                              chart.WebZB().requests().rtQsqb));
+  EXPECT_FALSE(chart.WebZB().TakeRealTimeReply(1, chart.WebZB().requests().rtQsqb,
+                                               chart.WebZB().requests().rtQsqb));
+  chart.WebZB().Request(L"zb44");
+  const int64_t before_change = chart.WebZB().requests().rtQsqb;
   chart.SetStock(0, L"000001", true, INT_MAX, 0);
-  EXPECT_FALSE(chart.TakeRealTimeReply(1, before_change, before_change));
+  EXPECT_FALSE(chart.WebZB().TakeRealTimeReply(1, before_change, before_change));
   chart.SetStock(1, L"600000", true, INT_MAX, 0);
   // A real-time reply of the shown stock becomes the indicator's latest
   // record: the date, then the values in the file's order.
-  chart.RequestWebZBData(L"zb43");
+  chart.WebZB().Request(L"zb43");
   data_wapi_signal::GetLtmxZbDataRealTimeGzzzRsp rt;
-  rt.request.requestId = chart.m_llZbReqRtGzzz;
+  rt.request.requestId = chart.WebZB().requests().rtGzzz;
   rt.tradeDate = 20231218;
   rt.rd = 11;
   rt.gr = 22;
   rt.m1 = 33;
   rt.m2 = 44;
   rt.pu = 55;
-  chart.OnLtmxZbDataRealTimeGzzzRsp(1, rt);
+  chart.WebZB().OnLtmxZbDataRealTimeGzzzRsp(1, rt);
   const ZBDayRecord& latest = ZBMgr::GetInstance()->GzzzLatest(1, "600000");
   ASSERT_EQ(sizeof(ZbGzzzItem), latest.size());
   ZbGzzzItem stored;
@@ -566,26 +569,26 @@ TEST_F(KLineDataE2ETest, WebIndicatorRepliesAreCheckedBySecurity) {
             std::vector<int32_t>(std::begin(stored.values), std::end(stored.values)));
   // A second reply of the same request is not taken.
   rt.rd = 99;
-  chart.OnLtmxZbDataRealTimeGzzzRsp(1, rt);
+  chart.WebZB().OnLtmxZbDataRealTimeGzzzRsp(1, rt);
   std::memcpy(&stored, ZBMgr::GetInstance()->GzzzLatest(1, "600000").data(), sizeof(stored));
   EXPECT_EQ(11, stored.values[0]);
   // An indicator already shown requests nothing.
-  const int64_t ci_before = chart.m_llZbReqCI;
+  const int64_t ci_before = chart.WebZB().requests().ci;
   ShowIndicators(&chart, {L"zb31"});
-  chart.RequestWebZBData(L"zb31");
-  EXPECT_EQ(ci_before, chart.m_llZbReqCI);
+  chart.WebZB().Request(L"zb31");
+  EXPECT_EQ(ci_before, chart.WebZB().requests().ci);
 }
 
 TEST_F(KLineDataE2ETest, CIReferenceRegistrationLifecycle) {
   const auto ci_reply = [](CKLineChartPanelUI& chart, int32_t ref) {
     data_wapi_signal::GetZbDataCIRsp rsp;
-    rsp.request.requestId = chart.m_llZbReqCI;
+    rsp.request.requestId = chart.WebZB().requests().ci;
     rsp.stockId = chart.ShownSecurityId();
     ZbCiItem item;
     item.date = 20231215;
     std::memcpy(item.reserved, &ref, 4);
     rsp.items[item.date] = item;
-    chart.OnZbDataCIRsp(1, rsp);
+    chart.WebZB().OnZbDataCIRsp(1, rsp);
   };
   const auto hq = [&]() {
     std::vector<std::string> out;
@@ -598,29 +601,29 @@ TEST_F(KLineDataE2ETest, CIReferenceRegistrationLifecycle) {
   {
     CKLineChartPanelUI chart;
     FullChart(&chart, 1, L"600000");
-    chart.RequestWebZBData(L"zb31");
+    chart.WebZB().Request(L"zb31");
     ci_reply(chart, 100000300);
     EXPECT_EQ((std::vector<std::string>{"reg"}), hq());
     // The next reply cancels first, then registers again.
     ci_reply(chart, 100000300);
     EXPECT_EQ((std::vector<std::string>{"reg", "cancel", "reg"}), hq());
     // Removing the indicator cancels.
-    chart.OnCIRemoved();
+    chart.WebZB().OnCIRemoved();
     EXPECT_EQ((std::vector<std::string>{"reg", "cancel", "reg", "cancel"}), hq());
     // A stock change cancels too; the old stock's reply is refused.
-    chart.RequestWebZBData(L"zb31");
+    chart.WebZB().Request(L"zb31");
     ci_reply(chart, 100000300);
-    const int64_t old_id = chart.m_llZbReqCI;
+    const int64_t old_id = chart.WebZB().requests().ci;
     chart.SetStock(0, L"000001", true, INT_MAX, 0);
     EXPECT_EQ(6u, hq().size());
     EXPECT_EQ("cancel", hq().back());
     data_wapi_signal::GetZbDataCIRsp late;
     late.request.requestId = old_id;
     late.stockId = data_center::SecurityIdFromMarketCode("600000", 1);
-    chart.OnZbDataCIRsp(1, late);
+    chart.WebZB().OnZbDataCIRsp(1, late);
     EXPECT_EQ(6u, hq().size());
     // A disconnect cancels.
-    chart.RequestWebZBData(L"zb31");
+    chart.WebZB().Request(L"zb31");
     ci_reply(chart, 100000300);
     structs::NetStatus down;
     down.state = structs::NET_STATE_DISCONNECTED;
@@ -628,7 +631,7 @@ TEST_F(KLineDataE2ETest, CIReferenceRegistrationLifecycle) {
     EXPECT_EQ("cancel", hq().back());
     EXPECT_EQ(8u, hq().size());
     // Destruction cancels.
-    chart.RequestWebZBData(L"zb31");
+    chart.WebZB().Request(L"zb31");
     ci_reply(chart, 100000300);
     EXPECT_EQ(9u, hq().size());
   }
@@ -638,7 +641,7 @@ TEST_F(KLineDataE2ETest, CIReferenceRegistrationLifecycle) {
   services_.AddCode(8, "600000", "x");
   CKLineChartPanelUI chart8;
   FullChart(&chart8, 8, L"600000");
-  chart8.RequestWebZBData(L"zb31");
+  chart8.WebZB().Request(L"zb31");
   ci_reply(chart8, 100000300);
   EXPECT_EQ(10u, hq().size());
 }

@@ -66,22 +66,23 @@ class KLineMarkClickTest : public ::testing::Test {
     lhb.date = 20230105;
     lhb.rcLabel = a;
     lhb.rcStar = {200, 100, 220, 120};
-    chart_.m_mapLhbMarks[600000] = {lhb};
+    chart_.Marks().m_mapLhbMarks[600000] = {lhb};
     PairMark pub{20230106, 3, a};  // overlaps the dragon-tiger mark
-    chart_.m_mapPublicFundMarks[600000] = {pub};
+    chart_.Marks().m_mapPublicFundMarks[600000] = {pub};
     ExecMarkLists exec;
     exec.increases.push_back({20230107, {300, 100, 320, 120}});
     exec.decreases.push_back({20230108, {400, 100, 420, 120}});
-    chart_.m_mapExecMarks[600000] = exec;
+    chart_.Marks().m_mapExecMarks[600000] = exec;
     PrivateFundMark sm;
     sm.addValue = 4;
     sm.decrValue = 2;
     sm.rcAdd = {500, 100, 520, 120};
     sm.rcDecr = {500, 130, 520, 150};
-    chart_.m_mapPrivateFundMarks[20230109] = sm;
-    chart_.m_vecSmHoverItems.push_back(SmHoverItem{20230109, "fund", 0, 0, 0, 0, 0, sm.rcAdd});
-    chart_.m_mapResearchMarks[20230110] = {ReportMark{7788, {600, 100, 620, 120}}};
-    chart_.m_mapBlockTradeMarks[600000] = {PairMark{55, 1, {700, 100, 720, 120}}};
+    chart_.Marks().m_mapPrivateFundMarks[20230109] = sm;
+    chart_.Marks().m_vecSmHoverItems.push_back(
+        SmHoverItem{20230109, "fund", 0, 0, 0, 0, 0, sm.rcAdd});
+    chart_.Marks().m_mapResearchMarks[20230110] = {ReportMark{7788, {600, 100, 620, 120}}};
+    chart_.Marks().m_mapBlockTradeMarks[600000] = {PairMark{55, 1, {700, 100, 720, 120}}};
   }
   void On(std::initializer_list<int> switches) {
     chart_.m_bMarkSwitch.fill(0);
@@ -105,7 +106,7 @@ TEST_F(KLineMarkClickTest, EachKindByItsSwitch) {
   // Two overlapping marks of different kinds both react (the dragon-tiger
   // click asks for its details, which open no frame until they come).
   EXPECT_EQ(Log{"public 600000 20230106"}, Click(110, 110));
-  EXPECT_NE(0, chart_.m_llLhbInfoReqId);
+  EXPECT_NE(0, chart_.Marks().m_llLhbInfoReqId);
   EXPECT_EQ(Log{"manager 2 20230107"}, Click(310, 110));
   EXPECT_EQ(Log{"manager 3 20230108"}, Click(410, 110));
   EXPECT_EQ(L"高管减仓", frames_.last_title);
@@ -116,17 +117,17 @@ TEST_F(KLineMarkClickTest, EachKindByItsSwitch) {
   // Block trades reach only a listener.
   EXPECT_EQ(Log{}, Click(710, 110));
   std::vector<int> heard;
-  chart_.m_fnMarkClickListener = [&](int a, int code, int id) { heard = {a, code, id}; };
+  chart_.Marks().m_fnMarkClickListener = [&](int a, int code, int id) { heard = {a, code, id}; };
   Click(710, 110);
   EXPECT_EQ((std::vector<int>{0, 600000, 55}), heard);
 
   // A star with the dragon-tiger switch off does nothing; so does it with
   // the switch on (only the label is the click target).
   On({kLhxj});
-  chart_.m_llLhbInfoReqId = 0;
+  chart_.Marks().m_llLhbInfoReqId = 0;
   Click(210, 110);
   Click(110, 110);
-  EXPECT_EQ(0, chart_.m_llLhbInfoReqId);
+  EXPECT_EQ(0, chart_.Marks().m_llLhbInfoReqId);
   // Only the big-investor switch: hover items show, clicks do nothing.
   On({kNsmbd});
   EXPECT_EQ(Log{}, Click(510, 110));
@@ -213,17 +214,17 @@ TEST_F(KLineMarkClickTest, ChipTimerQueriesWhileTheViewShowsToday) {
   DuiLib::CControlUI owner;
   chart_.OnTimer(1);
   EXPECT_EQ(0, services_.Count("chip"));  // no chip view
-  chart_.m_pChipView = &view;
+  chart_.Chips().m_pChipView = &view;
   view.m_pOwner = &owner;
   chart_.OnTimer(1);
   EXPECT_EQ(1, services_.Count("chip"));
-  chart_.m_nChipShowDate = 20200101;  // the view shows a past day
+  chart_.Chips().m_nChipShowDate = 20200101;  // the view shows a past day
   chart_.OnTimer(1);
   EXPECT_EQ(1, services_.Count("chip"));
-  chart_.m_nChipShowDate = services_.current_minute.dwTradeDate;
+  chart_.Chips().m_nChipShowDate = services_.current_minute.dwTradeDate;
   chart_.OnTimer(1);
   EXPECT_EQ(2, services_.Count("chip"));
-  chart_.m_pChipView = nullptr;
+  chart_.Chips().m_pChipView = nullptr;
 }
 
 }  // namespace

@@ -258,7 +258,7 @@ TEST_F(KLineMenuTest, ShortcutsSayWhetherTheyActed) {
   // Insert and Delete need the host's switch.
   EXPECT_TRUE(chart_->OnShortCut(11, true, key));
   EXPECT_TRUE(watchlist_.calls.empty());
-  chart_->watchlistKeysEnabled = true;
+  chart_->SetWatchlistKeys(true);
   EXPECT_FALSE(chart_->OnShortCut(11, true, key));
   EXPECT_TRUE(chart_->OnShortCut(12, true, key));  // in no group: nothing to delete
   watchlist_.in = true;
@@ -317,16 +317,16 @@ TEST_F(KLineMenuTest, TheListenerReachesTheEmbeddedTimeSharingChart) {
   CountingListener panel;
   auto* early = new CKLineChartPanelUI;
   early->SetChartInfoListener(&panel);
-  ASSERT_EQ(nullptr, early->m_fsChart);
+  ASSERT_EQ(nullptr, early->FsChart());
   host_->Add(early);
-  ASSERT_NE(nullptr, early->m_fsChart);
-  EXPECT_EQ(&panel, early->m_fsChart->m_pPeriodListener);
-  ASSERT_NE(nullptr, chart_->m_fsChart);
+  ASSERT_NE(nullptr, early->FsChart());
+  EXPECT_EQ(&panel, early->FsChart()->m_pPeriodListener);
+  ASSERT_NE(nullptr, chart_->FsChart());
   chart_->SetPeriodListener(&panel);
   EXPECT_EQ(&panel, chart_->m_pPeriodListener);
-  EXPECT_EQ(&panel, chart_->m_fsChart->m_pPeriodListener);
+  EXPECT_EQ(&panel, chart_->FsChart()->m_pPeriodListener);
   chart_->SetChartInfoListener(nullptr);
-  EXPECT_EQ(nullptr, chart_->m_fsChart->m_pPeriodListener);
+  EXPECT_EQ(nullptr, chart_->FsChart()->m_pPeriodListener);
   early->SetChartInfoListener(nullptr);
 }
 

@@ -93,10 +93,10 @@ class PaintTest : public ::testing::Test {
 TEST_F(PaintTest, PaneScalesFollowTheShownBars) {
   BarMap bars = MakeDays(20261217, 150, 10, 3);
   Show(bars);
-  ASSERT_NE(chart_.m_pZBRegionMgr, nullptr);
-  ASSERT_EQ(chart_.m_pZBRegionMgr->region_count(), 2);
-  const _tagTREGION* main = chart_.m_pZBRegionMgr->GetRegion(0);
-  const _tagTREGION* vol = chart_.m_pZBRegionMgr->GetRegion(1);
+  ASSERT_NE(chart_.ZBPanes(), nullptr);
+  ASSERT_EQ(chart_.ZBPanes()->region_count(), 2);
+  const _tagTREGION* main = chart_.ZBPanes()->GetRegion(0);
+  const _tagTREGION* vol = chart_.ZBPanes()->GetRegion(1);
   // The volume pane starts at 0 with two decimals.
   EXPECT_EQ(vol->min, 0);
   EXPECT_EQ(chart_.GetZBDecimal(1, false), 2);
@@ -118,7 +118,7 @@ TEST_F(PaintTest, PaneScalesFollowTheShownBars) {
 TEST_F(PaintTest, APaneWithoutHeightStaysUnscaled) {
   BarMap bars = MakeDays(20261217, 150, 10, 3);
   Show(bars);
-  _tagTREGION* vol = chart_.m_pZBRegionMgr->GetRegion(1);
+  _tagTREGION* vol = chart_.ZBPanes()->GetRegion(1);
   vol->inner.bottom = vol->inner.top;
   EXPECT_TRUE(chart_.CalcOneZB(1, false));
   EXPECT_FALSE(chart_.m_vecPaneScale[1].bScaled);
@@ -290,7 +290,7 @@ TEST_F(PaintTest, ADenseChartDrawsThePixelsOfItsBarsDrawnOneByOne) {
     EXPECT_LT(Count(dense.Ops(), gfx::DcOp::kFillRect), static_cast<int>(bars.size()));
   }
   {
-    _tagTREGION* vol = chart_.m_pZBRegionMgr->GetRegion(1);
+    _tagTREGION* vol = chart_.ZBPanes()->GetRegion(1);
     ASSERT_TRUE(IsVolIndicator(vol->moduls[0]->name.c_str()));
     Dc dense(1600, 900), one_by_one(1600, 900);
     chart_.Painter().DrawVolumeSticks(dense.dc, 1, 0, 0, false, 0);
@@ -326,7 +326,7 @@ TEST_F(PaintTest, ADenseChartDrawsThePixelsOfItsBarsDrawnOneByOne) {
     EXPECT_EQ(DifferentPixels(dense.dc, one_by_one.dc, 1600, 900), 0) << "volume sticks";
   }
   {
-    _tagTREGION* macd = chart_.m_pZBRegionMgr->GetRegion(2);
+    _tagTREGION* macd = chart_.ZBPanes()->GetRegion(2);
     ASSERT_NE(macd, nullptr);
     ASSERT_EQ(macd->moduls[0]->name, "MACD");
     Dc dense(1600, 900), one_by_one(1600, 900);
@@ -363,7 +363,7 @@ TEST_F(PaintTest, TheSelectedStickLineIsMarkedAtMostEveryFortyPixels) {
     Show(MakeDays(20261217, c.bars, 10, 3), c.width, c.height);
     ASSERT_TRUE(chart_.ToggleZB(L"MACD"));
     chart_.ResetCurShowData(true);
-    _tagTREGION* pane = chart_.m_pZBRegionMgr->GetRegion(c.pane);
+    _tagTREGION* pane = chart_.ZBPanes()->GetRegion(c.pane);
     ASSERT_NE(pane, nullptr);
     Dc plain(c.width, c.height), marked(c.width, c.height);
     chart_.Painter().SetSelectedLine(SelectedLine{});
@@ -473,7 +473,7 @@ TEST_F(PaintTest, GapsNarrowCloseAndTheNewestAreShown) {
 
 // The first indicator of a pane, its outputs and the pane.
 ZBModul* Indicator(CKLineChartPanelUI& chart, int pane) {
-  return chart.m_pZBRegionMgr->GetRegion(pane)->moduls.at(0);
+  return chart.ZBPanes()->GetRegion(pane)->moduls.at(0);
 }
 
 TEST_F(PaintTest, AMissingValueBreaksTheLine) {
@@ -505,7 +505,7 @@ TEST_F(PaintTest, AMissingValueBreaksTheLine) {
 TEST_F(PaintTest, TwoVolIndicatorsInAPaneDrawOutlinedSticksInTheirColours) {
   BarMap bars = MakeDays(20261217, 30, 10, 5);
   Show(bars);
-  _tagTREGION* vol = chart_.m_pZBRegionMgr->GetRegion(1);
+  _tagTREGION* vol = chart_.ZBPanes()->GetRegion(1);
   ASSERT_TRUE(IsVolIndicator(vol->moduls[0]->name.c_str()));
   vol->moduls.push_back(vol->moduls[0]);  // the one instance twice
   ++vol->moduls[0]->refs;
@@ -572,7 +572,7 @@ TEST_F(PaintTest, FillRgnChangesColourAtTheCrossing) {
   ASSERT_TRUE(chart_.SetZBByName(1, L"CROSSFILL"));
   Dc dc;
   chart_.Painter().DrawPaneFormulas(dc.dc, 1);
-  const RECT& r = chart_.m_pZBRegionMgr->GetRegion(1)->inner;
+  const RECT& r = chart_.ZBPanes()->GetRegion(1)->inner;
   bool red = false, green = false;
   for (int x = r.left; x < r.right; ++x)
     for (int y = r.top; y < r.bottom; ++y) {
@@ -596,7 +596,7 @@ TEST_F(PaintTest, ARangeReadsNoDirectiveSlotOfOneValueAtEveryBar) {
   // sanitizers catch a read past a slot).
   Show(MakeDays(20261217, 100, 10, 4));
   ASSERT_TRUE(chart_.SetZBByName(1, L"TEXTEX"));
-  ASSERT_EQ(chart_.m_pZBRegionMgr->GetRegionZBNames(1), L"TEXTEX");
+  ASSERT_EQ(chart_.ZBPanes()->GetRegionZBNames(1), L"TEXTEX");
   EXPECT_TRUE(chart_.CalcOneZB(1, false));
 }
 
@@ -631,7 +631,7 @@ TEST_F(PaintTest, ANarrowTitleEndsBeforeTheHeaderButtons) {
     }
     ASSERT_LT(leftmost, width);
     RECT strip;
-    chart_.m_pZBRegionMgr->GetRegion(0)->GetHeaderRect(&strip);
+    chart_.ZBPanes()->GetRegion(0)->GetHeaderRect(&strip);
     Dc dc(width, 384);
     chart_.m_ptMouse = {INT_MAX, INT_MAX};
     chart_.DrawPaneTitles(dc.dc);

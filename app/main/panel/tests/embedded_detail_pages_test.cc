@@ -69,11 +69,11 @@ TEST(EmbeddedDetailPagesTest, EachKindBuildsItsPageWithTheHolderAndReachesItsCha
     EXPECT_EQ(0xFFFFCC00u, chart->m_clrHighlight);
     // An indicator asked again stays on the chart (the chart's own switch
     // would take it off).
-    ASSERT_NE(chart->m_pZBRegionMgr, nullptr);
+    ASSERT_NE(chart->ZBPanes(), nullptr);
     page->ShowIndicator(L"VOL");
-    ASSERT_GE(chart->m_pZBRegionMgr->FindRegionByZB(L"VOL"), 0);
+    ASSERT_GE(chart->ZBPanes()->FindRegionByZB(L"VOL"), 0);
     page->ShowIndicator(L"VOL");
-    EXPECT_GE(chart->m_pZBRegionMgr->FindRegionByZB(L"VOL"), 0);
+    EXPECT_GE(chart->ZBPanes()->FindRegionByZB(L"VOL"), 0);
   }
   pm.AttachDialog(nullptr);
   delete root;

@@ -397,7 +397,7 @@ TEST_F(ControllerTest, DetailSwitchAppliesTheIndicatorSetupToTheCharts) {
     ASSERT_NE(page->kline_chart(), nullptr);
     auto panes = [&] {
       std::vector<std::wstring> names;
-      ZBRegionMgr* mgr = page->kline_chart()->m_pZBRegionMgr;
+      ZBRegionMgr* mgr = page->kline_chart()->ZBPanes();
       for (int i = 0; mgr && i < mgr->region_count(); ++i)
         names.push_back(mgr->GetRegionZBNames(i));
       return names;
@@ -547,9 +547,9 @@ TEST_F(ControllerTest, TheProgramsBlockAndIndexPagesTakeTheUsersLists) {
     ASSERT_NE(page, nullptr);
     kline::CKLineChartPanelUI* kline = page->kline_chart();
     ASSERT_NE(kline, nullptr);
-    ASSERT_NE(kline->m_pZBRegionMgr, nullptr);
-    EXPECT_GE(kline->m_pZBRegionMgr->FindRegionByZB(c.listed), 0);
-    EXPECT_LT(kline->m_pZBRegionMgr->FindRegionByZB(c.unlisted), 0);
+    ASSERT_NE(kline->ZBPanes(), nullptr);
+    EXPECT_GE(kline->ZBPanes()->FindRegionByZB(c.listed), 0);
+    EXPECT_LT(kline->ZBPanes()->FindRegionByZB(c.unlisted), 0);
     fsline::CFSLineChartPanelUI* chart = page->time_sharing_chart();
     ASSERT_EQ(chart != nullptr, c.time_sharing);
     if (chart) {

@@ -453,12 +453,12 @@ TEST_F(PageTest, TheSameBlockRegistersNothingAndPeriodsFollowTheChartAndF8) {
   EXPECT_EQ(panel_->period_index(), 10);
   EXPECT_TRUE(Selected(L"klineweek"));
   EXPECT_EQ(Text(L"klineweek"), L"季线");
-  EXPECT_EQ(panel_->kline()->m_nPeriod, 9);
+  EXPECT_EQ(panel_->kline()->Period(), 9);
   panel_->OnShortCut(9, false, key);
   dialog_test::Pump();
   EXPECT_EQ(panel_->period_index(), 0);
   EXPECT_TRUE(Selected(L"timeline"));
-  EXPECT_EQ(panel_->kline()->m_nPeriod, 100);
+  EXPECT_EQ(panel_->kline()->Period(), 100);
 }
 
 TEST_F(PageTest, TheTradeDetailViewAndBackRestoreTheAnalysisArea) {
@@ -508,7 +508,7 @@ TEST_F(PageTest, TheIndicatorListsAreSavedForTheUser) {
     store.GetLoginUserItem()->blockzbname = L"x";
     panel_->SaveIndicatorLists();
     std::vector<std::wstring> names;
-    panel_->kline()->m_pZBRegionMgr->GetAllZBNames(&names);
+    panel_->kline()->ZBPanes()->GetAllZBNames(&names);
     std::wstring joined;
     for (const std::wstring& n : names)
       joined += (joined.empty() ? L"" : L",") + n;

@@ -713,10 +713,10 @@ TEST_F(IndexPageTest, ViewOptionsWeekPeriodsAndF8) {
   ASSERT_NE(chart, nullptr);
   Select(L"kline30");
   EXPECT_EQ(panel_->GetViewKind(), 6);
-  EXPECT_EQ(chart->m_nPeriod, 4);
-  chart->m_nPeriod = 77;
+  EXPECT_EQ(chart->Period(), 4);
+  chart->Data().Series().m_nPeriod = 77;
   Select(L"kline30");
-  EXPECT_EQ(chart->m_nPeriod, 77);
+  EXPECT_EQ(chart->Period(), 77);
   // The chart switching itself to the month.
   panel_->OnChartPeriodChanged(8);
   EXPECT_EQ(panel_->GetViewKind(), 9);
@@ -890,12 +890,12 @@ class Remembered : public ISingleDetailPanelRememberStateInfoGetter {
 // A stock's remembered chart state (here the day period) reaches the chart;
 // an index's (type 1) leaves it as it is.
 TEST_F(IndexPageTest, TheRememberedChartStateOfAStockOnly) {
-  ASSERT_EQ(panel_->kline()->m_nPeriod, 100);
+  ASSERT_EQ(panel_->kline()->Period(), 100);
   Remembered index(1), stock(2);
   panel_->TakeOverState(&index);
-  EXPECT_EQ(panel_->kline()->m_nPeriod, 100);
+  EXPECT_EQ(panel_->kline()->Period(), 100);
   panel_->TakeOverState(&stock);
-  EXPECT_EQ(panel_->kline()->m_nPeriod, 0);
+  EXPECT_EQ(panel_->kline()->Period(), 0);
 }
 
 // The preset button shows the day K-line with its four indicators.
@@ -917,7 +917,7 @@ TEST_F(IndexPageTest, TeardownSavesTheIndicatorPanesForTheUser) {
     store.GetLoginUserItem()->indexzbname = L"x";
     store.GetLoginUserItem()->indexfszbname = L"x";
     std::vector<std::wstring> names;
-    panel_->kline()->m_pZBRegionMgr->GetAllZBNames(&names);
+    panel_->kline()->ZBPanes()->GetAllZBNames(&names);
     std::wstring joined;
     for (const std::wstring& n : names)
       joined += (joined.empty() ? L"" : L",") + n;

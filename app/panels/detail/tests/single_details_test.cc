@@ -136,7 +136,7 @@ Grid GridOf(MarketHushenHangqingDuoZhouqiTongLiePanel* p) {
     for (int c = 0; c < row->GetCount(); ++c) {
       if (auto* chart = static_cast<kline::CKLineChartPanelUI*>(
               row->GetItemAt(c)->GetInterface(L"KLineChartPanelUI")))
-        g.periods.push_back(chart->m_nPeriod);
+        g.periods.push_back(chart->Period());
       else
         ++g.empties;
     }

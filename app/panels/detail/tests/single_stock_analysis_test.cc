@@ -389,7 +389,7 @@ TEST_F(AnalysisTest, PeriodMenuItemsSetThePeriodAndTheOptionText) {
   msg.pSender = &item;
   panel_->OnMorePeriodMenuClick(&msg);
   EXPECT_EQ(panel_->GetViewKind(), 10);
-  EXPECT_EQ(panel_->kline()->m_nPeriod, 9);
+  EXPECT_EQ(panel_->kline()->Period(), 9);
   EXPECT_EQ(Text(L"klineweek"), L"季线");
   msg.sType = DUI_MSGTYPE_CLICK;  // other notifications change nothing
   item.SetTag(0);
@@ -576,7 +576,7 @@ TEST_F(AnalysisTest, CommandsSentByThePagesReachTheHandler) {
 TEST_F(AnalysisTest, AnalysisTabsKeepTheChartPeriod) {
   dialog_test::ClickControl(&window_->pm(), L"klineday");
   dialog_test::Pump();
-  ASSERT_EQ(panel_->kline()->m_nPeriod, 0);
+  ASSERT_EQ(panel_->kline()->Period(), 0);
   panel_->Find(L"simple_analysis_tab_block_trade")->SetVisible(true);
   dialog_test::ClickControl(&window_->pm(), L"analysis_panel_switch");
   dialog_test::Pump();
@@ -585,7 +585,7 @@ TEST_F(AnalysisTest, AnalysisTabsKeepTheChartPeriod) {
   ASSERT_NE(blocks, nullptr);
   auto expect_day_view = [this](const char* step) {
     SCOPED_TRACE(step);
-    EXPECT_EQ(panel_->kline()->m_nPeriod, 0);
+    EXPECT_EQ(panel_->kline()->Period(), 0);
     for (const wchar_t* name : {L"timeline", L"moretimeline", L"klineday", L"kline1", L"kline5"}) {
       auto* o = static_cast<DuiLib::COptionUI*>(panel_->Find(name));
       ASSERT_NE(o, nullptr);

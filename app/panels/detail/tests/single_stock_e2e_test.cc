@@ -356,7 +356,7 @@ constexpr char kBarsScript[] = R"({"lifetime_s": 120,
 // The bars a chart holds in its period.
 std::vector<std::pair<int64_t, double>> BarsOf(kline::CKLineChartPanelUI* chart) {
   std::vector<std::pair<int64_t, double>> out;
-  if (kline::KLStruct::CycleData* cycle = chart->GetCycleData(chart->m_nPeriod)) {
+  if (kline::KLStruct::CycleData* cycle = chart->GetCycleData(chart->Period())) {
     for (const auto& [key, bar] : cycle->bars)
       out.emplace_back(key, bar.close);
   }
@@ -386,10 +386,10 @@ TEST_F(SingleStockEndToEndTest, SideBySideChartsHoldTheBarsOfSingleCharts) {
     const std::vector<kline::CKLineChartPanelUI*> charts = grid->Charts();
     ASSERT_EQ(charts.size(), 9u);
     for (kline::CKLineChartPanelUI* chart : charts) {
-      SCOPED_TRACE(chart->m_nPeriod);
+      SCOPED_TRACE(chart->Period());
       ASSERT_TRUE(backbone_test::RunUntil(&ui_loop, [&] { return !BarsOf(chart).empty(); }));
       kline::CKLineChartPanelUI single;
-      single.SetPeriod(chart->m_nPeriod);
+      single.SetPeriod(chart->Period());
       single.OnVisible(true);
       single.SetStock(1, L"600000", true, INT_MAX, 0);
       ASSERT_TRUE(backbone_test::RunUntil(

@@ -718,7 +718,7 @@ TEST_F(PanelTest, ViewKindsSetTheChartPeriod) {
   for (int16_t kind = 0; kind < 12; ++kind) {
     panel_->SelectViewKind(kind);
     EXPECT_EQ(panel_->GetViewKind(), kind);
-    EXPECT_EQ(panel_->kline()->m_nPeriod, periods[kind]) << "kind " << kind;
+    EXPECT_EQ(panel_->kline()->Period(), periods[kind]) << "kind " << kind;
   }
   auto* week = static_cast<DuiLib::COptionUI*>(panel_->FindSubControl(L"klineweek"));
   EXPECT_TRUE(week->IsSelected());
@@ -735,7 +735,7 @@ TEST_F(PanelTest, F8StepsTheViewAndWrapsAfterTheYearLine) {
   EXPECT_EQ(panel_->GetViewKind(), 1);
   panel_->OnShortCut(9, false, key);
   EXPECT_EQ(panel_->GetViewKind(), 2);
-  EXPECT_EQ(panel_->kline()->m_nPeriod, 0);
+  EXPECT_EQ(panel_->kline()->Period(), 0);
   panel_->SelectViewKind(11);
   panel_->OnShortCut(9, false, key);
   EXPECT_EQ(panel_->GetViewKind(), 0);
@@ -757,7 +757,7 @@ TEST_F(PanelTest, EnterInTheTimeSharingViewsTurnsToTheDayKLineWhenTheirChartHasT
   EXPECT_EQ(panel_->GetViewKind(), 1);
   panel_->OnShortCut(7, false, key);
   EXPECT_EQ(panel_->GetViewKind(), 2);
-  EXPECT_EQ(panel_->kline()->m_nPeriod, 0);
+  EXPECT_EQ(panel_->kline()->Period(), 0);
   EXPECT_TRUE(panel_->kline()->IsVisible());
   EXPECT_FALSE(panel_->FindSubControl(L"ss_fs_box")->IsVisible());
   // Another control holding the keys keeps its Enter.

@@ -649,7 +649,7 @@ TEST_F(GlobalPanelsTest, IndexSelectionDrivesTheChartAndConstituents) {
   page->OnNotify(&msg);
   uint16_t market = 0;
   EXPECT_EQ(page->stock_chart()->GetStock(&market), L"600000");
-  EXPECT_EQ(page->stock_chart()->m_nPeriod, kline::kPeriodTLine);
+  EXPECT_EQ(page->stock_chart()->Period(), kline::kPeriodTLine);
   // An index without constituents chosen in the index grid: the index
   // chart shows it, the constituents grid is empty and the stock chart is
   // cleared.

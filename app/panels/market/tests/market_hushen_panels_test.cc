@@ -114,13 +114,13 @@ TEST_F(MarketHushenPanelsTest, StockRowsReachTheChartsAndIndexRowsDoNot) {
   // Both charts show the row: the day K-line and the time-sharing chart.
   ASSERT_NE(list->kchart(), nullptr);
   ASSERT_NE(list->fchart(), nullptr);
-  EXPECT_EQ(list->kchart()->m_nPeriod, kline::kPeriodDay);
-  EXPECT_EQ(list->fchart()->m_nPeriod, kline::kPeriodTLine);
+  EXPECT_EQ(list->kchart()->Period(), kline::kPeriodDay);
+  EXPECT_EQ(list->fchart()->Period(), kline::kPeriodTLine);
   for (kline::CKLineChartPanelUI* chart : {list->kchart(), list->fchart()}) {
     uint16_t market = 0;
     EXPECT_EQ(chart->GetStock(&market), L"600000");
     EXPECT_EQ(market, 1);
-    EXPECT_TRUE(chart->m_bZxgShortcut);
+    EXPECT_TRUE(chart->WatchlistKeys());
     EXPECT_EQ(chart->m_pPeriodListener, static_cast<IChartInfoChangedInterface*>(list));
   }
   msg.sType = L"indexitemselected";
@@ -258,7 +258,7 @@ TEST_F(MarketHushenPanelsTest, SideBySideChartsPageThroughTheListAndClearThePast
     ASSERT_NE(dgtl->cell(i), nullptr) << i;
     uint16_t market = 0;
     EXPECT_EQ(dgtl->cell(i)->GetStock(&market), std::wstring(L"60000") + std::to_wstring(i)) << i;
-    EXPECT_EQ(dgtl->cell(i)->m_nPeriod, kline::kPeriodTLine);
+    EXPECT_EQ(dgtl->cell(i)->Period(), kline::kPeriodTLine);
   }
   const struct {
     int direction;
@@ -285,7 +285,7 @@ TEST_F(MarketHushenPanelsTest, SideBySideChartsPageThroughTheListAndClearThePast
   ASSERT_NE(select.pSender, nullptr);
   select.pSender->OnNotify(&select);
   EXPECT_EQ(dgtl->period(), kline::kPeriodDay);
-  EXPECT_EQ(dgtl->cell(0)->m_nPeriod, kline::kPeriodDay);
+  EXPECT_EQ(dgtl->cell(0)->Period(), kline::kPeriodDay);
   select.pSender = dgtl->FindSubControl(L"dgtl_bt_16");
   select.pSender->OnNotify(&select);
   EXPECT_EQ(dgtl->period(), kline::kPeriodDay);
@@ -342,8 +342,8 @@ TEST_F(MarketHushenPanelsTest, MoneyFlowListsShowTheirModelsAndBindTheCharts) {
     ASSERT_NE(panel->grid(), nullptr);
     ASSERT_NE(panel->kchart(), nullptr);
     ASSERT_NE(panel->fchart(), nullptr);
-    EXPECT_EQ(panel->kchart()->m_nPeriod, kline::kPeriodDay);
-    EXPECT_EQ(panel->fchart()->m_nPeriod, kline::kPeriodTLine);
+    EXPECT_EQ(panel->kchart()->Period(), kline::kPeriodDay);
+    EXPECT_EQ(panel->fchart()->Period(), kline::kPeriodTLine);
     GridCtrl* g = panel->grid()->grid();
     EXPECT_EQ(g->sort_column, page.sort);
     DuiLib::TNotifyUI shown;

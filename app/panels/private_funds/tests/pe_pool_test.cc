@@ -252,9 +252,9 @@ TEST_F(PePoolTest, PeriodsFillTheComboAndLoadTheNewestOnce) {
   // The first row is selected: its funds and, after them, the fund's series.
   ASSERT_TRUE(Wait([pool] { return pool->fund_list()->GetCount() > 0; }));
   ASSERT_TRUE(Wait([pool] { return pool->chart()->FindShownZB(L"私募变动") >= 0; }));
-  const int panes = pool->chart()->m_pZBRegionMgr->region_count();
+  const int panes = pool->chart()->ZBPanes()->region_count();
   EXPECT_EQ(pool->chart()->FindShownZB(L"私募变动"), pool->chart()->AddZBPane(L"私募变动"));
-  EXPECT_EQ(panes, pool->chart()->m_pZBRegionMgr->region_count());  // One pane, not two.
+  EXPECT_EQ(panes, pool->chart()->ZBPanes()->region_count());  // One pane, not two.
 
   // A quick switch: only the newest period's answer fills the list.
   pool->SelectPeriod(1);

@@ -151,10 +151,10 @@ TEST_F(OptionalStockPanelTest, PeriodOptionsSetEveryChartOfTheLayout) {
   Click(v->FindSubControl(L"klineweek"), DUI_MSGTYPE_SELECTCHANGED);
   EXPECT_EQ(v->period(), 7);
   for (int i = 0; i < 9; ++i)
-    EXPECT_EQ(v->chart(i)->m_nPeriod, 7) << i;
+    EXPECT_EQ(v->chart(i)->Period(), 7) << i;
   Click(v->FindSubControl(L"dgtl_bt_16"), DUI_MSGTYPE_CLICK);
   ASSERT_EQ(v->count(), 16);
-  EXPECT_EQ(v->chart(15)->m_nPeriod, 7);
+  EXPECT_EQ(v->chart(15)->Period(), 7);
   Click(v->FindSubControl(L"dgtl_bt_4"), DUI_MSGTYPE_CLICK);
   Click(v->FindSubControl(L"dgtl_bt_9"), DUI_MSGTYPE_SELECTCHANGED);  // Not a period.
   EXPECT_EQ(v->period(), 7);
@@ -179,10 +179,10 @@ TEST_F(OptionalStockPanelTest, EachLayoutWiresItsCharts) {
     for (int i = 0; i < l.count; ++i) {
       kline::CKLineChartPanelUI* c = v->chart(i);
       ASSERT_NE(c, nullptr) << l.mode << " " << i;
-      EXPECT_TRUE(c->watchlistKeysEnabled) << l.mode << " " << i;
+      EXPECT_TRUE(c->WatchlistKeys()) << l.mode << " " << i;
       EXPECT_EQ(c->m_pPeriodListener, self) << l.mode << " " << i;
-      ASSERT_NE(c->m_fsChart, nullptr);
-      EXPECT_EQ(c->m_fsChart->showHighLow, l.high_low) << l.mode << " " << i;
+      ASSERT_NE(c->FsChart(), nullptr);
+      EXPECT_EQ(c->FsChart()->showHighLow, l.high_low) << l.mode << " " << i;
     }
     if (previous)
       EXPECT_EQ(previous->m_pPeriodListener, nullptr) << "left layout " << l.mode;

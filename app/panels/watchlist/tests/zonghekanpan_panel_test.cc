@@ -249,9 +249,9 @@ TEST_F(BoardTest, ItsThreeChartsReportToItWithTheirOptionFlagCleared) {
         board_->FindSubControl(name)->GetInterface(L"KLineChartPanelUI"));
     ASSERT_NE(c, nullptr) << name;
     EXPECT_FALSE(c->GetOptionFlag()) << name;
-    EXPECT_TRUE(c->watchlistKeysEnabled) << name;
+    EXPECT_TRUE(c->WatchlistKeys()) << name;
     EXPECT_EQ(c->m_pPeriodListener, static_cast<IChartInfoChangedInterface*>(board_)) << name;
-    EXPECT_EQ(c->m_nPeriod, 100) << name;
+    EXPECT_EQ(c->Period(), 100) << name;
   }
 }
 
