@@ -198,13 +198,6 @@ void BlockStockPanel::RedrawTickList(const std::vector<structs::TickRecord>& tic
   }
 }
 
-bool BlockStockPanel::OnTickRowNotify(void* param) {
-  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (msg && msg->sType == L"itemactivate")
-    SelectPeriodIndex(block_detail::kTradeDetailsPeriod);
-  return true;
-}
-
 bool BlockStockPanel::OnTickListSized(void*) {
   if (!m_vecTicks.empty())
     RedrawTickList(m_vecTicks);

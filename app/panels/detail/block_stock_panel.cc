@@ -765,6 +765,15 @@ void BlockStockPanel::OnClick(DuiLib::TNotifyUI& msg) {
     ShowWeekMenu();
 }
 
+// A double click on a tick row opens the whole trade-detail view, as the
+// "allDetailsBtn" does.
+bool BlockStockPanel::OnTickRowNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (msg && msg->sType == L"itemactivate")
+    SelectPeriodIndex(block_detail::kTradeDetailsPeriod);
+  return true;
+}
+
 bool BlockStockPanel::OnSelfNotify(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (!msg)

@@ -110,11 +110,6 @@ DuiLib::CControlUI* IndexStockPanel::CreateControl(LPCTSTR pstrClass) {
   return nullptr;
 }
 
-void IndexStockPanel::PostSelf(const wchar_t* type, WPARAM w) {
-  if (paint_manager())
-    paint_manager()->SendNotify(this, type, w, 0, true);
-}
-
 bool IndexStockPanel::CreateContent(DuiLib::CContainerUI* container) {
   if (!CreateFromXml(container, kLayout, duilib_base::NotifyPumpAbove(container))) {
     fw::log::LogError(L"[IndexStockPanel] 创建“指数”窗格失败！！！");

@@ -72,6 +72,13 @@ const detail_views::ValuationNames& IndexValuationNames() {
 
 }  // namespace index_detail
 
+// The panel posts its own notices (focus, full screen, 自选股 errors) to
+// itself, so that they are handled after the current one.
+void IndexStockPanel::PostSelf(const wchar_t* type, WPARAM w) {
+  if (paint_manager())
+    paint_manager()->SendNotify(this, type, w, 0, true);
+}
+
 // ---- Controls ----
 
 void IndexStockPanel::InitControls() {

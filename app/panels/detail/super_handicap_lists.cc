@@ -49,6 +49,13 @@ const wchar_t* PriceColour(double price, double reference) {
 
 }  // namespace
 
+// A price five wide at the stock's decimals: the lists' rows and the book's
+// levels line up their prices by it.
+std::wstring SuperHandicapStockPanel::BookPrice(double v) const {
+  const std::wstring format = sysapi::FormatW(L"%s%d.%df", L"%", 5, static_cast<int>(m_nDecimals));
+  return sysapi::FormatW(format.c_str(), v);
+}
+
 const single_detail::TransSeries& SuperHandicapStockPanel::TransCopy() const {
   static const single_detail::TransSeries kNone;
   return m_vecTransCopy ? *m_vecTransCopy : kNone;

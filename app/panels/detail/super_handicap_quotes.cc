@@ -110,11 +110,6 @@ std::wstring SuperHandicapStockPanel::Price(double v) const {
   return sysapi::FormatW(format.c_str(), v);
 }
 
-std::wstring SuperHandicapStockPanel::BookPrice(double v) const {
-  const std::wstring format = sysapi::FormatW(L"%s%d.%df", L"%", 5, static_cast<int>(m_nDecimals));
-  return sysapi::FormatW(format.c_str(), v);
-}
-
 // ---- The snapshot ----
 
 void SuperHandicapStockPanel::PushHQInfo(const data_center::StockHqRecord& hq) {

@@ -59,17 +59,13 @@ MarketHushenToolBlockTrendPanel::MarketHushenToolBlockTrendPanel(DuiLib::CPaintM
   wapi.sigGetBlockTrendComment.connect(this,
                                        &MarketHushenToolBlockTrendPanel::OnBlockTrendCommentRsp);
   wapi.sigGetBullStockStyle.connect(this, &MarketHushenToolBlockTrendPanel::OnBullStockStyleRsp);
-  countdown_ = kCountdown;
   first_load_pending_ = true;
 }
 
 MarketHushenToolBlockTrendPanel::~MarketHushenToolBlockTrendPanel() {
   delete popup_;
   popup_ = nullptr;
-  StopCommentTimer();
-  if (comment_layout_)
-    comment_layout_->OnNotify -=
-        DuiLib::MakeDelegate(this, &MarketHushenToolBlockTrendPanel::OnCommentTimer);
+  styles_.Unhook();
   OnNotify -= DuiLib::MakeDelegate(this, &MarketHushenToolBlockTrendPanel::OnSelfNotify);
   data_wapi_signal::CommonSignals& wapi = data_wapi_signal::GetCommonSignals();
   wapi.sigGetLeadingBlock.disconnect(this);
@@ -108,15 +104,8 @@ void MarketHushenToolBlockTrendPanel::InitControls() {
     DuiLib::CControlUI* c = find(name);
     return c ? static_cast<DuiLib::CListUI*>(c->GetInterface(_T("List"))) : nullptr;
   };
-  bull_list_ = list(L"single_stock_trend_list");
   index_list_ = list(L"dapan_trend_list");
-  if (DuiLib::CControlUI* c = find(L"time_num"))
-    countdown_label_ = static_cast<DuiLib::CLabelUI*>(c->GetInterface(_T("Label")));
-  comment_box_ = find(L"comment_rich_edit");
-  comment_layout_ = find(L"comment_vlayout");
-  if (comment_layout_)
-    comment_layout_->OnNotify +=
-        DuiLib::MakeDelegate(this, &MarketHushenToolBlockTrendPanel::OnCommentTimer);
+  styles_.Hook();
   controller_->set_handler(this);
   RequestLeadingBlocks(IndustryType());
   RequestLeadingBlocks(ConceptType());
@@ -236,7 +225,7 @@ void MarketHushenToolBlockTrendPanel::OnMarketDataChanged() {
     if (unnamed(concept_blocks_))
       RenderConceptBlocks();
   }
-  RenderBullStockStyles();
+  styles_.RenderBullStockStyles();
   if (popup_ && popup_->IsShown())
     popup_->RefreshList();
 }
@@ -267,6 +256,38 @@ void MarketHushenToolBlockTrendPanel::OnLeadingBlockRsp(
         !first_load_pending_)
       RenderConceptBlocks();
   }
+}
+
+void MarketHushenToolBlockTrendPanel::OnBullStockStyleRsp(
+    int ok,
+    const data_wapi_signal::GetBullStockStyleRsp& rsp) {
+  styles_.OnBullStockStyleRsp(ok, rsp);
+}
+
+void MarketHushenToolBlockTrendPanel::OnBlockTrendCommentRsp(
+    int ok,
+    const data_wapi_signal::GetBlockTrendCommentRsp& rsp) {
+  if (first_load_pending_) {
+    if (ok == 1) {
+      styles_.SetComment(rsp.comment);
+      RefreshAllLists();
+    }
+    first_load_pending_ = false;
+    return;
+  }
+  if (ok == 1) {
+    styles_.SetComment(rsp.comment);
+    styles_.ShowComment();
+  }
+}
+
+void MarketHushenToolBlockTrendPanel::RefreshAllLists() {
+  WriteLegend();
+  RenderIndustryBlocks();
+  RenderConceptBlocks();
+  styles_.RenderBullStockStyles();
+  styles_.ShowComment();
+  styles_.StartCommentTimer();
 }
 
 void MarketHushenToolBlockTrendPanel::RenderIndustryBlocks() {
@@ -355,10 +376,10 @@ void MarketHushenToolBlockTrendPanel::OnVisibleSet(bool visible) {
   if (visible) {
     controller_->Start();
     if (!first_load_pending_)
-      StartCommentTimer();
+      styles_.StartCommentTimer();
   } else {
     controller_->Stop();
-    StopCommentTimer();
+    styles_.StopCommentTimer();
     if (popup_)
       popup_->Hide();
   }
@@ -367,7 +388,7 @@ void MarketHushenToolBlockTrendPanel::OnVisibleSet(bool visible) {
 
 void MarketHushenToolBlockTrendPanel::OnClick(DuiLib::TNotifyUI& msg) {
   if (msg.pSender && msg.pSender->GetName() == L"copy_btn")
-    OnCopyComment();
+    styles_.OnCopyComment();
 }
 
 void MarketHushenToolBlockTrendPanel::OnItemSelect(DuiLib::TNotifyUI& msg) {

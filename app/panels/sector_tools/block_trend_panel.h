@@ -12,7 +12,8 @@
 // it every successful leading-block answer draws its tiles at once.
 //
 // UI thread only. The panel factory creates it; the page's tab layout owns
-// it. It owns its controller and its pop-up.
+// it. It owns its controller, its pop-up and its styles and comment
+// (sector_tools::BlockTrendStyles).
 #ifndef APP_PANELS_SECTOR_TOOLS_BLOCK_TREND_PANEL_H_
 #define APP_PANELS_SECTOR_TOOLS_BLOCK_TREND_PANEL_H_
 
@@ -24,6 +25,7 @@
 #include "app/duilib_base/panel_base.h"
 #include "app/panels/sector_tools/block_tiles.h"
 #include "app/panels/sector_tools/block_trend_controller.h"
+#include "app/panels/sector_tools/block_trend_styles.h"
 #include "app/panels/sector_tools/constituent_ranking_frame.h"
 #include "app/webapi/block_list_records.h"
 #include "app/webapi/juece_records.h"
@@ -45,7 +47,8 @@ void RequestBlockTrendComment();
 
 class MarketHushenToolBlockTrendPanel : public duilib_base::PanelBase,
                                         public sigslot::has_slots<sigslot::multi_threaded_local>,
-                                        public IHqBlockTrendHanlder {
+                                        public IHqBlockTrendHanlder,
+                                        private sector_tools::IBlockTrendStylesOwner {
  public:
   static constexpr const wchar_t* kLayout =
       L"panel_layout/market_hushenpanel/market_hushen_tool_panel/"
@@ -53,12 +56,7 @@ class MarketHushenToolBlockTrendPanel : public duilib_base::PanelBase,
   static constexpr const wchar_t* kIndexItemLayout =
       L"panel_layout/market_hushenpanel/market_hushen_tool_panel/"
       L"block_trend_dapan_trend_list_item.xml";
-  static constexpr const wchar_t* kStyleItemLayout =
-      L"panel_layout/market_hushenpanel/market_hushen_tool_panel/"
-      L"block_trend_single_stock_trend_list_item.xml";
   static constexpr int kTiles = 20;
-  static constexpr int kCountdown = 60;
-  static constexpr UINT kCommentTimerId = 1;
 
   explicit MarketHushenToolBlockTrendPanel(DuiLib::CPaintManagerUI* pm);
   ~MarketHushenToolBlockTrendPanel() override;
@@ -80,18 +78,13 @@ class MarketHushenToolBlockTrendPanel : public duilib_base::PanelBase,
   void RefreshAllLists();
   void RenderIndustryBlocks();
   void RenderConceptBlocks();
-  void RenderBullStockStyles();
-  void ShowComment();
-  void StartCommentTimer();
-  void StopCommentTimer();
   void OnVisibleSet(bool visible);
   void OnIndicatorSelect(int index);
-  void OnCopyComment();
 
   // For the tests and the stage's log lines.
   MarketBlockTrendController* controller() const { return controller_; }
   MarketBlockConstituentStockRankingFrame* popup() const { return popup_; }
-  int countdown() const { return countdown_; }
+  sector_tools::BlockTrendStyles& styles() { return styles_; }
   bool first_load_pending() const { return first_load_pending_; }
   int indicator() const { return indicator_; }
   const std::wstring& hovered_block() const { return hovered_block_; }
@@ -104,8 +97,6 @@ class MarketHushenToolBlockTrendPanel : public duilib_base::PanelBase,
     return concept_blocks_;
   }
   DuiLib::CControlUI* IndexRow(const std::string& code) const;
-  // Runs one tick of the comment countdown (the timer's notification).
-  void CommentTick();
 
  protected:
   DUI_DECLARE_MESSAGE_MAP()
@@ -117,31 +108,26 @@ class MarketHushenToolBlockTrendPanel : public duilib_base::PanelBase,
   void RenderBlocks(const wchar_t* slot_format,
                     std::vector<data_wapi_signal::LeadingBlockItem>& blocks,
                     bool is_concept);
-  void FillBullStockStyleItem(double maximum,
-                              DuiLib::CControlUI* row,
-                              const data_wapi_signal::BlockTrendItem& item);
   void WriteLegend();
-  void LogPlaces() const;
+  // sector_tools::IBlockTrendStylesOwner
+  DuiLib::CPaintManagerUI* StylesPaintManager() const override { return paint_manager(); }
+  DuiLib::CControlUI* StylesPage() const override {
+    return const_cast<MarketHushenToolBlockTrendPanel*>(this);
+  }
+  void RequestComment() override { RequestBlockTrendComment(); }
 
   bool OnSelfNotify(void* param);
   bool OnBlockItemNotify(void* param);
-  bool OnCommentTimer(void* param);
   void OnItemActivate(DuiLib::TNotifyUI& msg);
   void OnClick(DuiLib::TNotifyUI& msg);
   void OnItemSelect(DuiLib::TNotifyUI& msg);
 
-  DuiLib::CListUI* bull_list_ = nullptr;
   DuiLib::CListUI* index_list_ = nullptr;
-  DuiLib::CLabelUI* countdown_label_ = nullptr;
-  DuiLib::CControlUI* comment_box_ = nullptr;
-  DuiLib::CControlUI* comment_layout_ = nullptr;
   MarketBlockConstituentStockRankingFrame* popup_ = nullptr;  // Owned.
   MarketBlockTrendController* controller_ = nullptr;          // Owned.
   std::vector<data_wapi_signal::LeadingBlockItem> concept_blocks_;
   std::vector<data_wapi_signal::LeadingBlockItem> industry_blocks_;
-  std::vector<data_wapi_signal::BlockTrendItem> bull_styles_;
-  std::string comment_;  // GBK
-  int countdown_ = kCountdown;
+  sector_tools::BlockTrendStyles styles_{this};
   std::wstring hovered_block_;
   sector_tools::BoardTiles tiles_;
   int indicator_ = 0;

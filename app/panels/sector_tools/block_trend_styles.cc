@@ -1,8 +1,9 @@
 // The lower half of the block trend page: the bull-stock styles and the
 // market comment with its countdown and copy button.
+#include "app/panels/sector_tools/block_trend_styles.h"
+
 #include <algorithm>
 
-#include "app/panels/sector_tools/block_trend_panel.h"
 #include "app/panels/sector_tools/heat_color_schemes.h"
 #include "app/panels/sector_tools/sector_services.h"
 #include "app/quote_access/quote_access.h"
@@ -11,46 +12,47 @@
 #include "platform/sysapi/encoding.h"
 #include "platform/sysapi/format.h"
 
-namespace {
+namespace sector_tools {
 
-constexpr size_t kStyleRows = 10;
+BlockTrendStyles::BlockTrendStyles(IBlockTrendStylesOwner* owner) : owner_(owner) {}
 
-}  // namespace
+BlockTrendStyles::~BlockTrendStyles() {
+  Unhook();
+}
 
-void MarketHushenToolBlockTrendPanel::OnBullStockStyleRsp(
-    int ok,
-    const data_wapi_signal::GetBullStockStyleRsp& rsp) {
+void BlockTrendStyles::Hook() {
+  DuiLib::CPaintManagerUI* pm = paint_manager();
+  DuiLib::CControlUI* page = owner_->StylesPage();
+  auto find = [pm, page](const wchar_t* name) -> DuiLib::CControlUI* {
+    return pm ? pm->FindSubControlByName(page, name) : nullptr;
+  };
+  if (DuiLib::CControlUI* c = find(L"single_stock_trend_list"))
+    bull_list_ = static_cast<DuiLib::CListUI*>(c->GetInterface(_T("List")));
+  if (DuiLib::CControlUI* c = find(L"time_num"))
+    countdown_label_ = static_cast<DuiLib::CLabelUI*>(c->GetInterface(_T("Label")));
+  comment_box_ = find(L"comment_rich_edit");
+  comment_layout_ = find(L"comment_vlayout");
+  if (comment_layout_)
+    comment_layout_->OnNotify += DuiLib::MakeDelegate(this, &BlockTrendStyles::OnCommentTimer);
+}
+
+void BlockTrendStyles::Unhook() {
+  StopCommentTimer();
+  if (comment_layout_)
+    comment_layout_->OnNotify -= DuiLib::MakeDelegate(this, &BlockTrendStyles::OnCommentTimer);
+  comment_layout_ = nullptr;
+  comment_box_ = nullptr;
+  countdown_label_ = nullptr;
+  bull_list_ = nullptr;
+}
+
+void BlockTrendStyles::OnBullStockStyleRsp(int ok,
+                                           const data_wapi_signal::GetBullStockStyleRsp& rsp) {
   if (ok == 1)
     bull_styles_ = rsp.styles;
 }
 
-void MarketHushenToolBlockTrendPanel::OnBlockTrendCommentRsp(
-    int ok,
-    const data_wapi_signal::GetBlockTrendCommentRsp& rsp) {
-  if (first_load_pending_) {
-    if (ok == 1) {
-      comment_ = rsp.comment;
-      RefreshAllLists();
-    }
-    first_load_pending_ = false;
-    return;
-  }
-  if (ok == 1) {
-    comment_ = rsp.comment;
-    ShowComment();
-  }
-}
-
-void MarketHushenToolBlockTrendPanel::RefreshAllLists() {
-  WriteLegend();
-  RenderIndustryBlocks();
-  RenderConceptBlocks();
-  RenderBullStockStyles();
-  ShowComment();
-  StartCommentTimer();
-}
-
-void MarketHushenToolBlockTrendPanel::LogPlaces() const {
+void BlockTrendStyles::LogPlaces() const {
   // Where the first tile and the copy button are on the screen (the stage
   // rests on the one and clicks the other); logged at the countdown's first
   // tick, when the page has been laid out.
@@ -58,8 +60,7 @@ void MarketHushenToolBlockTrendPanel::LogPlaces() const {
   if (!pm || !pm->GetPaintWindow())
     return;
   for (const wchar_t* name : {L"industry_block_info_1", L"copy_btn"}) {
-    DuiLib::CControlUI* c =
-        pm->FindSubControlByName(const_cast<MarketHushenToolBlockTrendPanel*>(this), name);
+    DuiLib::CControlUI* c = pm->FindSubControlByName(owner_->StylesPage(), name);
     if (!c)
       continue;
     const RECT rc = c->GetPos();
@@ -73,7 +74,7 @@ void MarketHushenToolBlockTrendPanel::LogPlaces() const {
   }
 }
 
-void MarketHushenToolBlockTrendPanel::ShowComment() {
+void BlockTrendStyles::ShowComment() {
   if (!comment_box_)
     return;
   comment_box_->SetText(sysapi::GbkToWide(comment_).c_str());
@@ -81,7 +82,7 @@ void MarketHushenToolBlockTrendPanel::ShowComment() {
                    static_cast<int>(comment_box_->GetText().GetLength()));
 }
 
-void MarketHushenToolBlockTrendPanel::RenderBullStockStyles() {
+void BlockTrendStyles::RenderBullStockStyles() {
   if (!bull_list_)
     return;
   bull_list_->RemoveAll();
@@ -106,10 +107,9 @@ void MarketHushenToolBlockTrendPanel::RenderBullStockStyles() {
   fw::log::LogInfo(L"[MarketBlockTrendPanel] bull styles rows[%d]", rows);
 }
 
-void MarketHushenToolBlockTrendPanel::FillBullStockStyleItem(
-    double maximum,
-    DuiLib::CControlUI* row,
-    const data_wapi_signal::BlockTrendItem& item) {
+void BlockTrendStyles::FillBullStockStyleItem(double maximum,
+                                              DuiLib::CControlUI* row,
+                                              const data_wapi_signal::BlockTrendItem& item) {
   DuiLib::CPaintManagerUI* pm = paint_manager();
   if (!pm)
     return;
@@ -156,7 +156,7 @@ void MarketHushenToolBlockTrendPanel::FillBullStockStyleItem(
   date->SetText(sysapi::GbkToWide(item.calculateDate).c_str());
 }
 
-void MarketHushenToolBlockTrendPanel::StartCommentTimer() {
+void BlockTrendStyles::StartCommentTimer() {
   if (!comment_layout_ || !comment_layout_->GetManager())
     return;
   countdown_ = kCountdown;
@@ -165,7 +165,7 @@ void MarketHushenToolBlockTrendPanel::StartCommentTimer() {
   comment_layout_->GetManager()->SetTimer(comment_layout_, kCommentTimerId, 1000);
 }
 
-void MarketHushenToolBlockTrendPanel::StopCommentTimer() {
+void BlockTrendStyles::StopCommentTimer() {
   if (!comment_layout_ || !comment_layout_->GetManager())
     return;
   comment_layout_->GetManager()->KillTimer(comment_layout_, kCommentTimerId);
@@ -174,18 +174,18 @@ void MarketHushenToolBlockTrendPanel::StopCommentTimer() {
     countdown_label_->SetText(L"60");
 }
 
-bool MarketHushenToolBlockTrendPanel::OnCommentTimer(void* param) {
+bool BlockTrendStyles::OnCommentTimer(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
   if (msg && msg->sType == DUI_MSGTYPE_TIMER && msg->wParam == kCommentTimerId)
     CommentTick();
   return true;
 }
 
-void MarketHushenToolBlockTrendPanel::CommentTick() {
+void BlockTrendStyles::CommentTick() {
   const int before = countdown_--;
   if (before == 1) {
     countdown_ = kCountdown;
-    RequestBlockTrendComment();
+    owner_->RequestComment();
   }
   if (countdown_label_)
     countdown_label_->SetText(sysapi::FormatW(L"%d", countdown_).c_str());
@@ -193,7 +193,7 @@ void MarketHushenToolBlockTrendPanel::CommentTick() {
     LogPlaces();
 }
 
-void MarketHushenToolBlockTrendPanel::OnCopyComment() {
+void BlockTrendStyles::OnCopyComment() {
   if (!comment_box_)
     return;
   const std::string gbk = sysapi::WideToGbk(comment_box_->GetText().GetData());
@@ -202,3 +202,5 @@ void MarketHushenToolBlockTrendPanel::OnCopyComment() {
   fw::log::LogInfo("[MarketBlockTrendPanel] comment copied bytes[%d]",
                    static_cast<int>(gbk.size()));
 }
+
+}  // namespace sector_tools

@@ -4,6 +4,7 @@
 
 #include "app/controls/polygon_label_ui.h"
 #include "app/panels/sector_tools/block_trend_controller.h"
+#include "app/panels/sector_tools/block_trend_styles.h"
 #include "app/panels/sector_tools/constituent_ranking_frame.h"
 #include "app/panels/sector_tools/tests/sector_test_util.h"
 #include "datacenter/data_center_signals.h"
@@ -278,8 +279,9 @@ TEST_F(BlockTrendPanelTest, BullStylesScaleTheirBarsToTheLargestValue) {
     item.styleValue = v;
     rsp.styles.push_back(item);
   }
-  panel_->OnBullStockStyleRsp(1, rsp);
-  panel_->OnMarketDataChanged();
+  sector_tools::BlockTrendStyles& styles = panel_->styles();
+  styles.OnBullStockStyleRsp(1, rsp);
+  styles.RenderBullStockStyles();
   auto* list = static_cast<DuiLib::CListUI*>(Find(L"single_stock_trend_list"));
   ASSERT_EQ(list->GetCount(), 3);
   const double kEnds[] = {0.9, 0.45, 0};
@@ -291,7 +293,11 @@ TEST_F(BlockTrendPanelTest, BullStylesScaleTheirBarsToTheLargestValue) {
     EXPECT_EQ(TextOf(L"now_price", row), L"---");  // no price yet
     EXPECT_EQ(row->GetUserData(), L"600000");
   }
-  // Fifteen entries: ten rows.
+  // A failed answer keeps the styles shown.
+  styles.OnBullStockStyleRsp(0, {});
+  EXPECT_EQ(styles.styles().size(), 3u);
+  // Fifteen entries reaching the page: ten rows, drawn again with the
+  // store's next change.
   rsp.styles.resize(15, rsp.styles[0]);
   panel_->OnBullStockStyleRsp(1, rsp);
   panel_->OnMarketDataChanged();
@@ -300,14 +306,15 @@ TEST_F(BlockTrendPanelTest, BullStylesScaleTheirBarsToTheLargestValue) {
 
 TEST_F(BlockTrendPanelTest, SixtyTicksAskForOneCommentAndCopyTakesTheShownText) {
   Comment(1, L"两市成交放量");
+  sector_tools::BlockTrendStyles& styles = panel_->styles();
   for (int i = 0; i < 59; ++i)
-    panel_->CommentTick();
+    styles.CommentTick();
   EXPECT_EQ(services_.comment_requests, 1);
   EXPECT_EQ(TextOf(L"time_num"), L"1");
-  panel_->CommentTick();
+  styles.CommentTick();
   EXPECT_EQ(services_.comment_requests, 2);
   EXPECT_EQ(TextOf(L"time_num"), L"60");
-  panel_->OnCopyComment();
+  styles.OnCopyComment();
   ASSERT_EQ(services_.copied.size(), 1u);
   EXPECT_EQ(sysapi::GbkToWide(services_.copied[0]), L"两市成交放量");
 }
@@ -331,6 +338,79 @@ TEST_F(BlockTrendPanelTest, TilesOpenTheirBlockAndListsOpenTheirRows) {
   // An unknown security opens nothing.
   EXPECT_FALSE(OpenSecurityDetail(1, L"999999"));
   EXPECT_EQ(services_.pages.opened.size(), 2u);
+}
+
+// The styles and comment over the page's layout alone, with an owner that
+// counts what it is asked for.
+class BlockTrendStylesTest : public ::testing::Test, public sector_tools::IBlockTrendStylesOwner {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sector_test::LoadSkin());
+    host_ = new DuiLib::CVerticalLayoutUI;
+    pm_.AttachDialog(host_);
+    DuiLib::CDialogBuilder builder;
+    page_ = builder.Create(MarketHushenToolBlockTrendPanel::kLayout, nullptr, nullptr, &pm_, host_);
+    ASSERT_NE(page_, nullptr);
+  }
+  DuiLib::CPaintManagerUI* StylesPaintManager() const override {
+    return const_cast<DuiLib::CPaintManagerUI*>(&pm_);
+  }
+  DuiLib::CControlUI* StylesPage() const override { return page_; }
+  void RequestComment() override { ++asked_; }
+  std::wstring TextOf(const wchar_t* name) {
+    DuiLib::CControlUI* c = pm_.FindSubControlByName(page_, name);
+    return c ? std::wstring(c->GetText().GetData()) : L"<none>";
+  }
+  FakeServices services_;
+  DuiLib::CPaintManagerUI pm_;
+  DuiLib::CVerticalLayoutUI* host_ = nullptr;
+  DuiLib::CControlUI* page_ = nullptr;
+  int asked_ = 0;
+};
+
+TEST_F(BlockTrendStylesTest, TheCountdownAsksItsOwnerAndUnhookedItTouchesNoControl) {
+  sector_tools::BlockTrendStyles styles(this);
+  // Before its controls are found: nothing drawn, the countdown still runs.
+  styles.SetComment(sysapi::WideToGbk(L"早盘"));
+  styles.ShowComment();
+  styles.OnCopyComment();
+  EXPECT_TRUE(services_.copied.empty());
+  EXPECT_EQ(TextOf(L"comment_rich_edit"), L"");
+
+  styles.Hook();
+  styles.ShowComment();
+  EXPECT_EQ(TextOf(L"comment_rich_edit"), L"早盘");
+  styles.StartCommentTimer();
+  EXPECT_EQ(TextOf(L"time_num"), L"60");
+  // The timer's own notification ticks it; another timer's does not.
+  DuiLib::CControlUI* layout = pm_.FindSubControlByName(page_, L"comment_vlayout");
+  ASSERT_NE(layout, nullptr);
+  DuiLib::TNotifyUI msg;
+  msg.sType = DUI_MSGTYPE_TIMER;
+  msg.pSender = layout;
+  msg.wParam = sector_tools::BlockTrendStyles::kCommentTimerId + 1;
+  layout->OnNotify(&msg);
+  EXPECT_EQ(styles.countdown(), 60);
+  msg.wParam = sector_tools::BlockTrendStyles::kCommentTimerId;
+  layout->OnNotify(&msg);
+  EXPECT_EQ(styles.countdown(), 59);
+  EXPECT_EQ(TextOf(L"time_num"), L"59");
+  for (int i = 0; i < 59; ++i)
+    styles.CommentTick();
+  EXPECT_EQ(asked_, 1);
+  EXPECT_EQ(services_.comment_requests, 0);  // the owner asks, not the part
+  EXPECT_EQ(TextOf(L"time_num"), L"60");
+  styles.CommentTick();
+  styles.StopCommentTimer();
+  EXPECT_EQ(styles.countdown(), 60);
+  EXPECT_EQ(TextOf(L"time_num"), L"60");
+
+  // Unhooked, the timer's notifications reach it no more.
+  styles.Unhook();
+  layout->OnNotify(&msg);
+  EXPECT_EQ(styles.countdown(), 60);
+  styles.CommentTick();
+  EXPECT_EQ(TextOf(L"time_num"), L"60");
 }
 
 class ConstituentFrameTest : public ::testing::Test {
