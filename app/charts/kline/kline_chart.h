@@ -240,6 +240,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   uint32_t m_clrHighlight = 0xFFFFCC00;
   std::set<int32_t> m_setHighlightDates;
   std::vector<ExRightsMark> m_vecExRightsMarks;
+  // The words of the ex-rights tips while the candles place their marks.
+  QXTipTexts m_qxMarkTexts;
   bool m_bIntervalDirty = false;
   // Live-layer paints since the body picture was last rebuilt, and body
   // rebuilds: a mouse move must leave the second alone.
@@ -465,11 +467,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Painting.
   void PaintChart(HDC hdc);
   void PaintLiveLayer(HDC hdc);
-  void DrawValueAxis(HDC hdc, const PaneAxis& axis);
-  void DrawPercentAxis(HDC hdc, const PaneAxis& axis);
-  void DrawDateAxis(HDC hdc);
-  void DrawCandles(HDC hdc);
-  void DrawExtremeMarks(HDC hdc);
   bool UpdateIntervalPos();
   void DrawInterval(HDC hdc);
   void DrawDragBoxes(HDC hdc);
@@ -706,12 +703,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   uint32_t m_clrInterval = 0xFF6D96FF, m_clrIntervalFill = 0xFFB2CDFF;
 
  private:
-  uint32_t m_clrDateText = 0xFFBCBFC4, m_clrAxisText = 0xFFBCBFC4;
   uint32_t m_clrValueTagBack = 0xFF293E63, m_clrValueTagText = 0xFFFFFFFF;
   uint32_t m_clrDateTagBack = 0xFF293E63, m_clrDateTagText = 0xFFFFFFFF;
-  uint32_t m_clrExtreme = 0xFFFFFFFF, m_clrCandleBorder = 0xFF477AE0;
   uint32_t m_clrPaneLine = 0xFF434448, m_clrPaneHeader = 0xFF232429;
-  uint32_t m_clrPaneSelected = 0xFF35497C, m_clrGrid = 0xFF25262A, m_clrFrame = 0xFF25262A;
+  uint32_t m_clrPaneSelected = 0xFF35497C;
   int32_t m_nFontHeight = -14, m_nTitleFontHeight = -14;
   HFONT m_hFontChart = nullptr, m_hFontTitle = nullptr, m_hFontSmall = nullptr;
   HFONT m_hFontMark = nullptr, m_hFontMarkHover = nullptr;
@@ -720,7 +715,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool m_bPeriodBox = false, m_bPeriodBoxHover = false;
 
  private:
-  bool m_bMaskName = false, m_bRightAxisText = false, m_bShowTitle = true;
+  bool m_bMaskName = false, m_bShowTitle = true;
 
  public:
   // The interval the live layer draws: the input's selection, else one
@@ -828,18 +823,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void DrawChartBody(HDC hdc);
   void DrawTitleBar(HDC hdc);
   void DrawCompactTitle(HDC hdc);
-  void DrawChartFrame(HDC hdc);
   void DrawCrosshair(HDC hdc);
   void DrawExRightsMarks(HDC hdc, bool hoverOnly);
-  // The ex-rights and event marks of a shown bar (|prev| and |next| its
-  // neighbours in the series, null at its ends).
-  void PlaceBarMarks(int centreX,
-                     int yHigh,
-                     int yLow,
-                     const KLineBar& bar,
-                     const KLineBar* prev,
-                     const KLineBar* next,
-                     const QXTipTexts& texts);
   void DrawMarkIcons(HDC hdc);
   // The event marks' placement and icons of one bar (their data belong to
   // the mark tables); the call points of the paint.
@@ -972,9 +957,21 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnShownDataChanged() override;
   void OnNoDataChanged(bool no_data) override;
   bool OnOverlayBarsChanged() override;
-  // The painter's panes (IKLinePaintHost).
+  // The painter's panes, layout and candle marks (IKLinePaintHost): the
+  // candles place the ex-rights and event marks of their bars.
   ZBRegionMgr* PaintPanes() const override { return m_pZBRegionMgr; }
   RECT PaintDateLabels() const override { return m_rcDateLabels; }
+  KLineBodyRects PaintRects() const override { return {m_rcPanes, m_rcPlot, m_rcDateAxis}; }
+  int PaintPriceDecimals() const override { return GetZBDecimal(0, false); }
+  const std::set<int32_t>* PaintHighlightDates(uint32_t* colour) const override;
+  void BeginBarMarks() override;
+  void PlaceBarMarks(int centreX,
+                     int yHigh,
+                     int yLow,
+                     const KLineBar& bar,
+                     const KLineBar* prev,
+                     const KLineBar* next) override;
+  void EndBarMarks(HDC hdc) override;
   // The input part's chart (IKLineInputHost).
   POINT InputMouse() const override { return m_ptMouse; }
   void SetKeyCursor() override { m_bKeyCursor = true; }

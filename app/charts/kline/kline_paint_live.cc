@@ -99,7 +99,7 @@ void CKLineChartPanelUI::DrawCrosshair(HDC hdc) {
     Text(hdc, r, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, m_clrValueTagText);
   };
   value_tag(RECT{pane->rc.left, pane->inner.top, pane->inner.left - 5, pane->rc.bottom});
-  if (m_bRightAxisText)
+  if (m_painter.colours().right_axis_text)
     value_tag(RECT{pane->inner.right + 5, pane->inner.top, pane->rc.right, pane->rc.bottom});
   for (int i = 0; i < m_pZBRegionMgr->region_count(); ++i) {
     const _tagTREGION* p = m_pZBRegionMgr->GetRegion(i);
@@ -224,13 +224,29 @@ void CKLineChartPanelUI::DrawDragBoxes(HDC hdc) {
 // ---------------------------------------------------------------------------
 // Ex-rights marks and the event marks' call points.
 
+void CKLineChartPanelUI::BeginBarMarks() {
+  m_vecExRightsMarks.clear();
+  m_qxMarkTexts = m_vecQXData.empty() ? QXTipTexts{} : QXTexts();
+}
+
+void CKLineChartPanelUI::EndBarMarks(HDC hdc) {
+  if (m_bMarkSwitch[2] || m_bMarkSwitch[3])
+    DrawPrivateFundSpans(hdc);
+}
+
+const std::set<int32_t>* CKLineChartPanelUI::PaintHighlightDates(uint32_t* colour) const {
+  if (m_setHighlightDates.empty() || m_nPeriod != kPeriodDay)
+    return nullptr;
+  *colour = m_clrHighlight;
+  return &m_setHighlightDates;
+}
+
 void CKLineChartPanelUI::PlaceBarMarks(int centreX,
                                        int yHigh,
                                        int yLow,
                                        const KLineBar& bar,
                                        const KLineBar* prev,
-                                       const KLineBar* next,
-                                       const QXTipTexts& texts) {
+                                       const KLineBar* next) {
   if (m_nChartMode == 1)
     return;
   if (!m_vecQXData.empty()) {
@@ -250,7 +266,7 @@ void CKLineChartPanelUI::PlaceBarMarks(int centreX,
     }
     if (place) {
       std::vector<QXTipItem> tips;
-      kline::BuildQXTips(bar.date, to, m_nPeriod, m_vecQXData, texts, &tips);
+      kline::BuildQXTips(bar.date, to, m_nPeriod, m_vecQXData, m_qxMarkTexts, &tips);
       const int bottom = m_rcMainPane.bottom;
       for (QXTipItem& tip : tips) {
         ExRightsMark mark;

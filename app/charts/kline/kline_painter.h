@@ -1,5 +1,6 @@
-// KLinePainter: paints parts of the K-line chart's body from the chart's
-// data part (the shown bars) and its view (the display window): the
+// KLinePainter: paints the K-line chart's body from the chart's data part
+// (the shown bars) and its view (the display window): the frame, the value,
+// percent and date axes, the candles, the highest and lowest prices, the
 // overlaid stocks' candles, the price gaps, and the indicator outputs of
 // the panes: for every output line of every indicator of a pane, its style
 // (polyline, volume sticks, colour sticks, dots, triangles) or its drawing
@@ -14,8 +15,11 @@
 #define APP_CHARTS_KLINE_KLINE_PAINTER_H_
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "app/charts/kline/kline_paint_types.h"
+#include "app/charts/kline/kline_types.h"
 #include "platform/winc/types.h"
 
 class ZBRegionMgr;
@@ -25,6 +29,23 @@ namespace kline {
 class ColumnSpans;
 class KLineData;
 struct KLineWindow;
+
+// The places of the body's furniture, window coordinates, as the chart's
+// layout set them.
+struct KLineBodyRects {
+  RECT panes{0, 0, 0, 0};      // the panes with their scale margins
+  RECT plot{0, 0, 0, 0};       // the panes less the scale margins
+  RECT date_axis{0, 0, 0, 0};  // the date axis strip
+};
+
+// The colours (0xAARRGGBB) of the body's furniture.
+struct KLineBodyColours {
+  uint32_t date_text = 0xFFBCBFC4, axis_text = 0xFFBCBFC4;
+  uint32_t extreme = 0xFFFFFFFF, candle_border = 0xFF477AE0;
+  uint32_t grid = 0xFF25262A, frame = 0xFF25262A;
+  // The value axis is labelled on the right as well.
+  bool right_axis_text = false;
+};
 
 // What the painter needs of the chart beside its data part and its view.
 class IKLinePaintHost {
@@ -37,13 +58,68 @@ class IKLinePaintHost {
   // The date axis strip less the scale margins (window coordinates): the
   // price gaps end 5 pixels short of its right edge.
   virtual RECT PaintDateLabels() const = 0;
+  // The panes, the plot and the date axis.
+  virtual KLineBodyRects PaintRects() const = 0;
+  // The decimals of the price pane's values.
+  virtual int PaintPriceDecimals() const = 0;
+  // The dates whose candles are drawn in |*colour| (the day period's
+  // highlighted dates); null when none are.
+  virtual const std::set<int32_t>* PaintHighlightDates(uint32_t* colour) const = 0;
+  // The marks of the candles: BeginBarMarks before the first candle,
+  // PlaceBarMarks for every candle drawn (at its centre, between the y of
+  // its high and low; |prev| and |next| its neighbours in the series, null
+  // at its ends), EndBarMarks after the last.
+  virtual void BeginBarMarks() = 0;
+  virtual void PlaceBarMarks(int centreX,
+                             int yHigh,
+                             int yLow,
+                             const KLineBar& bar,
+                             const KLineBar* prev,
+                             const KLineBar* next) = 0;
+  virtual void EndBarMarks(HDC hdc) = 0;
 };
+
+// A bar's change over the bar before it as the chart's header writes it:
+// the percentage in two decimals, as the rest of the program shows one, and
+// its chart colour index: rise (kChartRise), fall (kChartFall), or the
+// unchanged colour 8 for a change that shows as zero (then without a sign).
+struct BarChangeText {
+  std::wstring text;
+  int colour = 8;
+};
+// The change from |prev_close| to |close|; |prev_close| is not 0.
+BarChangeText FormatBarChange(double close, double prev_close);
 
 class KLinePainter {
  public:
-  KLinePainter(const KLineData& data, const KLineWindow& window, const IKLinePaintHost& host);
+  KLinePainter(const KLineData& data, const KLineWindow& window, IKLinePaintHost& host);
   KLinePainter(const KLinePainter&) = delete;
   KLinePainter& operator=(const KLinePainter&) = delete;
+
+  // The furniture's colours.
+  KLineBodyColours& colours() { return colours_; }
+  const KLineBodyColours& colours() const { return colours_; }
+
+  // The frame: the plot's left and right edges (5 pixels short of its
+  // right) down the panes, and lines along the panes' top and bottom.
+  void DrawChartFrame(HDC hdc);
+  // A pane's value scale: labels (in the unit the range needs) and grid
+  // lines, on a pane of at least 40 pixels; nothing without a range.
+  void DrawValueAxis(HDC hdc, const PaneAxis& axis);
+  // The price pane's percent scale about its reference price: each line
+  // labelled with the percent its own y stands for.
+  void DrawPercentAxis(HDC hdc, const PaneAxis& axis);
+  // The view's date labels, thinned from the right to 70 pixels apart,
+  // with their grid lines.
+  void DrawDateAxis(HDC hdc);
+  // The shown bars' candles on the price pane: bodies while fewer than
+  // 400 bars are shown, wicks only beyond (drawn per pixel column when the
+  // bars outnumber the columns); the highlighted dates in their colour.
+  // The host places the bars' marks.
+  void DrawCandles(HDC hdc);
+  // Arrows with the prices at the shown range's lowest low and highest
+  // high.
+  void DrawExtremeMarks(HDC hdc);
 
   // The outputs of every indicator of pane |pane| over the shown bars;
   // nothing for a pane without a place or a value range.
@@ -110,7 +186,8 @@ class KLinePainter {
 
   const KLineData& data_;
   const KLineWindow& window_;
-  const IKLinePaintHost& host_;
+  IKLinePaintHost& host_;
+  KLineBodyColours colours_;
   SelectedLine selected_line_;
   bool selected_marker_drawn_ = false;
   int gap_count_ = 0;

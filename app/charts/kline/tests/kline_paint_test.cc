@@ -157,11 +157,11 @@ TEST_F(PaintTest, ValueAxisNeedsFortyPixelsAndLabelsTheChosenLines) {
   axis.rcRight = {1145, 100, 1200, 180};
   axis.dPixelsPerStep = 10;
   Dc dc;
-  chart_.DrawValueAxis(dc.dc, axis);
+  chart_.Painter().DrawValueAxis(dc.dc, axis);
   // g = 4, step = 3, first = 4: the grid lines 4 and 7.
   EXPECT_EQ(Texts(dc.Ops()), (std::vector<std::wstring>{L"14.00", L"17.00"}));
   axis.rcLeft.bottom = axis.rcLeft.top + 39;
-  chart_.DrawValueAxis(dc.dc, axis);
+  chart_.Painter().DrawValueAxis(dc.dc, axis);
   EXPECT_TRUE(dc.Ops().empty());
 }
 
@@ -177,7 +177,7 @@ TEST_F(PaintTest, PercentAxisLabelsEachLineByItsValue) {
   axis.rcLeft = {0, 0, 65, 200};
   axis.rcRight = {1145, 0, 1200, 200};
   Dc dc;
-  chart_.DrawPercentAxis(dc.dc, axis);
+  chart_.Painter().DrawPercentAxis(dc.dc, axis);
   const auto texts = Texts(dc.Ops());
   // 25 pixels are 0.25 of price, 2.5 %: not truncated to whole percent.
   EXPECT_NE(std::find(texts.begin(), texts.end(), L"0"), texts.end());
@@ -188,7 +188,7 @@ TEST_F(PaintTest, PercentAxisLabelsEachLineByItsValue) {
                       +[](PaneAxis* a) { a->rcLeft.bottom = a->rcLeft.top; }}) {
     PaneAxis broken = axis;
     change(&broken);
-    chart_.DrawPercentAxis(dc.dc, broken);
+    chart_.Painter().DrawPercentAxis(dc.dc, broken);
     EXPECT_TRUE(dc.Ops().empty());
   }
 }
@@ -199,7 +199,7 @@ TEST_F(PaintTest, DateLabelsAreThinnedFromTheRight) {
   for (int i = 0; i < 6; ++i)
     chart_.Window().vecDateLabels.push_back({100 + 50 * i, L"L" + std::to_wstring(i)});
   Dc dc;
-  chart_.DrawDateAxis(dc.dc);
+  chart_.Painter().DrawDateAxis(dc.dc);
   EXPECT_EQ(Texts(dc.Ops()), (std::vector<std::wstring>{L"L5", L"L3", L"L1"}));
 }
 
@@ -241,7 +241,7 @@ TEST_F(PaintTest, CandleBodiesUpTo400BarsLinesFrom401) {
     chart.ResetCurShowData(true);
     ASSERT_EQ(chart.Window().nShowEnd - chart.Window().nShowBegin + 1, c.bars);
     Dc dc(1600, 900);
-    chart.DrawCandles(dc.dc);
+    chart.Painter().DrawCandles(dc.dc);
     const auto ops = dc.Ops();
     EXPECT_EQ(Count(ops, gfx::DcOp::kLine), c.bars * c.lines_per_bar) << c.bars;
   }
@@ -275,7 +275,7 @@ TEST_F(PaintTest, ADenseChartDrawsThePixelsOfItsBarsDrawnOneByOne) {
   };
   {
     Dc dense(1600, 900), one_by_one(1600, 900);
-    chart_.DrawCandles(dense.dc);
+    chart_.Painter().DrawCandles(dense.dc);
     int i = 0;
     for (const auto& [key, b] : bars) {
       const int c = chart_.IndexToCenterX(i++);
@@ -415,7 +415,7 @@ TEST_F(PaintTest, ExtremesOnOneBarDrawOnlyTheLow) {
   it->second.low = 1;
   Show(bars);
   Dc dc;
-  chart_.DrawExtremeMarks(dc.dc);
+  chart_.Painter().DrawExtremeMarks(dc.dc);
   const auto texts = Texts(dc.Ops());
   EXPECT_EQ(texts, (std::vector<std::wstring>{L"1.00", L"100.00"}));
   // Flat bars: high = low on the same bar at the same y gives the low only.
@@ -427,7 +427,7 @@ TEST_F(PaintTest, ExtremesOnOneBarDrawOnlyTheLow) {
     flat[BarKey(b)] = b;
   }
   Show(flat);
-  chart_.DrawExtremeMarks(dc.dc);
+  chart_.Painter().DrawExtremeMarks(dc.dc);
   EXPECT_EQ(Texts(dc.Ops()).size(), 1u);
 }
 
@@ -959,7 +959,7 @@ TEST_F(PaintTest, PrivateFundSpansFollowTheChangeSeries) {
   chart_.ResetCurShowData(true);
   Dc dc;
   chart_.PaintChart(dc.dc);
-  chart_.DrawCandles(dc.dc);
+  chart_.Painter().DrawCandles(dc.dc);
   const auto ops = dc.Ops();
   ASSERT_EQ(3u, chart_.m_vecPrivateFundSpans.size());
   const PrivateFundSpan& first = chart_.m_vecPrivateFundSpans[0];
@@ -995,11 +995,65 @@ TEST_F(PaintTest, PrivateFundSpansFollowTheChangeSeries) {
   ZBMgr::GetInstance()->ClearStores();
   chart_.ResetCurShowData(true);
   Dc again;
-  chart_.DrawCandles(again.dc);
+  chart_.Painter().DrawCandles(again.dc);
   int purple = 0;
   for (const auto& op : again.Ops())
     purple += op.kind == gfx::DcOp::kLine && op.color == RGB(0xB4, 0x32, 0xFF) ? 1 : 0;
   EXPECT_EQ(0, purple);
+}
+
+TEST(FormatBarChangeTest, TwoDecimalsAndNoSignOnAZeroChange) {
+  struct Case {
+    double close, prev;
+    const wchar_t* text;
+    int colour;
+  } cases[] = {
+      {10, 10, L"0.00%", 8},             // unchanged
+      {9.9996, 10, L"0.00%", 8},         // -0.004 %: not "-0.00%" nor "-0%"
+      {10.0004, 10, L"0.00%", 8},        // +0.004 %
+      {10.1, 10, L"1.00%", kChartRise},  // plain rise, no plus sign
+      {9.9, 10, L"-1.00%", kChartFall},
+      {10.0006, 10, L"0.01%", kChartRise},  // rounds away from zero: a change
+      {9.9994, 10, L"-0.01%", kChartFall},
+      {3000.5, 3000, L"0.02%", kChartRise},  // an index's points
+      {5, -10, L"-150.00%", kChartFall},     // by the sign of the percentage
+  };
+  for (const Case& c : cases) {
+    const BarChangeText got = FormatBarChange(c.close, c.prev);
+    EXPECT_EQ(got.text, c.text) << c.close << " over " << c.prev;
+    EXPECT_EQ(got.colour, c.colour) << c.close << " over " << c.prev;
+  }
+}
+
+// The compact header of an index (whose price pane shows no decimals) writes
+// the change of a nearly flat bar as "0.00%" in the unchanged colour.
+TEST_F(PaintTest, TheCompactHeaderWritesAFlatChangeAsZeroPercent) {
+  BarMap bars = MakeDays(20261217, 60, 3000, 3);
+  auto last = std::prev(bars.end());
+  last->second.close = std::prev(last)->second.close * (1 - 2e-5);
+  chart_.Data().Series().m_nMarket = 1;
+  chart_.Data().Series().m_strCode = L"000001";
+  chart_.Data().Series().m_strCodeA = "000001";
+  chart_.CBaseLine::m_bVisible = true;
+  chart_.SetCompact(true);
+  chart_.SetPeriod(kPeriodDay);
+  chart_.SetPos({0, 0, 800, 300}, false);
+  chart_.InitZB();  // the compact chart's one pane
+  chart_.Data().Series().m_pCurPeriodData->swap(bars);
+  chart_.Data().Series().SelectShowData();
+  chart_.Window().nShowBegin = 0;
+  chart_.Window().nShowEnd = static_cast<int>(chart_.Data().Series().m_pShowData->size()) - 1;
+  chart_.ResetCurShowData(true);
+  ASSERT_EQ(chart_.GetZBDecimal(0, false), 0);
+  Dc dc(800, 300);
+  chart_.PaintChart(dc.dc);
+  const auto ops = dc.Ops();
+  const auto it = std::find_if(ops.begin(), ops.end(), [](const gfx::DcOp& op) {
+    return op.kind == gfx::DcOp::kText && op.text.find(L'%') != std::wstring::npos;
+  });
+  ASSERT_NE(it, ops.end());
+  EXPECT_EQ(it->text, L"0.00%");
+  EXPECT_EQ(it->color, ChartColor(8));
 }
 
 }  // namespace
