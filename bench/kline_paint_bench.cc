@@ -163,7 +163,7 @@ void BM_MouseMove(benchmark::State& state) {
     b.chart->PaintChart(b.dc);
   }
   g_bShowCross = false;
-  state.counters["rebuilds"] = b.chart->m_nBodyRebuilds;
+  state.counters["rebuilds"] = b.chart->Painter().body_rebuilds();
 }
 BENCHMARK(BM_MouseMove)->Unit(benchmark::kMillisecond);
 

@@ -80,7 +80,7 @@ CKLineChartPanelUI::~CKLineChartPanelUI() {
   UnregisterPeriodStrip();
   RegisterShortcuts(false);
   UnRegist();
-  FreePaintObjects();
+  m_painter.FreePaintObjects();
   delete m_pZBRegionMgr;
   m_pZBRegionMgr = nullptr;
 }
@@ -98,7 +98,7 @@ LPVOID CKLineChartPanelUI::GetInterface(LPCTSTR name) {
 void CKLineChartPanelUI::DoInit() {
   CreateChart();
   InitZB();
-  m_clrBack = 0xff090910;
+  m_painter.colours().back = 0xff090910;
   // The data features of a full chart (marks, web indicators, chips).
   ConnectDataFeatures();
   EnsureChipTimer();

@@ -145,11 +145,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   RECT m_rcPanes{0, 0, 0, 0};   // the panes with their scale margins
   double m_dDpiScale = 1.0;
   RECT m_rcMainPane{0, 0, 0, 0};
-  std::wstring m_strFontFace = L"微软雅黑";
-  HPEN m_hPenBlack = nullptr;
-  HDC m_hCacheDC = nullptr;
-  HBITMAP m_hCacheBitmap = nullptr;
-  HGDIOBJ m_hCacheOldBitmap = nullptr;
   // Set while the container's pass paints the children over the chart.
   bool painting_children_ = false;
   int m_nSmHoverShown = -1;  // index into m_vecSmHoverItems, -1 none
@@ -243,9 +238,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The words of the ex-rights tips while the candles place their marks.
   QXTipTexts m_qxMarkTexts;
   bool m_bIntervalDirty = false;
-  // Live-layer paints since the body picture was last rebuilt, and body
-  // rebuilds: a mouse move must leave the second alone.
-  int m_nBodyRebuilds = 0;
   // --- Event marks, web indicators and chips (the chart's data features) ---
   // kline_marks_chart.cc, kline_web_zb.cc, kline_chip.cc.
 
@@ -699,7 +691,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   uint8_t m_bShowMainZBHeader = 0, m_bShowSubZBHeader = 0;  // on in the full chart
 
   // Colours (0xAARRGGBB).
-  uint32_t m_clrBack = 0xFF090910, m_clrCross = 0xFFBCBFC4, m_clrDragBox = 0xFF99A9C8;
+  uint32_t m_clrCross = 0xFFBCBFC4, m_clrDragBox = 0xFF99A9C8;
   uint32_t m_clrInterval = 0xFF6D96FF, m_clrIntervalFill = 0xFFB2CDFF;
 
  private:
@@ -707,9 +699,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   uint32_t m_clrDateTagBack = 0xFF293E63, m_clrDateTagText = 0xFFFFFFFF;
   uint32_t m_clrPaneLine = 0xFF434448, m_clrPaneHeader = 0xFF232429;
   uint32_t m_clrPaneSelected = 0xFF35497C;
-  int32_t m_nFontHeight = -14, m_nTitleFontHeight = -14;
-  HFONT m_hFontChart = nullptr, m_hFontTitle = nullptr, m_hFontSmall = nullptr;
-  HFONT m_hFontMark = nullptr, m_hFontMarkHover = nullptr;
 
  public:
   bool m_bPeriodBox = false, m_bPeriodBoxHover = false;
@@ -820,9 +809,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void PaintInteraction(HDC dc);
   int GetZBDecimal2(int pane) const;
   void ResetMainPaneGeometry();
-  void DrawChartBody(HDC hdc);
-  void DrawTitleBar(HDC hdc);
-  void DrawCompactTitle(HDC hdc);
   void DrawCrosshair(HDC hdc);
   void DrawExRightsMarks(HDC hdc, bool hoverOnly);
   void DrawMarkIcons(HDC hdc);
@@ -832,11 +818,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void DrawPrivateFundSpans(HDC hdc);
 
   // Pane headers and titles.
-  void DrawPaneHeaders(HDC hdc);
   int DrawPaneTitle(HDC hdc, int pane, int barIndex);
-  void FreePaintObjects();
-  void EnsureFonts();
-  void PaintBodyInto(HDC hdc);
   int PaneOfY(int y) const;
   int PaneDecimals(int index, bool compact_rule, int price_decimals) const;
   void RequestManagerDateFileMd5();
@@ -972,6 +954,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                      const KLineBar* prev,
                      const KLineBar* next) override;
   void EndBarMarks(HDC hdc) override;
+  const std::vector<PaneAxis>& PaintAxes() const override { return m_vecPaneAxes; }
+  bool PaintHeaderShown(int pane) const override {
+    return (pane == 0 ? m_bShowMainZBHeader : m_bShowSubZBHeader) != 0;
+  }
+  void PaintBodyMarks(HDC hdc) override;
   // The input part's chart (IKLineInputHost).
   POINT InputMouse() const override { return m_ptMouse; }
   void SetKeyCursor() override { m_bKeyCursor = true; }

@@ -229,6 +229,11 @@ void CKLineChartPanelUI::BeginBarMarks() {
   m_qxMarkTexts = m_vecQXData.empty() ? QXTipTexts{} : QXTexts();
 }
 
+void CKLineChartPanelUI::PaintBodyMarks(HDC hdc) {
+  DrawMarkIcons(hdc);
+  DrawExRightsMarks(hdc, false);
+}
+
 void CKLineChartPanelUI::EndBarMarks(HDC hdc) {
   if (m_bMarkSwitch[2] || m_bMarkSwitch[3])
     DrawPrivateFundSpans(hdc);
@@ -284,12 +289,8 @@ void CKLineChartPanelUI::PlaceBarMarks(int centreX,
 void CKLineChartPanelUI::DrawExRightsMarks(HDC hdc, bool hoverOnly) {
   if (m_nChartMode == 1 || m_vecExRightsMarks.empty())
     return;
-  if (!m_hFontMark)
-    m_hFontMark = ChartCreateFont(19, FW_NORMAL, m_strFontFace.c_str());
-  if (!m_hFontMarkHover)
-    m_hFontMarkHover = ChartCreateFont(22, FW_NORMAL, m_strFontFace.c_str());
   SelectionGuard guard(hdc);
-  SelectObject(hdc, hoverOnly ? m_hFontMarkHover : m_hFontMark);
+  SelectObject(hdc, m_painter.MarkFont(hoverOnly));
   int shown_left = INT_MAX;
   for (size_t n = m_vecExRightsMarks.size(); n-- > 0;) {
     ExRightsMark& mark = m_vecExRightsMarks[n];

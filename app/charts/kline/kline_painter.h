@@ -14,12 +14,15 @@
 #ifndef APP_CHARTS_KLINE_KLINE_PAINTER_H_
 #define APP_CHARTS_KLINE_KLINE_PAINTER_H_
 
+#include <climits>
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/charts/kline/kline_paint_types.h"
 #include "app/charts/kline/kline_types.h"
+#include "platform/gfx/gdi.h"
 #include "platform/winc/types.h"
 
 class ZBRegionMgr;
@@ -40,6 +43,9 @@ struct KLineBodyRects {
 
 // The colours (0xAARRGGBB) of the body's furniture.
 struct KLineBodyColours {
+  uint32_t back = 0xFF090910;
+  // The pane header strips: the strip, its lines, a maximised pane's.
+  uint32_t pane_header = 0xFF232429, pane_line = 0xFF434448, pane_selected = 0xFF35497C;
   uint32_t date_text = 0xFFBCBFC4, axis_text = 0xFFBCBFC4;
   uint32_t extreme = 0xFFFFFFFF, candle_border = 0xFF477AE0;
   uint32_t grid = 0xFF25262A, frame = 0xFF25262A;
@@ -77,6 +83,13 @@ class IKLinePaintHost {
                              const KLineBar* prev,
                              const KLineBar* next) = 0;
   virtual void EndBarMarks(HDC hdc) = 0;
+  // The panes' scales as the labels show them.
+  virtual const std::vector<PaneAxis>& PaintAxes() const = 0;
+  // Whether pane |pane| shows its header strip.
+  virtual bool PaintHeaderShown(int pane) const = 0;
+  // The marks over the body: the event marks' icons and the ex-rights
+  // marks, drawn last.
+  virtual void PaintBodyMarks(HDC hdc) = 0;
 };
 
 // A bar's change over the bar before it as the chart's header writes it:
@@ -90,11 +103,60 @@ struct BarChangeText {
 // The change from |prev_close| to |close|; |prev_close| is not 0.
 BarChangeText FormatBarChange(double close, double prev_close);
 
+// The title row as the chart laid it out: the full chart's top bar, the
+// compact chart's period box and info line; whether the box is shown and
+// hovered, whether the name is masked, and the mouse's point.
+struct KLineTitleRow {
+  RECT top_bar{0, 0, 0, 0};
+  RECT title{0, 0, 0, 0};
+  RECT info{0, 0, 0, 0};
+  bool period_box = false, period_box_hover = false, mask_name = false;
+  POINT mouse{INT_MAX, INT_MAX};
+};
+
 class KLinePainter {
  public:
   KLinePainter(const KLineData& data, const KLineWindow& window, IKLinePaintHost& host);
+  ~KLinePainter();
   KLinePainter(const KLinePainter&) = delete;
   KLinePainter& operator=(const KLinePainter&) = delete;
+
+  // ---- The body picture and the paint objects (kline_painter_picture.cc).
+  // The body is drawn once into a memory bitmap of the chart's size and
+  // copied on every paint, so a mouse move never draws it again. ----
+  // Copies the picture of |client| (window coordinates) into |hdc|, drawing
+  // it first when |*rebuild| or when there is none; |*rebuild| ends once it
+  // is drawn. Without a bitmap the body is drawn straight into |hdc| (and
+  // again next time).
+  void PaintBody(HDC hdc, const RECT& client, bool* rebuild);
+  // The body: the back colour over |client|, the frame, the axes, the
+  // candles, the overlays, the gaps, the extremes, the pane headers with
+  // the formula outputs and the host's marks (nothing more for the
+  // time-sharing periods or without bars).
+  void DrawBody(HDC hdc, const RECT& client);
+  // The pane header strips (a maximised pane's framed down to the date
+  // axis) with every pane's formula outputs.
+  void DrawPaneHeaders(HDC hdc);
+  // How many times the body was drawn.
+  int body_rebuilds() const { return body_rebuilds_; }
+  // The fonts (in the chart's face, made on first use) and the black pen.
+  void EnsureFonts();
+  HFONT chart_font() const { return font_chart_; }
+  HFONT title_font() const { return font_title_; }
+  HFONT small_font() const { return font_small_; }
+  HPEN black_pen() const { return pen_black_; }
+  // The marks' font (19 pixels, 22 when |hover|), made on first use.
+  HFONT MarkFont(bool hover);
+  // Lets the picture and the objects go (made again when needed).
+  void FreePaintObjects();
+
+  // The title row (kline_painter_title.cc): the full chart's top bar lines;
+  // the compact chart's period box (widened, with the info line moved
+  // right, in |row| when the period's name needs it), then the name (or
+  // "*****"), the period when there is no box, and for the cursor's bar
+  // (else the bar under the mouse, else the newest shown) its change over
+  // the bar before it and its volume, the volume only when it fits whole.
+  void DrawTitleBar(HDC hdc, KLineTitleRow* row);
 
   // The furniture's colours.
   KLineBodyColours& colours() { return colours_; }
@@ -153,6 +215,7 @@ class KLinePainter {
   void ClearSelectedMarker() { selected_marker_drawn_ = false; }
 
  private:
+  void DrawCompactTitle(HDC hdc, const KLineTitleRow& row);
   // The other styles.
   void DrawDots(HDC hdc, int pane, int zb, int line, COLORREF colour, int size);
   void DrawTriangles(HDC hdc, int pane, int zb, int line, COLORREF colour, int size);
@@ -188,6 +251,16 @@ class KLinePainter {
   const KLineWindow& window_;
   IKLinePaintHost& host_;
   KLineBodyColours colours_;
+  // The body picture and its DC's bitmap before it.
+  HDC cache_dc_ = nullptr;
+  HBITMAP cache_bitmap_ = nullptr;
+  HGDIOBJ cache_old_bitmap_ = nullptr;
+  int body_rebuilds_ = 0;
+  std::wstring font_face_ = L"微软雅黑";
+  int32_t font_height_ = -14, title_font_height_ = -14;
+  HFONT font_chart_ = nullptr, font_title_ = nullptr, font_small_ = nullptr;
+  HFONT font_mark_ = nullptr, font_mark_hover_ = nullptr;
+  HPEN pen_black_ = nullptr;
   SelectedLine selected_line_;
   bool selected_marker_drawn_ = false;
   int gap_count_ = 0;

@@ -30,45 +30,6 @@ std::wstring Gbk(const char* s) {
 // ---------------------------------------------------------------------------
 // Pane headers and titles.
 
-void CKLineChartPanelUI::DrawPaneHeaders(HDC hdc) {
-  if (!m_pZBRegionMgr)
-    return;
-  for (int i = 0; i < m_pZBRegionMgr->region_count(); ++i) {
-    _tagTREGION* pane = m_pZBRegionMgr->GetRegion(i);
-    if (!pane)
-      continue;
-    const bool shown = i == 0 ? m_bShowMainZBHeader != 0 : m_bShowSubZBHeader != 0;
-    if (shown) {
-      RECT strip;
-      pane->GetHeaderRect(&strip);
-      if (i > 0)
-        strip.top += 1;
-      if (strip.bottom > strip.top) {
-        const bool maxed = m_pZBRegionMgr->maximised && m_pZBRegionMgr->maximised_index == i;
-        HBRUSH b = CreateSolidBrush(Gdi(maxed ? m_clrPaneSelected : m_clrPaneHeader));
-        FillRect(hdc, &strip, b);
-        DeleteObject(b);
-        if (maxed) {
-          const int c = Rgb(m_clrPaneSelected);
-          ChartDrawStyledLine(hdc, strip.left, strip.top, strip.left, m_rcDateAxis.top, c,
-                              PS_SOLID);
-          ChartDrawStyledLine(hdc, strip.right - 1, strip.top, strip.right - 1, m_rcDateAxis.top, c,
-                              PS_SOLID);
-          ChartDrawStyledLine(hdc, strip.left, m_rcDateAxis.top, strip.right - 1, m_rcDateAxis.top,
-                              c, PS_SOLID);
-        } else {
-          const int c = Rgb(m_clrPaneLine);
-          ChartDrawStyledLine(hdc, strip.left, strip.bottom - 1, strip.right, strip.bottom - 1, c,
-                              PS_SOLID);
-          if (i > 0)
-            ChartDrawStyledLine(hdc, strip.left, strip.top, strip.right, strip.top, c, PS_SOLID);
-        }
-      }
-    }
-    m_painter.DrawPaneFormulas(hdc, i);
-  }
-}
-
 int CKLineChartPanelUI::DrawPaneTitles(HDC hdc) {
   if (!m_pZBRegionMgr || !m_pShowData || m_pShowData->empty() || !m_window.bValid)
     return INT_MAX;

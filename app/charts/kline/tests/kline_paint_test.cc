@@ -838,13 +838,13 @@ TEST_F(PaintTest, AMouseMoveRepaintsTheLiveLayerOnly) {
   g_bShowCross = true;
   Dc dc;
   chart_.PaintChart(dc.dc);
-  EXPECT_EQ(chart_.m_nBodyRebuilds, 1);
+  EXPECT_EQ(chart_.Painter().body_rebuilds(), 1);
   dc.Ops();
   chart_.m_nMousePane = 0;
   chart_.m_ptMouse = {600, 150};
   chart_.PaintChart(dc.dc);
   const auto ops = dc.Ops();
-  EXPECT_EQ(chart_.m_nBodyRebuilds, 1);
+  EXPECT_EQ(chart_.Painter().body_rebuilds(), 1);
   EXPECT_EQ(Count(ops, gfx::DcOp::kBlt), 1);
   // The crosshair's date tag and dotted lines are drawn over the copy.
   const KLineBar* bar = chart_.Data().Series().GetShowItem(chart_.XToIndex(600));
@@ -856,7 +856,7 @@ TEST_F(PaintTest, AMouseMoveRepaintsTheLiveLayerOnly) {
   // New data rebuilds the body.
   chart_.ResetCurShowData(true);
   chart_.PaintChart(dc.dc);
-  EXPECT_EQ(chart_.m_nBodyRebuilds, 2);
+  EXPECT_EQ(chart_.Painter().body_rebuilds(), 2);
   g_bShowCross = false;
 }
 
