@@ -156,10 +156,10 @@ void BM_MouseMove(benchmark::State& state) {
     return;
   g_bShowCross = true;
   int x = 100;
-  b.chart->m_nMousePane = 0;
+  b.chart->Input().pointer().mouse_pane = 0;
   for (auto _ : state) {
     x = x >= kWidth - 100 ? 100 : x + 7;
-    b.chart->m_ptMouse = {x, 300};
+    b.chart->Input().pointer().mouse = {x, 300};
     b.chart->PaintChart(b.dc);
   }
   g_bShowCross = false;

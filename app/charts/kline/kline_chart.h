@@ -105,11 +105,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The chart's own state of its input, menus, marks, web indicators and
   // chips that nothing outside the chart reads (the parts and the state
   // that others use follow the public interface).
-  int m_nDragAccum = 0;
-  bool m_bOverTitle = false;
-  int m_nDownPane = kNoneIndex;
-  int m_nDragSelBar = 0;
-  bool m_bSelReanchor = false;
   int m_nLastInfoBar = kNoneIndex;
   int m_nMenuBar = kNoneIndex;
   int64_t m_llCompareBaseKey = 0;
@@ -197,15 +192,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int m_nLiveTime = 0;
   std::vector<std::wstring> m_vecUpdateSignals;
 
-  POINT m_ptMouse{kNoneIndex, kNoneIndex};
-  POINT m_ptLButtonDown{kNoneIndex, kNoneIndex};
-  bool m_bLButtonDown = false;
-  int m_nMousePane = kNoneIndex;
-  bool m_bKeyCursor = false;
-  POINT m_ptCross{kNoneIndex, kNoneIndex};
-  bool m_bRightDrag = false;
-  POINT m_ptRightDragStart{kNoneIndex, kNoneIndex};
-  bool m_bSelection = false;
   int m_nGapMode = 0;
   // When set, Insert and Delete add the shown stock to the watchlist or
   // remove it while the chart holds the focus.
@@ -622,17 +608,20 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   KLinePainter m_painter{m_data, m_window, *this};
   // The keyboard's cursor, zoom and scrolling over the display window.
   KLineInput m_input{m_data, m_window, *this};
+  // The input's pointer state: the mouse, its buttons and drags, the
+  // selection.
+  KLinePointer& m_pointer = m_input.pointer();
 
  public:
-  CKLineChartPanelUI& operator=(const CKLineChartPanelUI&) = delete;
-  POINT m_ptSelStart{0, 0}, m_ptSelEnd{0, 0};
-  RECT m_rcStartHandle{0, 0, 0, 0}, m_rcEndHandle{0, 0, 0, 0};
+  // The mouse and the selection's end bars under the names the chart's
+  // menus, controls and compare use.
+  POINT& m_ptMouse = m_pointer.mouse;
+  int& m_nSelBegin = m_pointer.sel_begin_bar;
+  int& m_nSelEnd = m_pointer.sel_end_bar;
 
  private:
-  bool m_bDragStartHandle = false, m_bDragEndHandle = false, m_bDragSelection = false;
-
  public:
-  int m_nSelBegin = kNoneIndex, m_nSelEnd = kNoneIndex;
+  CKLineChartPanelUI& operator=(const CKLineChartPanelUI&) = delete;
   bool& watchlistKeysEnabled = m_bZxgShortcut;  // The name the watchlist pages use.
  private:
   PeriodTabStrip m_periodStrip;
@@ -796,7 +785,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // A bar of the day period under (x, y) whose range [low × 0.99, high ×
   // 1.01] holds the price at y; kNoneIndex when none.
   int HitTestBar(int x, int y) const;
-  bool ValidMouse() const { return m_ptMouse.x != kNoneIndex && m_ptMouse.y != kNoneIndex; }
+  bool ValidMouse() const {
+    return m_pointer.mouse.x != kNoneIndex && m_pointer.mouse.y != kNoneIndex;
+  }
   // Gives the chart its information box, statistics dialog, stand-ins and
   // period strip (the constructor calls it).
   void InitInteraction();
@@ -960,8 +951,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   }
   void PaintBodyMarks(HDC hdc) override;
   // The input part's chart (IKLineInputHost).
-  POINT InputMouse() const override { return m_ptMouse; }
-  void SetKeyCursor() override { m_bKeyCursor = true; }
   void CursorStepped(int index) override;
   void RequestOlderBars(KLStruct::EHisDataType reason) override { KLineDataReq(reason, false); }
   void ViewMoved() override { ResetCurShowData(false); }

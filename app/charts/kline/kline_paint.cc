@@ -37,8 +37,8 @@ void CKLineChartPanelUI::PaintChart(HDC hdc) {
   const int saved = SaveDC(hdc);
   SetBkMode(hdc, TRANSPARENT);
   m_painter.PaintBody(hdc, m_rcClient, &m_bRedrawAll);
-  KLineTitleRow row{m_rcTopBar,        m_rcTitle,   m_rcInfo, m_bPeriodBox,
-                    m_bPeriodBoxHover, m_bMaskName, m_ptMouse};
+  KLineTitleRow row{m_rcTopBar,        m_rcTitle,   m_rcInfo,       m_bPeriodBox,
+                    m_bPeriodBoxHover, m_bMaskName, m_pointer.mouse};
   m_painter.DrawTitleBar(hdc, &row);
   m_rcTitle = row.title;
   m_rcInfo = row.info;

@@ -45,18 +45,19 @@ void CKLineChartPanelUI::DrawCrosshair(HDC hdc) {
   // The cursor's bar (the mouse's too while the crosshair is on); a cursor
   // moved by the keys stands on the close of the price pane.
   const bool keyboard = m_nCursorIndex != INT_MAX;
-  const int a = (m_nMousePane == INT_MAX || m_bKeyCursor) ? 0 : m_nMousePane;
+  const int a =
+      (m_pointer.mouse_pane == INT_MAX || m_pointer.key_cursor) ? 0 : m_pointer.mouse_pane;
   const _tagTREGION* pane = m_pZBRegionMgr->GetRegion(a);
   if (!pane)
     return;
-  const int b = keyboard ? m_nCursorIndex : XToIndex(m_ptMouse.x);
+  const int b = keyboard ? m_nCursorIndex : XToIndex(m_pointer.mouse.x);
   const KLineBar* bar = b == INT_MAX ? nullptr : GetShowItem(b);
   if (!bar)
     return;
-  int x = m_ptMouse.x, y = m_ptMouse.y;
+  int x = m_pointer.mouse.x, y = m_pointer.mouse.y;
   if (keyboard) {
     x = IndexToCenterX(m_nCursorIndex);
-    if (m_bKeyCursor)
+    if (m_pointer.key_cursor)
       y = ValueToYInPane(bar->close, a);
   }
   // A key cursor on a bar the window no longer shows (scrolled or zoomed
@@ -83,10 +84,11 @@ void CKLineChartPanelUI::DrawCrosshair(HDC hdc) {
   // The value tag and the lines.
   long long divisor = 1;
   const double mid = (pane->max + pane->min) / 2;
-  const std::wstring unit =
-      m_nMousePane == 0 ? ChooseAmountUnit(mid, &divisor) : ChooseAmountUnitWan(mid, &divisor);
+  const std::wstring unit = m_pointer.mouse_pane == 0 ? ChooseAmountUnit(mid, &divisor)
+                                                      : ChooseAmountUnitWan(mid, &divisor);
   (void)unit;
-  const double value = (keyboard && m_bKeyCursor) ? bar->close : YToValue(y, m_nMousePane);
+  const double value =
+      (keyboard && m_pointer.key_cursor) ? bar->close : YToValue(y, m_pointer.mouse_pane);
   if (value == DBL_MAX || y == INT_MAX)
     return;
   const std::wstring text =
@@ -117,10 +119,10 @@ bool CKLineChartPanelUI::UpdateIntervalPos() {
   };
   // The selection of the mouse and the keys: its edges are the bar centres
   // the input keeps (and moves while a handle or the band is dragged).
-  if (m_bSelection) {
+  if (m_pointer.selection) {
     const int left = m_rcPlot.left, right = std::max(m_rcPlot.left, m_rcPlot.right);
-    m_nIntervalX1 = std::clamp(static_cast<int>(m_ptSelStart.x), left, right);
-    m_nIntervalX2 = std::clamp(static_cast<int>(m_ptSelEnd.x), left, right);
+    m_nIntervalX1 = std::clamp(static_cast<int>(m_pointer.sel_start.x), left, right);
+    m_nIntervalX2 = std::clamp(static_cast<int>(m_pointer.sel_end.x), left, right);
     m_bIntervalShown = true;
     m_bIntervalDirty = true;  // an interval by keys is placed again after it
     return true;
@@ -180,12 +182,12 @@ void CKLineChartPanelUI::DrawInterval(HDC hdc) {
   // The selection's handles, where the input takes a press as a drag of an
   // edge (or, between them, of the band).
   bool hover = false;
-  if (m_bSelection) {
-    m_rcStartHandle = {l - 2, top, l + 2, bottom};
-    m_rcEndHandle = {r - 2, top, r + 2, bottom};
-    hover = m_bDragStartHandle || m_bDragEndHandle ||
-            (ValidMouse() &&
-             (PtInRect(&m_rcStartHandle, m_ptMouse) || PtInRect(&m_rcEndHandle, m_ptMouse)));
+  if (m_pointer.selection) {
+    m_pointer.start_handle = {l - 2, top, l + 2, bottom};
+    m_pointer.end_handle = {r - 2, top, r + 2, bottom};
+    hover = m_pointer.drag_start_handle || m_pointer.drag_end_handle ||
+            (ValidMouse() && (PtInRect(&m_pointer.start_handle, m_pointer.mouse) ||
+                              PtInRect(&m_pointer.end_handle, m_pointer.mouse)));
   }
   Line(hdc, l, top, l, bottom, m_clrInterval, PS_DOT);
   Line(hdc, r, top, r, bottom, m_clrInterval, PS_DOT);
@@ -209,16 +211,17 @@ void CKLineChartPanelUI::DrawDragBoxes(HDC hdc) {
   auto valid = [](const POINT& p) { return p.x != kNoneIndex && p.y != kNoneIndex; };
   // The box zoom: the left button held and moved off its press, neither on
   // the date strip (a drag scroll) nor moving the selection.
-  const POINT& down = m_ptLButtonDown;
-  const bool moving_selection = m_bDragStartHandle || m_bDragEndHandle || m_bDragSelection;
-  if (m_bLButtonDown && valid(down) && ValidMouse() &&
-      (down.x != m_ptMouse.x || down.y != m_ptMouse.y) && !PtInRect(&m_rcDateLabels, down) &&
-      !moving_selection)
-    DottedBox(hdc, down.x, down.y, m_ptMouse.x, m_ptMouse.y, m_clrDragBox);
+  const POINT& down = m_pointer.left_down_at;
+  const bool moving_selection =
+      m_pointer.drag_start_handle || m_pointer.drag_end_handle || m_pointer.drag_selection;
+  if (m_pointer.left_down && valid(down) && ValidMouse() &&
+      (down.x != m_pointer.mouse.x || down.y != m_pointer.mouse.y) &&
+      !PtInRect(&m_rcDateLabels, down) && !moving_selection)
+    DottedBox(hdc, down.x, down.y, m_pointer.mouse.x, m_pointer.mouse.y, m_clrDragBox);
   // The right drag from its press to the bar under the mouse.
-  if (m_bRightDrag && valid(m_ptRightDragStart) && valid(m_ptCross))
-    DottedBox(hdc, m_ptRightDragStart.x, m_ptRightDragStart.y, m_ptCross.x, m_ptCross.y,
-              m_clrDragBox);
+  if (m_pointer.right_drag && valid(m_pointer.right_drag_start) && valid(m_pointer.cross))
+    DottedBox(hdc, m_pointer.right_drag_start.x, m_pointer.right_drag_start.y, m_pointer.cross.x,
+              m_pointer.cross.y, m_clrDragBox);
 }
 
 // ---------------------------------------------------------------------------
@@ -298,7 +301,7 @@ void CKLineChartPanelUI::DrawExRightsMarks(HDC hdc, bool hoverOnly) {
     if (!last && std::abs(shown_left - mark.rc.left) < 8)
       continue;
     shown_left = mark.rc.left;
-    if (hoverOnly && !PtInRect(&mark.rc, m_ptMouse))
+    if (hoverOnly && !PtInRect(&mark.rc, m_pointer.mouse))
       continue;
     Text(hdc, mark.rc, L"q", DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0xFFFF0000);
   }

@@ -34,8 +34,8 @@ int CKLineChartPanelUI::DrawPaneTitles(HDC hdc) {
   if (!m_pZBRegionMgr || !m_pShowData || m_pShowData->empty() || !m_window.bValid)
     return INT_MAX;
   int bar = m_nCursorIndex;
-  if (bar == INT_MAX && m_ptMouse.x != INT_MAX)
-    bar = XToIndex(m_ptMouse.x);
+  if (bar == INT_MAX && m_pointer.mouse.x != INT_MAX)
+    bar = XToIndex(m_pointer.mouse.x);
   if (bar == INT_MAX || bar < m_nShowBegin || bar > m_nShowEnd)
     bar = m_nShowEnd;
   for (int i = 0; i < m_pZBRegionMgr->region_count(); ++i) {

@@ -179,7 +179,7 @@ TEST_F(KLineDrawingTest, ALineDrawnOverDayBarsKeepsToThemAndToItsFile) {
   // The drag was the tools' alone: no box zoom, no selection.
   EXPECT_EQ(first, chart_->Window().nShowBegin);
   EXPECT_EQ(last, chart_->Window().nShowEnd);
-  EXPECT_FALSE(chart_->m_bSelection);
+  EXPECT_FALSE(chart_->Input().pointer().selection);
   EXPECT_EQ(marks_before, static_cast<int>(services_.requests.size()));
 
   // Zooming keeps the line on the same bars.

@@ -147,10 +147,9 @@ TEST(KLineZoomStepTest, StepsByTheVisibleCount) {
 
 // What the input part asks of the chart for each key, in order, over a
 // window of its own: the host is only told, never asked to move anything.
+// The mouse is the input's own pointer state (none here).
 class RecordingInputHost : public IKLineInputHost {
  public:
-  POINT InputMouse() const override { return mouse; }
-  void SetKeyCursor() override { calls += "key "; }
   void CursorStepped(int index) override { calls += "step" + std::to_string(index) + " "; }
   void RequestOlderBars(KLStruct::EHisDataType reason) override {
     calls += reason == KLStruct::eZoomOut ? "older-zoom " : "older-shift ";
@@ -159,7 +158,6 @@ class RecordingInputHost : public IKLineInputHost {
   void ResetSelection() override { calls += "unselect "; }
   void ViewMoved() override { calls += "moved "; }
   void Repaint() override { calls += "repaint "; }
-  POINT mouse{kNoneIndex, kNoneIndex};
   std::string calls;
 };
 
@@ -203,7 +201,12 @@ TEST(KLineInputPartTest, EachKeyTellsTheHostInOrder) {
     RecordingInputHost host;
     KLineInput input(data, window, host);
     input.OnKeyDown(c.key);
-    EXPECT_EQ(c.calls, host.calls);
+    // "key " first: the keys took the cursor over (the input's own state,
+    // set before the host hears of the step).
+    const std::string want = c.calls;
+    const bool key_cursor = want.rfind("key ", 0) == 0;
+    EXPECT_EQ(want.substr(key_cursor ? 4 : 0), host.calls);
+    EXPECT_EQ(key_cursor, input.pointer().key_cursor);
     EXPECT_EQ(c.want_begin, window.nShowBegin);
     EXPECT_EQ(c.want_end, window.nShowEnd);
     EXPECT_EQ(c.want_cursor, window.nCursorIndex);
@@ -266,7 +269,7 @@ TEST_F(KLineInputTest, BoxZoomWidensToExactly35Bars) {
     Send(WM_MOUSEMOVE, X(c.to), y + c.dy);
     Send(WM_LBUTTONUP, X(c.to), y + c.dy);
     EXPECT_EQ(c.visible, Visible()) << c.from << "-" << c.to << " h" << c.dy;
-    EXPECT_FALSE(chart_->m_bLButtonDown);
+    EXPECT_FALSE(chart_->Input().pointer().left_down);
   }
   Window(850, 999);
   Send(WM_LBUTTONDOWN, X(980), MidY());
@@ -314,7 +317,7 @@ TEST_F(KLineInputTest, HeldLeftKeyAtTheEdgeSendsOneOlderBarRound) {
   chart_->Window().nCursorIndex = 500;
   chart_->MessageHandler(WM_KEYDOWN, VK_LEFT, 0);
   EXPECT_EQ(499, chart_->Window().nShowBegin);
-  EXPECT_TRUE(chart_->m_bKeyCursor);
+  EXPECT_TRUE(chart_->Input().pointer().key_cursor);
   EXPECT_TRUE(g_bShowCross);
 }
 
@@ -334,15 +337,15 @@ TEST_F(KLineInputTest, RightClickIsNoSelectionRightDragIsOne) {
   const int y = MidY();
   Send(WM_RBUTTONDOWN, X(900), y);
   Send(WM_RBUTTONUP, X(900) + 1, y);
-  EXPECT_FALSE(chart_->m_bSelection);
+  EXPECT_FALSE(chart_->Input().pointer().selection);
   EXPECT_TRUE(dialog_.records.empty());
-  EXPECT_EQ(X(900) + 1, chart_->m_ptMouse.x);  // the menu's point
+  EXPECT_EQ(X(900) + 1, chart_->Input().pointer().mouse.x);  // the menu's point
 
   Send(WM_RBUTTONDOWN, X(900), y);
   Send(WM_RBUTTONUP, X(909), y);
-  EXPECT_TRUE(chart_->m_bSelection);
-  EXPECT_EQ(900, chart_->m_nSelBegin);
-  EXPECT_EQ(909, chart_->m_nSelEnd);
+  EXPECT_TRUE(chart_->Input().pointer().selection);
+  EXPECT_EQ(900, chart_->Input().pointer().sel_begin_bar);
+  EXPECT_EQ(909, chart_->Input().pointer().sel_end_bar);
   ASSERT_EQ(1u, dialog_.records.size());
   EXPECT_EQ(10, dialog_.records[0].count);
   EXPECT_TRUE(dialog_.positioned[0]);
@@ -351,8 +354,8 @@ TEST_F(KLineInputTest, RightClickIsNoSelectionRightDragIsOne) {
   g_nKLineSettingGpdb = 1;
   Send(WM_RBUTTONDOWN, X(930), y);
   Send(WM_RBUTTONUP, X(920), y);
-  EXPECT_EQ(920, chart_->m_nSelBegin);
-  EXPECT_EQ(930, chart_->m_nSelEnd);
+  EXPECT_EQ(920, chart_->Input().pointer().sel_begin_bar);
+  EXPECT_EQ(930, chart_->Input().pointer().sel_end_bar);
   EXPECT_EQ(1u, dialog_.records.size());
   EXPECT_EQ(1, neighbours_.compare_menus);
 
@@ -361,7 +364,7 @@ TEST_F(KLineInputTest, RightClickIsNoSelectionRightDragIsOne) {
   chart_->Data().Series().m_nChartMode = 1;
   Send(WM_RBUTTONDOWN, X(900), y);
   Send(WM_RBUTTONUP, X(909), y);
-  EXPECT_FALSE(chart_->m_bSelection);
+  EXPECT_FALSE(chart_->Input().pointer().selection);
 }
 
 TEST_F(KLineInputTest, SelectionEdgesMoveWithinTheView) {
@@ -371,19 +374,19 @@ TEST_F(KLineInputTest, SelectionEdgesMoveWithinTheView) {
   chart_->MoveSelectionEdge(2);
   chart_->MoveSelectionEdge(2);
   chart_->MoveSelectionEdge(2);  // stops at the end
-  EXPECT_EQ(902, chart_->m_nSelBegin);
+  EXPECT_EQ(902, chart_->Input().pointer().sel_begin_bar);
   chart_->MoveSelectionEdge(3);  // the end cannot pass the start
-  EXPECT_EQ(902, chart_->m_nSelEnd);
-  EXPECT_EQ(X(902), chart_->m_ptSelEnd.x);
+  EXPECT_EQ(902, chart_->Input().pointer().sel_end_bar);
+  EXPECT_EQ(X(902), chart_->Input().pointer().sel_end.x);
   ASSERT_TRUE(chart_->FillIntervalStatistics(false));
   EXPECT_EQ(1, dialog_.records.back().count);
   const KLineBar* bar = chart_->Data().Series().GetShowItem(902);
   EXPECT_DOUBLE_EQ(bar->close - bar->open, dialog_.records.back().change);
   Window(850, 999);
-  chart_->m_nSelBegin = 851;
+  chart_->Input().pointer().sel_begin_bar = 851;
   chart_->MoveSelectionEdge(1);
   chart_->MoveSelectionEdge(1);
-  EXPECT_EQ(850, chart_->m_nSelBegin);
+  EXPECT_EQ(850, chart_->Input().pointer().sel_begin_bar);
 }
 
 TEST_F(KLineInputTest, InfoBoxRefreshesTheNewestBarEveryTimeOthersOnChange) {
@@ -419,7 +422,7 @@ TEST_F(KLineInputTest, MouseLeaveKeepsStateWhileThePointerIsInTheBox) {
   box_.inside = true;
   chart_->MessageHandler(WM_MOUSELEAVE, 0, 0);
   EXPECT_TRUE(box_.shown);
-  EXPECT_EQ(X(900), chart_->m_ptMouse.x);
+  EXPECT_EQ(X(900), chart_->Input().pointer().mouse.x);
 }
 
 KLineBar Bar(int32_t date, double pre, double open, double high, double low, double close) {

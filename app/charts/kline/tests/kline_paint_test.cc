@@ -604,7 +604,7 @@ TEST_F(PaintTest, TitlesShowNamesParametersAndValues) {
   Show(MakeDays(20261217, 100, 10, 4));
   ASSERT_TRUE(chart_.SetZBByName(1, L"KDJ2"));
   Dc dc;
-  chart_.m_ptMouse = {INT_MAX, INT_MAX};
+  chart_.Input().pointer().mouse = {INT_MAX, INT_MAX};
   chart_.DrawPaneTitles(dc.dc);
   const auto ops = dc.Ops();
   EXPECT_TRUE(HasText(ops, L"MA(5,10,20,60) "));
@@ -633,7 +633,7 @@ TEST_F(PaintTest, ANarrowTitleEndsBeforeTheHeaderButtons) {
     RECT strip;
     chart_.m_pZBRegionMgr->GetRegion(0)->GetHeaderRect(&strip);
     Dc dc(width, 384);
-    chart_.m_ptMouse = {INT_MAX, INT_MAX};
+    chart_.Input().pointer().mouse = {INT_MAX, INT_MAX};
     chart_.DrawPaneTitles(dc.dc);
     int titles = 0;
     for (const gfx::DcOp& op : dc.Ops()) {
@@ -700,18 +700,18 @@ TEST_F(PaintTest, TheLiveLayerDrawsTheInputsSelectionAndGivesItsHandles) {
   Show(MakeDays(20261217, 100, 10, 3));
   const int x1 = chart_.IndexToCenterX(30), x2 = chart_.IndexToCenterX(40);
   // As the right drag leaves it.
-  chart_.m_bSelection = true;
-  chart_.m_ptSelStart = {x1, 200};
-  chart_.m_ptSelEnd = {x2, 200};
+  chart_.Input().pointer().selection = true;
+  chart_.Input().pointer().sel_start = {x1, 200};
+  chart_.Input().pointer().sel_end = {x2, 200};
   Dc dc;
   chart_.PaintLiveLayer(dc.dc);
   EXPECT_EQ(VerticalLines(dc.Ops(), chart_.m_clrInterval), (std::set<int>{x1, x2}));
   // The handles the input hit-tests are where the edges are drawn.
-  EXPECT_TRUE(PtInRect(&chart_.m_rcStartHandle, POINT{x1, 200}));
-  EXPECT_TRUE(PtInRect(&chart_.m_rcEndHandle, POINT{x2, 200}));
+  EXPECT_TRUE(PtInRect(&chart_.Input().pointer().start_handle, POINT{x1, 200}));
+  EXPECT_TRUE(PtInRect(&chart_.Input().pointer().end_handle, POINT{x2, 200}));
   // A dragged edge is drawn where the input moved it.
   const int x3 = chart_.IndexToCenterX(45);
-  chart_.m_ptSelEnd.x = x3;
+  chart_.Input().pointer().sel_end.x = x3;
   chart_.PaintLiveLayer(dc.dc);
   EXPECT_EQ(VerticalLines(dc.Ops(), chart_.m_clrInterval), (std::set<int>{x1, x3}));
   // No selection, no interval.
@@ -729,24 +729,25 @@ TEST_F(PaintTest, DragBoxesFollowTheInputsPresses) {
   };
   Dc dc;
   // The left button held and moved: the box zoom's box.
-  chart_.m_bLButtonDown = true;
-  chart_.m_ptLButtonDown = {300, 100};
-  chart_.m_ptMouse = {300, 100};
+  chart_.Input().pointer().left_down = true;
+  chart_.Input().pointer().left_down_at = {300, 100};
+  chart_.Input().pointer().mouse = {300, 100};
   chart_.DrawDragBoxes(dc.dc);
   EXPECT_EQ(box_lines(dc.Ops()), 0);  // not moved yet
-  chart_.m_ptMouse = {500, 250};
+  chart_.Input().pointer().mouse = {500, 250};
   chart_.DrawDragBoxes(dc.dc);
   EXPECT_EQ(box_lines(dc.Ops()), 4);
   // Pressed on the date strip it scrolls: no box.
-  chart_.m_ptLButtonDown = {300, (chart_.m_rcDateLabels.top + chart_.m_rcDateLabels.bottom) / 2};
+  chart_.Input().pointer().left_down_at = {
+      300, (chart_.m_rcDateLabels.top + chart_.m_rcDateLabels.bottom) / 2};
   chart_.DrawDragBoxes(dc.dc);
   EXPECT_EQ(box_lines(dc.Ops()), 0);
-  chart_.m_bLButtonDown = false;
-  chart_.m_ptLButtonDown = {kNoneIndex, kNoneIndex};
+  chart_.Input().pointer().left_down = false;
+  chart_.Input().pointer().left_down_at = {kNoneIndex, kNoneIndex};
   // The right drag from its press to the bar under the mouse.
-  chart_.m_bRightDrag = true;
-  chart_.m_ptRightDragStart = {chart_.IndexToCenterX(20), 150};
-  chart_.m_ptCross = {chart_.IndexToCenterX(30), 220};
+  chart_.Input().pointer().right_drag = true;
+  chart_.Input().pointer().right_drag_start = {chart_.IndexToCenterX(20), 150};
+  chart_.Input().pointer().cross = {chart_.IndexToCenterX(30), 220};
   chart_.DrawDragBoxes(dc.dc);
   const auto ops = dc.Ops();
   EXPECT_EQ(box_lines(ops), 4);
@@ -840,8 +841,8 @@ TEST_F(PaintTest, AMouseMoveRepaintsTheLiveLayerOnly) {
   chart_.PaintChart(dc.dc);
   EXPECT_EQ(chart_.Painter().body_rebuilds(), 1);
   dc.Ops();
-  chart_.m_nMousePane = 0;
-  chart_.m_ptMouse = {600, 150};
+  chart_.Input().pointer().mouse_pane = 0;
+  chart_.Input().pointer().mouse = {600, 150};
   chart_.PaintChart(dc.dc);
   const auto ops = dc.Ops();
   EXPECT_EQ(chart_.Painter().body_rebuilds(), 1);
@@ -875,9 +876,9 @@ TEST_F(PaintTest, AKeyCursorOffTheWindowDrawsNoCrosshair) {
   ASSERT_EQ(chart_.Window().nShowBegin, 300);
   for (bool on_close : {false, true}) {
     chart_.Window().nCursorIndex = chart_.Window().nShowBegin - 1;
-    chart_.m_bKeyCursor = on_close;
-    chart_.m_nMousePane = 0;
-    chart_.m_ptMouse = {600, 150};
+    chart_.Input().pointer().key_cursor = on_close;
+    chart_.Input().pointer().mouse_pane = 0;
+    chart_.Input().pointer().mouse = {600, 150};
     chart_.PaintChart(dc.dc);
     const auto texts = Texts(dc.Ops());
     const KLineBar* bar = chart_.Data().Series().GetShowItem(chart_.Window().nCursorIndex);
@@ -889,7 +890,7 @@ TEST_F(PaintTest, AKeyCursorOffTheWindowDrawsNoCrosshair) {
       EXPECT_NE(t.rfind(tag, 0), 0u) << t;
   }
   chart_.Window().nCursorIndex = INT_MAX;
-  chart_.m_bKeyCursor = false;
+  chart_.Input().pointer().key_cursor = false;
   g_bShowCross = false;
 }
 
