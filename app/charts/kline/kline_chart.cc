@@ -456,7 +456,7 @@ void CKLineChartPanelUI::ResetCurShowData(bool inputZB) {
     CalcAllZB(false);
     ResetMainPaneGeometry();
   }
-  m_bIntervalDirty = true;
+  m_painter.interval().dirty = true;
   LoadChipFiles();
   m_bRedrawAll = true;
   Invalidate();
@@ -532,19 +532,7 @@ bool CKLineChartPanelUI::OnOverlayBarsChanged() {
 }
 
 double CKLineChartPanelUI::YToValue(int y, int pane) const {
-  // Without panes (no indicators yet) the price mapping of the display window serves.
-  if (!m_pZBRegionMgr || !m_pZBRegionMgr->GetRegion(0)) {
-    if (pane != 0)
-      return DBL_MAX;
-    return kline::YToPrice(m_window, y);
-  }
-  const _tagTREGION* region = m_pZBRegionMgr->GetRegion(pane);
-  if (!region || ZBIsUnset(region->min) || ZBIsUnset(region->max))
-    return DBL_MAX;
-  const int height = std::abs(region->inner.bottom - region->inner.top);
-  if (height < 1 || y < region->inner.top || y > region->inner.bottom)
-    return DBL_MAX;
-  return region->min + (region->inner.bottom - y) * (region->max - region->min) / height;
+  return m_painter.YToValue(y, pane);
 }
 
 int CKLineChartPanelUI::ValueToYInPane(double value, int pane) const {

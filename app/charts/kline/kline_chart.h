@@ -223,7 +223,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::vector<ExRightsMark> m_vecExRightsMarks;
   // The words of the ex-rights tips while the candles place their marks.
   QXTipTexts m_qxMarkTexts;
-  bool m_bIntervalDirty = false;
   // --- Event marks, web indicators and chips (the chart's data features) ---
   // kline_marks_chart.cc, kline_web_zb.cc, kline_chip.cc.
 
@@ -445,9 +444,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Painting.
   void PaintChart(HDC hdc);
   void PaintLiveLayer(HDC hdc);
-  bool UpdateIntervalPos();
-  void DrawInterval(HDC hdc);
-  void DrawDragBoxes(HDC hdc);
   int DrawPaneTitles(HDC hdc);
   int GetFirstRightBtnPosX(int pane) const;
   static std::wstring FormatValueWithUnit(float value);
@@ -679,29 +675,17 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   double m_dMainPaneMin = DBL_MAX, m_dMainPaneMax = DBL_MAX;
   uint8_t m_bShowMainZBHeader = 0, m_bShowSubZBHeader = 0;  // on in the full chart
 
-  // Colours (0xAARRGGBB).
-  uint32_t m_clrCross = 0xFFBCBFC4, m_clrDragBox = 0xFF99A9C8;
-  uint32_t m_clrInterval = 0xFF6D96FF, m_clrIntervalFill = 0xFFB2CDFF;
-
- private:
-  uint32_t m_clrValueTagBack = 0xFF293E63, m_clrValueTagText = 0xFFFFFFFF;
-  uint32_t m_clrDateTagBack = 0xFF293E63, m_clrDateTagText = 0xFFFFFFFF;
-  uint32_t m_clrPaneLine = 0xFF434448, m_clrPaneHeader = 0xFF232429;
-  uint32_t m_clrPaneSelected = 0xFF35497C;
-
- public:
   bool m_bPeriodBox = false, m_bPeriodBoxHover = false;
 
  private:
   bool m_bMaskName = false, m_bShowTitle = true;
 
  public:
-  // The interval the live layer draws: the input's selection, else one
-  // given by the keys of its end bars (placed again when the window moved).
-  // The crosshair, the drag boxes and the selection are the input's state.
-  int64_t m_llIntervalBegin = 0, m_llIntervalEnd = 0;
-  bool m_bIntervalShown = false, m_bIntervalAtCenters = false;
-  int32_t m_nIntervalX1 = 0, m_nIntervalX2 = 0;
+  // The painter's interval by the keys of its end bars, under the names
+  // the stock pickers use.
+  int64_t& m_llIntervalBegin = m_painter.interval().begin;
+  int64_t& m_llIntervalEnd = m_painter.interval().end;
+  bool& m_bIntervalDirty = m_painter.interval().dirty;
 
   // ---- end of the chart's paint ----
 
@@ -800,7 +784,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void PaintInteraction(HDC dc);
   int GetZBDecimal2(int pane) const;
   void ResetMainPaneGeometry();
-  void DrawCrosshair(HDC hdc);
   void DrawExRightsMarks(HDC hdc, bool hoverOnly);
   void DrawMarkIcons(HDC hdc);
   // The event marks' placement and icons of one bar (their data belong to
@@ -935,7 +918,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   ZBRegionMgr* PaintPanes() const override { return m_pZBRegionMgr; }
   RECT PaintDateLabels() const override { return m_rcDateLabels; }
   KLineBodyRects PaintRects() const override { return {m_rcPanes, m_rcPlot, m_rcDateAxis}; }
-  int PaintPriceDecimals() const override { return GetZBDecimal(0, false); }
+  int PaintPaneDecimals(int pane) const override { return GetZBDecimal(pane, false); }
+  KLinePointer& PaintPointer() override { return m_pointer; }
+  double PaintDpiScale() const override { return m_dDpiScale; }
   const std::set<int32_t>* PaintHighlightDates(uint32_t* colour) const override;
   void BeginBarMarks() override;
   void PlaceBarMarks(int centreX,

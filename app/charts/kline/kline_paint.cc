@@ -63,10 +63,10 @@ void CKLineChartPanelUI::PaintChart(HDC hdc) {
 void CKLineChartPanelUI::PaintLiveLayer(HDC hdc) {
   if (!m_pShowData || m_pShowData->empty())
     return;
-  DrawCrosshair(hdc);
+  m_painter.DrawCrosshair(hdc);
   DrawPaneTitles(hdc);
-  UpdateIntervalPos();
-  DrawInterval(hdc);
+  m_painter.UpdateIntervalPos();
+  m_painter.DrawInterval(hdc);
   // The user's drawings over the price pane's plot, live: a shape being
   // placed or dragged follows the mouse without a body rebuild.
   // Without indicator panes the plot maps the prices.
@@ -74,7 +74,7 @@ void CKLineChartPanelUI::PaintLiveLayer(HDC hdc) {
     m_pDrawMgr->Draw(hdc, IsRectEmpty(&m_rcMainPane) ? m_window.rcPlot : m_rcMainPane);
   if (m_nChartMode == 0)
     DrawExRightsMarks(hdc, true);
-  DrawDragBoxes(hdc);
+  m_painter.DrawDragBoxes(hdc);
   DrawHeaderButtons(hdc);
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/charts/kline/kline_input.h"
 #include "app/charts/kline/kline_paint_types.h"
 #include "app/charts/kline/kline_types.h"
 #include "platform/gfx/gdi.h"
@@ -51,6 +52,22 @@ struct KLineBodyColours {
   uint32_t grid = 0xFF25262A, frame = 0xFF25262A;
   // The value axis is labelled on the right as well.
   bool right_axis_text = false;
+  // The live layer: the crosshair and its tags, the drag boxes, the
+  // interval's lines and its fill (drawn at alpha 20).
+  uint32_t cross = 0xFFBCBFC4, drag_box = 0xFF99A9C8;
+  uint32_t value_tag_back = 0xFF293E63, value_tag_text = 0xFFFFFFFF;
+  uint32_t date_tag_back = 0xFF293E63, date_tag_text = 0xFFFFFFFF;
+  uint32_t interval = 0xFF6D96FF, interval_fill = 0xFFB2CDFF;
+};
+
+// The interval the live layer draws: the input's selection, else the one
+// given by the keys of its end bars (placed again when |dirty|, after the
+// window moved), at the bars' centres or their outer edges; its lines' x.
+struct KLineInterval {
+  int64_t begin = 0, end = 0;
+  bool dirty = false;
+  bool shown = false, at_centers = false;
+  int x1 = 0, x2 = 0;
 };
 
 // What the painter needs of the chart beside its data part and its view.
@@ -66,8 +83,13 @@ class IKLinePaintHost {
   virtual RECT PaintDateLabels() const = 0;
   // The panes, the plot and the date axis.
   virtual KLineBodyRects PaintRects() const = 0;
-  // The decimals of the price pane's values.
-  virtual int PaintPriceDecimals() const = 0;
+  // The decimals of pane |pane|'s values.
+  virtual int PaintPaneDecimals(int pane) const = 0;
+  // The input's pointer state; the interval's paint places the selection's
+  // handles in it.
+  virtual KLinePointer& PaintPointer() = 0;
+  // The screen's scale (1 at 96 DPI).
+  virtual double PaintDpiScale() const = 0;
   // The dates whose candles are drawn in |*colour| (the day period's
   // highlighted dates); null when none are.
   virtual const std::set<int32_t>* PaintHighlightDates(uint32_t* colour) const = 0;
@@ -149,6 +171,28 @@ class KLinePainter {
   HFONT MarkFont(bool hover);
   // Lets the picture and the objects go (made again when needed).
   void FreePaintObjects();
+
+  // ---- The live layer (kline_painter_live.cc) ----
+  // The crosshair through the cursor's bar (the keys' cursor on its close,
+  // else the mouse) with its date tag on the date axis and its value tag
+  // on the scale; nothing while the crosshair is off or the key cursor's
+  // bar is off the window.
+  void DrawCrosshair(HDC hdc);
+  // Places the interval: the selection's edges, else the bars of its keys
+  // (an end outside the window at the plot's edge); false when none shows.
+  bool UpdateIntervalPos();
+  // The interval's dotted lines over the panes and its fill; with a
+  // selection its handles (set in the pointer state) and, hovered or
+  // dragged, their squares.
+  void DrawInterval(HDC hdc);
+  // The left drag's zoom box (not on the date strip nor while the
+  // selection moves) and the right drag's box, in the full chart.
+  void DrawDragBoxes(HDC hdc);
+  KLineInterval& interval() { return interval_; }
+  const KLineInterval& interval() const { return interval_; }
+  // The value at |y| in pane |pane|; DBL_MAX outside its rows or without
+  // its range (before the panes are made, the price pane's from the view).
+  double YToValue(int y, int pane) const;
 
   // The title row (kline_painter_title.cc): the full chart's top bar lines;
   // the compact chart's period box (widened, with the info line moved
@@ -251,6 +295,7 @@ class KLinePainter {
   const KLineWindow& window_;
   IKLinePaintHost& host_;
   KLineBodyColours colours_;
+  KLineInterval interval_;
   // The body picture and its DC's bitmap before it.
   HDC cache_dc_ = nullptr;
   HBITMAP cache_bitmap_ = nullptr;

@@ -247,7 +247,7 @@ void KLinePainter::DrawExtremeMarks(HDC hdc) {
   const int lo = window_.nLowIndex, hi = window_.nHighIndex;
   if (lo < 0 || lo >= count || hi < 0 || hi >= count)
     return;
-  const int d = host_.PaintPriceDecimals();
+  const int d = host_.PaintPaneDecimals(0);
   const int labels_right = host_.PaintDateLabels().right;
   SelectionGuard guard(hdc);
   auto mark = [&](int index, double price, int yText, int yBar) {

@@ -665,24 +665,25 @@ TEST_F(PaintTest, AnIntervalEndOffScreenStandsAtThePlotEdge) {
   chart_.Window().nShowBegin = 150;
   chart_.Window().nShowEnd = 299;
   chart_.ResetCurShowData(false);
-  chart_.m_llIntervalBegin =
+  chart_.Painter().interval().begin =
       std::next(chart_.Data().Series().m_pShowData->begin(), 10)->first;  // off screen
-  chart_.m_llIntervalEnd = std::next(chart_.Data().Series().m_pShowData->begin(), 200)->first;
-  chart_.m_bIntervalDirty = true;
-  ASSERT_TRUE(chart_.UpdateIntervalPos());
-  EXPECT_EQ(chart_.m_nIntervalX1, chart_.m_rcPlot.left);
-  EXPECT_GT(chart_.m_nIntervalX2, chart_.m_rcPlot.left);
-  EXPECT_LE(chart_.m_nIntervalX2, chart_.m_rcPlot.right);
+  chart_.Painter().interval().end =
+      std::next(chart_.Data().Series().m_pShowData->begin(), 200)->first;
+  chart_.Painter().interval().dirty = true;
+  ASSERT_TRUE(chart_.Painter().UpdateIntervalPos());
+  EXPECT_EQ(chart_.Painter().interval().x1, chart_.m_rcPlot.left);
+  EXPECT_GT(chart_.Painter().interval().x2, chart_.m_rcPlot.left);
+  EXPECT_LE(chart_.Painter().interval().x2, chart_.m_rcPlot.right);
   Dc dc;
-  chart_.DrawInterval(dc.dc);
+  chart_.Painter().DrawInterval(dc.dc);
   for (const auto& op : dc.Ops()) {
     EXPECT_LE(op.rect.right - op.rect.left, chart_.m_rcPlot.right - chart_.m_rcPlot.left);
   }
   // Keys that are no longer in the series clear the interval.
-  chart_.m_llIntervalBegin = 1;
-  chart_.m_llIntervalEnd = INT64_MAX / 2;  // after every bar
-  chart_.m_bIntervalDirty = true;
-  EXPECT_FALSE(chart_.UpdateIntervalPos());
+  chart_.Painter().interval().begin = 1;
+  chart_.Painter().interval().end = INT64_MAX / 2;  // after every bar
+  chart_.Painter().interval().dirty = true;
+  EXPECT_FALSE(chart_.Painter().UpdateIntervalPos());
 }
 
 // The x of the dotted vertical lines of |ops| in |argb|.
@@ -705,7 +706,7 @@ TEST_F(PaintTest, TheLiveLayerDrawsTheInputsSelectionAndGivesItsHandles) {
   chart_.Input().pointer().sel_end = {x2, 200};
   Dc dc;
   chart_.PaintLiveLayer(dc.dc);
-  EXPECT_EQ(VerticalLines(dc.Ops(), chart_.m_clrInterval), (std::set<int>{x1, x2}));
+  EXPECT_EQ(VerticalLines(dc.Ops(), chart_.Painter().colours().interval), (std::set<int>{x1, x2}));
   // The handles the input hit-tests are where the edges are drawn.
   EXPECT_TRUE(PtInRect(&chart_.Input().pointer().start_handle, POINT{x1, 200}));
   EXPECT_TRUE(PtInRect(&chart_.Input().pointer().end_handle, POINT{x2, 200}));
@@ -713,12 +714,12 @@ TEST_F(PaintTest, TheLiveLayerDrawsTheInputsSelectionAndGivesItsHandles) {
   const int x3 = chart_.IndexToCenterX(45);
   chart_.Input().pointer().sel_end.x = x3;
   chart_.PaintLiveLayer(dc.dc);
-  EXPECT_EQ(VerticalLines(dc.Ops(), chart_.m_clrInterval), (std::set<int>{x1, x3}));
+  EXPECT_EQ(VerticalLines(dc.Ops(), chart_.Painter().colours().interval), (std::set<int>{x1, x3}));
   // No selection, no interval.
   chart_.ResetSelection();
   chart_.PaintLiveLayer(dc.dc);
-  EXPECT_TRUE(VerticalLines(dc.Ops(), chart_.m_clrInterval).empty());
-  EXPECT_FALSE(chart_.m_bIntervalShown);
+  EXPECT_TRUE(VerticalLines(dc.Ops(), chart_.Painter().colours().interval).empty());
+  EXPECT_FALSE(chart_.Painter().interval().shown);
 }
 
 TEST_F(PaintTest, DragBoxesFollowTheInputsPresses) {
@@ -732,15 +733,15 @@ TEST_F(PaintTest, DragBoxesFollowTheInputsPresses) {
   chart_.Input().pointer().left_down = true;
   chart_.Input().pointer().left_down_at = {300, 100};
   chart_.Input().pointer().mouse = {300, 100};
-  chart_.DrawDragBoxes(dc.dc);
+  chart_.Painter().DrawDragBoxes(dc.dc);
   EXPECT_EQ(box_lines(dc.Ops()), 0);  // not moved yet
   chart_.Input().pointer().mouse = {500, 250};
-  chart_.DrawDragBoxes(dc.dc);
+  chart_.Painter().DrawDragBoxes(dc.dc);
   EXPECT_EQ(box_lines(dc.Ops()), 4);
   // Pressed on the date strip it scrolls: no box.
   chart_.Input().pointer().left_down_at = {
       300, (chart_.m_rcDateLabels.top + chart_.m_rcDateLabels.bottom) / 2};
-  chart_.DrawDragBoxes(dc.dc);
+  chart_.Painter().DrawDragBoxes(dc.dc);
   EXPECT_EQ(box_lines(dc.Ops()), 0);
   chart_.Input().pointer().left_down = false;
   chart_.Input().pointer().left_down_at = {kNoneIndex, kNoneIndex};
@@ -748,10 +749,10 @@ TEST_F(PaintTest, DragBoxesFollowTheInputsPresses) {
   chart_.Input().pointer().right_drag = true;
   chart_.Input().pointer().right_drag_start = {chart_.IndexToCenterX(20), 150};
   chart_.Input().pointer().cross = {chart_.IndexToCenterX(30), 220};
-  chart_.DrawDragBoxes(dc.dc);
+  chart_.Painter().DrawDragBoxes(dc.dc);
   const auto ops = dc.Ops();
   EXPECT_EQ(box_lines(ops), 4);
-  EXPECT_EQ(VerticalLines(ops, chart_.m_clrDragBox),
+  EXPECT_EQ(VerticalLines(ops, chart_.Painter().colours().drag_box),
             (std::set<int>{chart_.IndexToCenterX(20), chart_.IndexToCenterX(30)}));
 }
 
