@@ -444,9 +444,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Painting.
   void PaintChart(HDC hdc);
   void PaintLiveLayer(HDC hdc);
-  int DrawPaneTitles(HDC hdc);
   int GetFirstRightBtnPosX(int pane) const;
-  static std::wstring FormatValueWithUnit(float value);
 
   void RequestLhbDateFileMd5();
   void ParseLhbDateFile();
@@ -792,7 +790,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void DrawPrivateFundSpans(HDC hdc);
 
   // Pane headers and titles.
-  int DrawPaneTitle(HDC hdc, int pane, int barIndex);
   int PaneOfY(int y) const;
   int PaneDecimals(int index, bool compact_rule, int price_decimals) const;
   void RequestManagerDateFileMd5();
@@ -917,7 +914,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // candles place the ex-rights and event marks of their bars.
   ZBRegionMgr* PaintPanes() const override { return m_pZBRegionMgr; }
   RECT PaintDateLabels() const override { return m_rcDateLabels; }
-  KLineBodyRects PaintRects() const override { return {m_rcPanes, m_rcPlot, m_rcDateAxis}; }
+  KLineBodyRects PaintRects() const override {
+    return {m_rcClient, m_rcPanes, m_rcPlot, m_rcDateAxis};
+  }
+  int PaintTitleButtonWidth(int pane) const override;
+  int PaintTitleRight(int pane) const override { return GetFirstRightBtnPosX(pane); }
   int PaintPaneDecimals(int pane) const override { return GetZBDecimal(pane, false); }
   KLinePointer& PaintPointer() override { return m_pointer; }
   double PaintDpiScale() const override { return m_dDpiScale; }

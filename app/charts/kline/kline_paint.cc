@@ -64,7 +64,7 @@ void CKLineChartPanelUI::PaintLiveLayer(HDC hdc) {
   if (!m_pShowData || m_pShowData->empty())
     return;
   m_painter.DrawCrosshair(hdc);
-  DrawPaneTitles(hdc);
+  m_painter.DrawPaneTitles(hdc);
   m_painter.UpdateIntervalPos();
   m_painter.DrawInterval(hdc);
   // The user's drawings over the price pane's plot, live: a shape being
@@ -76,6 +76,58 @@ void CKLineChartPanelUI::PaintLiveLayer(HDC hdc) {
     DrawExRightsMarks(hdc, true);
   m_painter.DrawDragBoxes(hdc);
   DrawHeaderButtons(hdc);
+}
+
+int CKLineChartPanelUI::PaintTitleButtonWidth(int pane) const {
+  RECT button{0, 0, 0, 0};
+  // A sub pane's title follows its own indicator-menu button.
+  if (pane > 0 && static_cast<size_t>(pane - 1) < m_vecZBButtons.size())
+    m_vecZBButtons[static_cast<size_t>(pane - 1)][0]->GetRect(&button);
+  else
+    const_cast<EvntButton&>(m_btnHeader[0]).GetRect(&button);
+  return button.right - button.left;
+}
+
+int CKLineChartPanelUI::GetFirstRightBtnPosX(int index) const {
+  const _tagTREGION* pane = m_pZBRegionMgr ? m_pZBRegionMgr->GetRegion(index) : nullptr;
+  if (!pane) {
+    fw::log::LogError(L"CKLineChartPanelUI::GetFirstRightBtnPosX,非法的 region:%d shareCode:%S",
+                      index, m_strCodeA.c_str());
+    return INT_MAX;
+  }
+  if (index == 0) {
+    // The leftmost placed button right of the title (the menu button and
+    // the trend-line switches are left of it): the header places its
+    // buttons from the right by the period and the stock, so which one
+    // comes first varies.
+    int leftmost = INT_MAX;
+    for (size_t k = 1; k < m_btnHeader.size(); ++k) {
+      if (k >= 5 && k <= 7)
+        continue;
+      RECT r{0, 0, 0, 0};
+      const_cast<EvntButton&>(m_btnHeader[k]).GetRect(&r);
+      if (m_btnHeader[k].visible && r.right > r.left && r.left > pane->rc.left + 20)
+        leftmost = std::min(leftmost, static_cast<int>(r.left));
+    }
+    if (leftmost != INT_MAX)
+      return leftmost - m_rcClient.left - 8;
+  }
+  if (index > 0 && static_cast<size_t>(index - 1) < m_vecZBButtons.size()) {
+    // The leftmost placed button right of the title (the menu button is
+    // left of it).
+    int leftmost = INT_MAX;
+    const auto& buttons = m_vecZBButtons[static_cast<size_t>(index - 1)];
+    for (size_t k = 1; k < buttons.size(); ++k) {
+      RECT r{0, 0, 0, 0};
+      buttons[k]->GetRect(&r);
+      if (r.right > r.left && r.left > pane->rc.left + 20)
+        leftmost = std::min(leftmost, static_cast<int>(r.left));
+    }
+    if (leftmost != INT_MAX)
+      return leftmost - m_rcClient.left - 8;
+  }
+  // Without buttons the title may run to the right scale.
+  return pane->inner.right - m_rcClient.left;
 }
 
 }  // namespace kline

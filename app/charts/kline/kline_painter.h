@@ -37,6 +37,7 @@ struct KLineWindow;
 // The places of the body's furniture, window coordinates, as the chart's
 // layout set them.
 struct KLineBodyRects {
+  RECT client{0, 0, 0, 0};     // the whole chart
   RECT panes{0, 0, 0, 0};      // the panes with their scale margins
   RECT plot{0, 0, 0, 0};       // the panes less the scale margins
   RECT date_axis{0, 0, 0, 0};  // the date axis strip
@@ -90,6 +91,11 @@ class IKLinePaintHost {
   virtual KLinePointer& PaintPointer() = 0;
   // The screen's scale (1 at 96 DPI).
   virtual double PaintDpiScale() const = 0;
+  // The width of pane |pane|'s indicator-menu button, which its title
+  // follows, and where the title must end: the pane's leftmost button right
+  // of the title less 8 pixels, else its plot's right (chart coordinates).
+  virtual int PaintTitleButtonWidth(int pane) const = 0;
+  virtual int PaintTitleRight(int pane) const = 0;
   // The dates whose candles are drawn in |*colour| (the day period's
   // highlighted dates); null when none are.
   virtual const std::set<int32_t>* PaintHighlightDates(uint32_t* colour) const = 0;
@@ -188,6 +194,16 @@ class KLinePainter {
   // The left drag's zoom box (not on the date strip nor while the
   // selection moves) and the right drag's box, in the full chart.
   void DrawDragBoxes(HDC hdc);
+  // The panes' title lines for the cursor's bar (else the bar under the
+  // mouse, else the newest shown): the first indicator's name with its
+  // parameters and the values of its lines (as far as they fit before the
+  // pane's buttons); after the price pane's title on the day period of the
+  // full chart, the overlaid stocks' names in their colours. Returns the
+  // bar; INT_MAX without panes or bars.
+  int DrawPaneTitles(HDC hdc);
+  // |value| in 万, 亿 or 万亿 from 10,000, 10^8 and 10^12 on, in at most two
+  // decimals without trailing zeros.
+  static std::wstring FormatValueWithUnit(float value);
   KLineInterval& interval() { return interval_; }
   const KLineInterval& interval() const { return interval_; }
   // The value at |y| in pane |pane|; DBL_MAX outside its rows or without
@@ -260,6 +276,8 @@ class KLinePainter {
 
  private:
   void DrawCompactTitle(HDC hdc, const KLineTitleRow& row);
+  // One pane's title line; the x where its text ends (0 when it has none).
+  int DrawPaneTitle(HDC hdc, int pane, int barIndex);
   // The other styles.
   void DrawDots(HDC hdc, int pane, int zb, int line, COLORREF colour, int size);
   void DrawTriangles(HDC hdc, int pane, int zb, int line, COLORREF colour, int size);

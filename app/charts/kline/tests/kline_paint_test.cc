@@ -605,7 +605,7 @@ TEST_F(PaintTest, TitlesShowNamesParametersAndValues) {
   ASSERT_TRUE(chart_.SetZBByName(1, L"KDJ2"));
   Dc dc;
   chart_.Input().pointer().mouse = {INT_MAX, INT_MAX};
-  chart_.DrawPaneTitles(dc.dc);
+  chart_.Painter().DrawPaneTitles(dc.dc);
   const auto ops = dc.Ops();
   EXPECT_TRUE(HasText(ops, L"MA(5,10,20,60) "));
   const ZBModul* ma = Indicator(chart_, 0);
@@ -634,7 +634,7 @@ TEST_F(PaintTest, ANarrowTitleEndsBeforeTheHeaderButtons) {
     chart_.m_pZBRegionMgr->GetRegion(0)->GetHeaderRect(&strip);
     Dc dc(width, 384);
     chart_.Input().pointer().mouse = {INT_MAX, INT_MAX};
-    chart_.DrawPaneTitles(dc.dc);
+    chart_.Painter().DrawPaneTitles(dc.dc);
     int titles = 0;
     for (const gfx::DcOp& op : dc.Ops()) {
       if (op.kind != gfx::DcOp::kText || op.rect.top != strip.top)
@@ -656,7 +656,7 @@ TEST(FormatValueWithUnitTest, Cases) {
                {25000, L"2.5万"},
                {-3e12f, L"-3万亿"}};
   for (const Case& c : cases)
-    EXPECT_EQ(CKLineChartPanelUI::FormatValueWithUnit(c.value), c.want) << c.value;
+    EXPECT_EQ(KLinePainter::FormatValueWithUnit(c.value), c.want) << c.value;
 }
 
 TEST_F(PaintTest, AnIntervalEndOffScreenStandsAtThePlotEdge) {

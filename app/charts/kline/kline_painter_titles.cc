@@ -1,5 +1,5 @@
-// The K-line chart's pane headers: the header strips of the panes and the
-// title lines with the values of the bar under the cursor.
+// KLinePainter: the panes' title lines with the values of the bar under the
+// cursor, and the overlaid stocks' names after the price pane's.
 #include <strings.h>
 
 #include <algorithm>
@@ -12,8 +12,10 @@
 #include "app/charts/indicators/zb_mgr.h"
 #include "app/charts/indicators/zb_paint.h"
 #include "app/charts/indicators/zb_region_mgr.h"
-#include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_data.h"
 #include "app/charts/kline/kline_paint_util.h"
+#include "app/charts/kline/kline_painter.h"
+#include "app/charts/kline/kline_window.h"
 #include "base/log.h"
 #include "platform/gfx/gdiplus.h"
 #include "platform/sysapi/encoding.h"
@@ -28,25 +30,28 @@ std::wstring Gbk(const char* s) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Pane headers and titles.
+// Pane titles.
 
-int CKLineChartPanelUI::DrawPaneTitles(HDC hdc) {
-  if (!m_pZBRegionMgr || !m_pShowData || m_pShowData->empty() || !m_window.bValid)
+int KLinePainter::DrawPaneTitles(HDC hdc) {
+  const KLineSeries& series = data_.Series();
+  const ZBRegionMgr* panes = host_.PaintPanes();
+  const KLinePointer& pointer = host_.PaintPointer();
+  if (!panes || !series.m_pShowData || series.m_pShowData->empty() || !window_.bValid)
     return INT_MAX;
-  int bar = m_nCursorIndex;
-  if (bar == INT_MAX && m_pointer.mouse.x != INT_MAX)
-    bar = XToIndex(m_pointer.mouse.x);
-  if (bar == INT_MAX || bar < m_nShowBegin || bar > m_nShowEnd)
-    bar = m_nShowEnd;
-  for (int i = 0; i < m_pZBRegionMgr->region_count(); ++i) {
+  int bar = window_.nCursorIndex;
+  if (bar == INT_MAX && pointer.mouse.x != INT_MAX)
+    bar = kline::XToIndex(window_, pointer.mouse.x);
+  if (bar == INT_MAX || bar < window_.nShowBegin || bar > window_.nShowEnd)
+    bar = window_.nShowEnd;
+  for (int i = 0; i < panes->region_count(); ++i) {
     const int x = DrawPaneTitle(hdc, i, bar);
-    if (i == 0 && x > 0 && m_nChartMode == 0 && m_nPeriod == kPeriodDay) {
-      _tagTREGION* pane = m_pZBRegionMgr->GetRegion(0);
+    if (i == 0 && x > 0 && series.m_nChartMode == 0 && series.m_nPeriod == kPeriodDay) {
+      _tagTREGION* pane = panes->GetRegion(0);
       RECT strip;
       pane->GetHeaderRect(&strip);
       int ox = x;
-      const int limit = GetFirstRightBtnPosX(0);
-      for (const auto& [key, o] : m_mapOverlay) {
+      const int limit = host_.PaintTitleRight(0);
+      for (const auto& [key, o] : series.m_mapOverlay) {
         const std::wstring t = L"【" + (o.name.empty() ? o.code : o.name) + L"】";
         SIZE size{0, 0};
         GetTextExtentPoint32W(hdc, t.c_str(), static_cast<int>(t.size()), &size);
@@ -62,11 +67,13 @@ int CKLineChartPanelUI::DrawPaneTitles(HDC hdc) {
   return bar;
 }
 
-int CKLineChartPanelUI::DrawPaneTitle(HDC hdc, int index, int barIndex) {
-  if (!m_pZBRegionMgr || !m_pShowData || m_pShowData->empty())
+int KLinePainter::DrawPaneTitle(HDC hdc, int index, int barIndex) {
+  const KLineSeries& series = data_.Series();
+  const ZBRegionMgr* panes = host_.PaintPanes();
+  if (!panes || !series.m_pShowData || series.m_pShowData->empty())
     return 0;
-  const bool shown = index == 0 ? m_bShowMainZBHeader != 0 : m_bShowSubZBHeader != 0;
-  _tagTREGION* pane = m_pZBRegionMgr->GetRegion(index);
+  const bool shown = host_.PaintHeaderShown(index);
+  _tagTREGION* pane = panes->GetRegion(index);
   if (!shown || !pane || pane->moduls.empty() || !pane->moduls[0])
     return 0;
   ZBModul* m = pane->moduls[0];
@@ -77,16 +84,10 @@ int CKLineChartPanelUI::DrawPaneTitle(HDC hdc, int index, int barIndex) {
   RECT strip;
   pane->GetHeaderRect(&strip);
   int x = strip.left + 10;
-  RECT button{0, 0, 0, 0};
-  // A sub pane's title follows its own indicator-menu button.
-  if (index > 0 && static_cast<size_t>(index - 1) < m_vecZBButtons.size())
-    m_vecZBButtons[static_cast<size_t>(index - 1)][0]->GetRect(&button);
-  else
-    m_btnHeader[0].GetRect(&button);
-  const int first_button = button.right - button.left;
+  const int first_button = host_.PaintTitleButtonWidth(index);
   if (first_button > 0)
     x += first_button + 10;
-  const int limit = GetFirstRightBtnPosX(index) + m_rcClient.left;
+  const int limit = host_.PaintTitleRight(index) + host_.PaintRects().client.left;
   int end = 0;
   auto put = [&](const std::wstring& text, COLORREF colour, int extra) {
     SIZE size{0, 0};
@@ -105,7 +106,7 @@ int CKLineChartPanelUI::DrawPaneTitle(HDC hdc, int index, int barIndex) {
     if (ch < L'0' || ch > L'9')
       name += ch;
   }
-  if (name == L"估值通道" && m_nPeriod != kPeriodDay)
+  if (name == L"估值通道" && series.m_nPeriod != kPeriodDay)
     return 0;
   std::vector<int> params;
   int32_t pcount = 0;
@@ -159,49 +160,7 @@ int CKLineChartPanelUI::DrawPaneTitle(HDC hdc, int index, int barIndex) {
   return end;
 }
 
-int CKLineChartPanelUI::GetFirstRightBtnPosX(int index) const {
-  const _tagTREGION* pane = m_pZBRegionMgr ? m_pZBRegionMgr->GetRegion(index) : nullptr;
-  if (!pane) {
-    fw::log::LogError(L"CKLineChartPanelUI::GetFirstRightBtnPosX,非法的 region:%d shareCode:%S",
-                      index, m_strCodeA.c_str());
-    return INT_MAX;
-  }
-  if (index == 0) {
-    // The leftmost placed button right of the title (the menu button and
-    // the trend-line switches are left of it): the header places its
-    // buttons from the right by the period and the stock, so which one
-    // comes first varies.
-    int leftmost = INT_MAX;
-    for (size_t k = 1; k < m_btnHeader.size(); ++k) {
-      if (k >= 5 && k <= 7)
-        continue;
-      RECT r{0, 0, 0, 0};
-      const_cast<EvntButton&>(m_btnHeader[k]).GetRect(&r);
-      if (m_btnHeader[k].visible && r.right > r.left && r.left > pane->rc.left + 20)
-        leftmost = std::min(leftmost, static_cast<int>(r.left));
-    }
-    if (leftmost != INT_MAX)
-      return leftmost - m_rcClient.left - 8;
-  }
-  if (index > 0 && static_cast<size_t>(index - 1) < m_vecZBButtons.size()) {
-    // The leftmost placed button right of the title (the menu button is
-    // left of it).
-    int leftmost = INT_MAX;
-    const auto& buttons = m_vecZBButtons[static_cast<size_t>(index - 1)];
-    for (size_t k = 1; k < buttons.size(); ++k) {
-      RECT r{0, 0, 0, 0};
-      buttons[k]->GetRect(&r);
-      if (r.right > r.left && r.left > pane->rc.left + 20)
-        leftmost = std::min(leftmost, static_cast<int>(r.left));
-    }
-    if (leftmost != INT_MAX)
-      return leftmost - m_rcClient.left - 8;
-  }
-  // Without buttons the title may run to the right scale.
-  return pane->inner.right - m_rcClient.left;
-}
-
-std::wstring CKLineChartPanelUI::FormatValueWithUnit(float value) {
+std::wstring KLinePainter::FormatValueWithUnit(float value) {
   const double v = value;
   const double a = std::fabs(v);
   double shown = v;
