@@ -93,11 +93,41 @@ class KLineInput {
   // The newest 150 bars (60 compact) on screen; |repaint| rebuilds.
   void ShowNewest(bool repaint);
 
+  // ---- The mouse's drags (kline_input_mouse.cc) ----
+  // The right button pressed at (x, y): the drag starts at the centre of
+  // the bar there (x held to the plot).
+  void OnRightDown(int x, int y);
+  // The right button released at (x, y) after a drag: true when the drag
+  // spanned bars and became the selection (its edges at the two bars'
+  // centres, the left first); else the drag's start is forgotten.
+  bool EndRightDrag(int x, int y);
+  // The left button released at (x, y) after a press elsewhere: a box more
+  // than a bar wide and 15 pixels high zooms to its bars (no fewer than
+  // kMinZoomBars, while more than 35 are shown and not all of them were
+  // boxed); the selection is forgotten for any such box. True when the
+  // window moved.
+  bool BoxZoom(int x, int y);
+  // The left drag along the date axis moved |dx| pixels to the left: once
+  // more than a bar's width has gathered, the window scrolls by whole bars
+  // (not past either end, never right of the newest), asking for older bars
+  // near the oldest.
+  void DragScroll(int dx);
+  // A dragged handle of the selection moves its edge to the centre of the
+  // bar at |x|.
+  void DragSelectionEdge(int x);
+  // The dragged band moves both edges by the bars the mouse moved (held
+  // to the window; |strip| the date strip, beyond which it stands at the
+  // window's ends); false when it did not move.
+  bool DragSelectionBand(int x, const RECT& strip);
+
   // The pointer's state; the keys take the cursor over from the mouse.
   KLinePointer& pointer() { return pointer_; }
   const KLinePointer& pointer() const { return pointer_; }
 
  private:
+  // The centre of the bar at |x| held to the plot; kNoneIndex without one.
+  int PlotBarCentre(int x) const;
+
   const KLineData& data_;
   KLineWindow& window_;
   IKLineInputHost& host_;

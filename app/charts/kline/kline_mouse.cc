@@ -1,6 +1,7 @@
-// CKLineChartPanelUI: the mouse, the window messages and events, the
-// interval selection by the right button and its handles, box zoom,
-// shortcuts (the keys' cursor, zoom and scrolling are KLineInput).
+// CKLineChartPanelUI: the mouse, the window messages and events: what the
+// chart does around the input part's drags (the interval selection by the
+// right button and its handles, box zoom, the drag scroll, and the keys'
+// cursor, zoom and scrolling are KLineInput).
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kAxisLeftMargin = 70;
 constexpr int kAxisRightMargin = 60;
-constexpr int kOlderBarsEdge = 100;
 
 bool In(const RECT& r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
@@ -249,13 +249,7 @@ void CKLineChartPanelUI::OnMouseLeave() {
 void CKLineChartPanelUI::OnRButtonDown(int x, int y) {
   if (m_nChartMode == 1)
     return;
-  m_pointer.right_drag = true;
-  const RECT& p = m_window.rcPlot;
-  int cx = std::clamp(x, static_cast<int>(p.left), static_cast<int>(p.right));
-  const int index = XToIndex(cx);
-  if (index != kNoneIndex)
-    cx = IndexToCenterX(index);
-  m_pointer.right_drag_start = m_pointer.cross = {cx, y};
+  m_input.OnRightDown(x, y);
 }
 
 void CKLineChartPanelUI::OnLButtonDown(int x, int y) {
@@ -346,71 +340,22 @@ void CKLineChartPanelUI::OnMouseMove(int x, int y) {
       SetSystemCursor(IDC_SIZEWE);
       if (!in_plot)
         return;
-      const int cx = IndexToCenterX(XToIndex(x));
-      (m_pointer.drag_start_handle ? m_pointer.sel_start : m_pointer.sel_end).x = cx;
-      m_pointer.sel_reanchor = false;
+      m_input.DragSelectionEdge(x);
       Invalidate();
       return;
     }
     if (m_pointer.drag_selection) {
-      const RECT strip = InputDragStrip();
-      int bar = XToIndex(x);
-      if (x < strip.left)
-        bar = m_nShowBegin;
-      else if (x > strip.right)
-        bar = m_nShowEnd;
-      if (bar == kNoneIndex)
-        return;
-      const int delta = bar - m_pointer.drag_sel_bar;
-      if (delta == 0)
-        return;
-      m_pointer.drag_sel_bar = bar;
-      const int width = m_pointer.sel_end.x - m_pointer.sel_start.x;
-      if (delta < 0) {
-        const int start = XToIndex(m_pointer.sel_start.x);
-        int target = start == kNoneIndex ? m_nShowBegin : start + delta;
-        if (target < m_nShowBegin)
-          target = m_nShowBegin;
-        m_pointer.sel_start.x = IndexToCenterX(target);
-        m_pointer.sel_end.x = m_pointer.sel_start.x + width;
-      } else {
-        const int end = XToIndex(m_pointer.sel_end.x);
-        int target = end == kNoneIndex ? m_nShowEnd : end + delta;
-        if (target > m_nShowEnd)
-          target = XToIndex(plot.right);
-        m_pointer.sel_end.x = IndexToCenterX(target);
-        m_pointer.sel_start.x = m_pointer.sel_end.x - width;
-      }
-      m_pointer.sel_reanchor = false;
-      Invalidate();
+      if (m_input.DragSelectionBand(x, InputDragStrip()))
+        Invalidate();
       return;
     }
   }
   if (m_hWnd != nullptr && !IsTimeSharing(m_nPeriod) && In(InputDragStrip(), x, y))
     SetSystemCursor(IDC_SIZEWE);
 
-  const bool count_ok = m_pShowData != nullptr && !m_pShowData->empty();
   if (m_pointer.left_down && In(InputAxisRect(), x, y)) {
     ResetSelection();
-    m_pointer.drag_accum += dx;
-    if (std::abs(m_pointer.drag_accum) > m_window.dItemWidth && m_window.dItemWidth > 1e-6 &&
-        count_ok) {
-      const int count = static_cast<int>(m_pShowData->size());
-      const bool at_newest = m_nShowEnd >= count - 1;
-      if (!(at_newest && m_pointer.drag_accum > 0)) {
-        int n = static_cast<int>(m_pointer.drag_accum / m_window.dItemWidth);
-        if (n < 0 && m_nShowBegin <= kOlderBarsEdge)
-          KLineDataReq(KLStruct::eDragLeft, false);
-        n = std::max(n, -m_nShowBegin);
-        n = std::min(n, count - 1 - m_nShowEnd);
-        if (n != 0) {
-          m_nShowBegin += n;
-          m_nShowEnd += n;
-          ResetCurShowData(false);
-        }
-      }
-      m_pointer.drag_accum = 0;
-    }
+    m_input.DragScroll(dx);
     return;
   }
 
@@ -471,39 +416,7 @@ void CKLineChartPanelUI::OnLButtonUp(int x, int y) {
   m_bDrawPress = false;
   const bool dragging_sel =
       m_pointer.drag_start_handle || m_pointer.drag_end_handle || m_pointer.drag_selection;
-  bool zoomed = false;
-  if (m_pointer.left_down && m_nChartMode != 1 && ValidPoint(m_pointer.left_down_at) &&
-      (m_pointer.left_down_at.x != x || m_pointer.left_down_at.y != y) && !dragging_sel) {
-    RECT box{m_pointer.left_down_at.x, m_pointer.left_down_at.y, x, y};
-    if (box.left > box.right)
-      std::swap(box.left, box.right);
-    if (box.top > box.bottom)
-      std::swap(box.top, box.bottom);
-    if (box.right - box.left > static_cast<int>(m_window.dItemWidth) + 1 &&
-        box.bottom - box.top > 15) {
-      ResetSelection();
-      int e = XToIndex(box.left), d = XToIndex(box.right);
-      if (e != kNoneIndex && d != kNoneIndex && e > d)
-        std::swap(e, d);
-      const int first = m_nShowBegin, last = m_nShowEnd;
-      if (e != kNoneIndex && d != kNoneIndex && e >= first && d <= last && last - first > 34 &&
-          (e != first || d != last)) {
-        const int n = d - e + 1;
-        if (n < kMinZoomBars) {
-          if (last + n - d < kMinZoomBars) {
-            e = last - (kMinZoomBars - 1);
-            d = last;
-          } else {
-            d += kMinZoomBars - n;
-          }
-        }
-        m_nShowEnd = std::min(last, d);
-        m_nShowBegin = std::max(first, e);
-        ResetCurShowData(false);
-        zoomed = true;
-      }
-    }
-  }
+  const bool zoomed = m_nChartMode != 1 && !dragging_sel && m_input.BoxZoom(x, y);
   if (!zoomed && m_nChartMode == 1 && m_bCompactTitle && In(InputTitleRect(), x, y))
     ShowPeriodMenu();
   else if (!zoomed && !dragging_sel && !draw_press)
@@ -527,34 +440,16 @@ void CKLineChartPanelUI::OnLButtonUp(int x, int y) {
 }
 
 void CKLineChartPanelUI::OnRButtonUp(int x, int y) {
-  if (m_pointer.right_drag) {
-    m_pointer.right_drag = false;
-    // The drag's current point follows the mouse from bar to bar.
-    const RECT& p = m_window.rcPlot;
-    const int cx = std::clamp(x, static_cast<int>(p.left), static_cast<int>(p.right));
-    const int bar = XToIndex(cx);
-    if (bar != kNoneIndex)
-      m_pointer.cross = {IndexToCenterX(bar), y};
-    if (ValidPoint(m_pointer.right_drag_start) &&
-        m_pointer.right_drag_start.x != m_pointer.cross.x && ValidPoint(m_pointer.cross)) {
-      const bool start_left = m_pointer.right_drag_start.x < m_pointer.cross.x;
-      m_pointer.sel_start = start_left ? m_pointer.right_drag_start : m_pointer.cross;
-      m_pointer.sel_end = start_left ? m_pointer.cross : m_pointer.right_drag_start;
-      m_pointer.sel_begin_bar = XToIndex(m_pointer.sel_start.x);
-      m_pointer.sel_end_bar = XToIndex(m_pointer.sel_end.x);
-      m_pointer.selection = m_pointer.sel_start.x != 0 || m_pointer.sel_start.y != 0 ||
-                            m_pointer.sel_end.x != 0 || m_pointer.sel_end.y != 0;
-      if (m_nChartMode != 1) {
-        if (g_nKLineSettingGpdb <= 0 || m_nPeriod != kPeriodDay)
-          FillIntervalStatistics(true);
-        else if (m_pNeighbours != nullptr)
-          m_pNeighbours->ShowStockCompareMenu(x, y);
-      }
-      m_pointer.right_drag_start = m_pointer.cross = {kNoneIndex, kNoneIndex};
-      Invalidate();
-      return;
+  if (m_input.EndRightDrag(x, y)) {
+    if (m_nChartMode != 1) {
+      if (g_nKLineSettingGpdb <= 0 || m_nPeriod != kPeriodDay)
+        FillIntervalStatistics(true);
+      else if (m_pNeighbours != nullptr)
+        m_pNeighbours->ShowStockCompareMenu(x, y);
     }
-    m_pointer.right_drag_start = {kNoneIndex, kNoneIndex};
+    m_pointer.right_drag_start = m_pointer.cross = {kNoneIndex, kNoneIndex};
+    Invalidate();
+    return;
   }
   if (m_nChartMode == 1)
     return;

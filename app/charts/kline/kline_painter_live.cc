@@ -221,10 +221,8 @@ void KLinePainter::DrawInterval(HDC hdc) {
 
 void KLinePainter::DrawDragBoxes(HDC hdc) {
   const KLineSeries& series = data_.Series();
-  const KLineBodyRects rects = host_.PaintRects();
   const KLinePointer& pointer = host_.PaintPointer();
   const RECT labels_rect = host_.PaintDateLabels();
-
   if (series.m_nChartMode != 0)
     return;
   auto valid = [](const POINT& p) { return p.x != kNoneIndex && p.y != kNoneIndex; };

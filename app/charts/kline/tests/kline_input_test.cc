@@ -215,6 +215,100 @@ TEST(KLineInputPartTest, EachKeyTellsTheHostInOrder) {
   g_bShowCross = false;
 }
 
+// The mouse's drags over a window of the part's own: what each moves and
+// what the host is told, in order.
+TEST(KLineInputPartTest, DragsMoveTheWindowAndTellTheHost) {
+  RecordingServices services;
+  services.SetTradeDate(kToday);
+  KLineData data;
+  const BarMap bars = MakeDays(kToday, 100, 10, 3);
+  data.Series().m_pShowData = &bars;
+  auto window_of = [&](int begin, int end) {
+    KLineWindow window;
+    window.nShowBegin = begin;
+    window.nShowEnd = end;
+    window.rcPlot = RECT{70, 20, 1140, 580};
+    ResetWindow(&bars, kPeriodDay, nullptr, &window);
+    return window;
+  };
+  // Box zoom: the left press at the first bar's centre (y 100), released at
+  // the second's (y 100 + height).
+  struct Box {
+    const char* name;
+    int begin, end, from_bar, to_bar, height;
+    bool zoomed;
+    const char* calls;
+    int want_begin, want_end;
+  } boxes[] = {
+      {"widened to 35", 0, 99, 10, 19, 40, true, "unselect moved ", 10, 44},
+      {"widened back from the newest", 0, 99, 95, 90, 40, true, "unselect moved ", 65, 99},
+      {"right to left", 0, 99, 60, 20, 40, true, "unselect moved ", 20, 60},
+      {"too low", 0, 99, 10, 19, 15, false, "", 0, 99},
+      {"within a bar", 0, 99, 10, 10, 40, false, "", 0, 99},
+      {"all shown bars", 0, 99, 0, 99, 40, false, "unselect ", 0, 99},
+      {"35 bars shown", 65, 99, 70, 80, 40, false, "unselect ", 65, 99},
+  };
+  for (const Box& c : boxes) {
+    SCOPED_TRACE(c.name);
+    KLineWindow window = window_of(c.begin, c.end);
+    RecordingInputHost host;
+    KLineInput input(data, window, host);
+    input.pointer().left_down = true;
+    input.pointer().left_down_at = {IndexToCenterX(window, c.from_bar), 100};
+    EXPECT_EQ(c.zoomed, input.BoxZoom(IndexToCenterX(window, c.to_bar), 100 + c.height));
+    EXPECT_EQ(c.calls, host.calls);
+    EXPECT_EQ(c.want_begin, window.nShowBegin);
+    EXPECT_EQ(c.want_end, window.nShowEnd);
+  }
+  // Drag scroll: |dx| pixels to the left gathered over whole bars.
+  struct Drag {
+    const char* name;
+    int begin, end;
+    double bars_dx;  // in bar widths
+    const char* calls;
+    int want_begin, want_end;
+    bool gathered;  // the pixels are still held
+  } drags[] = {
+      {"under a bar", 20, 69, 0.5, "", 20, 69, true},
+      {"two bars right", 20, 69, 2.5, "moved ", 22, 71, false},
+      {"two bars left, older asked", 20, 69, -2.5, "older-shift moved ", 18, 67, false},
+      {"held at the oldest", 1, 50, -4.5, "older-shift moved ", 0, 49, false},
+      {"never right of the newest", 50, 99, 3.5, "", 50, 99, false},
+  };
+  for (const Drag& c : drags) {
+    SCOPED_TRACE(c.name);
+    KLineWindow window = window_of(c.begin, c.end);
+    RecordingInputHost host;
+    KLineInput input(data, window, host);
+    const int dx = static_cast<int>(c.bars_dx * window.dItemWidth);
+    input.DragScroll(dx);
+    EXPECT_EQ(c.calls, host.calls);
+    EXPECT_EQ(c.want_begin, window.nShowBegin);
+    EXPECT_EQ(c.want_end, window.nShowEnd);
+    EXPECT_EQ(c.gathered ? dx : 0, input.pointer().drag_accum);
+  }
+  // The right drag: from bar 30 to bar 20 selects 20..30, the left edge
+  // first; one that ends on its own bar selects nothing.
+  {
+    KLineWindow window = window_of(0, 99);
+    RecordingInputHost host;
+    KLineInput input(data, window, host);
+    input.OnRightDown(IndexToCenterX(window, 30) + 1, 200);
+    EXPECT_TRUE(input.pointer().right_drag);
+    EXPECT_EQ(IndexToCenterX(window, 30), input.pointer().right_drag_start.x);
+    ASSERT_TRUE(input.EndRightDrag(IndexToCenterX(window, 20), 300));
+    EXPECT_TRUE(input.pointer().selection);
+    EXPECT_EQ(20, input.pointer().sel_begin_bar);
+    EXPECT_EQ(30, input.pointer().sel_end_bar);
+    EXPECT_FALSE(input.pointer().right_drag);
+    input.OnRightDown(IndexToCenterX(window, 40), 200);
+    EXPECT_FALSE(input.EndRightDrag(IndexToCenterX(window, 40) + 1, 300));
+    EXPECT_EQ(kNoneIndex, input.pointer().right_drag_start.x);
+    EXPECT_EQ("", host.calls);
+  }
+  data.Series().m_pShowData = nullptr;
+}
+
 TEST_F(KLineInputTest, ZoomFrom300LeavesTheNewest100OrAdds200) {
   Window(700, 999);
   chart_->Input().ZoomIn();
