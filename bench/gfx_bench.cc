@@ -349,7 +349,7 @@ const CandleSeries& Candles() {
 // A made-up chart drawn one candle at a time (wick line and body
 // rectangle, GDI) with an anti-aliased moving-average line (GDI+); a model
 // of drawing candles one by one, not the K-line chart's own pass (that one,
-// CKLineChartPanelUI::DrawCandles, is kline_paint_bench's BM_DrawCandles);
+// KLinePainter::DrawCandles, is kline_paint_bench's BM_DrawCandles);
 // state.range(0) = 0 leaves the average out to show the share of the
 // candles alone.
 void BM_Candles5000WithMovingAverage(benchmark::State& state) {

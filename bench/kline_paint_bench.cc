@@ -9,7 +9,7 @@
 //   recalculated, the scales and the body picture rebuilt (goal ≤ 6 ms).
 // BodyRebuildWithExRights is the rebuild of a security with a dividend
 // every year, whose candles place the ex-rights marks. DrawCandles is the
-// chart's own candle pass alone (CKLineChartPanelUI::DrawCandles, the one
+// chart's own candle pass alone (its painter's DrawCandles, the one
 // the body picture runs), with 150 and 5,000 bars shown and, for the
 // comparison with gfx_bench's candle figures, 5,000 bars on 1920 x 1080.
 // MultiPeriodRepaint5000 is the single-stock page's side-by-side grid of
@@ -136,7 +136,7 @@ void BM_DrawCandles(benchmark::State& state) {
   if (!b.Ready(state))
     return;
   for (auto _ : state) {
-    b.chart->DrawCandles(b.dc);
+    b.chart->Painter().DrawCandles(b.dc);
     benchmark::ClobberMemory();
   }
   const int shown = b.chart->Window().nShowEnd - b.chart->Window().nShowBegin + 1;
@@ -156,14 +156,14 @@ void BM_MouseMove(benchmark::State& state) {
     return;
   g_bShowCross = true;
   int x = 100;
-  b.chart->m_nMousePane = 0;
+  b.chart->Input().pointer().mouse_pane = 0;
   for (auto _ : state) {
     x = x >= kWidth - 100 ? 100 : x + 7;
-    b.chart->m_ptMouse = {x, 300};
+    b.chart->Input().pointer().mouse = {x, 300};
     b.chart->PaintChart(b.dc);
   }
   g_bShowCross = false;
-  state.counters["rebuilds"] = b.chart->m_nBodyRebuilds;
+  state.counters["rebuilds"] = b.chart->Painter().body_rebuilds();
 }
 BENCHMARK(BM_MouseMove)->Unit(benchmark::kMillisecond);
 

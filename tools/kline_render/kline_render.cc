@@ -188,8 +188,8 @@ int main(int argc, char** argv) {
   if (cursor >= 0) {
     g_bShowCross = true;
     chart->Window().nCursorIndex = chart->Window().nShowBegin + cursor;
-    chart->m_bKeyCursor = true;
-    chart->m_nMousePane = 0;
+    chart->Input().pointer().key_cursor = true;
+    chart->Input().pointer().mouse_pane = 0;
   }
   HBITMAP bitmap = gfx::CreateArgbBitmap(width, height);
   HDC dc = CreateCompatibleDC(nullptr);

@@ -80,7 +80,7 @@ CKLineChartPanelUI::~CKLineChartPanelUI() {
   UnregisterPeriodStrip();
   RegisterShortcuts(false);
   UnRegist();
-  FreePaintObjects();
+  m_painter.FreePaintObjects();
   delete m_pZBRegionMgr;
   m_pZBRegionMgr = nullptr;
 }
@@ -98,7 +98,7 @@ LPVOID CKLineChartPanelUI::GetInterface(LPCTSTR name) {
 void CKLineChartPanelUI::DoInit() {
   CreateChart();
   InitZB();
-  m_clrBack = 0xff090910;
+  m_painter.colours().back = 0xff090910;
   // The data features of a full chart (marks, web indicators, chips).
   ConnectDataFeatures();
   EnsureChipTimer();
@@ -455,7 +455,7 @@ void CKLineChartPanelUI::ResetCurShowData(bool inputZB) {
     CalcAllZB(false);
     ResetMainPaneGeometry();
   }
-  m_bIntervalDirty = true;
+  m_painter.interval().dirty = true;
   m_chips.LoadChipFiles();
   m_bRedrawAll = true;
   Invalidate();
@@ -531,19 +531,7 @@ bool CKLineChartPanelUI::OnOverlayBarsChanged() {
 }
 
 double CKLineChartPanelUI::YToValue(int y, int pane) const {
-  // Without panes (no indicators yet) the price mapping of the display window serves.
-  if (!m_pZBRegionMgr || !m_pZBRegionMgr->GetRegion(0)) {
-    if (pane != 0)
-      return DBL_MAX;
-    return kline::YToPrice(m_window, y);
-  }
-  const _tagTREGION* region = m_pZBRegionMgr->GetRegion(pane);
-  if (!region || ZBIsUnset(region->min) || ZBIsUnset(region->max))
-    return DBL_MAX;
-  const int height = std::abs(region->inner.bottom - region->inner.top);
-  if (height < 1 || y < region->inner.top || y > region->inner.bottom)
-    return DBL_MAX;
-  return region->min + (region->inner.bottom - y) * (region->max - region->min) / height;
+  return m_painter.YToValue(y, pane);
 }
 
 int CKLineChartPanelUI::ValueToYInPane(double value, int pane) const {

@@ -111,11 +111,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The chart's own state of its input, menus, marks, web indicators and
   // chips that nothing outside the chart reads (the parts and the state
   // that others use follow the public interface).
-  int m_nDragAccum = 0;
-  bool m_bOverTitle = false;
-  int m_nDownPane = kNoneIndex;
-  int m_nDragSelBar = 0;
-  bool m_bSelReanchor = false;
   int m_nLastInfoBar = kNoneIndex;
   int m_nMenuBar = kNoneIndex;
   int64_t m_llCompareBaseKey = 0;
@@ -151,11 +146,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   RECT m_rcPanes{0, 0, 0, 0};   // the panes with their scale margins
   double m_dDpiScale = 1.0;
   RECT m_rcMainPane{0, 0, 0, 0};
-  std::wstring m_strFontFace = L"微软雅黑";
-  HPEN m_hPenBlack = nullptr;
-  HDC m_hCacheDC = nullptr;
-  HBITMAP m_hCacheBitmap = nullptr;
-  HGDIOBJ m_hCacheOldBitmap = nullptr;
   // Set while the container's pass paints the children over the chart.
   bool painting_children_ = false;
   int m_nSmHoverShown = -1;  // index into m_vecSmHoverItems, -1 none
@@ -201,15 +191,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int m_nLiveTime = 0;
   std::vector<std::wstring> m_vecUpdateSignals;
 
-  POINT m_ptMouse{kNoneIndex, kNoneIndex};
-  POINT m_ptLButtonDown{kNoneIndex, kNoneIndex};
-  bool m_bLButtonDown = false;
-  int m_nMousePane = kNoneIndex;
-  bool m_bKeyCursor = false;
-  POINT m_ptCross{kNoneIndex, kNoneIndex};
-  bool m_bRightDrag = false;
-  POINT m_ptRightDragStart{kNoneIndex, kNoneIndex};
-  bool m_bSelection = false;
   int m_nGapMode = 0;
   DuiLib::CMenuWnd* m_pRightMenu = nullptr;
 
@@ -235,10 +216,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   uint32_t m_clrHighlight = 0xFFFFCC00;
   std::set<int32_t> m_setHighlightDates;
   std::vector<ExRightsMark> m_vecExRightsMarks;
-  bool m_bIntervalDirty = false;
-  // Live-layer paints since the body picture was last rebuilt, and body
-  // rebuilds: a mouse move must leave the second alone.
-  int m_nBodyRebuilds = 0;
+  // The words of the ex-rights tips while the candles place their marks.
+  QXTipTexts m_qxMarkTexts;
   // --- Event marks, web indicators and chips (the chart's data features) ---
   // kline_marks_chart.cc, kline_web_zb.cc, kline_chip.cc.
 
@@ -451,17 +430,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Painting.
   void PaintChart(HDC hdc);
   void PaintLiveLayer(HDC hdc);
-  void DrawValueAxis(HDC hdc, const PaneAxis& axis);
-  void DrawPercentAxis(HDC hdc, const PaneAxis& axis);
-  void DrawDateAxis(HDC hdc);
-  void DrawCandles(HDC hdc);
-  void DrawExtremeMarks(HDC hdc);
-  bool UpdateIntervalPos();
-  void DrawInterval(HDC hdc);
-  void DrawDragBoxes(HDC hdc);
-  int DrawPaneTitles(HDC hdc);
   int GetFirstRightBtnPosX(int pane) const;
-  static std::wstring FormatValueWithUnit(float value);
 
   // The event marks of the shown stock: the tables' entries, the per-stock
   // lists, the dragon-tiger details.
@@ -592,6 +561,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   KLinePainter m_painter{m_data, m_window, *this};
   // The keyboard's cursor, zoom and scrolling over the display window.
   KLineInput m_input{m_data, m_window, *this};
+  // The input's pointer state: the mouse, its buttons and drags, the
+  // selection.
+  KLinePointer& m_pointer = m_input.pointer();
   // The web indicators' series of the shown stock.
   KLineWebZB m_webZB{m_series, *this};
   // The event marks of the shown stock.
@@ -600,16 +572,15 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   KLineChips m_chips{m_series, m_window, *this};
 
  public:
-  CKLineChartPanelUI& operator=(const CKLineChartPanelUI&) = delete;
-  POINT m_ptSelStart{0, 0}, m_ptSelEnd{0, 0};
-  RECT m_rcStartHandle{0, 0, 0, 0}, m_rcEndHandle{0, 0, 0, 0};
+  // The mouse and the selection's end bars under the names the chart's
+  // menus, controls and compare use.
+  POINT& m_ptMouse = m_pointer.mouse;
+  int& m_nSelBegin = m_pointer.sel_begin_bar;
+  int& m_nSelEnd = m_pointer.sel_end_bar;
 
  private:
-  bool m_bDragStartHandle = false, m_bDragEndHandle = false, m_bDragSelection = false;
-
  public:
-  int m_nSelBegin = kNoneIndex, m_nSelEnd = kNoneIndex;
-
+  CKLineChartPanelUI& operator=(const CKLineChartPanelUI&) = delete;
  private:
   PeriodTabStrip m_periodStrip;
 
@@ -666,34 +637,17 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   double m_dMainPaneMin = DBL_MAX, m_dMainPaneMax = DBL_MAX;
   uint8_t m_bShowMainZBHeader = 0, m_bShowSubZBHeader = 0;  // on in the full chart
 
-  // Colours (0xAARRGGBB).
-  uint32_t m_clrBack = 0xFF090910, m_clrCross = 0xFFBCBFC4, m_clrDragBox = 0xFF99A9C8;
-  uint32_t m_clrInterval = 0xFF6D96FF, m_clrIntervalFill = 0xFFB2CDFF;
-
- private:
-  uint32_t m_clrDateText = 0xFFBCBFC4, m_clrAxisText = 0xFFBCBFC4;
-  uint32_t m_clrValueTagBack = 0xFF293E63, m_clrValueTagText = 0xFFFFFFFF;
-  uint32_t m_clrDateTagBack = 0xFF293E63, m_clrDateTagText = 0xFFFFFFFF;
-  uint32_t m_clrExtreme = 0xFFFFFFFF, m_clrCandleBorder = 0xFF477AE0;
-  uint32_t m_clrPaneLine = 0xFF434448, m_clrPaneHeader = 0xFF232429;
-  uint32_t m_clrPaneSelected = 0xFF35497C, m_clrGrid = 0xFF25262A, m_clrFrame = 0xFF25262A;
-  int32_t m_nFontHeight = -14, m_nTitleFontHeight = -14;
-  HFONT m_hFontChart = nullptr, m_hFontTitle = nullptr, m_hFontSmall = nullptr;
-  HFONT m_hFontMark = nullptr, m_hFontMarkHover = nullptr;
-
- public:
   bool m_bPeriodBox = false, m_bPeriodBoxHover = false;
 
  private:
-  bool m_bMaskName = false, m_bRightAxisText = false, m_bShowTitle = true;
+  bool m_bMaskName = false, m_bShowTitle = true;
 
  public:
-  // The interval the live layer draws: the input's selection, else one
-  // given by the keys of its end bars (placed again when the window moved).
-  // The crosshair, the drag boxes and the selection are the input's state.
-  int64_t m_llIntervalBegin = 0, m_llIntervalEnd = 0;
-  bool m_bIntervalShown = false, m_bIntervalAtCenters = false;
-  int32_t m_nIntervalX1 = 0, m_nIntervalX2 = 0;
+  // The painter's interval by the keys of its end bars, under the names
+  // the stock pickers use.
+  int64_t& m_llIntervalBegin = m_painter.interval().begin;
+  int64_t& m_llIntervalEnd = m_painter.interval().end;
+  bool& m_bIntervalDirty = m_painter.interval().dirty;
 
   // ---- end of the chart's paint ----
 
@@ -768,7 +722,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // A bar of the day period under (x, y) whose range [low × 0.99, high ×
   // 1.01] holds the price at y; kNoneIndex when none.
   int HitTestBar(int x, int y) const;
-  bool ValidMouse() const { return m_ptMouse.x != kNoneIndex && m_ptMouse.y != kNoneIndex; }
+  bool ValidMouse() const {
+    return m_pointer.mouse.x != kNoneIndex && m_pointer.mouse.y != kNoneIndex;
+  }
   // Gives the chart its information box, statistics dialog, stand-ins and
   // period strip (the constructor calls it).
   void InitInteraction();
@@ -781,21 +737,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void PaintInteraction(HDC dc);
   int GetZBDecimal2(int pane) const;
   void ResetMainPaneGeometry();
-  void DrawChartBody(HDC hdc);
-  void DrawTitleBar(HDC hdc);
-  void DrawCompactTitle(HDC hdc);
-  void DrawChartFrame(HDC hdc);
-  void DrawCrosshair(HDC hdc);
   void DrawExRightsMarks(HDC hdc, bool hoverOnly);
-  // The ex-rights and event marks of a shown bar (|prev| and |next| its
-  // neighbours in the series, null at its ends).
-  void PlaceBarMarks(int centreX,
-                     int yHigh,
-                     int yLow,
-                     const KLineBar& bar,
-                     const KLineBar* prev,
-                     const KLineBar* next,
-                     const QXTipTexts& texts);
   void DrawMarkIcons(HDC hdc);
   // The event marks' placement and icons of one bar (their data belong to
   // the mark tables); the call points of the paint.
@@ -803,11 +745,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void DrawPrivateFundSpans(HDC hdc);
 
   // Pane headers and titles.
-  void DrawPaneHeaders(HDC hdc);
-  int DrawPaneTitle(HDC hdc, int pane, int barIndex);
-  void FreePaintObjects();
-  void EnsureFonts();
-  void PaintBodyInto(HDC hdc);
   int PaneOfY(int y) const;
   int PaneDecimals(int index, bool compact_rule, int price_decimals) const;
   void RefreshMarks(bool activation);
@@ -917,12 +854,33 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void OnShownDataChanged() override;
   void OnNoDataChanged(bool no_data) override;
   bool OnOverlayBarsChanged() override;
-  // The painter's panes (IKLinePaintHost).
+  // The painter's panes, layout and candle marks (IKLinePaintHost): the
+  // candles place the ex-rights and event marks of their bars.
   ZBRegionMgr* PaintPanes() const override { return m_pZBRegionMgr; }
   RECT PaintDateLabels() const override { return m_rcDateLabels; }
+  KLineBodyRects PaintRects() const override {
+    return {m_rcClient, m_rcPanes, m_rcPlot, m_rcDateAxis};
+  }
+  int PaintTitleButtonWidth(int pane) const override;
+  int PaintTitleRight(int pane) const override { return GetFirstRightBtnPosX(pane); }
+  int PaintPaneDecimals(int pane) const override { return GetZBDecimal(pane, false); }
+  KLinePointer& PaintPointer() override { return m_pointer; }
+  double PaintDpiScale() const override { return m_dDpiScale; }
+  const std::set<int32_t>* PaintHighlightDates(uint32_t* colour) const override;
+  void BeginBarMarks() override;
+  void PlaceBarMarks(int centreX,
+                     int yHigh,
+                     int yLow,
+                     const KLineBar& bar,
+                     const KLineBar* prev,
+                     const KLineBar* next) override;
+  void EndBarMarks(HDC hdc) override;
+  const std::vector<PaneAxis>& PaintAxes() const override { return m_vecPaneAxes; }
+  bool PaintHeaderShown(int pane) const override {
+    return (pane == 0 ? m_bShowMainZBHeader : m_bShowSubZBHeader) != 0;
+  }
+  void PaintBodyMarks(HDC hdc) override;
   // The input part's chart (IKLineInputHost).
-  POINT InputMouse() const override { return m_ptMouse; }
-  void SetKeyCursor() override { m_bKeyCursor = true; }
   void CursorStepped(int index) override;
   void RequestOlderBars(KLStruct::EHisDataType reason) override { KLineDataReq(reason, false); }
   void ViewMoved() override { ResetCurShowData(false); }

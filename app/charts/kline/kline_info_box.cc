@@ -98,7 +98,7 @@ void CKLineChartPanelUI::ShowCursorInfo() {
     return;
   int index = m_nCursorIndex;
   if (index == kNoneIndex && ValidMouse())
-    index = XToIndex(m_ptMouse.x);
+    index = XToIndex(m_pointer.mouse.x);
   if (index == kNoneIndex)
     return;
   const int count = static_cast<int>(m_pShowData->size());
@@ -139,40 +139,43 @@ void CKLineChartPanelUI::ShowCursorInfo() {
 }
 
 void CKLineChartPanelUI::ResetSelection() {
-  m_bSelection = false;
-  m_bRightDrag = false;
-  m_ptSelStart = m_ptSelEnd = POINT{0, 0};
-  m_rcStartHandle = m_rcEndHandle = RECT{0, 0, 0, 0};
-  m_bDragStartHandle = m_bDragEndHandle = m_bDragSelection = false;
-  m_nSelBegin = m_nSelEnd = kNoneIndex;
-  m_bSelReanchor = true;
+  m_pointer.selection = false;
+  m_pointer.right_drag = false;
+  m_pointer.sel_start = m_pointer.sel_end = POINT{0, 0};
+  m_pointer.start_handle = m_pointer.end_handle = RECT{0, 0, 0, 0};
+  m_pointer.drag_start_handle = m_pointer.drag_end_handle = m_pointer.drag_selection = false;
+  m_pointer.sel_begin_bar = m_pointer.sel_end_bar = kNoneIndex;
+  m_pointer.sel_reanchor = true;
   if (m_nChartMode != 1 && m_pIntervalDlg != nullptr)
     m_pIntervalDlg->Hide();
 }
 
 void CKLineChartPanelUI::MoveSelectionEdge(int direction) {
-  if (m_nSelBegin == kNoneIndex || m_nSelEnd == kNoneIndex)
+  if (m_pointer.sel_begin_bar == kNoneIndex || m_pointer.sel_end_bar == kNoneIndex)
     return;
   if (direction == 1 || direction == 2) {
-    m_nSelBegin = std::clamp(m_nSelBegin + (direction == 1 ? -1 : 1), m_nShowBegin, m_nSelEnd);
-    m_ptSelStart.x = IndexToCenterX(m_nSelBegin);
+    m_pointer.sel_begin_bar = std::clamp(m_pointer.sel_begin_bar + (direction == 1 ? -1 : 1),
+                                         m_nShowBegin, m_pointer.sel_end_bar);
+    m_pointer.sel_start.x = IndexToCenterX(m_pointer.sel_begin_bar);
   } else if (direction == 3 || direction == 4) {
-    m_nSelEnd = std::clamp(m_nSelEnd + (direction == 3 ? -1 : 1), m_nSelBegin, m_nShowEnd);
-    m_ptSelEnd.x = IndexToCenterX(m_nSelEnd);
+    m_pointer.sel_end_bar = std::clamp(m_pointer.sel_end_bar + (direction == 3 ? -1 : 1),
+                                       m_pointer.sel_begin_bar, m_nShowEnd);
+    m_pointer.sel_end.x = IndexToCenterX(m_pointer.sel_end_bar);
   } else {
     return;
   }
-  m_bSelReanchor = false;
+  m_pointer.sel_reanchor = false;
   Invalidate();
 }
 
 bool CKLineChartPanelUI::FillIntervalStatistics(bool position) {
-  if (m_pIntervalDlg == nullptr || m_nSelBegin == kNoneIndex || m_nSelEnd == kNoneIndex)
+  if (m_pIntervalDlg == nullptr || m_pointer.sel_begin_bar == kNoneIndex ||
+      m_pointer.sel_end_bar == kNoneIndex)
     return false;
   IntervalInput in;
   in.bars = m_pShowData;
-  in.begin = std::min(m_nSelBegin, m_nSelEnd);
-  in.end = std::max(m_nSelBegin, m_nSelEnd);
+  in.begin = std::min(m_pointer.sel_begin_bar, m_pointer.sel_end_bar);
+  in.end = std::max(m_pointer.sel_begin_bar, m_pointer.sel_end_bar);
   in.period = m_nPeriod;
   const quote_access::SecurityKind kind =
       quote_access::QuoteAccess().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA);
@@ -187,7 +190,8 @@ bool CKLineChartPanelUI::FillIntervalStatistics(bool position) {
     return false;
   record.name = m_strName;
   record.code = m_strCode;
-  m_pIntervalDlg->ShowRecord(record, m_rcItem, m_ptSelStart.x, m_ptSelEnd.x, position);
+  m_pIntervalDlg->ShowRecord(record, m_rcItem, m_pointer.sel_start.x, m_pointer.sel_end.x,
+                             position);
   return true;
 }
 

@@ -46,7 +46,7 @@ void KLineInput::OnKeyDown(int key) {
     return;
   const int count = static_cast<int>(shown->size());
   const RECT& plot = window_.rcPlot;
-  const POINT mouse = host_.InputMouse();
+  const POINT mouse = pointer_.mouse;
   const bool mouse_in_plot = ValidPoint(mouse) && In(plot, mouse.x, mouse.y);
   const int begin = window_.nShowBegin, end = window_.nShowEnd;
   bool moved_view = false;
@@ -83,7 +83,7 @@ void KLineInput::OnKeyDown(int key) {
       window_.nShowEnd += 1;
     }
   }
-  host_.SetKeyCursor();
+  pointer_.key_cursor = true;
   g_bShowCross = true;
   host_.CursorStepped(window_.nCursorIndex);
   if (key == VK_LEFT && window_.nCursorIndex <= kKeyOlderBarsEdge)

@@ -11,6 +11,7 @@
 #ifndef APP_CHARTS_KLINE_KLINE_INPUT_H_
 #define APP_CHARTS_KLINE_KLINE_INPUT_H_
 
+#include "app/charts/kline/kline_interaction.h"
 #include "app/charts/kline/kline_types.h"
 #include "platform/winc/types.h"
 
@@ -23,11 +24,6 @@ struct KLineWindow;
 class IKLineInputHost {
  public:
   virtual ~IKLineInputHost() = default;
-  // The mouse's last point in window coordinates; kNoneIndex coordinates
-  // when the mouse is not over the chart.
-  virtual POINT InputMouse() const = 0;
-  // The cursor follows the keys now, not the mouse.
-  virtual void SetKeyCursor() = 0;
   // The keys moved the cursor to bar |index|: the chip view and an open
   // history dialog follow it.
   virtual void CursorStepped(int index) = 0;
@@ -42,6 +38,40 @@ class IKLineInputHost {
   virtual void ViewMoved() = 0;
   // Repaints the chart.
   virtual void Repaint() = 0;
+};
+
+// The pointer's state over the chart (window coordinates; kNoneIndex
+// where there is none): the mouse, its buttons and drags, and the interval
+// selection with its handles.
+struct KLinePointer {
+  // The mouse's last point over the chart and the pane under it.
+  POINT mouse{kNoneIndex, kNoneIndex};
+  int mouse_pane = kNoneIndex;
+  // The left button is held, pressed at |left_down_at| over pane
+  // |down_pane|; the horizontal drag not yet turned into a scroll.
+  bool left_down = false;
+  POINT left_down_at{kNoneIndex, kNoneIndex};
+  int down_pane = kNoneIndex;
+  int drag_accum = 0;
+  // The mouse is over the title strip.
+  bool over_title = false;
+  // The cursor follows the keys, not the mouse.
+  bool key_cursor = false;
+  // The crosshair's point while the right button drags from
+  // |right_drag_start|.
+  POINT cross{kNoneIndex, kNoneIndex};
+  bool right_drag = false;
+  POINT right_drag_start{kNoneIndex, kNoneIndex};
+  // The interval selection: its edges' points and bars, its handles, which
+  // part is dragged, the bar the band's drag last stood on, and whether it
+  // was forgotten and not moved since.
+  bool selection = false;
+  POINT sel_start{0, 0}, sel_end{0, 0};
+  int sel_begin_bar = kNoneIndex, sel_end_bar = kNoneIndex;
+  RECT start_handle{0, 0, 0, 0}, end_handle{0, 0, 0, 0};
+  bool drag_start_handle = false, drag_end_handle = false, drag_selection = false;
+  int drag_sel_bar = 0;
+  bool sel_reanchor = false;
 };
 
 class KLineInput {
@@ -63,10 +93,45 @@ class KLineInput {
   // The newest 150 bars (60 compact) on screen; |repaint| rebuilds.
   void ShowNewest(bool repaint);
 
+  // ---- The mouse's drags (kline_input_mouse.cc) ----
+  // The right button pressed at (x, y): the drag starts at the centre of
+  // the bar there (x held to the plot).
+  void OnRightDown(int x, int y);
+  // The right button released at (x, y) after a drag: true when the drag
+  // spanned bars and became the selection (its edges at the two bars'
+  // centres, the left first); else the drag's start is forgotten.
+  bool EndRightDrag(int x, int y);
+  // The left button released at (x, y) after a press elsewhere: a box more
+  // than a bar wide and 15 pixels high zooms to its bars (no fewer than
+  // kMinZoomBars, while more than 35 are shown and not all of them were
+  // boxed); the selection is forgotten for any such box. True when the
+  // window moved.
+  bool BoxZoom(int x, int y);
+  // The left drag along the date axis moved |dx| pixels to the left: once
+  // more than a bar's width has gathered, the window scrolls by whole bars
+  // (not past either end, never right of the newest), asking for older bars
+  // near the oldest.
+  void DragScroll(int dx);
+  // A dragged handle of the selection moves its edge to the centre of the
+  // bar at |x|.
+  void DragSelectionEdge(int x);
+  // The dragged band moves both edges by the bars the mouse moved (held
+  // to the window; |strip| the date strip, beyond which it stands at the
+  // window's ends); false when it did not move.
+  bool DragSelectionBand(int x, const RECT& strip);
+
+  // The pointer's state; the keys take the cursor over from the mouse.
+  KLinePointer& pointer() { return pointer_; }
+  const KLinePointer& pointer() const { return pointer_; }
+
  private:
+  // The centre of the bar at |x| held to the plot; kNoneIndex without one.
+  int PlotBarCentre(int x) const;
+
   const KLineData& data_;
   KLineWindow& window_;
   IKLineInputHost& host_;
+  KLinePointer pointer_;
 };
 
 }  // namespace kline

@@ -1,6 +1,7 @@
-// CKLineChartPanelUI: the mouse, the window messages and events, the
-// interval selection by the right button and its handles, box zoom,
-// shortcuts (the keys' cursor, zoom and scrolling are KLineInput).
+// CKLineChartPanelUI: the mouse, the window messages and events: what the
+// chart does around the input part's drags (the interval selection by the
+// right button and its handles, box zoom, the drag scroll, and the keys'
+// cursor, zoom and scrolling are KLineInput).
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kAxisLeftMargin = 70;
 constexpr int kAxisRightMargin = 60;
-constexpr int kOlderBarsEdge = 100;
 
 bool In(const RECT& r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
@@ -163,9 +163,9 @@ LRESULT CKLineChartPanelUI::MessageHandler(UINT message, WPARAM wParam, LPARAM l
       RECT rc{static_cast<short>(LOWORD(wParam)), static_cast<short>(HIWORD(wParam)),
               static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       SetPos(rc, false);
-      if (m_bSelection) {
-        m_ptSelStart.x = IndexToCenterX(m_nSelBegin);
-        m_ptSelEnd.x = IndexToCenterX(m_nSelEnd);
+      if (m_pointer.selection) {
+        m_pointer.sel_start.x = IndexToCenterX(m_pointer.sel_begin_bar);
+        m_pointer.sel_end.x = IndexToCenterX(m_pointer.sel_end_bar);
         if (m_nChartMode != 1)
           FillIntervalStatistics(true);
       }
@@ -231,30 +231,25 @@ void CKLineChartPanelUI::OnMouseLeave() {
   if (m_pNeighbours != nullptr)
     m_pNeighbours->HideTip();
   ::ClipCursor(nullptr);
-  m_nMousePane = kNoneIndex;
-  m_nDragAccum = 0;
-  m_bLButtonDown = false;
-  m_ptMouse = m_ptLButtonDown = m_ptCross = m_ptRightDragStart = {kNoneIndex, kNoneIndex};
-  m_bRightDrag = false;
-  if (m_bDragSelection) {
-    m_nSelBegin = XToIndex(m_ptSelStart.x);
-    m_nSelEnd = XToIndex(m_ptSelEnd.x);
+  m_pointer.mouse_pane = kNoneIndex;
+  m_pointer.drag_accum = 0;
+  m_pointer.left_down = false;
+  m_pointer.mouse = m_pointer.left_down_at = m_pointer.cross =
+      m_pointer.right_drag_start = {kNoneIndex, kNoneIndex};
+  m_pointer.right_drag = false;
+  if (m_pointer.drag_selection) {
+    m_pointer.sel_begin_bar = XToIndex(m_pointer.sel_start.x);
+    m_pointer.sel_end_bar = XToIndex(m_pointer.sel_end.x);
     if (m_nChartMode != 1)
       FillIntervalStatistics(false);
-    m_bDragSelection = false;
+    m_pointer.drag_selection = false;
   }
 }
 
 void CKLineChartPanelUI::OnRButtonDown(int x, int y) {
   if (m_nChartMode == 1)
     return;
-  m_bRightDrag = true;
-  const RECT& p = m_window.rcPlot;
-  int cx = std::clamp(x, static_cast<int>(p.left), static_cast<int>(p.right));
-  const int index = XToIndex(cx);
-  if (index != kNoneIndex)
-    cx = IndexToCenterX(index);
-  m_ptRightDragStart = m_ptCross = {cx, y};
+  m_input.OnRightDown(x, y);
 }
 
 void CKLineChartPanelUI::OnLButtonDown(int x, int y) {
@@ -271,9 +266,9 @@ void CKLineChartPanelUI::OnLButtonDown(int x, int y) {
       return;
     }
   }
-  m_bLButtonDown = true;
-  m_nDragAccum = 0;
-  m_ptLButtonDown = {x, y};
+  m_pointer.left_down = true;
+  m_pointer.drag_accum = 0;
+  m_pointer.left_down_at = {x, y};
   const RECT strip = InputDragStrip();
   if (In(strip, x, y)) {
     RECT screen = strip;
@@ -285,15 +280,16 @@ void CKLineChartPanelUI::OnLButtonDown(int x, int y) {
   }
   const int pane = InputPaneAt(x, y);
   if (pane != kNoneIndex)
-    m_nDownPane = pane;
-  if (In(m_rcStartHandle, x, y)) {
-    m_bDragStartHandle = true;
-  } else if (In(m_rcEndHandle, x, y)) {
-    m_bDragEndHandle = true;
-  } else if (m_bSelection && x >= m_rcStartHandle.right + 1 && x <= m_rcEndHandle.left - 1 &&
-             y >= m_rcStartHandle.top && y < m_rcStartHandle.bottom) {
-    m_bDragSelection = true;
-    m_nDragSelBar = XToIndex(x);
+    m_pointer.down_pane = pane;
+  if (In(m_pointer.start_handle, x, y)) {
+    m_pointer.drag_start_handle = true;
+  } else if (In(m_pointer.end_handle, x, y)) {
+    m_pointer.drag_end_handle = true;
+  } else if (m_pointer.selection && x >= m_pointer.start_handle.right + 1 &&
+             x <= m_pointer.end_handle.left - 1 && y >= m_pointer.start_handle.top &&
+             y < m_pointer.start_handle.bottom) {
+    m_pointer.drag_selection = true;
+    m_pointer.drag_sel_bar = XToIndex(x);
   }
   if (m_data.overlay_on() && m_nChartMode != 1 && m_nPeriod == kPeriodDay &&
       g_nKLineSettingKxdq > 0 && pane != kNoneIndex && YToValue(y, pane) != DBL_MAX &&
@@ -308,13 +304,13 @@ void CKLineChartPanelUI::OnLButtonDown(int x, int y) {
 }
 
 void CKLineChartPanelUI::OnMouseMove(int x, int y) {
-  if (x == m_ptMouse.x && y == m_ptMouse.y)
+  if (x == m_pointer.mouse.x && y == m_pointer.mouse.y)
     return;
-  const int prev_y = m_ptMouse.y;
-  const int prev_bar = m_nCursorIndex != kNoneIndex ? m_nCursorIndex : XToIndex(m_ptMouse.x);
-  const int prev_cross_bar = XToIndex(m_ptCross.x);
-  const int prev_pane = m_nMousePane;
-  const bool prev_title = m_bOverTitle;
+  const int prev_y = m_pointer.mouse.y;
+  const int prev_bar = m_nCursorIndex != kNoneIndex ? m_nCursorIndex : XToIndex(m_pointer.mouse.x);
+  const int prev_cross_bar = XToIndex(m_pointer.cross.x);
+  const int prev_pane = m_pointer.mouse_pane;
+  const bool prev_title = m_pointer.over_title;
   auto tip_at = [this](int px, int py) {
     for (size_t i = 0; i < m_vecQXTips.size(); ++i) {
       const QXTipItem& t = m_vecQXTips[i];
@@ -323,89 +319,43 @@ void CKLineChartPanelUI::OnMouseMove(int x, int y) {
     }
     return -1;
   };
-  const int prev_tip = ValidPoint(m_ptMouse) ? tip_at(m_ptMouse.x, m_ptMouse.y) : -1;
-  const int dx = ValidPoint(m_ptMouse) ? m_ptMouse.x - x : 0;
-  m_ptMouse = {x, y};
-  m_bOverTitle = In(InputTitleRect(), x, y);
+  const int prev_tip =
+      ValidPoint(m_pointer.mouse) ? tip_at(m_pointer.mouse.x, m_pointer.mouse.y) : -1;
+  const int dx = ValidPoint(m_pointer.mouse) ? m_pointer.mouse.x - x : 0;
+  m_pointer.mouse = {x, y};
+  m_pointer.over_title = In(InputTitleRect(), x, y);
   const RECT& plot = m_window.rcPlot;
   const bool in_plot = x >= plot.left && x <= plot.right;
   m_nCursorIndex = g_bShowCross && m_window.dItemWidth > 1e-6 && in_plot ? XToIndex(x) : kNoneIndex;
-  m_bKeyCursor = false;
+  m_pointer.key_cursor = false;
 
   if (m_nChartMode != 1) {
-    if (In(m_rcStartHandle, x, y) || In(m_rcEndHandle, x, y))
+    if (In(m_pointer.start_handle, x, y) || In(m_pointer.end_handle, x, y))
       SetSystemCursor(IDC_SIZEWE);
-    else if (m_bSelection && x > m_rcStartHandle.right && x < m_rcEndHandle.left &&
-             y >= m_rcStartHandle.top && y < m_rcStartHandle.bottom)
+    else if (m_pointer.selection && x > m_pointer.start_handle.right &&
+             x < m_pointer.end_handle.left && y >= m_pointer.start_handle.top &&
+             y < m_pointer.start_handle.bottom)
       SetSystemCursor(IDC_SIZEALL);
-    if (m_bDragStartHandle || m_bDragEndHandle) {
+    if (m_pointer.drag_start_handle || m_pointer.drag_end_handle) {
       SetSystemCursor(IDC_SIZEWE);
       if (!in_plot)
         return;
-      const int cx = IndexToCenterX(XToIndex(x));
-      (m_bDragStartHandle ? m_ptSelStart : m_ptSelEnd).x = cx;
-      m_bSelReanchor = false;
+      m_input.DragSelectionEdge(x);
       Invalidate();
       return;
     }
-    if (m_bDragSelection) {
-      const RECT strip = InputDragStrip();
-      int bar = XToIndex(x);
-      if (x < strip.left)
-        bar = m_nShowBegin;
-      else if (x > strip.right)
-        bar = m_nShowEnd;
-      if (bar == kNoneIndex)
-        return;
-      const int delta = bar - m_nDragSelBar;
-      if (delta == 0)
-        return;
-      m_nDragSelBar = bar;
-      const int width = m_ptSelEnd.x - m_ptSelStart.x;
-      if (delta < 0) {
-        const int start = XToIndex(m_ptSelStart.x);
-        int target = start == kNoneIndex ? m_nShowBegin : start + delta;
-        if (target < m_nShowBegin)
-          target = m_nShowBegin;
-        m_ptSelStart.x = IndexToCenterX(target);
-        m_ptSelEnd.x = m_ptSelStart.x + width;
-      } else {
-        const int end = XToIndex(m_ptSelEnd.x);
-        int target = end == kNoneIndex ? m_nShowEnd : end + delta;
-        if (target > m_nShowEnd)
-          target = XToIndex(plot.right);
-        m_ptSelEnd.x = IndexToCenterX(target);
-        m_ptSelStart.x = m_ptSelEnd.x - width;
-      }
-      m_bSelReanchor = false;
-      Invalidate();
+    if (m_pointer.drag_selection) {
+      if (m_input.DragSelectionBand(x, InputDragStrip()))
+        Invalidate();
       return;
     }
   }
   if (m_hWnd != nullptr && !IsTimeSharing(m_nPeriod) && In(InputDragStrip(), x, y))
     SetSystemCursor(IDC_SIZEWE);
 
-  const bool count_ok = m_pShowData != nullptr && !m_pShowData->empty();
-  if (m_bLButtonDown && In(InputAxisRect(), x, y)) {
+  if (m_pointer.left_down && In(InputAxisRect(), x, y)) {
     ResetSelection();
-    m_nDragAccum += dx;
-    if (std::abs(m_nDragAccum) > m_window.dItemWidth && m_window.dItemWidth > 1e-6 && count_ok) {
-      const int count = static_cast<int>(m_pShowData->size());
-      const bool at_newest = m_nShowEnd >= count - 1;
-      if (!(at_newest && m_nDragAccum > 0)) {
-        int n = static_cast<int>(m_nDragAccum / m_window.dItemWidth);
-        if (n < 0 && m_nShowBegin <= kOlderBarsEdge)
-          KLineDataReq(KLStruct::eDragLeft, false);
-        n = std::max(n, -m_nShowBegin);
-        n = std::min(n, count - 1 - m_nShowEnd);
-        if (n != 0) {
-          m_nShowBegin += n;
-          m_nShowEnd += n;
-          ResetCurShowData(false);
-        }
-      }
-      m_nDragAccum = 0;
-    }
+    m_input.DragScroll(dx);
     return;
   }
 
@@ -429,27 +379,28 @@ void CKLineChartPanelUI::OnMouseMove(int x, int y) {
       m_pNeighbours->HideTip();
   }
   ShowCursorInfo();
-  m_nMousePane = InputPaneAt(x, y);
+  m_pointer.mouse_pane = InputPaneAt(x, y);
   if (m_pNeighbours != nullptr)
     m_pNeighbours->UpdateChipView(XToIndex(x));
   UpdateSmHover(POINT{x, y});
   const int cx = std::clamp(x, static_cast<int>(plot.left), static_cast<int>(plot.right));
   const int cross_bar = XToIndex(cx);
-  m_ptCross = {cross_bar == kNoneIndex ? kNoneIndex : IndexToCenterX(cross_bar), y};
+  m_pointer.cross = {cross_bar == kNoneIndex ? kNoneIndex : IndexToCenterX(cross_bar), y};
   // The drawing tools follow the crosshair: points land on bar centres.
   if (m_nChartMode != 1 && m_pDrawMgr)
-    m_pDrawMgr->OnMouseMove(m_ptCross.x == kNoneIndex ? x : m_ptCross.x, y);
+    m_pDrawMgr->OnMouseMove(m_pointer.cross.x == kNoneIndex ? x : m_pointer.cross.x, y);
 
   bool repaint = false;
   if (g_bShowCross && (y != prev_y || m_nCursorIndex != prev_bar))
     repaint = true;
   if (!g_bShowCross && cross_bar != prev_cross_bar)
     repaint = true;
-  if (m_nMousePane != prev_pane || m_bOverTitle != prev_title || tip_at(x, y) != prev_tip)
+  if (m_pointer.mouse_pane != prev_pane || m_pointer.over_title != prev_title ||
+      tip_at(x, y) != prev_tip)
     repaint = true;
-  if (m_nChartMode != 1 && ((ValidPoint(m_ptLButtonDown) && m_bLButtonDown &&
-                             (m_ptLButtonDown.x != x || m_ptLButtonDown.y != y)) ||
-                            m_bRightDrag))
+  if (m_nChartMode != 1 && ((ValidPoint(m_pointer.left_down_at) && m_pointer.left_down &&
+                             (m_pointer.left_down_at.x != x || m_pointer.left_down_at.y != y)) ||
+                            m_pointer.right_drag))
     repaint = true;
   if (DrawToolsBusy())
     repaint = true;
@@ -463,98 +414,49 @@ void CKLineChartPanelUI::OnLButtonUp(int x, int y) {
   // A press the drawing tools took is no click on a mark.
   const bool draw_press = m_bDrawPress;
   m_bDrawPress = false;
-  const bool dragging_sel = m_bDragStartHandle || m_bDragEndHandle || m_bDragSelection;
-  bool zoomed = false;
-  if (m_bLButtonDown && m_nChartMode != 1 && ValidPoint(m_ptLButtonDown) &&
-      (m_ptLButtonDown.x != x || m_ptLButtonDown.y != y) && !dragging_sel) {
-    RECT box{m_ptLButtonDown.x, m_ptLButtonDown.y, x, y};
-    if (box.left > box.right)
-      std::swap(box.left, box.right);
-    if (box.top > box.bottom)
-      std::swap(box.top, box.bottom);
-    if (box.right - box.left > static_cast<int>(m_window.dItemWidth) + 1 &&
-        box.bottom - box.top > 15) {
-      ResetSelection();
-      int e = XToIndex(box.left), d = XToIndex(box.right);
-      if (e != kNoneIndex && d != kNoneIndex && e > d)
-        std::swap(e, d);
-      const int first = m_nShowBegin, last = m_nShowEnd;
-      if (e != kNoneIndex && d != kNoneIndex && e >= first && d <= last && last - first > 34 &&
-          (e != first || d != last)) {
-        const int n = d - e + 1;
-        if (n < kMinZoomBars) {
-          if (last + n - d < kMinZoomBars) {
-            e = last - (kMinZoomBars - 1);
-            d = last;
-          } else {
-            d += kMinZoomBars - n;
-          }
-        }
-        m_nShowEnd = std::min(last, d);
-        m_nShowBegin = std::max(first, e);
-        ResetCurShowData(false);
-        zoomed = true;
-      }
-    }
-  }
+  const bool dragging_sel =
+      m_pointer.drag_start_handle || m_pointer.drag_end_handle || m_pointer.drag_selection;
+  const bool zoomed = m_nChartMode != 1 && !dragging_sel && m_input.BoxZoom(x, y);
   if (!zoomed && m_nChartMode == 1 && m_bCompactTitle && In(InputTitleRect(), x, y))
     ShowPeriodMenu();
   else if (!zoomed && !dragging_sel && !draw_press)
     OnMarkClick(POINT{x, y});
   ::ClipCursor(nullptr);
-  m_nDragAccum = 0;
-  m_bLButtonDown = false;
-  m_ptLButtonDown = {kNoneIndex, kNoneIndex};
+  m_pointer.drag_accum = 0;
+  m_pointer.left_down = false;
+  m_pointer.left_down_at = {kNoneIndex, kNoneIndex};
   if (dragging_sel) {
-    if (m_ptSelEnd.x < m_ptSelStart.x)
-      std::swap(m_ptSelStart, m_ptSelEnd);
-    m_nSelBegin = XToIndex(m_ptSelStart.x);
-    m_nSelEnd = XToIndex(m_ptSelEnd.x);
+    if (m_pointer.sel_end.x < m_pointer.sel_start.x)
+      std::swap(m_pointer.sel_start, m_pointer.sel_end);
+    m_pointer.sel_begin_bar = XToIndex(m_pointer.sel_start.x);
+    m_pointer.sel_end_bar = XToIndex(m_pointer.sel_end.x);
     if (m_nChartMode != 1)
       FillIntervalStatistics(false);
   }
-  m_rcStartHandle = m_rcEndHandle = RECT{0, 0, 0, 0};
-  m_bDragStartHandle = m_bDragEndHandle = m_bDragSelection = false;
-  m_nDragSelBar = 0;
+  m_pointer.start_handle = m_pointer.end_handle = RECT{0, 0, 0, 0};
+  m_pointer.drag_start_handle = m_pointer.drag_end_handle = m_pointer.drag_selection = false;
+  m_pointer.drag_sel_bar = 0;
   Invalidate();
 }
 
 void CKLineChartPanelUI::OnRButtonUp(int x, int y) {
-  if (m_bRightDrag) {
-    m_bRightDrag = false;
-    // The drag's current point follows the mouse from bar to bar.
-    const RECT& p = m_window.rcPlot;
-    const int cx = std::clamp(x, static_cast<int>(p.left), static_cast<int>(p.right));
-    const int bar = XToIndex(cx);
-    if (bar != kNoneIndex)
-      m_ptCross = {IndexToCenterX(bar), y};
-    if (ValidPoint(m_ptRightDragStart) && m_ptRightDragStart.x != m_ptCross.x &&
-        ValidPoint(m_ptCross)) {
-      const bool start_left = m_ptRightDragStart.x < m_ptCross.x;
-      m_ptSelStart = start_left ? m_ptRightDragStart : m_ptCross;
-      m_ptSelEnd = start_left ? m_ptCross : m_ptRightDragStart;
-      m_nSelBegin = XToIndex(m_ptSelStart.x);
-      m_nSelEnd = XToIndex(m_ptSelEnd.x);
-      m_bSelection =
-          m_ptSelStart.x != 0 || m_ptSelStart.y != 0 || m_ptSelEnd.x != 0 || m_ptSelEnd.y != 0;
-      if (m_nChartMode != 1) {
-        if (g_nKLineSettingGpdb <= 0 || m_nPeriod != kPeriodDay)
-          FillIntervalStatistics(true);
-        else if (m_pNeighbours != nullptr)
-          m_pNeighbours->ShowStockCompareMenu(x, y);
-      }
-      m_ptRightDragStart = m_ptCross = {kNoneIndex, kNoneIndex};
-      Invalidate();
-      return;
+  if (m_input.EndRightDrag(x, y)) {
+    if (m_nChartMode != 1) {
+      if (g_nKLineSettingGpdb <= 0 || m_nPeriod != kPeriodDay)
+        FillIntervalStatistics(true);
+      else if (m_pNeighbours != nullptr)
+        m_pNeighbours->ShowStockCompareMenu(x, y);
     }
-    m_ptRightDragStart = {kNoneIndex, kNoneIndex};
+    m_pointer.right_drag_start = m_pointer.cross = {kNoneIndex, kNoneIndex};
+    Invalidate();
+    return;
   }
   if (m_nChartMode == 1)
     return;
   // The menu acts on the shape under the point.
   if (m_pDrawMgr)
     m_pDrawMgr->SelectAt(x, y);
-  m_ptMouse = {x, y};
+  m_pointer.mouse = {x, y};
   if (In(m_rcItem, x, y))
     ShowRightMenu();
 }

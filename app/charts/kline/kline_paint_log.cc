@@ -57,7 +57,7 @@ void CKLineChartPanelUI::LogPainted() {
   std::wstring panes;
   for (int i = 0; m_pZBRegionMgr && i < m_pZBRegionMgr->region_count(); ++i)
     panes += (i ? L"," : L"") + m_pZBRegionMgr->GetRegionZBNames(i);
-  line += sysapi::FormatW(L" panes[%ls] bodies[%d]", panes.c_str(), m_nBodyRebuilds);
+  line += sysapi::FormatW(L" panes[%ls] bodies[%d]", panes.c_str(), m_painter.body_rebuilds());
   // The first sub pane's indicator-menu button and the tab bar, on the
   // screen.
   RECT menu{0, 0, 0, 0};

@@ -63,6 +63,22 @@ bool TwoVolIndicators(const _tagTREGION& pane) {
 
 }  // namespace
 
+BarChangeText FormatBarChange(double close, double prev_close) {
+  BarChangeText out;
+  const double percent = (close - prev_close) / prev_close * 100;
+  out.text = paint::Fixed(percent, 2);
+  // A change under half a hundredth of a percent shows as zero: no "-0.00",
+  // and the unchanged colour.
+  if (out.text == L"-0.00" || out.text == L"0.00") {
+    out.text = L"0.00%";
+    out.colour = 8;
+    return out;
+  }
+  out.text += L"%";
+  out.colour = percent > 0 ? kChartRise : kChartFall;
+  return out;
+}
+
 // The line colours of one indicator: a new colour when the group id
 // changes (its own, or the cycle from the second group on; the first keeps
 // #E3E3E3). Lines of one group share their first line's colour.
@@ -105,9 +121,7 @@ const CalcOutputDesc* Descriptions(ZBModul* m, int* count) {
   return descs;
 }
 
-KLinePainter::KLinePainter(const KLineData& data,
-                           const KLineWindow& window,
-                           const IKLinePaintHost& host)
+KLinePainter::KLinePainter(const KLineData& data, const KLineWindow& window, IKLinePaintHost& host)
     : data_(data), window_(window), host_(host) {}
 
 int KLinePainter::IndexToLeftX(int index) const {

@@ -91,7 +91,7 @@ void CKLineChartPanelUI::AdjustLayout() {
   PlaceFsChart(
       {work.left, compact ? m_rcTitle.bottom : m_rcTopBar.bottom, work.right, work.bottom});
   AdjustZB();
-  m_bIntervalDirty = true;
+  m_painter.interval().dirty = true;
   if (!IsTimeSharing(m_nPeriod))
     ResetCurShowData(false);
   // The main window's drawing tool bar follows the chart that laid out.

@@ -478,11 +478,11 @@ TEST_F(ControlHostTest, ChartNotificationsAndActivation) {
   chart_.SetName(L"");
 
   // Deactivation clears the selection.
-  chart_.m_bSelection = true;
-  chart_.m_nSelBegin = 3;
-  chart_.m_nSelEnd = 9;
+  chart_.Input().pointer().selection = true;
+  chart_.Input().pointer().sel_begin_bar = 3;
+  chart_.Input().pointer().sel_end_bar = 9;
   chart_.SetActive(false);
-  EXPECT_FALSE(chart_.m_bSelection);
+  EXPECT_FALSE(chart_.Input().pointer().selection);
   chart_.Marks().m_llSmChangeSecurityId = 0;
   chart_.SetActive(true);  // the marks are asked for again
   EXPECT_NE(0, chart_.Marks().m_llSmChangeSecurityId);
@@ -755,11 +755,13 @@ TEST_F(ControlsWindowTest, CompareOverlaysTheSecondStockAndGivesBothChanges) {
   chart_->Window().nShowBegin = 0;  // all 120 bars shown
   chart_->Window().nShowEnd = 119;
   chart_->ResetCurShowData(true);
-  chart_->m_bSelection = true;
-  chart_->m_nSelBegin = 100;
-  chart_->m_nSelEnd = 110;
-  chart_->m_ptSelStart.x = chart_->IndexToCenterX(chart_->m_nSelBegin);
-  chart_->m_ptSelEnd.x = chart_->IndexToCenterX(chart_->m_nSelEnd);
+  chart_->Input().pointer().selection = true;
+  chart_->Input().pointer().sel_begin_bar = 100;
+  chart_->Input().pointer().sel_end_bar = 110;
+  chart_->Input().pointer().sel_start.x =
+      chart_->IndexToCenterX(chart_->Input().pointer().sel_begin_bar);
+  chart_->Input().pointer().sel_end.x =
+      chart_->IndexToCenterX(chart_->Input().pointer().sel_end_bar);
   // The overlay's bars: the close before the interval 20, at its end 25.
   BarMap other = MakeDays(20261218, 120, 20, 5);
   nth(other, 99).close = 20;
@@ -796,7 +798,7 @@ TEST_F(ControlsWindowTest, CompareOverlaysTheSecondStockAndGivesBothChanges) {
     seen.push_back(pm->FindControl(L"end_time")->GetText().GetData());
     click(L"cancelbtn");
     EXPECT_TRUE(chart_->Data().Series().m_mapOverlay.empty());
-    EXPECT_FALSE(chart_->m_bSelection);
+    EXPECT_FALSE(chart_->Input().pointer().selection);
   };
   g_nKLineSettingGpdb = 2;  // hot money
   DuiLib::TNotifyUI menu;
@@ -823,9 +825,9 @@ TEST_F(ControlsWindowTest, CompareMenuRunsTheWindowOverTheSelection) {
   chart_->SetControlHost(&host);
   chart_->Window().nShowBegin = 0;
   chart_->Window().nShowEnd = 119;
-  chart_->m_bSelection = true;
-  chart_->m_nSelBegin = 100;
-  chart_->m_nSelEnd = 110;
+  chart_->Input().pointer().selection = true;
+  chart_->Input().pointer().sel_begin_bar = 100;
+  chart_->Input().pointer().sel_end_bar = 110;
   chart_->ShowStockCompareMenu(200, 200);
   ASSERT_NE(nullptr, chart_->m_hCompareMenu);
   ASSERT_TRUE(::IsWindow(chart_->m_hCompareMenu));

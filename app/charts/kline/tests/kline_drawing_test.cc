@@ -179,7 +179,7 @@ TEST_F(KLineDrawingTest, ALineDrawnOverDayBarsKeepsToThemAndToItsFile) {
   // The drag was the tools' alone: no box zoom, no selection.
   EXPECT_EQ(first, chart_->Window().nShowBegin);
   EXPECT_EQ(last, chart_->Window().nShowEnd);
-  EXPECT_FALSE(chart_->m_bSelection);
+  EXPECT_FALSE(chart_->Input().pointer().selection);
   EXPECT_EQ(marks_before, static_cast<int>(services_.requests.size()));
 
   // Zooming keeps the line on the same bars.
@@ -205,7 +205,7 @@ TEST_F(KLineDrawingTest, DraggingAShapeRepaintsTheLiveLayerOnly) {
   DrawSegment(chart_->Window().nShowEnd - 40, chart_->Window().nShowEnd - 10);
   ASSERT_EQ(1u, m().shapes().size());
   const int64_t key = m().shapes()[0]->point(0).key;
-  const int bodies = chart_->m_nBodyRebuilds;
+  const int bodies = chart_->Painter().body_rebuilds();
   // The segment's first end, grabbed and moved five bars right.
   const POINT a = At(chart_->Window().nShowEnd - 40);
   Send(WM_MOUSEMOVE, a);
@@ -218,7 +218,7 @@ TEST_F(KLineDrawingTest, DraggingAShapeRepaintsTheLiveLayerOnly) {
   Send(WM_LBUTTONUP, At(chart_->Window().nShowEnd - 35));
   Paint();
   EXPECT_FALSE(chart_->DrawToolsBusy());
-  EXPECT_EQ(bodies, chart_->m_nBodyRebuilds);
+  EXPECT_EQ(bodies, chart_->Painter().body_rebuilds());
   EXPECT_EQ(chart_->Data().Series().GetShowItemKey(chart_->Window().nShowEnd - 35),
             m().shapes()[0]->point(0).key);
   EXPECT_NE(key, m().shapes()[0]->point(0).key);
@@ -244,7 +244,7 @@ TEST_F(KLineDrawingTest, DraggingAShapeRepaintsTheLiveLayerOnly) {
   m().set_visible(false);
   EXPECT_EQ(0, lines_of_shape());
   m().set_visible(true);
-  EXPECT_EQ(bodies, chart_->m_nBodyRebuilds);
+  EXPECT_EQ(bodies, chart_->Painter().body_rebuilds());
 }
 
 TEST_F(KLineDrawingTest, TheRightMenuActsOnTheShapeUnderThePoint) {

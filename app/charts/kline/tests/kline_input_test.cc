@@ -147,10 +147,9 @@ TEST(KLineZoomStepTest, StepsByTheVisibleCount) {
 
 // What the input part asks of the chart for each key, in order, over a
 // window of its own: the host is only told, never asked to move anything.
+// The mouse is the input's own pointer state (none here).
 class RecordingInputHost : public IKLineInputHost {
  public:
-  POINT InputMouse() const override { return mouse; }
-  void SetKeyCursor() override { calls += "key "; }
   void CursorStepped(int index) override { calls += "step" + std::to_string(index) + " "; }
   void RequestOlderBars(KLStruct::EHisDataType reason) override {
     calls += reason == KLStruct::eZoomOut ? "older-zoom " : "older-shift ";
@@ -159,7 +158,6 @@ class RecordingInputHost : public IKLineInputHost {
   void ResetSelection() override { calls += "unselect "; }
   void ViewMoved() override { calls += "moved "; }
   void Repaint() override { calls += "repaint "; }
-  POINT mouse{kNoneIndex, kNoneIndex};
   std::string calls;
 };
 
@@ -203,13 +201,112 @@ TEST(KLineInputPartTest, EachKeyTellsTheHostInOrder) {
     RecordingInputHost host;
     KLineInput input(data, window, host);
     input.OnKeyDown(c.key);
-    EXPECT_EQ(c.calls, host.calls);
+    // "key " first: the keys took the cursor over (the input's own state,
+    // set before the host hears of the step).
+    const std::string want = c.calls;
+    const bool key_cursor = want.rfind("key ", 0) == 0;
+    EXPECT_EQ(want.substr(key_cursor ? 4 : 0), host.calls);
+    EXPECT_EQ(key_cursor, input.pointer().key_cursor);
     EXPECT_EQ(c.want_begin, window.nShowBegin);
     EXPECT_EQ(c.want_end, window.nShowEnd);
     EXPECT_EQ(c.want_cursor, window.nCursorIndex);
   }
   data.Series().m_pShowData = nullptr;
   g_bShowCross = false;
+}
+
+// The mouse's drags over a window of the part's own: what each moves and
+// what the host is told, in order.
+TEST(KLineInputPartTest, DragsMoveTheWindowAndTellTheHost) {
+  RecordingServices services;
+  services.SetTradeDate(kToday);
+  KLineData data;
+  const BarMap bars = MakeDays(kToday, 100, 10, 3);
+  data.Series().m_pShowData = &bars;
+  auto window_of = [&](int begin, int end) {
+    KLineWindow window;
+    window.nShowBegin = begin;
+    window.nShowEnd = end;
+    window.rcPlot = RECT{70, 20, 1140, 580};
+    ResetWindow(&bars, kPeriodDay, nullptr, &window);
+    return window;
+  };
+  // Box zoom: the left press at the first bar's centre (y 100), released at
+  // the second's (y 100 + height).
+  struct Box {
+    const char* name;
+    int begin, end, from_bar, to_bar, height;
+    bool zoomed;
+    const char* calls;
+    int want_begin, want_end;
+  } boxes[] = {
+      {"widened to 35", 0, 99, 10, 19, 40, true, "unselect moved ", 10, 44},
+      {"widened back from the newest", 0, 99, 95, 90, 40, true, "unselect moved ", 65, 99},
+      {"right to left", 0, 99, 60, 20, 40, true, "unselect moved ", 20, 60},
+      {"too low", 0, 99, 10, 19, 15, false, "", 0, 99},
+      {"within a bar", 0, 99, 10, 10, 40, false, "", 0, 99},
+      {"all shown bars", 0, 99, 0, 99, 40, false, "unselect ", 0, 99},
+      {"35 bars shown", 65, 99, 70, 80, 40, false, "unselect ", 65, 99},
+  };
+  for (const Box& c : boxes) {
+    SCOPED_TRACE(c.name);
+    KLineWindow window = window_of(c.begin, c.end);
+    RecordingInputHost host;
+    KLineInput input(data, window, host);
+    input.pointer().left_down = true;
+    input.pointer().left_down_at = {IndexToCenterX(window, c.from_bar), 100};
+    EXPECT_EQ(c.zoomed, input.BoxZoom(IndexToCenterX(window, c.to_bar), 100 + c.height));
+    EXPECT_EQ(c.calls, host.calls);
+    EXPECT_EQ(c.want_begin, window.nShowBegin);
+    EXPECT_EQ(c.want_end, window.nShowEnd);
+  }
+  // Drag scroll: |dx| pixels to the left gathered over whole bars.
+  struct Drag {
+    const char* name;
+    int begin, end;
+    double bars_dx;  // in bar widths
+    const char* calls;
+    int want_begin, want_end;
+    bool gathered;  // the pixels are still held
+  } drags[] = {
+      {"under a bar", 20, 69, 0.5, "", 20, 69, true},
+      {"two bars right", 20, 69, 2.5, "moved ", 22, 71, false},
+      {"two bars left, older asked", 20, 69, -2.5, "older-shift moved ", 18, 67, false},
+      {"held at the oldest", 1, 50, -4.5, "older-shift moved ", 0, 49, false},
+      {"never right of the newest", 50, 99, 3.5, "", 50, 99, false},
+  };
+  for (const Drag& c : drags) {
+    SCOPED_TRACE(c.name);
+    KLineWindow window = window_of(c.begin, c.end);
+    RecordingInputHost host;
+    KLineInput input(data, window, host);
+    const int dx = static_cast<int>(c.bars_dx * window.dItemWidth);
+    input.DragScroll(dx);
+    EXPECT_EQ(c.calls, host.calls);
+    EXPECT_EQ(c.want_begin, window.nShowBegin);
+    EXPECT_EQ(c.want_end, window.nShowEnd);
+    EXPECT_EQ(c.gathered ? dx : 0, input.pointer().drag_accum);
+  }
+  // The right drag: from bar 30 to bar 20 selects 20..30, the left edge
+  // first; one that ends on its own bar selects nothing.
+  {
+    KLineWindow window = window_of(0, 99);
+    RecordingInputHost host;
+    KLineInput input(data, window, host);
+    input.OnRightDown(IndexToCenterX(window, 30) + 1, 200);
+    EXPECT_TRUE(input.pointer().right_drag);
+    EXPECT_EQ(IndexToCenterX(window, 30), input.pointer().right_drag_start.x);
+    ASSERT_TRUE(input.EndRightDrag(IndexToCenterX(window, 20), 300));
+    EXPECT_TRUE(input.pointer().selection);
+    EXPECT_EQ(20, input.pointer().sel_begin_bar);
+    EXPECT_EQ(30, input.pointer().sel_end_bar);
+    EXPECT_FALSE(input.pointer().right_drag);
+    input.OnRightDown(IndexToCenterX(window, 40), 200);
+    EXPECT_FALSE(input.EndRightDrag(IndexToCenterX(window, 40) + 1, 300));
+    EXPECT_EQ(kNoneIndex, input.pointer().right_drag_start.x);
+    EXPECT_EQ("", host.calls);
+  }
+  data.Series().m_pShowData = nullptr;
 }
 
 TEST_F(KLineInputTest, ZoomFrom300LeavesTheNewest100OrAdds200) {
@@ -266,7 +363,7 @@ TEST_F(KLineInputTest, BoxZoomWidensToExactly35Bars) {
     Send(WM_MOUSEMOVE, X(c.to), y + c.dy);
     Send(WM_LBUTTONUP, X(c.to), y + c.dy);
     EXPECT_EQ(c.visible, Visible()) << c.from << "-" << c.to << " h" << c.dy;
-    EXPECT_FALSE(chart_->m_bLButtonDown);
+    EXPECT_FALSE(chart_->Input().pointer().left_down);
   }
   Window(850, 999);
   Send(WM_LBUTTONDOWN, X(980), MidY());
@@ -314,7 +411,7 @@ TEST_F(KLineInputTest, HeldLeftKeyAtTheEdgeSendsOneOlderBarRound) {
   chart_->Window().nCursorIndex = 500;
   chart_->MessageHandler(WM_KEYDOWN, VK_LEFT, 0);
   EXPECT_EQ(499, chart_->Window().nShowBegin);
-  EXPECT_TRUE(chart_->m_bKeyCursor);
+  EXPECT_TRUE(chart_->Input().pointer().key_cursor);
   EXPECT_TRUE(g_bShowCross);
 }
 
@@ -334,15 +431,15 @@ TEST_F(KLineInputTest, RightClickIsNoSelectionRightDragIsOne) {
   const int y = MidY();
   Send(WM_RBUTTONDOWN, X(900), y);
   Send(WM_RBUTTONUP, X(900) + 1, y);
-  EXPECT_FALSE(chart_->m_bSelection);
+  EXPECT_FALSE(chart_->Input().pointer().selection);
   EXPECT_TRUE(dialog_.records.empty());
-  EXPECT_EQ(X(900) + 1, chart_->m_ptMouse.x);  // the menu's point
+  EXPECT_EQ(X(900) + 1, chart_->Input().pointer().mouse.x);  // the menu's point
 
   Send(WM_RBUTTONDOWN, X(900), y);
   Send(WM_RBUTTONUP, X(909), y);
-  EXPECT_TRUE(chart_->m_bSelection);
-  EXPECT_EQ(900, chart_->m_nSelBegin);
-  EXPECT_EQ(909, chart_->m_nSelEnd);
+  EXPECT_TRUE(chart_->Input().pointer().selection);
+  EXPECT_EQ(900, chart_->Input().pointer().sel_begin_bar);
+  EXPECT_EQ(909, chart_->Input().pointer().sel_end_bar);
   ASSERT_EQ(1u, dialog_.records.size());
   EXPECT_EQ(10, dialog_.records[0].count);
   EXPECT_TRUE(dialog_.positioned[0]);
@@ -351,8 +448,8 @@ TEST_F(KLineInputTest, RightClickIsNoSelectionRightDragIsOne) {
   g_nKLineSettingGpdb = 1;
   Send(WM_RBUTTONDOWN, X(930), y);
   Send(WM_RBUTTONUP, X(920), y);
-  EXPECT_EQ(920, chart_->m_nSelBegin);
-  EXPECT_EQ(930, chart_->m_nSelEnd);
+  EXPECT_EQ(920, chart_->Input().pointer().sel_begin_bar);
+  EXPECT_EQ(930, chart_->Input().pointer().sel_end_bar);
   EXPECT_EQ(1u, dialog_.records.size());
   EXPECT_EQ(1, neighbours_.compare_menus);
 
@@ -361,7 +458,7 @@ TEST_F(KLineInputTest, RightClickIsNoSelectionRightDragIsOne) {
   chart_->Data().Series().m_nChartMode = 1;
   Send(WM_RBUTTONDOWN, X(900), y);
   Send(WM_RBUTTONUP, X(909), y);
-  EXPECT_FALSE(chart_->m_bSelection);
+  EXPECT_FALSE(chart_->Input().pointer().selection);
 }
 
 TEST_F(KLineInputTest, SelectionEdgesMoveWithinTheView) {
@@ -371,19 +468,19 @@ TEST_F(KLineInputTest, SelectionEdgesMoveWithinTheView) {
   chart_->MoveSelectionEdge(2);
   chart_->MoveSelectionEdge(2);
   chart_->MoveSelectionEdge(2);  // stops at the end
-  EXPECT_EQ(902, chart_->m_nSelBegin);
+  EXPECT_EQ(902, chart_->Input().pointer().sel_begin_bar);
   chart_->MoveSelectionEdge(3);  // the end cannot pass the start
-  EXPECT_EQ(902, chart_->m_nSelEnd);
-  EXPECT_EQ(X(902), chart_->m_ptSelEnd.x);
+  EXPECT_EQ(902, chart_->Input().pointer().sel_end_bar);
+  EXPECT_EQ(X(902), chart_->Input().pointer().sel_end.x);
   ASSERT_TRUE(chart_->FillIntervalStatistics(false));
   EXPECT_EQ(1, dialog_.records.back().count);
   const KLineBar* bar = chart_->Data().Series().GetShowItem(902);
   EXPECT_DOUBLE_EQ(bar->close - bar->open, dialog_.records.back().change);
   Window(850, 999);
-  chart_->m_nSelBegin = 851;
+  chart_->Input().pointer().sel_begin_bar = 851;
   chart_->MoveSelectionEdge(1);
   chart_->MoveSelectionEdge(1);
-  EXPECT_EQ(850, chart_->m_nSelBegin);
+  EXPECT_EQ(850, chart_->Input().pointer().sel_begin_bar);
 }
 
 TEST_F(KLineInputTest, InfoBoxRefreshesTheNewestBarEveryTimeOthersOnChange) {
@@ -419,7 +516,7 @@ TEST_F(KLineInputTest, MouseLeaveKeepsStateWhileThePointerIsInTheBox) {
   box_.inside = true;
   chart_->MessageHandler(WM_MOUSELEAVE, 0, 0);
   EXPECT_TRUE(box_.shown);
-  EXPECT_EQ(X(900), chart_->m_ptMouse.x);
+  EXPECT_EQ(X(900), chart_->Input().pointer().mouse.x);
 }
 
 KLineBar Bar(int32_t date, double pre, double open, double high, double low, double close) {

@@ -70,8 +70,9 @@ class KLineMenuTest : public ::testing::Test {
     DeleteDC(dc);
     const int index = chart_->Window().nShowEnd;
     const KLineBar* bar = chart_->Data().Series().GetShowItem(index);
-    chart_->m_ptMouse = {chart_->IndexToCenterX(index),
-                         bar ? chart_->ValueToYInPane((bar->high + bar->low) / 2, 0) : 100};
+    chart_->Input().pointer().mouse = {
+        chart_->IndexToCenterX(index),
+        bar ? chart_->ValueToYInPane((bar->high + bar->low) / 2, 0) : 100};
     chart_->ShowRightMenu();
     return chart_->OpenRightMenuList();
   }

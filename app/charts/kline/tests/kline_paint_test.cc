@@ -157,11 +157,11 @@ TEST_F(PaintTest, ValueAxisNeedsFortyPixelsAndLabelsTheChosenLines) {
   axis.rcRight = {1145, 100, 1200, 180};
   axis.dPixelsPerStep = 10;
   Dc dc;
-  chart_.DrawValueAxis(dc.dc, axis);
+  chart_.Painter().DrawValueAxis(dc.dc, axis);
   // g = 4, step = 3, first = 4: the grid lines 4 and 7.
   EXPECT_EQ(Texts(dc.Ops()), (std::vector<std::wstring>{L"14.00", L"17.00"}));
   axis.rcLeft.bottom = axis.rcLeft.top + 39;
-  chart_.DrawValueAxis(dc.dc, axis);
+  chart_.Painter().DrawValueAxis(dc.dc, axis);
   EXPECT_TRUE(dc.Ops().empty());
 }
 
@@ -177,7 +177,7 @@ TEST_F(PaintTest, PercentAxisLabelsEachLineByItsValue) {
   axis.rcLeft = {0, 0, 65, 200};
   axis.rcRight = {1145, 0, 1200, 200};
   Dc dc;
-  chart_.DrawPercentAxis(dc.dc, axis);
+  chart_.Painter().DrawPercentAxis(dc.dc, axis);
   const auto texts = Texts(dc.Ops());
   // 25 pixels are 0.25 of price, 2.5 %: not truncated to whole percent.
   EXPECT_NE(std::find(texts.begin(), texts.end(), L"0"), texts.end());
@@ -188,7 +188,7 @@ TEST_F(PaintTest, PercentAxisLabelsEachLineByItsValue) {
                       +[](PaneAxis* a) { a->rcLeft.bottom = a->rcLeft.top; }}) {
     PaneAxis broken = axis;
     change(&broken);
-    chart_.DrawPercentAxis(dc.dc, broken);
+    chart_.Painter().DrawPercentAxis(dc.dc, broken);
     EXPECT_TRUE(dc.Ops().empty());
   }
 }
@@ -199,7 +199,7 @@ TEST_F(PaintTest, DateLabelsAreThinnedFromTheRight) {
   for (int i = 0; i < 6; ++i)
     chart_.Window().vecDateLabels.push_back({100 + 50 * i, L"L" + std::to_wstring(i)});
   Dc dc;
-  chart_.DrawDateAxis(dc.dc);
+  chart_.Painter().DrawDateAxis(dc.dc);
   EXPECT_EQ(Texts(dc.Ops()), (std::vector<std::wstring>{L"L5", L"L3", L"L1"}));
 }
 
@@ -241,7 +241,7 @@ TEST_F(PaintTest, CandleBodiesUpTo400BarsLinesFrom401) {
     chart.ResetCurShowData(true);
     ASSERT_EQ(chart.Window().nShowEnd - chart.Window().nShowBegin + 1, c.bars);
     Dc dc(1600, 900);
-    chart.DrawCandles(dc.dc);
+    chart.Painter().DrawCandles(dc.dc);
     const auto ops = dc.Ops();
     EXPECT_EQ(Count(ops, gfx::DcOp::kLine), c.bars * c.lines_per_bar) << c.bars;
   }
@@ -275,7 +275,7 @@ TEST_F(PaintTest, ADenseChartDrawsThePixelsOfItsBarsDrawnOneByOne) {
   };
   {
     Dc dense(1600, 900), one_by_one(1600, 900);
-    chart_.DrawCandles(dense.dc);
+    chart_.Painter().DrawCandles(dense.dc);
     int i = 0;
     for (const auto& [key, b] : bars) {
       const int c = chart_.IndexToCenterX(i++);
@@ -415,7 +415,7 @@ TEST_F(PaintTest, ExtremesOnOneBarDrawOnlyTheLow) {
   it->second.low = 1;
   Show(bars);
   Dc dc;
-  chart_.DrawExtremeMarks(dc.dc);
+  chart_.Painter().DrawExtremeMarks(dc.dc);
   const auto texts = Texts(dc.Ops());
   EXPECT_EQ(texts, (std::vector<std::wstring>{L"1.00", L"100.00"}));
   // Flat bars: high = low on the same bar at the same y gives the low only.
@@ -427,7 +427,7 @@ TEST_F(PaintTest, ExtremesOnOneBarDrawOnlyTheLow) {
     flat[BarKey(b)] = b;
   }
   Show(flat);
-  chart_.DrawExtremeMarks(dc.dc);
+  chart_.Painter().DrawExtremeMarks(dc.dc);
   EXPECT_EQ(Texts(dc.Ops()).size(), 1u);
 }
 
@@ -604,8 +604,8 @@ TEST_F(PaintTest, TitlesShowNamesParametersAndValues) {
   Show(MakeDays(20261217, 100, 10, 4));
   ASSERT_TRUE(chart_.SetZBByName(1, L"KDJ2"));
   Dc dc;
-  chart_.m_ptMouse = {INT_MAX, INT_MAX};
-  chart_.DrawPaneTitles(dc.dc);
+  chart_.Input().pointer().mouse = {INT_MAX, INT_MAX};
+  chart_.Painter().DrawPaneTitles(dc.dc);
   const auto ops = dc.Ops();
   EXPECT_TRUE(HasText(ops, L"MA(5,10,20,60) "));
   const ZBModul* ma = Indicator(chart_, 0);
@@ -633,8 +633,8 @@ TEST_F(PaintTest, ANarrowTitleEndsBeforeTheHeaderButtons) {
     RECT strip;
     chart_.ZBPanes()->GetRegion(0)->GetHeaderRect(&strip);
     Dc dc(width, 384);
-    chart_.m_ptMouse = {INT_MAX, INT_MAX};
-    chart_.DrawPaneTitles(dc.dc);
+    chart_.Input().pointer().mouse = {INT_MAX, INT_MAX};
+    chart_.Painter().DrawPaneTitles(dc.dc);
     int titles = 0;
     for (const gfx::DcOp& op : dc.Ops()) {
       if (op.kind != gfx::DcOp::kText || op.rect.top != strip.top)
@@ -656,7 +656,7 @@ TEST(FormatValueWithUnitTest, Cases) {
                {25000, L"2.5万"},
                {-3e12f, L"-3万亿"}};
   for (const Case& c : cases)
-    EXPECT_EQ(CKLineChartPanelUI::FormatValueWithUnit(c.value), c.want) << c.value;
+    EXPECT_EQ(KLinePainter::FormatValueWithUnit(c.value), c.want) << c.value;
 }
 
 TEST_F(PaintTest, AnIntervalEndOffScreenStandsAtThePlotEdge) {
@@ -665,24 +665,25 @@ TEST_F(PaintTest, AnIntervalEndOffScreenStandsAtThePlotEdge) {
   chart_.Window().nShowBegin = 150;
   chart_.Window().nShowEnd = 299;
   chart_.ResetCurShowData(false);
-  chart_.m_llIntervalBegin =
+  chart_.Painter().interval().begin =
       std::next(chart_.Data().Series().m_pShowData->begin(), 10)->first;  // off screen
-  chart_.m_llIntervalEnd = std::next(chart_.Data().Series().m_pShowData->begin(), 200)->first;
-  chart_.m_bIntervalDirty = true;
-  ASSERT_TRUE(chart_.UpdateIntervalPos());
-  EXPECT_EQ(chart_.m_nIntervalX1, chart_.m_rcPlot.left);
-  EXPECT_GT(chart_.m_nIntervalX2, chart_.m_rcPlot.left);
-  EXPECT_LE(chart_.m_nIntervalX2, chart_.m_rcPlot.right);
+  chart_.Painter().interval().end =
+      std::next(chart_.Data().Series().m_pShowData->begin(), 200)->first;
+  chart_.Painter().interval().dirty = true;
+  ASSERT_TRUE(chart_.Painter().UpdateIntervalPos());
+  EXPECT_EQ(chart_.Painter().interval().x1, chart_.m_rcPlot.left);
+  EXPECT_GT(chart_.Painter().interval().x2, chart_.m_rcPlot.left);
+  EXPECT_LE(chart_.Painter().interval().x2, chart_.m_rcPlot.right);
   Dc dc;
-  chart_.DrawInterval(dc.dc);
+  chart_.Painter().DrawInterval(dc.dc);
   for (const auto& op : dc.Ops()) {
     EXPECT_LE(op.rect.right - op.rect.left, chart_.m_rcPlot.right - chart_.m_rcPlot.left);
   }
   // Keys that are no longer in the series clear the interval.
-  chart_.m_llIntervalBegin = 1;
-  chart_.m_llIntervalEnd = INT64_MAX / 2;  // after every bar
-  chart_.m_bIntervalDirty = true;
-  EXPECT_FALSE(chart_.UpdateIntervalPos());
+  chart_.Painter().interval().begin = 1;
+  chart_.Painter().interval().end = INT64_MAX / 2;  // after every bar
+  chart_.Painter().interval().dirty = true;
+  EXPECT_FALSE(chart_.Painter().UpdateIntervalPos());
 }
 
 // The x of the dotted vertical lines of |ops| in |argb|.
@@ -700,25 +701,25 @@ TEST_F(PaintTest, TheLiveLayerDrawsTheInputsSelectionAndGivesItsHandles) {
   Show(MakeDays(20261217, 100, 10, 3));
   const int x1 = chart_.IndexToCenterX(30), x2 = chart_.IndexToCenterX(40);
   // As the right drag leaves it.
-  chart_.m_bSelection = true;
-  chart_.m_ptSelStart = {x1, 200};
-  chart_.m_ptSelEnd = {x2, 200};
+  chart_.Input().pointer().selection = true;
+  chart_.Input().pointer().sel_start = {x1, 200};
+  chart_.Input().pointer().sel_end = {x2, 200};
   Dc dc;
   chart_.PaintLiveLayer(dc.dc);
-  EXPECT_EQ(VerticalLines(dc.Ops(), chart_.m_clrInterval), (std::set<int>{x1, x2}));
+  EXPECT_EQ(VerticalLines(dc.Ops(), chart_.Painter().colours().interval), (std::set<int>{x1, x2}));
   // The handles the input hit-tests are where the edges are drawn.
-  EXPECT_TRUE(PtInRect(&chart_.m_rcStartHandle, POINT{x1, 200}));
-  EXPECT_TRUE(PtInRect(&chart_.m_rcEndHandle, POINT{x2, 200}));
+  EXPECT_TRUE(PtInRect(&chart_.Input().pointer().start_handle, POINT{x1, 200}));
+  EXPECT_TRUE(PtInRect(&chart_.Input().pointer().end_handle, POINT{x2, 200}));
   // A dragged edge is drawn where the input moved it.
   const int x3 = chart_.IndexToCenterX(45);
-  chart_.m_ptSelEnd.x = x3;
+  chart_.Input().pointer().sel_end.x = x3;
   chart_.PaintLiveLayer(dc.dc);
-  EXPECT_EQ(VerticalLines(dc.Ops(), chart_.m_clrInterval), (std::set<int>{x1, x3}));
+  EXPECT_EQ(VerticalLines(dc.Ops(), chart_.Painter().colours().interval), (std::set<int>{x1, x3}));
   // No selection, no interval.
   chart_.ResetSelection();
   chart_.PaintLiveLayer(dc.dc);
-  EXPECT_TRUE(VerticalLines(dc.Ops(), chart_.m_clrInterval).empty());
-  EXPECT_FALSE(chart_.m_bIntervalShown);
+  EXPECT_TRUE(VerticalLines(dc.Ops(), chart_.Painter().colours().interval).empty());
+  EXPECT_FALSE(chart_.Painter().interval().shown);
 }
 
 TEST_F(PaintTest, DragBoxesFollowTheInputsPresses) {
@@ -729,28 +730,29 @@ TEST_F(PaintTest, DragBoxesFollowTheInputsPresses) {
   };
   Dc dc;
   // The left button held and moved: the box zoom's box.
-  chart_.m_bLButtonDown = true;
-  chart_.m_ptLButtonDown = {300, 100};
-  chart_.m_ptMouse = {300, 100};
-  chart_.DrawDragBoxes(dc.dc);
+  chart_.Input().pointer().left_down = true;
+  chart_.Input().pointer().left_down_at = {300, 100};
+  chart_.Input().pointer().mouse = {300, 100};
+  chart_.Painter().DrawDragBoxes(dc.dc);
   EXPECT_EQ(box_lines(dc.Ops()), 0);  // not moved yet
-  chart_.m_ptMouse = {500, 250};
-  chart_.DrawDragBoxes(dc.dc);
+  chart_.Input().pointer().mouse = {500, 250};
+  chart_.Painter().DrawDragBoxes(dc.dc);
   EXPECT_EQ(box_lines(dc.Ops()), 4);
   // Pressed on the date strip it scrolls: no box.
-  chart_.m_ptLButtonDown = {300, (chart_.m_rcDateLabels.top + chart_.m_rcDateLabels.bottom) / 2};
-  chart_.DrawDragBoxes(dc.dc);
+  chart_.Input().pointer().left_down_at = {
+      300, (chart_.m_rcDateLabels.top + chart_.m_rcDateLabels.bottom) / 2};
+  chart_.Painter().DrawDragBoxes(dc.dc);
   EXPECT_EQ(box_lines(dc.Ops()), 0);
-  chart_.m_bLButtonDown = false;
-  chart_.m_ptLButtonDown = {kNoneIndex, kNoneIndex};
+  chart_.Input().pointer().left_down = false;
+  chart_.Input().pointer().left_down_at = {kNoneIndex, kNoneIndex};
   // The right drag from its press to the bar under the mouse.
-  chart_.m_bRightDrag = true;
-  chart_.m_ptRightDragStart = {chart_.IndexToCenterX(20), 150};
-  chart_.m_ptCross = {chart_.IndexToCenterX(30), 220};
-  chart_.DrawDragBoxes(dc.dc);
+  chart_.Input().pointer().right_drag = true;
+  chart_.Input().pointer().right_drag_start = {chart_.IndexToCenterX(20), 150};
+  chart_.Input().pointer().cross = {chart_.IndexToCenterX(30), 220};
+  chart_.Painter().DrawDragBoxes(dc.dc);
   const auto ops = dc.Ops();
   EXPECT_EQ(box_lines(ops), 4);
-  EXPECT_EQ(VerticalLines(ops, chart_.m_clrDragBox),
+  EXPECT_EQ(VerticalLines(ops, chart_.Painter().colours().drag_box),
             (std::set<int>{chart_.IndexToCenterX(20), chart_.IndexToCenterX(30)}));
 }
 
@@ -838,13 +840,13 @@ TEST_F(PaintTest, AMouseMoveRepaintsTheLiveLayerOnly) {
   g_bShowCross = true;
   Dc dc;
   chart_.PaintChart(dc.dc);
-  EXPECT_EQ(chart_.m_nBodyRebuilds, 1);
+  EXPECT_EQ(chart_.Painter().body_rebuilds(), 1);
   dc.Ops();
-  chart_.m_nMousePane = 0;
-  chart_.m_ptMouse = {600, 150};
+  chart_.Input().pointer().mouse_pane = 0;
+  chart_.Input().pointer().mouse = {600, 150};
   chart_.PaintChart(dc.dc);
   const auto ops = dc.Ops();
-  EXPECT_EQ(chart_.m_nBodyRebuilds, 1);
+  EXPECT_EQ(chart_.Painter().body_rebuilds(), 1);
   EXPECT_EQ(Count(ops, gfx::DcOp::kBlt), 1);
   // The crosshair's date tag and dotted lines are drawn over the copy.
   const KLineBar* bar = chart_.Data().Series().GetShowItem(chart_.XToIndex(600));
@@ -856,7 +858,7 @@ TEST_F(PaintTest, AMouseMoveRepaintsTheLiveLayerOnly) {
   // New data rebuilds the body.
   chart_.ResetCurShowData(true);
   chart_.PaintChart(dc.dc);
-  EXPECT_EQ(chart_.m_nBodyRebuilds, 2);
+  EXPECT_EQ(chart_.Painter().body_rebuilds(), 2);
   g_bShowCross = false;
 }
 
@@ -875,9 +877,9 @@ TEST_F(PaintTest, AKeyCursorOffTheWindowDrawsNoCrosshair) {
   ASSERT_EQ(chart_.Window().nShowBegin, 300);
   for (bool on_close : {false, true}) {
     chart_.Window().nCursorIndex = chart_.Window().nShowBegin - 1;
-    chart_.m_bKeyCursor = on_close;
-    chart_.m_nMousePane = 0;
-    chart_.m_ptMouse = {600, 150};
+    chart_.Input().pointer().key_cursor = on_close;
+    chart_.Input().pointer().mouse_pane = 0;
+    chart_.Input().pointer().mouse = {600, 150};
     chart_.PaintChart(dc.dc);
     const auto texts = Texts(dc.Ops());
     const KLineBar* bar = chart_.Data().Series().GetShowItem(chart_.Window().nCursorIndex);
@@ -889,7 +891,7 @@ TEST_F(PaintTest, AKeyCursorOffTheWindowDrawsNoCrosshair) {
       EXPECT_NE(t.rfind(tag, 0), 0u) << t;
   }
   chart_.Window().nCursorIndex = INT_MAX;
-  chart_.m_bKeyCursor = false;
+  chart_.Input().pointer().key_cursor = false;
   g_bShowCross = false;
 }
 
@@ -959,7 +961,7 @@ TEST_F(PaintTest, PrivateFundSpansFollowTheChangeSeries) {
   chart_.ResetCurShowData(true);
   Dc dc;
   chart_.PaintChart(dc.dc);
-  chart_.DrawCandles(dc.dc);
+  chart_.Painter().DrawCandles(dc.dc);
   const auto ops = dc.Ops();
   ASSERT_EQ(3u, chart_.m_vecPrivateFundSpans.size());
   const PrivateFundSpan& first = chart_.m_vecPrivateFundSpans[0];
@@ -995,11 +997,65 @@ TEST_F(PaintTest, PrivateFundSpansFollowTheChangeSeries) {
   ZBMgr::GetInstance()->ClearStores();
   chart_.ResetCurShowData(true);
   Dc again;
-  chart_.DrawCandles(again.dc);
+  chart_.Painter().DrawCandles(again.dc);
   int purple = 0;
   for (const auto& op : again.Ops())
     purple += op.kind == gfx::DcOp::kLine && op.color == RGB(0xB4, 0x32, 0xFF) ? 1 : 0;
   EXPECT_EQ(0, purple);
+}
+
+TEST(FormatBarChangeTest, TwoDecimalsAndNoSignOnAZeroChange) {
+  struct Case {
+    double close, prev;
+    const wchar_t* text;
+    int colour;
+  } cases[] = {
+      {10, 10, L"0.00%", 8},             // unchanged
+      {9.9996, 10, L"0.00%", 8},         // -0.004 %: not "-0.00%" nor "-0%"
+      {10.0004, 10, L"0.00%", 8},        // +0.004 %
+      {10.1, 10, L"1.00%", kChartRise},  // plain rise, no plus sign
+      {9.9, 10, L"-1.00%", kChartFall},
+      {10.0006, 10, L"0.01%", kChartRise},  // rounds away from zero: a change
+      {9.9994, 10, L"-0.01%", kChartFall},
+      {3000.5, 3000, L"0.02%", kChartRise},  // an index's points
+      {5, -10, L"-150.00%", kChartFall},     // by the sign of the percentage
+  };
+  for (const Case& c : cases) {
+    const BarChangeText got = FormatBarChange(c.close, c.prev);
+    EXPECT_EQ(got.text, c.text) << c.close << " over " << c.prev;
+    EXPECT_EQ(got.colour, c.colour) << c.close << " over " << c.prev;
+  }
+}
+
+// The compact header of an index (whose price pane shows no decimals) writes
+// the change of a nearly flat bar as "0.00%" in the unchanged colour.
+TEST_F(PaintTest, TheCompactHeaderWritesAFlatChangeAsZeroPercent) {
+  BarMap bars = MakeDays(20261217, 60, 3000, 3);
+  auto last = std::prev(bars.end());
+  last->second.close = std::prev(last)->second.close * (1 - 2e-5);
+  chart_.Data().Series().m_nMarket = 1;
+  chart_.Data().Series().m_strCode = L"000001";
+  chart_.Data().Series().m_strCodeA = "000001";
+  chart_.CBaseLine::m_bVisible = true;
+  chart_.SetCompact(true);
+  chart_.SetPeriod(kPeriodDay);
+  chart_.SetPos({0, 0, 800, 300}, false);
+  chart_.InitZB();  // the compact chart's one pane
+  chart_.Data().Series().m_pCurPeriodData->swap(bars);
+  chart_.Data().Series().SelectShowData();
+  chart_.Window().nShowBegin = 0;
+  chart_.Window().nShowEnd = static_cast<int>(chart_.Data().Series().m_pShowData->size()) - 1;
+  chart_.ResetCurShowData(true);
+  ASSERT_EQ(chart_.GetZBDecimal(0, false), 0);
+  Dc dc(800, 300);
+  chart_.PaintChart(dc.dc);
+  const auto ops = dc.Ops();
+  const auto it = std::find_if(ops.begin(), ops.end(), [](const gfx::DcOp& op) {
+    return op.kind == gfx::DcOp::kText && op.text.find(L'%') != std::wstring::npos;
+  });
+  ASSERT_NE(it, ops.end());
+  EXPECT_EQ(it->text, L"0.00%");
+  EXPECT_EQ(it->color, ChartColor(8));
 }
 
 }  // namespace
