@@ -11,7 +11,8 @@
 // What the store takes from where (item member → snapshot member):
 //   price group: lastPrice .. amount → the same; extPrice1/extPrice2 → the
 //     two price bounds (extPrices[0], [1], taken as a pair when both are
-//     non-zero); auxPrice1/auxPrice2 → extPrices[3]/extPrices[2] (crosswise);
+//     non-zero); auxPrice1/auxPrice2 (whole-market only: the previous
+//     settlement, the open interest) → extPrices[3]/extPrices[2] (crosswise);
 //   summary: extValue1, extRatio1, extVolume1, extVolume2 → extValues[0..3],
 //     riseCount2 → extCount, extDiff = extVolume1 - extVolume2;
 //   book group: bookCounts → extCounts, the four order-book lists, avgPrice,

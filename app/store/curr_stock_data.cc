@@ -200,8 +200,14 @@ void MergeQuotePrice(const StockQuoteData& item,
     r->extPrices[0] = item.extPrice1;
     r->extPrices[1] = item.extPrice2;
   }
-  r->extPrices[2] = item.auxPrice2;
-  r->extPrices[3] = item.auxPrice1;
+  // The previous settlement and the open interest come with the whole-market
+  // records (kind 2) alone, which always carry them, a zero included. No push
+  // writes those members of a security's record, so a push's 0 would wipe the
+  // values held: it keeps them (or none, for a security no block lists).
+  if (info.kind == 2) {
+    r->extPrices[2] = item.auxPrice2;
+    r->extPrices[3] = item.auxPrice1;
+  }
 }
 
 void MergeQuoteSummary(const StockQuoteData& item,

@@ -385,6 +385,8 @@ TEST(CurrStockDataTest, PriceMergeRules) {
   MergeQuotePrice(full, Info(0), &r);
   EXPECT_NEAR(30, r.amplitude, 1e-9);
   EXPECT_EQ(kNoValueDouble, r.extPrices[0]);
+  // The crosswise pair comes with a whole-market record.
+  MergeQuotePrice(full, Info(2, 0), &r);
   EXPECT_EQ(2, r.extPrices[2]);
   EXPECT_EQ(1, r.extPrices[3]);
 }
@@ -516,6 +518,113 @@ TEST(CurrStockDataTest, RiseSpeedIsTakenFromTheRecordsThatCarryIt) {
     StockHqRecord r;
     ASSERT_TRUE(store.engine.GetCurrStockData(1, item.code, &r));
     EXPECT_DOUBLE_EQ(c.expected, r.stat.statValues[0]);
+    EXPECT_DOUBLE_EQ(9.5, r.lastPrice);
+  }
+}
+
+// The previous settlement (昨结) and the open interest (持仓量) come with the
+// whole-market records alone; a security's own pushes, whose cached record
+// never holds them, used to write their 0 over the values held, so a pushed
+// row of the 国际 lists showed 昨结 0.00 and 持仓量 0. Each case runs its
+// merges, in order, through the store's own entry points on one security.
+TEST(CurrStockDataTest, SettlementAndOpenInterestAreTakenFromTheRecordsThatCarryThem) {
+  enum Source {
+    kWhole,   // a whole-market block's record: kind 2, no mask, answer 100
+    kPush,    // a security's push, merged from its cached record
+    kAnswer,  // a stock-hq delivery of the pushed records (kind 0, mask 15)
+    kGroup1,  // a kind-0 merge of group 1 alone (mask 1)
+    kPrices,  // a price-only merge (kind 1)
+  };
+  struct Merge {
+    Source source;
+    double settlement;    // auxPrice1
+    double openInterest;  // auxPrice2
+  };
+  struct Case {
+    const char* label;
+    std::vector<Merge> merges;
+    double settlement;
+    double openInterest;
+  };
+  const Case kCases[] = {
+      {"whole-market gives both", {{kWhole, 395.5, 120000}}, 395.5, 120000},
+      {"whole-market gives 0 over held values", {{kWhole, 395.5, 120000}, {kWhole, 0, 0}}, 0, 0},
+      {"a push does not give them: both stay",
+       {{kWhole, 395.5, 120000}, {kPush, 0, 0}},
+       395.5,
+       120000},
+      {"a stock-hq delivery does not give them",
+       {{kWhole, 395.5, 120000}, {kAnswer, 0, 0}},
+       395.5,
+       120000},
+      {"a group-1 merge does not give them",
+       {{kWhole, 395.5, 120000}, {kGroup1, 0, 0}},
+       395.5,
+       120000},
+      {"a price-only merge does not give them",
+       {{kWhole, 395.5, 120000}, {kPrices, 0, 0}},
+       395.5,
+       120000},
+      {"pushes alone leave no values",
+       {{kPush, 0, 0}, {kAnswer, 0, 0}},
+       kNoValueDouble,
+       kNoValueDouble},
+      {"whole-market after pushes",
+       {{kWhole, 395.5, 120000}, {kPush, 0, 0}, {kWhole, 396, 118500}},
+       396,
+       118500},
+  };
+  const auto write_push = [](StockQuoteData& rec, const void* context) {
+    // The snapshot push's members; the record keeps what it holds else.
+    const auto* from = static_cast<const StockQuoteData*>(context);
+    rec.preClosePrice = from->preClosePrice;
+    rec.lastPrice = from->lastPrice;
+  };
+  StoreDirs dirs;
+  LoadedStore store(dirs);
+  // Each case has a listed Shanghai security of its own, without a quote.
+  std::vector<StockDateItem> listed;
+  ASSERT_TRUE(store.engine.GetMarketCodeList({1}, &listed));
+  ASSERT_GE(listed.size(), std::size(kCases));
+  for (size_t k = 0; k < std::size(kCases); ++k) {
+    const Case& c = kCases[k];
+    SCOPED_TRACE(c.label);
+    StockQuoteData item;
+    item.kind = 2;
+    item.market = 1;
+    item.code = listed[k].code;
+    item.preClosePrice = 9;
+    item.lastPrice = 9.5;
+    const int32_t id = SecurityIdFromMarketCode(item.code, 1);
+    for (const Merge& m : c.merges) {
+      StockQuoteData merged = item;
+      merged.auxPrice1 = m.settlement;
+      merged.auxPrice2 = m.openInterest;
+      switch (m.source) {
+        case kWhole:
+          store.engine.UpdateCurrStockDataFields({merged}, Info(2, 0, 100));
+          break;
+        case kPush: {
+          const QuotePushItem push{id, write_push, &merged};
+          EXPECT_EQ(
+              1, store.engine.MergeQuotePushes(&push, 1, true, Info(0, 15, 100), nullptr, nullptr));
+          break;
+        }
+        case kAnswer:
+          store.engine.UpdateCurrStockData({merged}, Info(0, 15, 100), nullptr);
+          break;
+        case kGroup1:
+          store.engine.UpdateCurrStockDataFields({merged}, Info(0, 1, 100));
+          break;
+        case kPrices:
+          store.engine.UpdateCurrStockDataFields({merged}, Info(1, 0, 100));
+          break;
+      }
+    }
+    StockHqRecord r;
+    ASSERT_TRUE(store.engine.GetCurrStockData(1, item.code, &r));
+    EXPECT_DOUBLE_EQ(c.settlement, r.extPrices[3]);
+    EXPECT_DOUBLE_EQ(c.openInterest, r.extPrices[2]);
     EXPECT_DOUBLE_EQ(9.5, r.lastPrice);
   }
 }
