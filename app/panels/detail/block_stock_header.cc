@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/panels/detail/block_stock_controller.h"
+#include "app/panels/detail/detail_page_paint.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/quote_access/quote_access.h"
 #include "app/store/block_file_data.h"
@@ -173,19 +174,15 @@ void BlockStockHeader::LogHeaderRect() {
   if (!price || !pm || !pm->GetPaintWindow())
     return;
   DuiLib::CControlUI* box = Find(L"block_header");
-  const RECT& r = (box ? box : price)->GetPos();
-  if (r.right <= r.left)
+  DuiLib::CControlUI* shown = box ? box : price;
+  if (shown->GetPos().right <= shown->GetPos().left)
     return;
-  POINT tl{r.left, r.top};
-  POINT br{r.right, r.bottom};
-  ClientToScreen(pm->GetPaintWindow(), &tl);
-  ClientToScreen(pm->GetPaintWindow(), &br);
   DuiLib::CLabelUI* advance = Label(L"advance");
-  const std::wstring line = sysapi::FormatW(
-      L"market[%d] code[%s] price[%s] advance[%s] screen rect[%d,%d,%d,%d]", owner_->ShownMarket(),
-      owner_->ShownCode().c_str(), price->GetText().GetData(),
-      advance ? advance->GetText().GetData() : L"", static_cast<int>(tl.x), static_cast<int>(tl.y),
-      static_cast<int>(br.x), static_cast<int>(br.y));
+  const std::wstring line =
+      sysapi::FormatW(L"market[%d] code[%s] price[%s] advance[%s] screen rect%s",
+                      owner_->ShownMarket(), owner_->ShownCode().c_str(),
+                      price->GetText().GetData(), advance ? advance->GetText().GetData() : L"",
+                      single_detail::ScreenRectText(shown, pm->GetPaintWindow()).c_str());
   if (line == logged_header_)
     return;
   logged_header_ = line;
@@ -201,16 +198,8 @@ void BlockStockHeader::LogHeaderRect() {
 std::wstring BlockStockHeader::ScreenRectText(const wchar_t* name) const {
   DuiLib::CControlUI* c = Find(name);
   DuiLib::CPaintManagerUI* pm = owner_->PagePaintManager();
-  RECT r{0, 0, 0, 0};
-  if (c && pm && pm->GetPaintWindow() && c->IsVisible() && c->GetPos().right > c->GetPos().left) {
-    POINT tl{c->GetPos().left, c->GetPos().top};
-    POINT br{c->GetPos().right, c->GetPos().bottom};
-    ClientToScreen(pm->GetPaintWindow(), &tl);
-    ClientToScreen(pm->GetPaintWindow(), &br);
-    r = RECT{tl.x, tl.y, br.x, br.y};
-  }
-  return sysapi::FormatW(L"[%d,%d,%d,%d]", static_cast<int>(r.left), static_cast<int>(r.top),
-                         static_cast<int>(r.right), static_cast<int>(r.bottom));
+  return single_detail::ScreenRectText(c && c->IsVisible() ? c : nullptr,
+                                       pm ? pm->GetPaintWindow() : nullptr);
 }
 
 void BlockStockHeader::OnTradeStatus(int status) {

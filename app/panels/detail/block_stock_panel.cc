@@ -13,6 +13,7 @@
 #include "app/duilib_base/main_frame_state.h"
 #include "app/grid/grid_ctrl_ui.h"
 #include "app/login/user_data_mgr.h"
+#include "app/panels/detail/detail_page_paint.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/indicator_names.h"
 #include "app/panels/detail/money_flow_view.h"
@@ -655,28 +656,7 @@ void BlockStockPanel::SelectDetailsTab(int tab) {
 // pane, while it shows.
 bool BlockStockPanel::DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* stop) {
   const bool result = SingleDetailPanelBase::DoPaint(hdc, paint, stop);
-  DuiLib::CControlUI* chip = Find(L"ss_details_chip_layout");
-  if (!chip || !chip->IsVisible())
-    return result;
-  const RECT rc = chip->GetPos();
-  if (m_pKLine && m_pKLine->ZBPanes() && m_pKLine->ZBPanes()->region_count() > 0) {
-    if (const _tagTREGION* pane = m_pKLine->ZBPanes()->GetRegion(0)) {
-      if (!ZBIsUnset(pane->max) && !ZBIsUnset(pane->min) && pane->max > pane->min) {
-        m_chipView.m_dHighPrice = pane->max;
-        m_chipView.m_dLowPrice = pane->min;
-        // The view maps prices to rows below its own top: the chart's
-        // price pane in the chip page's coordinates.
-        m_chipView.m_nPriceTop = pane->inner.top - rc.top;
-        m_chipView.m_nPriceBottom = pane->inner.bottom - rc.top;
-      }
-    }
-  }
-  // The bars and lines of prices beyond the page stay off the controls
-  // around it.
-  const int saved = SaveDC(hdc);
-  IntersectClipRect(hdc, rc.left, rc.top, rc.right, rc.bottom);
-  m_chipView.Draw(hdc, rc);
-  RestoreDC(hdc, saved);
+  single_detail::PaintChipPage(hdc, Find(L"ss_details_chip_layout"), m_pKLine, &m_chipView);
   return result;
 }
 

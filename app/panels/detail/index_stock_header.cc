@@ -3,6 +3,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "app/panels/detail/detail_page_paint.h"
 #include "app/panels/detail/detail_services.h"
 #include "base/log.h"
 #include "base/number_format.h"
@@ -185,18 +186,8 @@ void IndexStockHeader::SetTradeTime(const data_center::structs::RegCPTMin_ans& t
 }
 
 std::wstring IndexStockHeader::ScreenRectText(const wchar_t* name) const {
-  DuiLib::CControlUI* c = Find(name);
   DuiLib::CPaintManagerUI* pm = owner_->PagePaintManager();
-  RECT r{0, 0, 0, 0};
-  if (c && pm && pm->GetPaintWindow() && c->GetPos().right > c->GetPos().left) {
-    POINT tl{c->GetPos().left, c->GetPos().top};
-    POINT br{c->GetPos().right, c->GetPos().bottom};
-    ClientToScreen(pm->GetPaintWindow(), &tl);
-    ClientToScreen(pm->GetPaintWindow(), &br);
-    r = RECT{tl.x, tl.y, br.x, br.y};
-  }
-  return sysapi::FormatW(L"[%d,%d,%d,%d]", static_cast<int>(r.left), static_cast<int>(r.top),
-                         static_cast<int>(r.right), static_cast<int>(r.bottom));
+  return single_detail::ScreenRectText(Find(name), pm ? pm->GetPaintWindow() : nullptr);
 }
 
 void IndexStockHeader::LogHeaderRect() {

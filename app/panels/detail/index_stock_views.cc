@@ -13,6 +13,7 @@
 #include "app/controls/line_chart_val_s_ex_ui.h"
 #include "app/controls/menu_hq.h"
 #include "app/panels/detail/detail_fs_chart.h"
+#include "app/panels/detail/detail_page_paint.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/index_stock_panel.h"
 #include "app/panels/detail/single_stock_panel.h"
@@ -626,23 +627,6 @@ void IndexStockPanel::SelectDetailsTab(int tab) {
 
 bool IndexStockPanel::DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* stop) {
   const bool result = SingleDetailPanelBase::DoPaint(hdc, paint, stop);
-  DuiLib::CControlUI* chip = Find(L"ss_details_chip_layout");
-  if (!chip || !chip->IsVisible())
-    return result;
-  const RECT rc = chip->GetPos();
-  if (kline_ && kline_->ZBPanes() && kline_->ZBPanes()->region_count() > 0) {
-    if (const _tagTREGION* pane = kline_->ZBPanes()->GetRegion(0)) {
-      if (!ZBIsUnset(pane->max) && !ZBIsUnset(pane->min) && pane->max > pane->min) {
-        chip_view_.m_dHighPrice = pane->max;
-        chip_view_.m_dLowPrice = pane->min;
-        chip_view_.m_nPriceTop = pane->inner.top - rc.top;
-        chip_view_.m_nPriceBottom = pane->inner.bottom - rc.top;
-      }
-    }
-  }
-  const int saved = SaveDC(hdc);
-  IntersectClipRect(hdc, rc.left, rc.top, rc.right, rc.bottom);
-  chip_view_.Draw(hdc, rc);
-  RestoreDC(hdc, saved);
+  single_detail::PaintChipPage(hdc, Find(L"ss_details_chip_layout"), kline_, &chip_view_);
   return result;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/duilib_base/page_tag_handler.h"
+#include "app/panels/detail/detail_page_paint.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/order_queue_tiles.h"
 #include "app/panels/detail/single_stock_book.h"
@@ -409,17 +410,13 @@ void SingleStockQuotes::LogHeaderRect() {
   if (!price || !pm || !pm->GetPaintWindow())
     return;
   DuiLib::CControlUI* box = Find(L"level2_headerArea");
-  const RECT& r = (box ? box : price)->GetPos();
-  if (r.right <= r.left)
+  DuiLib::CControlUI* shown = box ? box : price;
+  if (shown->GetPos().right <= shown->GetPos().left)
     return;
-  POINT tl{r.left, r.top};
-  POINT br{r.right, r.bottom};
-  ClientToScreen(pm->GetPaintWindow(), &tl);
-  ClientToScreen(pm->GetPaintWindow(), &br);
-  const std::wstring line = sysapi::FormatW(
-      L"market[%d] code[%s] price[%s] screen rect[%d,%d,%d,%d]", owner_->ShownMarket(),
-      owner_->ShownCode().c_str(), price->GetText().GetData(), static_cast<int>(tl.x),
-      static_cast<int>(tl.y), static_cast<int>(br.x), static_cast<int>(br.y));
+  const std::wstring line =
+      sysapi::FormatW(L"market[%d] code[%s] price[%s] screen rect%s", owner_->ShownMarket(),
+                      owner_->ShownCode().c_str(), price->GetText().GetData(),
+                      single_detail::ScreenRectText(shown, pm->GetPaintWindow()).c_str());
   if (line == logged_header_)
     return;
   logged_header_ = line;
@@ -427,13 +424,9 @@ void SingleStockQuotes::LogHeaderRect() {
   // Where the industry button is, for the program's stages.
   if (DuiLib::CControlUI* industry = Find(L"level1_btn_swej_hycatefory");
       industry && industry->IsVisible() && industry->GetPos().right > industry->GetPos().left) {
-    POINT il{industry->GetPos().left, industry->GetPos().top};
-    POINT ir{industry->GetPos().right, industry->GetPos().bottom};
-    ClientToScreen(pm->GetPaintWindow(), &il);
-    ClientToScreen(pm->GetPaintWindow(), &ir);
-    fw::log::LogInfo(L"[SingleStockPanel] industry button[%s] screen rect[%d,%d,%d,%d].",
-                     industry->GetText().GetData(), static_cast<int>(il.x), static_cast<int>(il.y),
-                     static_cast<int>(ir.x), static_cast<int>(ir.y));
+    fw::log::LogInfo(L"[SingleStockPanel] industry button[%s] screen rect%s.",
+                     industry->GetText().GetData(),
+                     single_detail::ScreenRectText(industry, pm->GetPaintWindow()).c_str());
   }
 }
 
