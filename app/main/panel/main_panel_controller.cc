@@ -589,8 +589,8 @@ bool MainPanelController::ShowSingleStockPage(int market,
                         code.c_str());
       return false;
     }
-    page->AddZBByName(L"MA");
-    page->AddZBByName(L"VOL");
+    page->indicators().Add(L"MA");
+    page->indicators().Add(L"VOL");
     single_page_ = page;
     fresh_single_page = true;
     if (owner_)
@@ -988,8 +988,9 @@ void MainPanelController::ApplyDetailIndicators(int kind,
   }
   ChartIndicatorTargets targets(kline, time_sharing, market, code);
   if (page)
-    targets.SetTrendSink(
-        [page](bool one, bool two, bool three) { page->SetTrendLineFlags(one, two, three); });
+    targets.SetTrendSink([page](bool one, bool two, bool three) {
+      page->indicators().SetTrendLineFlags(one, two, three);
+    });
   const int list_kind = kind - 1;
   fw::log::LogInfo(
       L"[MainPanelController] indicator setup kind[%d] new[%d] settings[%d] kline[%d] fs[%d].",
