@@ -6,6 +6,7 @@
 
 #include "app/panels/decision/market_celue_panel.h"
 #include "app/panels/detail/detail_fs_chart.h"
+#include "app/panels/detail/single_stock_entry_flags.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/holders/holder_containers.h"
 #include "app/panels/market/market_global_panels.h"

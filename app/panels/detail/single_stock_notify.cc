@@ -5,6 +5,7 @@
 
 #include "app/controls/ccontrol_menu.h"
 #include "app/panels/detail/detail_services.h"
+#include "app/panels/detail/single_stock_entry_flags.h"
 #include "platform/duikit/duilib.h"
 #include "platform/sysapi/format.h"
 

@@ -15,6 +15,7 @@
 #include "app/grid/stock_list_model.h"
 #include "app/panels/detail/grid_model_dzjy.h"
 #include "app/panels/detail/grid_model_ggbk.h"
+#include "app/panels/detail/single_stock_entry_flags.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/detail/tests/single_stock_page_test.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
