@@ -197,7 +197,7 @@ BENCHMARK(BM_UpdateMoneyFlowView)->Unit(benchmark::kMicrosecond);
 void BM_HolderRows(benchmark::State& state) {
   Stage s;
   s.page()->Bind(1, L"600000", 0);
-  s.page()->SelectDetailsTab(2);
+  s.page()->details().SelectTab(2);
   data_wapi_signal::GetStockHolderListRsp rsp;
   rsp.request.requestId = s.page()->lists().holder_request_id();
   data_wapi_signal::StockHolderGroup g{61.37, 1.25, L"2026-09-30", {}};

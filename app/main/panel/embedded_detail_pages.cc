@@ -56,7 +56,7 @@ class EmbeddedSingleStock : public EmbeddedPage<SingleStockPanel> {
   using EmbeddedPage::EmbeddedPage;
   void SelectView(int view) override { page_->SelectViewKind(static_cast<int16_t>(view)); }
   void ShowIndicator(const std::wstring& name) override {
-    page_->AddZBByName(name);
+    page_->indicators().Add(name);
     EmbeddedPage::ShowIndicator(name);
   }
   void Refresh() override { page_->ReapplyViewKind(); }

@@ -6,6 +6,7 @@
 
 #include "app/panels/decision/market_celue_panel.h"
 #include "app/panels/detail/detail_fs_chart.h"
+#include "app/panels/detail/single_stock_entry_flags.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/holders/holder_containers.h"
 #include "app/panels/market/market_global_panels.h"
@@ -589,8 +590,8 @@ bool MainPanelController::ShowSingleStockPage(int market,
                         code.c_str());
       return false;
     }
-    page->AddZBByName(L"MA");
-    page->AddZBByName(L"VOL");
+    page->indicators().Add(L"MA");
+    page->indicators().Add(L"VOL");
     single_page_ = page;
     fresh_single_page = true;
     if (owner_)
@@ -988,8 +989,9 @@ void MainPanelController::ApplyDetailIndicators(int kind,
   }
   ChartIndicatorTargets targets(kline, time_sharing, market, code);
   if (page)
-    targets.SetTrendSink(
-        [page](bool one, bool two, bool three) { page->SetTrendLineFlags(one, two, three); });
+    targets.SetTrendSink([page](bool one, bool two, bool three) {
+      page->indicators().SetTrendLineFlags(one, two, three);
+    });
   const int list_kind = kind - 1;
   fw::log::LogInfo(
       L"[MainPanelController] indicator setup kind[%d] new[%d] settings[%d] kline[%d] fs[%d].",

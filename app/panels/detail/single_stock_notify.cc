@@ -1,18 +1,37 @@
-// The single-stock page's notifications (its message map, its own notify
-// event) routed to the page and its parts, its remembered state and its
-// full-screen switch, and the parts' owner interfaces.
+// The single-stock page's notifications (its message map) and clicks
+// routed to the page and its parts, the two period menus, the entry flags,
+// and the parts' owner interfaces with the controller's answers they take.
 #include "app/panels/detail/single_stock_panel.h"
 
-#include "app/charts/kline/kline_chart.h"
-#include "app/panels/detail/detail_fs_chart.h"
+#include "app/controls/ccontrol_menu.h"
 #include "app/panels/detail/detail_services.h"
-#include "base/log.h"
+#include "app/panels/detail/single_stock_entry_flags.h"
 #include "platform/duikit/duilib.h"
+#include "platform/sysapi/format.h"
 
 namespace {
 
 namespace structs = data_center::structs;
 using single_detail::SingleStockServices;
+
+// |c|'s rectangle on the screen; empty while it has no size.
+RECT ScreenRectOf(DuiLib::CControlUI* c, HWND window) {
+  if (!c || !window || c->GetPos().right <= c->GetPos().left)
+    return RECT{0, 0, 0, 0};
+  POINT tl{c->GetPos().left, c->GetPos().top};
+  POINT br{c->GetPos().right, c->GetPos().bottom};
+  ClientToScreen(window, &tl);
+  ClientToScreen(window, &br);
+  return RECT{tl.x, tl.y, br.x, br.y};
+}
+
+bool IsSelectedOption(DuiLib::CControlUI* c) {
+  auto* o = c ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
+  return o && o->IsSelected();
+}
+
+constexpr const wchar_t* kMorePeriodEntries[] = {L"周线", L"月线", L"季线", L"年线"};
+constexpr const wchar_t* kMultiPeriodEntries[] = {L"4图", L"6图", L"9图", L"12图"};
 
 }  // namespace
 
@@ -26,108 +45,6 @@ DUI_ON_MSGTYPE(L"itemactivate", SingleStockPanel::OnNotifyItemActivate)
 DUI_ON_MSGTYPE(L"data_time_ex_notify_set_time", SingleStockPanel::OnNewsDateChanged)
 DUI_ON_MSGTYPE(L"block_changed", SingleStockPanel::OnBlockChanged)
 DUI_END_MESSAGE_MAP()
-
-// ---- Remembered state and full screen ----
-
-bool SingleStockPanel::GetRememberStateInfo(SingleDetailRememberState* state) {
-  state->stockType = m_nStockType;
-  state->viewKind = view_kind_;
-  if (kline_) {
-    kline::KLineConfig config;
-    if (kline_->GetConfig(&config)) {
-      state->dayCount = config.nDayCount;
-      state->period = config.nPeriod;
-    }
-  }
-  return true;
-}
-
-void SingleStockPanel::UpdateRemeberState(ISingleDetailPanelRememberStateInfoGetter* getter) {
-  SingleDetailRememberState state;
-  if (getter && getter->GetRememberStateInfo(&state) &&
-      (state.stockType == 1 || state.stockType == 6) && kline_) {
-    kline::KLineConfig config;
-    kline_->GetConfig(&config);
-    config.nDayCount = state.dayCount;
-    config.nPeriod = state.period;
-    kline_->SetConfig(&config);
-  }
-  fw::log::LogInfo(
-      L"[SingleStockPanel] UpdateRemeberState, k线相关记忆是：nTLineDayNum[%d], "
-      L"emPeriod[%d]",
-      state.dayCount, state.period);
-}
-
-void SingleStockPanel::TakeOverState(ISingleDetailPanelRememberStateInfoGetter* getter) {
-  UpdateRemeberState(getter);
-}
-
-void SingleStockPanel::SyncClearSwitch() {
-  if (m_pHolder && !m_pHolder->GetStateFlag())
-    ToggleClearSwitch();
-}
-
-void SingleStockPanel::ToggleClearSwitch() {
-  DuiLib::CControlUI* sw = Find(L"ss_clear_switch");
-  if (!sw) {
-    fw::log::LogError(L"SingleStockPanel::ToggleClearSwitch|ss_clear_switch_ is null!");
-    return;
-  }
-  DuiLib::CControlUI* details = Find(L"ss_details_layout");
-  DuiLib::CControlUI* tabs = Find(L"analysis_tabitem_layout");
-  DuiLib::CControlUI* analysis = Find(L"simple_analysis_tab");
-  const bool on = sw->GetTag() != 0;
-  if (on) {
-    if (details)
-      details->SetVisible(true);
-    if (tabs)
-      tabs->SetVisible(true);
-    if (analysis && analysis_was_visible_ && !analysis->IsVisible())
-      analysis->SetVisible(true);
-    analysis_was_visible_ = false;
-    sw->SetTag(0);
-    sw->SetToolTip(
-        SingleStockServices().Text(L"IDR_TEXT_DETAIL_PANE_FULL_SCREEN_SWITCH_TOOLTIP_ON").c_str());
-    sw->SetAttribute(L"normalimage", m_clearSwitchImages[0].c_str());
-    sw->SetAttribute(L"hotimage", m_clearSwitchImages[1].c_str());
-    if (m_pHolder)
-      m_pHolder->SetFullScreen(false);
-  } else {
-    if (details)
-      details->SetVisible(false);
-    if (tabs)
-      tabs->SetVisible(false);
-    if (analysis && analysis->IsVisible()) {
-      analysis_was_visible_ = true;
-      analysis->SetVisible(false);
-    }
-    sw->SetTag(1);
-    sw->SetToolTip(
-        SingleStockServices().Text(L"IDR_TEXT_DETAIL_PANE_FULL_SCREEN_SWITCH_TOOLTIP_OFF").c_str());
-    sw->SetAttribute(L"normalimage", m_clearSwitchImages[2].c_str());
-    sw->SetAttribute(L"hotimage", m_clearSwitchImages[3].c_str());
-    if (m_pHolder)
-      m_pHolder->SetFullScreen(true);
-  }
-}
-
-void SingleStockPanel::HideSideAreas() {
-  DuiLib::CControlUI* sw = Find(L"ss_clear_switch");
-  if (!sw)
-    return;
-  for (const wchar_t* name : {L"ss_details_layout", L"analysis_tabitem_layout"}) {
-    if (DuiLib::CControlUI* c = Find(name))
-      c->SetVisible(false);
-  }
-  if (DuiLib::CControlUI* a = Find(L"simple_analysis_tab")) {
-    if (a->IsVisible())
-      analysis_was_visible_ = true;
-    a->SetVisible(false);
-  }
-  sw->SetVisible(false);
-  if (m_pHolder)
-    m_pHolder->SetStateFlag(true);
-}
 
 // ---- Notifications ----
 
@@ -197,29 +114,81 @@ void SingleStockPanel::OnTickListDbClick(DuiLib::TNotifyUI& msg) {
     SelectTradeDetailsOption();
 }
 
-bool SingleStockPanel::OnSelfNotify(void* param) {
-  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (!msg || !msg->pSender)
+// ---- Clicks ----
+
+bool SingleStockPanel::OnAnalysisClick(const std::wstring& name) {
+  if (analysis_->OnClick(name) || details_->OnClick(name) || indicators_->OnClick(name))
+    return true;
+  auto is = [&name](const wchar_t* n) { return DuiLib::EqualNoCase(name.c_str(), n); };
+  if (is(L"level2_allDetailsBtn")) {
+    SelectTradeDetailsOption();
+  } else if (is(L"ss_more_period_arrow")) {
+    ShowMorePeriodMenu();
+  } else if (is(L"ss_multi_period_arrow")) {
+    ShowMultiPeriodMenu();
+  } else {
     return false;
-  if (msg->sType == L"visibleseted" && msg->pSender == this) {
-    OnPanelVisibleChanged(msg->wParam != 0);
-  } else if (msg->sType == L"visibleseted" &&
-             msg->pSender->GetName() == L"analysis_tabitem_layout") {
-    analysis_->OnSimpleAnalysisLayoutVisibleChanged(msg->wParam != 0);
-  } else if (msg->sType == L"setklinefocus") {
-    // The chart of the view shown takes the keys.
-    DuiLib::CControlUI* chart = nullptr;
-    if (kline_ && kline_->IsVisible())
-      chart = kline_;
-    else if (fs_chart_ && fs_chart_->IsVisible())
-      chart = fs_chart_;
-    if (chart && paint_manager() && paint_manager()->GetPaintWindow())
-      paint_manager()->SetFocus(chart, false);
-  } else if (msg->sType == L"applyallscreen") {
-    DuiLib::CControlUI* sw = Find(L"ss_clear_switch");
-    if (sw && (sw->GetTag() != 0) != GetHolderFullScreen())
-      ToggleClearSwitch();
   }
+  return true;
+}
+
+// ---- Period menus ----
+
+void SingleStockPanel::ShowMorePeriodMenu() {
+  ShowPeriodMenu(L"klineweek", true);
+}
+
+void SingleStockPanel::ShowMultiPeriodMenu() {
+  ShowPeriodMenu(L"duozhouqi", false);
+}
+
+void SingleStockPanel::ShowPeriodMenu(const wchar_t* option, bool more) {
+  DuiLib::CControlUI* o = Find(option);
+  if (!o || !owner_window_ || !paint_manager())
+    return;
+  POINT pt{o->GetPos().left, o->GetPos().bottom};
+  ::ClientToScreen(owner_window_, &pt);
+  auto* menu = new CCControlMenu;
+  menu->SetOwner(this);
+  menu->OnMenuNotify +=
+      DuiLib::MakeDelegate(this, more ? &SingleStockPanel::OnMorePeriodMenuClick
+                                      : &SingleStockPanel::OnMultiPeriodMenuClick);
+  menu->Init(nullptr, L"menu_layout/menu_kline.xml", pt, paint_manager(), nullptr,
+             CCControlMenu::kChartAlignment);
+  menu->ClearItems();
+  const wchar_t* const* entries = more ? kMorePeriodEntries : kMultiPeriodEntries;
+  for (int i = 0; i < 4; ++i)
+    menu->AddItem(entries[i], static_cast<UINT_PTR>(i), 56, 26);
+  menu->Relayout();
+  if (IsSelectedOption(o) && menu->GetMenuUI())
+    menu->GetMenuUI()->SelectItem(more ? more_index_ : multi_index_);
+}
+
+bool SingleStockPanel::OnMorePeriodMenuClick(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || !msg->pSender || msg->sType != DUI_MSGTYPE_ITEMCLICK)
+    return true;
+  const int index = static_cast<int>(msg->pSender->GetTag());
+  if (index < 0 || index > 3)
+    return true;
+  more_index_ = index;
+  ApplyMorePeriod(index);
+  if (DuiLib::CControlUI* o = Find(L"klineweek"))
+    o->SetText(kMorePeriodEntries[index]);
+  return true;
+}
+
+bool SingleStockPanel::OnMultiPeriodMenuClick(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || !msg->pSender || msg->sType != DUI_MSGTYPE_ITEMCLICK)
+    return true;
+  const int index = static_cast<int>(msg->pSender->GetTag());
+  if (index < 0 || index > 3)
+    return true;
+  multi_index_ = index;
+  ApplyMultiPeriod(index);
+  if (DuiLib::CControlUI* o = Find(L"duozhouqi"))
+    o->SetText(kMultiPeriodEntries[index]);
   return true;
 }
 
@@ -249,4 +218,47 @@ void SingleStockPanel::RequestValuation() {
 
 bool SingleStockPanel::RequestTransactions() {
   return controller_->RegisterTransData();
+}
+
+void SingleStockPanel::OnStockMFlow(const structs::GetStockMFlow_ans& flow) {
+  analysis_->OnStockMFlow(flow);
+}
+
+void SingleStockPanel::OnStockMFlowByDay(const structs::GetStockMFlowByDay_ans& flows) {
+  analysis_->OnStockMFlowByDay(flows);
+}
+
+void SingleStockPanel::FillTickRow(DuiLib::CControlUI* row, const structs::TickRecord& t) {
+  quotes_->FillTickRow(row, t);
+}
+
+std::wstring SingleStockPanel::ControlRectText(const wchar_t* name) const {
+  DuiLib::CPaintManagerUI* pm = paint_manager();
+  const RECT r = ScreenRectOf(Find(name), pm ? pm->GetPaintWindow() : nullptr);
+  return sysapi::FormatW(L"[%d,%d,%d,%d]", static_cast<int>(r.left), static_cast<int>(r.top),
+                         static_cast<int>(r.right), static_cast<int>(r.bottom));
+}
+
+// ---- Entry flags ----
+
+bool single_detail::RunSingleStockEntryFlags(DuiLib::CControlUI* layout,
+                                             int entry_id,
+                                             ISingleStockHanlder* page) {
+  auto* tab =
+      layout
+          ? static_cast<CSingleDetailTabLayoutUI*>(layout->GetInterface(L"SingleDetailTabLayout"))
+          : nullptr;
+  uint8_t flags[3] = {0, 0, 0};
+  if (!tab || !page || !tab->GetDetailEnterFlags(entry_id, flags))
+    return false;
+  if (flags[0]) {
+    tab->ClearDetailEnterFlag(entry_id);
+    page->SelectCompanyPageOption();
+  } else if (flags[1]) {
+    tab->GetSingleDetailEnterCommandByID(entry_id);
+    page->SelectTradeDetailsOption();
+  } else if (flags[2]) {
+    page->SelectTimeSharingView();
+  }
+  return true;
 }

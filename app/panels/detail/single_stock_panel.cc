@@ -86,7 +86,11 @@ SingleStockPanel::SingleStockPanel(DuiLib::CPaintManagerUI* pm)
       quotes_(std::make_unique<single_detail::SingleStockQuotes>(
           static_cast<single_detail::ISingleStockQuotesOwner*>(this))),
       analysis_(std::make_unique<single_detail::SingleStockAnalysis>(
-          static_cast<single_detail::ISingleStockAnalysisOwner*>(this))) {
+          static_cast<single_detail::ISingleStockAnalysisOwner*>(this))),
+      details_(std::make_unique<single_detail::SingleStockDetails>(
+          static_cast<single_detail::ISingleStockDetailsOwner*>(this))),
+      indicators_(std::make_unique<single_detail::SingleStockIndicators>(
+          static_cast<single_detail::ISingleStockIndicatorsOwner*>(this))) {
   owner_window_ = pm ? pm->GetPaintWindow() : nullptr;
   for (int id : kPanelShortcuts)
     SingleStockServices().RegisterShortcutHandler(id, this, owner_window_);
@@ -193,8 +197,7 @@ void SingleStockPanel::InitControls() {
   }
   if (auto* tab = static_cast<DuiLib::CTabLayoutUI*>(Find(L"stock_watching_tab")))
     tab->SelectItem(1);
-  details_page_ = 0;
-  chip_view_.m_pOwner = Find(L"ss_details_chip_layout");
+  details_->Init();
   // The details tabs of two pages in one window keep their own group.
   if (auto* first = static_cast<DuiLib::COptionUI*>(Find(L"details_tab_info"))) {
     const std::wstring group = GroupName(first->GetGroup(), this);
@@ -230,7 +233,7 @@ void SingleStockPanel::InitKLine() {
   kline_->SetPeriod(100);
   // The chart chooses the chip record and the cursor's level; the page
   // paints it beside the chart.
-  kline_->Chips().m_pChipView = &chip_view_;
+  kline_->Chips().m_pChipView = &details_->chip_view();
   ApplyUserKMarks();
   if (paint_manager())
     paint_manager()->SendNotify(this, L"setklinefocus", 0, 0, true);
@@ -389,6 +392,42 @@ void SingleStockPanel::ResetStockContent() {
 
 // ---- Visibility, window state, connection ----
 
+bool SingleStockPanel::OnSelfNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || !msg->pSender)
+    return false;
+  if (msg->sType == L"visibleseted" && msg->pSender == this) {
+    OnPanelVisibleChanged(msg->wParam != 0);
+  } else if (msg->sType == L"visibleseted" &&
+             msg->pSender->GetName() == L"analysis_tabitem_layout") {
+    analysis_->OnSimpleAnalysisLayoutVisibleChanged(msg->wParam != 0);
+  } else if (msg->sType == L"setklinefocus") {
+    // The chart of the view shown takes the keys.
+    DuiLib::CControlUI* chart = nullptr;
+    if (kline_ && kline_->IsVisible())
+      chart = kline_;
+    else if (fs_chart_ && fs_chart_->IsVisible())
+      chart = fs_chart_;
+    if (chart && paint_manager() && paint_manager()->GetPaintWindow())
+      paint_manager()->SetFocus(chart, false);
+  } else if (msg->sType == L"applyallscreen") {
+    DuiLib::CControlUI* sw = Find(L"ss_clear_switch");
+    if (sw && (sw->GetTag() != 0) != GetHolderFullScreen())
+      ToggleClearSwitch();
+  }
+  return true;
+}
+
+bool SingleStockPanel::DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* stop) {
+  const bool result = SingleDetailPanelBase::DoPaint(hdc, paint, stop);
+  details_->Paint(hdc);
+  return result;
+}
+
+void SingleStockPanel::OnMarketTime(const structs::RegCPTMin_ans& time) {
+  quotes_->OnMarketTime(time);
+}
+
 bool SingleStockPanel::IsPanelVisible() {
   for (const CControlUI* c = this; c; c = c->GetParent()) {
     if (!c->IsVisible())
@@ -469,6 +508,12 @@ void SingleStockPanel::OnZxgChanged() {
   del->SetVisible(in);
 }
 
+void SingleStockPanel::OnZxgStockAdded(int& first, int&, int&) {
+  if (first != 0 || !IsPanelVisible())
+    return;
+  OnZxgChanged();
+}
+
 void SingleStockPanel::AddSelfStock() {
   single_detail::ISingleStockServices& s = SingleStockServices();
   const int16_t market = static_cast<int16_t>(m_nSetCode);
@@ -539,6 +584,11 @@ void SingleStockPanel::SelectOption(const wchar_t* name) {
     return;
   o->Selected(true, false);
   OnOptionSelected(name);
+}
+
+void SingleStockPanel::SelectDayKLineView() {
+  if (Find(L"klineday"))
+    SelectOption(L"klineday");
 }
 
 void SingleStockPanel::LogViewKind() const {
@@ -659,7 +709,7 @@ void SingleStockPanel::OnOptionSelected(const std::wstring& raw) {
       ShowKLineView();
     }
     ShowChartOfView();
-    ShowDetailsSwitchBar(chart_kind == 2);
+    details_->ShowSwitchBar(chart_kind == 2);
     chart = true;
   } else if (DuiLib::EqualNoCase(raw.c_str(), L"klineweek")) {
     ApplyMorePeriod(more_index_);

@@ -16,8 +16,9 @@
 // (SingleStockBook), the level-2 transactions and the trade-details view
 // (SingleStockTrades), the holder, block-trade and owner-block lists
 // (SingleStockLists), the analysis area with the money-flow view and the
-// web pages (SingleStockAnalysis) and the valuation tab
-// (SingleStockValuation). The page routes its notifications, the
+// web pages (SingleStockAnalysis), the valuation tab (SingleStockValuation),
+// the details column with the chip view (SingleStockDetails) and the K-line
+// indicator sets (SingleStockIndicators). The page routes its notifications, the
 // controller's answers and the base page's hooks to them.
 //
 // UI thread only. The container owns the page; the page owns its
@@ -25,19 +26,19 @@
 #ifndef APP_PANELS_DETAIL_SINGLE_STOCK_PANEL_H_
 #define APP_PANELS_DETAIL_SINGLE_STOCK_PANEL_H_
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/charts/kline/kline_data_features.h"
 #include "app/panels/detail/detail_chart_interfaces.h"
 #include "app/panels/detail/multi_period_panel.h"
 #include "app/panels/detail/single_detail_tab_layout.h"
 #include "app/panels/detail/single_stock_analysis.h"
 #include "app/panels/detail/single_stock_book.h"
 #include "app/panels/detail/single_stock_controller.h"
+#include "app/panels/detail/single_stock_details.h"
+#include "app/panels/detail/single_stock_indicators.h"
 #include "app/panels/detail/single_stock_lists.h"
 #include "app/panels/detail/single_stock_quotes.h"
 #include "app/panels/detail/single_stock_trades.h"
@@ -62,7 +63,9 @@ class SingleStockPanel : public SingleDetailPanelBase,
                          private single_detail::ISingleStockValuationOwner,
                          private single_detail::ISingleStockBookOwner,
                          private single_detail::ISingleStockQuotesOwner,
-                         private single_detail::ISingleStockAnalysisOwner {
+                         private single_detail::ISingleStockAnalysisOwner,
+                         private single_detail::ISingleStockDetailsOwner,
+                         private single_detail::ISingleStockIndicatorsOwner {
  public:
   static constexpr const wchar_t* kLayout = L"panel_layout\\single_stock_panel.xml";
   static constexpr int16_t kNoViewKind = 18;
@@ -86,32 +89,19 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool OnBack();
   bool GetRememberStateInfo(SingleDetailRememberState* state) override;
   void ToggleClearSwitch();
-  // Indicators on the K-line chart by name (recorded until the chart's
-  // panes take them).
-  void AddZBByName(const std::wstring& name) { indicators_.push_back(name); }
-  const std::vector<std::wstring>& indicators() const { return indicators_; }
-  // The trend indicator's digit flags ("1", "2", "3" in the listed name)
-  // of the user's default K-line list, kept by the page.
-  void SetTrendLineFlags(bool one, bool two, bool three) { trend_flags_ = {one, two, three}; }
 
   // ISingleStockHanlder
   void PushHQInfo(const data_center::StockHqRecord& hq) override { quotes_->PushHQInfo(hq); }
   void OnOwnTicks(const single_detail::TickMap& ticks) override { quotes_->OnOwnTicks(ticks); }
   void OnWatchingTicks(const single_detail::TickMap&) override {}
   void EnableHqRequest(bool on) override;
-  void OnStockMFlow(const single_detail::structs::GetStockMFlow_ans& flow) override {
-    analysis_->OnStockMFlow(flow);
-  }
-  void OnStockMFlowByDay(const single_detail::structs::GetStockMFlowByDay_ans& flows) override {
-    analysis_->OnStockMFlowByDay(flows);
-  }
+  void OnStockMFlow(const single_detail::structs::GetStockMFlow_ans& flow) override;
+  void OnStockMFlowByDay(const single_detail::structs::GetStockMFlowByDay_ans& flows) override;
   void ReapplyViewKind() override { SelectViewKind(view_kind_); }
   void SelectCompanyPageOption() override { SelectOption(L"stockInfo"); }
   void SelectTradeDetailsOption() override { SelectOption(L"tradedetails"); }
   void SelectTimeSharingView() override { SelectViewKind(0); }
-  void OnMarketTime(const single_detail::structs::RegCPTMin_ans& time) override {
-    quotes_->OnMarketTime(time);
-  }
+  void OnMarketTime(const single_detail::structs::RegCPTMin_ans& time) override;
   void NetStatusChanged(bool connected) override;
   bool IsPanelVisible() override;
   void OnStockNameChanged(const std::wstring& name) override;
@@ -132,14 +122,16 @@ class SingleStockPanel : public SingleDetailPanelBase,
 
   // The page's parts: the quote header with the tick list, the order book
   // area, the level-2 transactions with the trade-details view, the lists
-  // of the shown stock, the analysis area with its web pages and the
-  // valuation tab.
+  // of the shown stock, the analysis area with its web pages, the
+  // valuation tab, the details column and the K-line indicator sets.
   single_detail::SingleStockQuotes& quotes() { return *quotes_; }
   single_detail::SingleStockBook& book() { return *book_; }
   single_detail::SingleStockTrades& trades() { return *trades_; }
   single_detail::SingleStockLists& lists() { return *lists_; }
   single_detail::SingleStockAnalysis& analysis() { return *analysis_; }
   single_detail::SingleStockValuation& valuation() { return *valuation_; }
+  single_detail::SingleStockDetails& details() { return *details_; }
+  single_detail::SingleStockIndicators& indicators() { return *indicators_; }
 
   // Views: the "selectchanged" of option |name| (what selecting it
   // applies); the side-by-side charts of the multi-period menu's item.
@@ -149,19 +141,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // The analysis area's block-trade page, opened from a block-trade mark.
   void ShowBlockTradeTab(int, const std::wstring&, int) override { analysis_->ShowBlockTradeTab(); }
 
-  // Details column: the info, chip and holder pages and the switch bar.
-  void SelectDetailsTab(int page);
-  void ShowDetailsSwitchBar(bool show);
-  int details_page() const { return details_page_; }
-  // Paints the page, then, while the chip page shows, the chip
-  // distribution into it against the K-line's main price pane.
+  // Paints the page, then the details column's chip page.
   bool DoPaint(HDC hdc, const RECT& paint, DuiLib::CControlUI* stop) override;
-  kline::ChipDistView& chip_view() { return chip_view_; }
-
-  // Indicator sets of the K-line chart.
-  void OnZbSbqlzfClick();
-  void OnZbShzjzfClick();
-  void ResetIndicators();
 
   // The two period drop-down menus of "klineweek" and "duozhouqi".
   void ShowMorePeriodMenu();
@@ -211,9 +192,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   // The tabs a new stock shows again: the quotes, the analysis area's web
   // page, the holder page and the open block-trade tab.
   void RefreshShownTabs();
-  int IndicatorPaneCount() const;
-  void DeleteIndicatorPanesFrom(int first);
-  void AddIndicatorPane(const std::wstring& name);
   // The "click" names of the analysis area, the details column, the
   // indicator sets and the period menus; false when |name| is none of them.
   bool OnAnalysisClick(const std::wstring& name);
@@ -228,9 +206,6 @@ class SingleStockPanel : public SingleDetailPanelBase,
   void OnNewsDateChanged(DuiLib::TNotifyUI& msg) { analysis_->OnNewsDateChanged(msg); }
   void OnBlockChanged(DuiLib::TNotifyUI&) { lists_->OnBlockChanged(); }
   void OnNotifyScroll(DuiLib::TNotifyUI& msg) { trades_->OnTradeScrollBar(msg); }
-  // The screen rectangle of the control |name| as "[l,t,r,b]" (zeros while
-  // it has no size), for the log lines the program's stages read.
-  std::wstring ScreenRectText(const wchar_t* name) const;
 
   // The parts' owner interfaces.
   DuiLib::CControlUI* FindPageControl(const wchar_t* name) const override { return Find(name); }
@@ -238,9 +213,7 @@ class SingleStockPanel : public SingleDetailPanelBase,
   DuiLib::IDialogBuilderCallback* RowBuilderCallback() override { return this; }
   const std::vector<single_detail::structs::TickRecord>& StoredTicks() const override;
   DuiLib::CListUI* TickList() const override { return quotes_->tick_list(); }
-  void FillTickRow(DuiLib::CControlUI* row, const single_detail::structs::TickRecord& t) override {
-    quotes_->FillTickRow(row, t);
-  }
+  void FillTickRow(DuiLib::CControlUI* row, const single_detail::structs::TickRecord& t) override;
   bool RequestTransactions() override;
   std::wstring FormatPrice(double v, int width) const override { return quotes_->Price(v, width); }
   double ReferencePrice() const override { return quotes_->reference_price(); }
@@ -251,13 +224,19 @@ class SingleStockPanel : public SingleDetailPanelBase,
   int ShownMarket() const override { return m_nSetCode; }
   const std::wstring& ShownName() const override { return m_strName; }
   void ResetFigure(const wchar_t* name) override { quotes_->ResetFigure(name); }
-  std::wstring ControlRectText(const wchar_t* name) const override { return ScreenRectText(name); }
+  // The screen rectangle of the control |name| as "[l,t,r,b]" (zeros while
+  // it has no size), for the log lines the program's stages read.
+  std::wstring ControlRectText(const wchar_t* name) const override;
   single_detail::SingleStockBook& QuotedBook() override { return *book_; }
   single_detail::SingleStockTrades& QuotedTrades() override { return *trades_; }
   ICefFrameHandler* WebFrameHandler() override { return this; }
   void RequestMoneyFlowHistory() override { controller_->RequestMFlowByDay(); }
   void RequestBlockTrades() override;
   void RequestValuation() override;
+  kline::CKLineChartPanelUI* PageKLine() const override { return kline_; }
+  void BindHeaderLabels(int page) override { quotes_->BindHeaderLabels(page); }
+  void RequestHolderList() override { lists_->RequestStockHolderList(); }
+  void SelectDayKLineView() override;
 
   std::unique_ptr<single_detail::CSingleStockMarketController> controller_;
   std::unique_ptr<single_detail::SingleStockTrades> trades_;
@@ -266,6 +245,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   std::unique_ptr<single_detail::SingleStockBook> book_;
   std::unique_ptr<single_detail::SingleStockQuotes> quotes_;
   std::unique_ptr<single_detail::SingleStockAnalysis> analysis_;
+  std::unique_ptr<single_detail::SingleStockDetails> details_;
+  std::unique_ptr<single_detail::SingleStockIndicators> indicators_;
   HWND owner_window_ = nullptr;
   int16_t view_kind_ = 0;
   int more_index_ = 0;
@@ -273,14 +254,8 @@ class SingleStockPanel : public SingleDetailPanelBase,
   bool chart_view_ = true;
   bool company_loaded_ = false;
   bool content_kept_ = false;
-  int details_page_ = 0;
   bool analysis_was_visible_ = false;
-  std::vector<std::wstring> indicators_;
-  std::array<bool, 3> trend_flags_{};
   std::wstring view_group_, dayflow_group_;
-  kline::ChipDistView chip_view_;
-  // The stock and price pane of the last chip query.
-  std::wstring chip_range_asked_;
 
   kline::CKLineChartPanelUI* kline_ = nullptr;                        // owned by the layout
   single_detail::DetailFsChart* fs_chart_ = nullptr;                  // owned by the layout
@@ -288,17 +263,5 @@ class SingleStockPanel : public SingleDetailPanelBase,
 
   DUI_DECLARE_MESSAGE_MAP()
 };
-
-namespace single_detail {
-
-// After a single-stock page was bound for entry |entry_id| of |layout| (the
-// detail layout): the entry's one-shot flags open a view once. The first
-// flag (cleared) opens the company page; else the second, once the layout
-// has taken the entry's open command, the trade details; else the third the
-// time-sharing view. False when |layout| is no detail layout or holds no
-// such entry (nothing opened).
-bool RunSingleStockEntryFlags(DuiLib::CControlUI* layout, int entry_id, ISingleStockHanlder* page);
-
-}  // namespace single_detail
 
 #endif  // APP_PANELS_DETAIL_SINGLE_STOCK_PANEL_H_

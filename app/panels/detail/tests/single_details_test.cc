@@ -214,13 +214,13 @@ TEST_F(DetailsTest, TheChipPageDrawsTheDistribution) {
   ASSERT_TRUE(panel_->Find(L"switch_bar")->IsVisible());
   dialog_test::ClickControl(&window_->pm(), L"details_tab_chip");
   dialog_test::Pump();
-  EXPECT_EQ(panel_->details_page(), 1);
+  EXPECT_EQ(panel_->details().page(), 1);
   DuiLib::CControlUI* page = panel_->Find(L"ss_details_chip_layout");
   ASSERT_TRUE(page->IsVisible());
   // The chart asks for the chip record once for its stock and pane.
   EXPECT_EQ(services_.Count("chip"), 1);
-  panel_->SelectDetailsTab(0);
-  panel_->SelectDetailsTab(1);
+  panel_->details().SelectTab(0);
+  panel_->details().SelectTab(1);
   EXPECT_EQ(services_.Count("chip"), 1);
 
   kline::ChipRecord rec;
@@ -253,7 +253,7 @@ TEST_F(DetailsTest, TheChipPageDrawsTheDistribution) {
       for (int i = 0; i < 300; ++i)
         shown.AppendLevel(9.0 + i * 0.01, 0);
     }
-    kline::ChipDistView& view = panel_->chip_view();
+    kline::ChipDistView& view = panel_->details().chip_view();
     view.m_pRecord = &shown;
     view.m_dHighPrice = c.high;
     view.m_dLowPrice = c.low;
@@ -302,7 +302,7 @@ TEST_F(DetailsTest, TheHolderPageAsksOnEveryOpeningAndShowsAFailureEmpty) {
   window_->pm().UpdateLayout();
   dialog_test::ClickControl(&window_->pm(), L"details_tab_holder");
   dialog_test::Pump();
-  panel_->SelectDetailsTab(0);
+  panel_->details().SelectTab(0);
   dialog_test::ClickControl(&window_->pm(), L"details_tab_holder");
   dialog_test::Pump();
   int asked = 0;

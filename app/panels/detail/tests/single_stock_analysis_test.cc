@@ -15,6 +15,7 @@
 #include "app/grid/stock_list_model.h"
 #include "app/panels/detail/grid_model_dzjy.h"
 #include "app/panels/detail/grid_model_ggbk.h"
+#include "app/panels/detail/single_stock_entry_flags.h"
 #include "app/panels/detail/single_stock_panel.h"
 #include "app/panels/detail/tests/single_stock_page_test.h"
 #include "app/panels/detail/tests/support/single_stock_fixture.h"
@@ -366,19 +367,20 @@ TEST_F(AnalysisTest, TheBShareRowLogsAndAsksNothing) {
 TEST_F(AnalysisTest, IndicatorSetsReplaceThePanes) {
   kline::CKLineChartPanelUI* k = panel_->kline();
   ASSERT_NE(k, nullptr);
-  panel_->OnZbShzjzfClick();
-  panel_->OnZbShzjzfClick();  // the second press replaces, it does not add
+  panel_->indicators().OnShzjzfClick();
+  panel_->indicators().OnShzjzfClick();  // the second press replaces, it does not add
   const std::vector<std::wstring> capital = {L"MA", L"VOL", L"主力控盘", L"主力控盘副",
                                              L"机构能量"};
-  ASSERT_GE(panel_->indicators().size(), 1u);
-  EXPECT_EQ(std::vector<std::wstring>(panel_->indicators().begin() + 1, panel_->indicators().end()),
+  ASSERT_GE(panel_->indicators().names().size(), 1u);
+  EXPECT_EQ(std::vector<std::wstring>(panel_->indicators().names().begin() + 1,
+                                      panel_->indicators().names().end()),
             std::vector<std::wstring>(capital.begin() + 1, capital.end()));
-  panel_->OnZbSbqlzfClick();
-  EXPECT_EQ(panel_->indicators(),
+  panel_->indicators().OnSbqlzfClick();
+  EXPECT_EQ(panel_->indicators().names(),
             (std::vector<std::wstring>{L"趋势长盈12", L"冰火量能", L"多空决策", L"四维共振"}));
   EXPECT_EQ(panel_->GetViewKind(), 2);  // the day K-line
-  panel_->ResetIndicators();
-  EXPECT_EQ(panel_->indicators(), (std::vector<std::wstring>{L"MA", L"VOL"}));
+  panel_->indicators().Reset();
+  EXPECT_EQ(panel_->indicators().names(), (std::vector<std::wstring>{L"MA", L"VOL"}));
 }
 
 TEST_F(AnalysisTest, PeriodMenuItemsSetThePeriodAndTheOptionText) {
@@ -405,14 +407,39 @@ TEST_F(AnalysisTest, PeriodMenuItemsSetThePeriodAndTheOptionText) {
   dialog_test::Pump();
 }
 
+// The page hands the clicks of the details tabs to the details column; the
+// indicator sets stay as they are.
+TEST_F(AnalysisTest, ClicksOfTheDetailsTabsReachTheDetailsColumn) {
+  struct Case {
+    const wchar_t* name;
+    int page;  // the details page afterwards
+    bool chips_shown;
+  };
+  const Case cases[] = {
+      {L"details_tab_chip", 1, true},
+      {L"details_tab_holder", 2, false},
+      {L"details_tab_info", 0, false},
+      {L"details_tab_chip", 1, true},
+  };
+  panel_->indicators().Reset();
+  for (const Case& c : cases) {
+    DuiLib::CControlUI* sender = panel_->Find(c.name);
+    ASSERT_NE(sender, nullptr) << c.name;
+    window_->pm().SendNotify(sender, L"click", 0, 0, false);
+    EXPECT_EQ(panel_->details().page(), c.page) << c.name;
+    EXPECT_EQ(panel_->details().chip_view().m_bShown, c.chips_shown) << c.name;
+    EXPECT_EQ(panel_->indicators().names(), (std::vector<std::wstring>{L"MA", L"VOL"})) << c.name;
+  }
+}
+
 TEST_F(AnalysisTest, DetailsTabsWithoutASwitchBarLeaveTheLevelTwoPage) {
-  panel_->ShowDetailsSwitchBar(true);
-  panel_->ShowDetailsSwitchBar(false);
+  panel_->details().ShowSwitchBar(true);
+  panel_->details().ShowSwitchBar(false);
   auto* tab = static_cast<DuiLib::CTabLayoutUI*>(panel_->Find(L"ss_details_layout"));
   ASSERT_NE(tab, nullptr);
   EXPECT_EQ(tab->GetCurSel(), 1);
-  panel_->SelectDetailsTab(2);
-  EXPECT_EQ(panel_->details_page(), 2);
+  panel_->details().SelectTab(2);
+  EXPECT_EQ(panel_->details().page(), 2);
 }
 
 }  // namespace

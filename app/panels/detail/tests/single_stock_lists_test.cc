@@ -84,8 +84,8 @@ DWORD RowBk(DuiLib::CControlUI* row, const wchar_t* name) {
 // The holder page: one request per opening; only the answer to the last
 // request fills the dates, and the first date the page.
 TEST_F(ListsTest, TheHolderPageShowsTheNewestReportOfItsOwnRequest) {
-  panel_->SelectDetailsTab(2);
-  panel_->SelectDetailsTab(2);
+  panel_->details().SelectTab(2);
+  panel_->details().SelectTab(2);
   ASSERT_EQ(services_.posted.size(), 2u);  // each opening asks again
   EXPECT_EQ(services_.posted[1].first, WebApiList::kStockHolders);
   EXPECT_EQ(services_.posted[1].second.url.rfind(L"IDR_URL_STOCKHOLDER_LIST?STOCKCODE=600000&", 0),
