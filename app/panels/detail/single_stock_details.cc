@@ -5,6 +5,7 @@
 #include "app/charts/indicators/chart_draw.h"
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
+#include "app/panels/detail/detail_page_paint.h"
 #include "app/quote_access/quote_access.h"
 #include "base/log.h"
 #include "platform/sysapi/encoding.h"
@@ -70,29 +71,8 @@ void SingleStockDetails::SelectTab(int page) {
 }
 
 void SingleStockDetails::Paint(HDC hdc) {
-  DuiLib::CControlUI* chip = owner_->FindPageControl(kPageLayouts[1]);
-  if (!chip || !chip->IsVisible())
-    return;
-  const RECT rc = chip->GetPos();
-  kline::CKLineChartPanelUI* kline = owner_->PageKLine();
-  if (kline && kline->ZBPanes() && kline->ZBPanes()->region_count() > 0) {
-    if (const _tagTREGION* pane = kline->ZBPanes()->GetRegion(0)) {
-      if (!ZBIsUnset(pane->max) && !ZBIsUnset(pane->min) && pane->max > pane->min) {
-        chip_view_.m_dHighPrice = pane->max;
-        chip_view_.m_dLowPrice = pane->min;
-        // The view maps prices to rows below its own top: the chart's
-        // price pane in the chip page's coordinates.
-        chip_view_.m_nPriceTop = pane->inner.top - rc.top;
-        chip_view_.m_nPriceBottom = pane->inner.bottom - rc.top;
-      }
-    }
-  }
-  // The bars and lines of prices beyond the page stay off the controls
-  // around it.
-  const int saved = SaveDC(hdc);
-  IntersectClipRect(hdc, rc.left, rc.top, rc.right, rc.bottom);
-  chip_view_.Draw(hdc, rc);
-  RestoreDC(hdc, saved);
+  single_detail::PaintChipPage(hdc, owner_->FindPageControl(kPageLayouts[1]), owner_->PageKLine(),
+                               &chip_view_);
 }
 
 void SingleStockDetails::ShowSwitchBar(bool show) {

@@ -4,6 +4,7 @@
 #include "app/panels/detail/single_stock_panel.h"
 
 #include "app/controls/ccontrol_menu.h"
+#include "app/panels/detail/detail_page_paint.h"
 #include "app/panels/detail/detail_services.h"
 #include "app/panels/detail/single_stock_entry_flags.h"
 #include "platform/duikit/duilib.h"
@@ -13,17 +14,6 @@ namespace {
 
 namespace structs = data_center::structs;
 using single_detail::SingleStockServices;
-
-// |c|'s rectangle on the screen; empty while it has no size.
-RECT ScreenRectOf(DuiLib::CControlUI* c, HWND window) {
-  if (!c || !window || c->GetPos().right <= c->GetPos().left)
-    return RECT{0, 0, 0, 0};
-  POINT tl{c->GetPos().left, c->GetPos().top};
-  POINT br{c->GetPos().right, c->GetPos().bottom};
-  ClientToScreen(window, &tl);
-  ClientToScreen(window, &br);
-  return RECT{tl.x, tl.y, br.x, br.y};
-}
 
 bool IsSelectedOption(DuiLib::CControlUI* c) {
   auto* o = c ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
@@ -234,9 +224,7 @@ void SingleStockPanel::FillTickRow(DuiLib::CControlUI* row, const structs::TickR
 
 std::wstring SingleStockPanel::ControlRectText(const wchar_t* name) const {
   DuiLib::CPaintManagerUI* pm = paint_manager();
-  const RECT r = ScreenRectOf(Find(name), pm ? pm->GetPaintWindow() : nullptr);
-  return sysapi::FormatW(L"[%d,%d,%d,%d]", static_cast<int>(r.left), static_cast<int>(r.top),
-                         static_cast<int>(r.right), static_cast<int>(r.bottom));
+  return single_detail::ScreenRectText(Find(name), pm ? pm->GetPaintWindow() : nullptr);
 }
 
 // ---- Entry flags ----
