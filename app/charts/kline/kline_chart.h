@@ -581,6 +581,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
  private:
  public:
   CKLineChartPanelUI& operator=(const CKLineChartPanelUI&) = delete;
+
  private:
   PeriodTabStrip m_periodStrip;
 
