@@ -33,13 +33,15 @@
 #include "app/charts/kline/kline_data.h"
 #include "app/charts/kline/kline_data_features.h"
 #include "app/charts/kline/kline_event_marks.h"
+#include "app/charts/kline/kline_fs_embed.h"
 #include "app/charts/kline/kline_input.h"
 #include "app/charts/kline/kline_interaction.h"
 #include "app/charts/kline/kline_marks.h"
 #include "app/charts/kline/kline_paint_types.h"
 #include "app/charts/kline/kline_painter.h"
-#include "app/charts/kline/kline_period_strip.h"
+#include "app/charts/kline/kline_period_tabs.h"
 #include "app/charts/kline/kline_series.h"
+#include "app/charts/kline/kline_stock_compare.h"
 #include "app/charts/kline/kline_types.h"
 #include "app/charts/kline/kline_web_zb.h"
 #include "app/charts/kline/kline_window.h"
@@ -107,7 +109,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            private IKLineInputHost,
                            private IKLineWebZBHost,
                            private IKLineMarksHost,
-                           private IKLineChipsHost {
+                           private IKLineChipsHost,
+                           private IKLineCompareHost,
+                           private IKLinePeriodTabsHost {
   // The chart's own state of its input, menus, marks, web indicators and
   // chips that nothing outside the chart reads (the parts and the state
   // that others use follow the public interface).
@@ -115,7 +119,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int m_nMenuBar = kNoneIndex;
   int64_t m_llCompareBaseKey = 0;
   bool m_bCompactTitle = true;
-  bool m_bPeriodStripOn = false;
   // The security type of the market code list and the share-change history
   // (date, shares in 10,000) that the turnover row reads.
   int m_nCodeType = 0;
@@ -125,9 +128,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   IKLineWatchlist* m_pWatchlist = nullptr;
   IKLineNeighbours* m_pNeighbours = nullptr;
   DuiLib::CMenuWnd* m_pPeriodMenu = nullptr;
-  static constexpr int kStripCellWidth = 60;
-  static constexpr int kStripCellHeight = 30;
-  int m_nStripId = 0;
   bool m_bShortcutsRegistered = false;
   // ---- end of the interaction block ----
 
@@ -170,11 +170,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
   bool m_bRegisted = false;
   IKLineCommandSink* m_pCommandSink = nullptr;
-  // The embedded time-sharing chart (kline_fs_embed.cc): a child control
-  // shown instead of the bars for the periods 100 and 101, which takes the
-  // chart's window messages, stock and connection there; this chart owns
-  // its period. The container deletes it.
-  fsline::CFSLineChartPanelUI* m_fsChart = nullptr;
+  // The embedded time-sharing chart.
+  KLineFsEmbed m_fsEmbed;
   // The watchlist keys' switch; the indicator panes (owned).
   bool m_bZxgShortcut = false;
   ZBRegionMgr* m_pZBRegionMgr = nullptr;
@@ -234,12 +231,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   CKLineLabelSelectWnd* m_pLabelWnd = nullptr;
   // --- end of the indicator controls ---
 
-  // --- Stock compare: the compared stock as the one overlay and the
-  // interval change of both stocks (kline_compare_chart.cc). ---
-  // Set once the compared stock's change reached the window.
-  bool m_bCompareDone = false;
-  HWND m_hCompareMenu = nullptr;
-  CCControlMenu* m_pCompareMenu = nullptr;
   CKLineChartPanelUI();
   ~CKLineChartPanelUI() override;
   CKLineChartPanelUI(const CKLineChartPanelUI&) = delete;
@@ -291,7 +282,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // them) and the embedded time-sharing chart (null before DoInit).
   int Period() const { return m_nPeriod; }
   ZBRegionMgr* ZBPanes() const { return m_pZBRegionMgr; }
-  fsline::CFSLineChartPanelUI* FsChart() const { return m_fsChart; }
+  fsline::CFSLineChartPanelUI* FsChart() const { return m_fsEmbed.Chart(); }
   // When on, Insert and Delete add the shown stock to the watchlist or
   // remove it while the chart holds the focus.
   void SetWatchlistKeys(bool on) { m_bZxgShortcut = on; }
@@ -393,8 +384,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void SetWatchlist(IKLineWatchlist* watchlist) { m_pWatchlist = watchlist; }
   void SetNeighbours(IKLineNeighbours* neighbours) { m_pNeighbours = neighbours; }
   void SetPeriodStripOn(bool on);
-  PeriodTabStrip& PeriodStrip() { return m_periodStrip; }
-  static void OnPeriodStripNotify(int code, int id, int data);
+  // The period tab strip over the chart's top.
+  KLinePeriodTabs& PeriodTabs() { return m_periodTabs; }
   DuiLib::CMenuUI* OpenRightMenuList() const;
   DuiLib::CMenuUI* OpenPeriodMenuList() const;
   // Registers the chart's shortcuts with the shell while it is shown.
@@ -475,6 +466,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The chip distribution: its files, today's record and the view.
   KLineChips& Chips() { return m_chips; }
   const KLineChips& Chips() const { return m_chips; }
+  // The stock compare: its window, interval and menu.
+  KLineStockCompare& Compare() { return m_compare; }
   // The chip query of the shown stock, sent by the owning panel after its
   // chip view got a new range; nothing without a chip view.
   void SendMFlowCmd() { m_chips.SendChipDistQuery(); }
@@ -506,7 +499,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void AddOverlayByInput();
   void ShowLabelSelectWnd();
   void OnLabelSelectWndClose(CKLineLabelSelectWnd* window) override;
-  void ShowStockCompare(int kind);
   // The chart's own notifications ("zbclose", the label window's refresh,
   // "dui_msgtype_overlay_customize"), as the sender's notify event.
   bool OnChartNotify(void* notify);
@@ -570,6 +562,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   KLineEventMarks m_marks{m_series, *this};
   // The chip distribution of the shown stock.
   KLineChips m_chips{m_series, m_window, *this};
+  // The stock compare over the shown series.
+  KLineStockCompare m_compare{m_data, *this};
 
  public:
   // The mouse and the selection's end bars under the names the chart's
@@ -581,8 +575,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
  private:
  public:
   CKLineChartPanelUI& operator=(const CKLineChartPanelUI&) = delete;
+
  private:
-  PeriodTabStrip m_periodStrip;
+  KLinePeriodTabs m_periodTabs{*this};
 
  public:
   // The open menus: their windows, and the menus while those exist (a
@@ -683,10 +678,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::vector<std::unique_ptr<EvntButton>> m_vecRetiredButtons;
 
  public:
-  // The compare window while it runs.
-  KLine_Stock_Compare* m_pCompareWnd = nullptr;
-  int m_nCmpBeginIndex = kNoneIndex, m_nCmpEndIndex = kNoneIndex;
-
  private:
   bool IsChartActive();
   void ClearStockData();
@@ -728,11 +719,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Gives the chart its information box, statistics dialog, stand-ins and
   // period strip (the constructor calls it).
   void InitInteraction();
-  void InitPeriodStrip();
-  void UnregisterPeriodStrip();
-  // Places the strip over the chart's top (when shown) and moves the plot
-  // below it.
-  void LayoutPeriodStrip();
   // The strip, the crosshair lines and the selection's edges.
   void PaintInteraction(HDC dc);
   int GetZBDecimal2(int pane) const;
@@ -772,13 +758,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // DoInit's first step: the host window, the embedded chart joined to the
   // paint manager, the notify listener.
   void CreateChart();
-  // Places the embedded chart on |rc| (window coordinates) and shows it
-  // for the time-sharing periods only.
-  void PlaceFsChart(const RECT& rc);
-  void UpdateFsChartVisibility();
-  // Tells the embedded chart the chart mode and, in the full chart, gives
-  // it its indicator panes (the first pane added).
-  void InitFsChartPanes();
   // The DPI of the pop-ups: the replay bar, the two interval statistics
   // dialogs of the host window, the history dialog (re-centred when shown).
   void SetPopupsDPI(int dpi);
@@ -816,17 +795,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   IKLineControlHost& ControlHost() {
     return m_pControlHost ? *m_pControlHost : DefaultControlHost();
   }
-  // "dui_begin_compare_stock": overlays the window's second stock and
-  // gives the window the shown stock's change over the interval.
-  void BeginCompareStock();
-  // The compared overlay's change once its bars hold both interval ends.
-  void UpdateCompareChange();
-  // The compare window is shown and still waits for the compared change.
-  bool CompareWindowWaiting() const;
-  // "dui_change_tjdate": the compared interval follows the selection.
-  void FollowCompareSelection();
-  // The window's settings and handlers before it runs.
-  void PrepareCompareWindow(KLine_Stock_Compare* window);
   bool paint_log() const { return paint_log_; }
   // The paint itself (DoPaint logs after it).
   bool PaintWithChildren(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl);
@@ -894,6 +862,17 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The chips' price pane (IKLineChipsHost).
   RECT ChipPriceArea() const override { return GetMainPaneRect(); }
   double ChipPriceAt(int y) override { return YToPrice(y); }
+  // The period strip's chart (IKLinePeriodTabsHost).
+  void PeriodTabsRepaint() override { Invalidate(); }
+  void PeriodTabChosen(int period) override { SetPeriod(period); }
+  // The stock compare's chart (IKLineCompareHost).
+  void CompareNotify(const std::wstring& type, int param) override;
+  IKLineControlHost& CompareControls() override { return ControlHost(); }
+  HWND CompareHostWnd() const override { return m_hWnd; }
+  void CompareClearOverlays() override {
+    RemoveAllOverlays();
+    ResetCurShowData(false);
+  }
   // Places the window after a page of |period| was merged.
   void DisposeHisData(int period, bool history);
 };

@@ -319,8 +319,7 @@ void CKLineChartPanelUI::DestroyControls() {
       ::DestroyWindow(m_pLabelWnd->GetHWND());
     m_pLabelWnd = nullptr;
   }
-  delete m_pCompareWnd;
-  m_pCompareWnd = nullptr;
+  m_compare.DeleteWindow();
   DestroyPaneButtons();
   m_vecRetiredButtons.clear();
 }
@@ -529,9 +528,9 @@ bool CKLineChartPanelUI::OnChartNotify(void* param) {
     AddShIndexOverlay();
   } else if (type == L"kline_compare_right_menu") {
     if (msg->lParam == 1) {
-      m_nCmpBeginIndex = m_nSelBegin;
-      m_nCmpEndIndex = m_nSelEnd;
-      ShowStockCompare(g_nKLineSettingGpdb - 1);
+      m_compare.m_nCmpBeginIndex = m_nSelBegin;
+      m_compare.m_nCmpEndIndex = m_nSelEnd;
+      m_compare.Show(g_nKLineSettingGpdb - 1);
     } else if (msg->lParam == 0 && m_nChartMode != 1) {
       FillIntervalStatistics(true);
     }
@@ -539,18 +538,13 @@ bool CKLineChartPanelUI::OnChartNotify(void* param) {
     OnTimer(static_cast<int>(msg->wParam));
   } else if (type == L"dui_restore_selectregion") {
     ResetSelection();
-    if (m_pCompareWnd != nullptr) {
-      if (m_pCompareWnd->GetHWND() != nullptr)
-        ::PostMessageW(m_pCompareWnd->GetHWND(), WM_CLOSE, 1, 0);
-      RemoveAllOverlays();
-      ResetCurShowData(false);
-    }
+    m_compare.Restore();
     Invalidate();
   } else if (type == L"dui_change_tjdate") {
     MoveSelectionEdge(static_cast<int>(msg->wParam));
-    FollowCompareSelection();
+    m_compare.FollowSelection(m_nSelBegin, m_nSelEnd);
   } else if (type == L"dui_begin_compare_stock") {
-    BeginCompareStock();
+    m_compare.Begin();
   }
   return true;
 }
@@ -580,8 +574,8 @@ void CKLineChartPanelUI::AddShIndexOverlay() {
 
 void CKLineChartPanelUI::SetActive(bool active) {
   // The embedded chart is shown or hidden the same way.
-  if (IsTimeSharing(m_nPeriod) && m_fsChart != nullptr)
-    m_fsChart->OnVisible(active);
+  if (IsTimeSharing(m_nPeriod) && m_fsEmbed.Chart() != nullptr)
+    m_fsEmbed.Chart()->OnVisible(active);
   if (!active) {
     HideInfoBox();
     if (m_pNeighbours != nullptr && m_pNeighbours->HisTLineDlgVisible())

@@ -371,8 +371,8 @@ void CKLineChartPanelUI::ShowStockCompareMenu(int client_x, int client_y) {
   ::ClientToScreen(m_hWnd, &pt);
   auto* menu = new CMenuStockCompare(this);
   menu->Init(nullptr, kCompareMenuLayout, pt, pm);
-  m_hCompareMenu = menu->GetHWND();
-  m_pCompareMenu = menu;
+  m_compare.m_hCompareMenu = menu->GetHWND();
+  m_compare.m_pCompareMenu = menu;
   fw::log::LogInfo("CKLineChartPanelUI::ShowStockCompareMenu,at:%d,%d", static_cast<int>(pt.x),
                    static_cast<int>(pt.y));
 }

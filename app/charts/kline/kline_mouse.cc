@@ -128,8 +128,8 @@ LRESULT CKLineChartPanelUI::MessageHandler(UINT message, WPARAM wParam, LPARAM l
   }
   if (message != WM_SIZE && IsTimeSharing(m_nPeriod) && !In(InputTitleRect(), x, y)) {
     // The embedded time-sharing chart takes these.
-    if (m_fsChart != nullptr)
-      m_fsChart->MessageHandler(message, wParam, lParam);
+    if (m_fsEmbed.Chart() != nullptr)
+      m_fsEmbed.Chart()->MessageHandler(message, wParam, lParam);
     return 1;
   }
   if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
@@ -155,8 +155,7 @@ LRESULT CKLineChartPanelUI::MessageHandler(UINT message, WPARAM wParam, LPARAM l
     }
     if (--m_nButtonDispatch == 0)
       m_vecRetiredButtons.clear();
-    if (m_bPeriodStripOn)
-      m_periodStrip.HandleMessage(static_cast<int>(message), wParam, lParam);
+    m_periodTabs.HandleMessage(message, wParam, lParam);
   }
   switch (message) {
     case WM_SIZE: {

@@ -77,9 +77,11 @@ void CKLineChartPanelUI::LogPainted() {
   line += DrawToolBarLogText();
   line += MarksLogText(window);
   LogMenuItems(OpenRightMenuList(), m_hRightMenu, &logged_right_menu_, L"right");
-  LogMenuItems(m_hCompareMenu != nullptr && ::IsWindow(m_hCompareMenu) ? m_pCompareMenu->GetMenuUI()
-                                                                       : nullptr,
-               m_hCompareMenu, &logged_compare_menu_, L"compare");
+  const HWND compare_menu = m_compare.m_hCompareMenu;
+  LogMenuItems(compare_menu != nullptr && ::IsWindow(compare_menu)
+                   ? m_compare.m_pCompareMenu->GetMenuUI()
+                   : nullptr,
+               compare_menu, &logged_compare_menu_, L"compare");
   if (line != logged_painted_) {
     logged_painted_ = line;
     fw::log::LogInfo(L"[CKLineChartPanelUI] painted %ls.", line.c_str());

@@ -90,8 +90,8 @@ bool CKLineChartPanelUI::CreateZBTabs() {
   if (m_pTLineZBTab != nullptr) {
     // The embedded time-sharing chart binds its own indicator options.
     Add(m_pTLineZBTab);
-    if (m_fsChart != nullptr)
-      m_fsChart->BindZBOptions(m_pTLineZBTab);
+    if (m_fsEmbed.Chart() != nullptr)
+      m_fsEmbed.Chart()->BindZBOptions(m_pTLineZBTab);
   }
   DuiLib::CDialogBuilder kbar;
   m_pKLineZBTab =
@@ -503,21 +503,9 @@ void CKLineChartPanelUI::OnLabelSelectWndClose(CKLineLabelSelectWnd* window) {
 // ---------------------------------------------------------------------------
 // Stock compare.
 
-void CKLineChartPanelUI::ShowStockCompare(int kind) {
-  delete m_pCompareWnd;
-  m_pCompareWnd = new KLine_Stock_Compare(kind);
-  KLine_Stock_Compare* window = m_pCompareWnd;
-  PrepareCompareWindow(window);
-  window->SetKind(kind);
-  window->SetStock1(static_cast<int16_t>(m_nMarket), m_strCode, m_strName);
-  const KLineBar* begin = m_nCmpBeginIndex == kNoneIndex ? nullptr : GetShowItem(m_nCmpBeginIndex);
-  const KLineBar* end = m_nCmpEndIndex == kNoneIndex ? nullptr : GetShowItem(m_nCmpEndIndex);
-  if (begin != nullptr && end != nullptr) {
-    window->SetDates(begin->date, end->date);
-    ControlHost().RunStockCompare(m_hWnd, window);
-  }
-  delete m_pCompareWnd;
-  m_pCompareWnd = nullptr;
+void CKLineChartPanelUI::CompareNotify(const std::wstring& type, int param) {
+  if (DuiLib::CPaintManagerUI* pm = GetManager())
+    pm->SendNotify(this, type.c_str(), static_cast<WPARAM>(param), 0, false);
 }
 
 }  // namespace kline

@@ -439,13 +439,13 @@ TEST_F(ControlHostTest, IntroductionPageAndCompareLauncher) {
   EXPECT_NE(std::wstring::npos, host_.urls[0].find(L"TYPEID=12527"));
   EXPECT_NE(std::wstring::npos, host_.urls[1].find(L"TYPEID=8025"));
 
-  chart_.m_nCmpBeginIndex = 10;
-  chart_.m_nCmpEndIndex = 20;
-  chart_.ShowStockCompare(1);
-  chart_.m_nCmpEndIndex = 100000;  // no such bar: not run
-  chart_.ShowStockCompare(2);
+  chart_.Compare().m_nCmpBeginIndex = 10;
+  chart_.Compare().m_nCmpEndIndex = 20;
+  chart_.Compare().Show(1);
+  chart_.Compare().m_nCmpEndIndex = 100000;  // no such bar: not run
+  chart_.Compare().Show(2);
   EXPECT_EQ(std::vector<int>{1}, host_.compares);
-  EXPECT_EQ(nullptr, chart_.m_pCompareWnd);
+  EXPECT_EQ(nullptr, chart_.Compare().m_pCompareWnd);
 }
 
 TEST_F(ControlHostTest, ChartNotificationsAndActivation) {
@@ -792,9 +792,9 @@ TEST_F(ControlsWindowTest, CompareOverlaysTheSecondStockAndGivesBothChanges) {
     EXPECT_EQ("000001", req->code);
     services_.EmitKLine(*req, other);
     seen.push_back(w->rows()[0].value2);
-    EXPECT_TRUE(chart_->m_bCompareDone);
+    EXPECT_TRUE(chart_->Compare().m_bCompareDone);
     click(L"end_time_pre_btn");
-    EXPECT_EQ(109, chart_->m_nCmpEndIndex);
+    EXPECT_EQ(109, chart_->Compare().m_nCmpEndIndex);
     seen.push_back(pm->FindControl(L"end_time")->GetText().GetData());
     click(L"cancelbtn");
     EXPECT_TRUE(chart_->Data().Series().m_mapOverlay.empty());
@@ -815,7 +815,7 @@ TEST_F(ControlsWindowTest, CompareOverlaysTheSecondStockAndGivesBothChanges) {
     return std::wstring(buf);
   };
   EXPECT_EQ((std::vector<std::wstring>{date(100), L"20.00%", L"--", L"25.00%", date(109)}), seen);
-  EXPECT_EQ(nullptr, chart_->m_pCompareWnd);
+  EXPECT_EQ(nullptr, chart_->Compare().m_pCompareWnd);
 }
 
 // The menu after a selection: its compare item runs the window of the
@@ -829,9 +829,9 @@ TEST_F(ControlsWindowTest, CompareMenuRunsTheWindowOverTheSelection) {
   chart_->Input().pointer().sel_begin_bar = 100;
   chart_->Input().pointer().sel_end_bar = 110;
   chart_->ShowStockCompareMenu(200, 200);
-  ASSERT_NE(nullptr, chart_->m_hCompareMenu);
-  ASSERT_TRUE(::IsWindow(chart_->m_hCompareMenu));
-  auto* menu = static_cast<CMenuStockCompare*>(chart_->m_pCompareMenu);
+  ASSERT_NE(nullptr, chart_->Compare().m_hCompareMenu);
+  ASSERT_TRUE(::IsWindow(chart_->Compare().m_hCompareMenu));
+  auto* menu = static_cast<CMenuStockCompare*>(chart_->Compare().m_pCompareMenu);
   DuiLib::CMenuUI* list = menu->GetMenuUI();
   DuiLib::CControlUI* compare = nullptr;
   for (int i = 0; list && i < list->GetCount(); ++i) {
@@ -847,8 +847,8 @@ TEST_F(ControlsWindowTest, CompareMenuRunsTheWindowOverTheSelection) {
   chart_->GetManager()->ProcessAsyncNotify();
   g_nKLineSettingGpdb = 0;
   EXPECT_EQ(std::vector<int>{2}, host.compares);
-  EXPECT_EQ(100, chart_->m_nCmpBeginIndex);
-  EXPECT_EQ(110, chart_->m_nCmpEndIndex);
+  EXPECT_EQ(100, chart_->Compare().m_nCmpBeginIndex);
+  EXPECT_EQ(110, chart_->Compare().m_nCmpEndIndex);
   DuiLib::CMenuWnd::GetGlobalContextMenuObserver().RBroadcast(
       DuiLib::ContextMenuParam{DuiLib::kMenuCloseAll, nullptr});
 }

@@ -195,7 +195,7 @@ TEST(PeriodTabStripTest, TheChartSwitchesPeriodByItsCells) {
   CKLineChartPanelUI chart;
   testing::ShowChart(&chart, kPeriodDay, 1, L"600000");
   chart.SetPeriodStripOn(true);
-  PeriodTabStrip& s = chart.PeriodStrip();
+  PeriodTabStrip& s = chart.PeriodTabs().Strip();
   ASSERT_EQ(12u, s.m_vecItems.size());
   const RECT week = s.ItemRect(8);
   EXPECT_EQ(kPeriodWeek, s.m_vecItems[8].id);
