@@ -54,13 +54,13 @@ CKLineChartPanelUI::CKLineChartPanelUI() : m_pDrawMgr(std::make_unique<CDrawMana
   m_data.SetListener(this);
   // Every header button calls the chart once per click: the handler is
   // registered here, never again.
-  for (EvntButton& b : m_btnHeader) {
+  for (EvntButton& b : m_controls.m_btnHeader) {
     b.paint_enabled = 0;
     b.visible = 0;
     AddHandler(b.click_handlers, &CKLineChartPanelUI::OnHeaderButton, this);
   }
   for (const HeaderButtonSpec& spec : HeaderButtonTable())
-    m_btnHeader[static_cast<size_t>(spec.index)].id = spec.command * 65536;
+    m_controls.m_btnHeader[static_cast<size_t>(spec.index)].id = spec.command * 65536;
   ResetCycleData();
   InitInteraction();
   InitControls();
@@ -589,9 +589,9 @@ void CKLineChartPanelUI::UpdateHeaderButtonFlags() {
   const auto kind = m_strCodeA.empty() ? quote_access::SecurityKind{}
                                        : quote_access::QuoteAccess().GetKind(
                                              static_cast<int16_t>(m_nMarket), m_strCodeA);
-  m_bShowMarkButton = m_nPeriod == kPeriodDay && !m_strCode.empty() && kind.a_share;
-  m_bShowExplainButton = true;
-  m_bShowSettingButton = m_nPeriod == kPeriodDay;
+  m_controls.m_bShowMarkButton = m_nPeriod == kPeriodDay && !m_strCode.empty() && kind.a_share;
+  m_controls.m_bShowExplainButton = true;
+  m_controls.m_bShowSettingButton = m_nPeriod == kPeriodDay;
 }
 
 // ---------------------------------------------------------------------------

@@ -3,7 +3,10 @@
 // bars, the caches), whose listener it is; the display window and the
 // mapping between bars, prices and pixels; the header buttons and their
 // dispatch. Painting and input of the full chart (panes, menus, marks,
-// zoom) belong to the chart's features. While a failed answer left the
+// zoom) belong to the chart's features; the controls' state
+// (KLineControls), the period strip (KLinePeriodTabs), the embedded
+// time-sharing chart (KLineFsEmbed) and the stock compare
+// (KLineStockCompare) are parts of their own. While a failed answer left the
 // shown period without bars the chart says "暂无数据".
 //
 // UI thread only: every slot runs on it (the data center's hub emits
@@ -30,6 +33,7 @@
 #include "app/charts/kline/kline_calc.h"
 #include "app/charts/kline/kline_chips.h"
 #include "app/charts/kline/kline_controls.h"
+#include "app/charts/kline/kline_controls_state.h"
 #include "app/charts/kline/kline_data.h"
 #include "app/charts/kline/kline_data_features.h"
 #include "app/charts/kline/kline_event_marks.h"
@@ -75,27 +79,6 @@ class IKLineConfigInterface {
   virtual bool SetConfig(const KLineConfig* in) = 0;
 };
 
-// Where the header buttons' commands go: the menus, zoom, marks and
-// windows of the chart's features. The stand-in logs and does nothing.
-class IKLineCommandSink {
- public:
-  virtual ~IKLineCommandSink() = default;
-  virtual void OnKLineCommand(int command, int pane) = 0;
-};
-
-// One header button as laid out: its index, command, images and place.
-struct HeaderButtonSpec {
-  int index = 0;
-  int command = 0;
-  const wchar_t* images[3] = {nullptr, nullptr, nullptr};
-  const wchar_t* tip = nullptr;
-};
-// The header buttons' table (index, command, images under "kline/images/").
-const std::vector<HeaderButtonSpec>& HeaderButtonTable();
-// Maps the ids 100-110 and 200-206 that panels use to button indexes; false
-// and |*index| = id for other ids.
-bool ButtonIdToIndex(int id, int* index);
-
 class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public CBaseLine,
                            public sigslot::has_slots<sigslot::multi_threaded_local>,
@@ -116,7 +99,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // chips that nothing outside the chart reads (the parts and the state
   // that others use follow the public interface).
   int m_nLastInfoBar = kNoneIndex;
-  int m_nMenuBar = kNoneIndex;
   int64_t m_llCompareBaseKey = 0;
   bool m_bCompactTitle = true;
   // The security type of the market code list and the share-change history
@@ -127,19 +109,13 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   IKLineIntervalDialog* m_pIntervalDlg = nullptr;
   IKLineWatchlist* m_pWatchlist = nullptr;
   IKLineNeighbours* m_pNeighbours = nullptr;
-  DuiLib::CMenuWnd* m_pPeriodMenu = nullptr;
   bool m_bShortcutsRegistered = false;
-  // ---- end of the interaction block ----
 
   // The last SetStock found the security missing from the code tables
   // (they had not arrived): the same security given again is taken anew.
   bool m_bStockRefused = false;
   std::vector<QXTipItem> m_vecQXTips;
-  bool m_bShowMarkButton = false;
-  bool m_bShowExplainButton = true;
-  bool m_bShowSettingButton = false;
   bool m_bPriceHeaderShown = false;
-  int m_nLastButtonPane = 0;
   RECT m_rcClient{0, 0, 0, 0};  // the whole chart
   RECT m_rcTitle{0, 0, 0, 0};   // compact period box
   RECT m_rcInfo{0, 0, 0, 0};    // compact info line
@@ -151,16 +127,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int m_nSmHoverShown = -1;  // index into m_vecSmHoverItems, -1 none
   bool m_bChipTimerOn = false;
   bool m_bDataFeaturesConnected = false;
-  // Money-flow indicator → its default graph style; style → caption.
-  std::map<std::wstring, int> m_mapMFDefaultGraph;
-  std::map<int, std::wstring> m_mapMFGraphCaption;
-  CCControlMenu* m_pPaneMenu = nullptr;
   // The last left press went to the drawing tools.
   bool m_bDrawPress = false;
   CDrawToolBar* m_pDrawToolBar = nullptr;    // not owned: the main window's
   CDrawToolBar* m_pDrawToolBarFS = nullptr;  // not owned: the main window's
-  int m_nButtonDispatch = 0;
-  int m_nPaneButtonsGeneration = 0;
   IKLineControlHost* m_pControlHost = nullptr;
   bool paint_log_ = false;
   std::wstring logged_painted_, logged_formulas_;
@@ -172,6 +142,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   IKLineCommandSink* m_pCommandSink = nullptr;
   // The embedded time-sharing chart.
   KLineFsEmbed m_fsEmbed;
+  KLineControls m_controls;
   // The watchlist keys' switch; the indicator panes (owned).
   bool m_bZxgShortcut = false;
   ZBRegionMgr* m_pZBRegionMgr = nullptr;
@@ -189,7 +160,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::vector<std::wstring> m_vecUpdateSignals;
 
   int m_nGapMode = 0;
-  DuiLib::CMenuWnd* m_pRightMenu = nullptr;
 
   bool m_bRedrawAll = true;
   RECT m_rcTopBar{0, 0, 0, 0};      // compact title row / normal tab strip
@@ -215,22 +185,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::vector<ExRightsMark> m_vecExRightsMarks;
   // The words of the ex-rights tips while the candles place their marks.
   QXTipTexts m_qxMarkTexts;
-  // --- Event marks, web indicators and chips (the chart's data features) ---
-  // kline_marks_chart.cc, kline_web_zb.cc, kline_chip.cc.
-
-  // The pane of the last clicked header button; INT_MAX when none.
-  int32_t m_nClickedPane = INT_MAX;
-  DuiLib::CContainerUI* m_pKLineZBTab = nullptr;
-  DuiLib::CContainerUI* m_pTLineZBTab = nullptr;
-  DuiLib::CControlUI* m_pNavOwner = nullptr;  // receives "navzb"; not owned
-  // The open pane, graph, valuation and group menus (a menu deletes itself
-  // with its window).
-  HWND m_hPaneMenu = nullptr;
-
-  // The label window while it is open.
-  CKLineLabelSelectWnd* m_pLabelWnd = nullptr;
-  // --- end of the indicator controls ---
-
   CKLineChartPanelUI();
   ~CKLineChartPanelUI() override;
   CKLineChartPanelUI(const CKLineChartPanelUI&) = delete;
@@ -384,6 +338,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void SetWatchlist(IKLineWatchlist* watchlist) { m_pWatchlist = watchlist; }
   void SetNeighbours(IKLineNeighbours* neighbours) { m_pNeighbours = neighbours; }
   void SetPeriodStripOn(bool on);
+  // The controls' state: header buttons, tab bars, open menus, label
+  // window.
+  KLineControls& Controls() { return m_controls; }
   // The period tab strip over the chart's top.
   KLinePeriodTabs& PeriodTabs() { return m_periodTabs; }
   DuiLib::CMenuUI* OpenRightMenuList() const;
@@ -509,7 +466,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // (watchlist); false when the chart acted (the key is used up).
   bool FSKLineSwitch(int id, bool keyUp);
   void Init() override;
-  // --- end of the embedded time-sharing chart ---
   // --- Drawing: the chart's draw manager over the day bars of its price
   // pane, the main window's two drawing tool bars (kline_drawing.cc). ---
   // Shows the K-line tool bar without activating it when shown counts
@@ -521,7 +477,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The manager is in the middle of a shape: placing, moving or reshaping.
   bool DrawToolsBusy() const;
   CDrawManager* GetDrawManager() { return m_pDrawMgr.get(); }
-  // --- end of drawing ---
   // "selectchanged" of a tab option, "click" of a tab group button.
   bool OnZBTabNotify(void* notify);
   // The header button click by code (after the sink, when one is set).
@@ -530,7 +485,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The menu after a selection when the comparison is on, at a client
   // point: interval statistics or the compare window (kline_menu.cc).
   void ShowStockCompareMenu(int client_x, int client_y);
-  // --- end of the stock compare ---
 
   // The paint log: with it on, the chart logs a line under
   // "[CKLineChartPanelUI]" each time what it painted changes (security,
@@ -572,19 +526,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int& m_nSelBegin = m_pointer.sel_begin_bar;
   int& m_nSelEnd = m_pointer.sel_end_bar;
 
- private:
- public:
   CKLineChartPanelUI& operator=(const CKLineChartPanelUI&) = delete;
 
  private:
   KLinePeriodTabs m_periodTabs{*this};
 
- public:
-  // The open menus: their windows, and the menus while those exist (a
-  // menu deletes itself with its window).
-  HWND m_hRightMenu = nullptr, m_hPeriodMenu = nullptr;
-
- private:
   std::unique_ptr<IKLineInfoBox> m_ownInfoBox;
   std::unique_ptr<IKLineIntervalDialog> m_ownIntervalDlg;
 
@@ -625,9 +571,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int32_t& m_nShowEnd = m_window.nShowEnd;
 
  public:
-  // Header buttons.
-  std::array<EvntButton, 20> m_btnHeader;
-
   // ---- The chart's paint: layout, panes, body picture, live layer ----
   double m_dMainPaneMin = DBL_MAX, m_dMainPaneMax = DBL_MAX;
   uint8_t m_bShowMainZBHeader = 0, m_bShowSubZBHeader = 0;  // on in the full chart
@@ -644,8 +587,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int64_t& m_llIntervalEnd = m_painter.interval().end;
   bool& m_bIntervalDirty = m_painter.interval().dirty;
 
-  // ---- end of the chart's paint ----
-
   int64_t m_llCirHolderReqId = 0;
 
  private:
@@ -654,31 +595,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // and the chip view of this chart, the logging stand-ins for the rest.
   std::unique_ptr<IKLineNeighbours> m_ownNeighbours;
 
- public:
-  // --- end of the data features ---
-
-  // --- Indicator controls: the sub panes' header buttons, the indicator
-  // tab bars and their group menus, the pane menus, the money-flow
-  // settings, the trend-line switches, the overlay entry, the label window
-  // and the compare launcher (kline_controls.cc). ---
-  // One vector of header buttons per sub pane (entry 0 is pane 1).
-  std::vector<std::vector<std::unique_ptr<EvntButton>>> m_vecZBButtons;
-  // The main pane's trend-line switches, the label window's anchor and the
-  // valuation-channel period button.
-  EvntButton& m_btnTrendLine1 = m_btnHeader[5];
-  EvntButton& m_btnTrendLine2 = m_btnHeader[6];
-  EvntButton& m_btnTrendLine3 = m_btnHeader[7];
-  EvntButton& m_btnMarkLabel = m_btnHeader[14];
-  EvntButton& m_btnValuationPeriod = m_btnHeader[19];
-
- private:
   std::unique_ptr<CDrawManager> m_pDrawMgr;
-  // Buttons taken off while a click was dispatched, freed afterwards; the
-  // dispatch depth and a counter of rebuilds that ends a dispatch loop.
-  std::vector<std::unique_ptr<EvntButton>> m_vecRetiredButtons;
 
- public:
- private:
   bool IsChartActive();
   void ClearStockData();
   void SetShareCode(const std::wstring& code);
@@ -782,16 +700,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                               DWORD alignment = 0);
   // Paints the header buttons that have a picture or a caption.
   void DrawHeaderButtons(HDC hdc);
-  // All header buttons, the main pane's first.
-  template <typename Fn>
-  void ForEachHeaderButton(Fn fn) {
-    for (EvntButton& b : m_btnHeader)
-      fn(b);
-    for (auto& pane : m_vecZBButtons) {
-      for (auto& b : pane)
-        fn(*b);
-    }
-  }
   IKLineControlHost& ControlHost() {
     return m_pControlHost ? *m_pControlHost : DefaultControlHost();
   }

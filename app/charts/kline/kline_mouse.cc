@@ -136,8 +136,8 @@ LRESULT CKLineChartPanelUI::MessageHandler(UINT message, WPARAM wParam, LPARAM l
       message == WM_MOUSELEAVE) {
     // A click may rebuild the sub panes' buttons: the loop stops there,
     // and buttons taken off meanwhile are freed once no click runs.
-    const int generation = m_nPaneButtonsGeneration;
-    ++m_nButtonDispatch;
+    const int generation = m_controls.m_nPaneButtonsGeneration;
+    ++m_controls.m_nButtonDispatch;
     auto route = [&](EvntButton& b) {
       if (message == WM_MOUSEMOVE)
         b.OnMouseMove(static_cast<int>(wParam), x, y);
@@ -146,15 +146,18 @@ LRESULT CKLineChartPanelUI::MessageHandler(UINT message, WPARAM wParam, LPARAM l
       else if (message == WM_LBUTTONUP)
         b.OnLButtonUp(static_cast<int>(wParam), x, y);
     };
-    for (EvntButton& b : m_btnHeader)
+    for (EvntButton& b : m_controls.m_btnHeader)
       route(b);
-    for (size_t p = 0; p < m_vecZBButtons.size() && generation == m_nPaneButtonsGeneration; ++p) {
-      for (size_t k = 0; k < m_vecZBButtons[p].size() && generation == m_nPaneButtonsGeneration;
+    for (size_t p = 0;
+         p < m_controls.m_vecZBButtons.size() && generation == m_controls.m_nPaneButtonsGeneration;
+         ++p) {
+      for (size_t k = 0; k < m_controls.m_vecZBButtons[p].size() &&
+                         generation == m_controls.m_nPaneButtonsGeneration;
            ++k)
-        route(*m_vecZBButtons[p][k]);
+        route(*m_controls.m_vecZBButtons[p][k]);
     }
-    if (--m_nButtonDispatch == 0)
-      m_vecRetiredButtons.clear();
+    if (--m_controls.m_nButtonDispatch == 0)
+      m_controls.m_vecRetiredButtons.clear();
     m_periodTabs.HandleMessage(message, wParam, lParam);
   }
   switch (message) {
