@@ -54,13 +54,13 @@ CKLineChartPanelUI::CKLineChartPanelUI() : m_pDrawMgr(std::make_unique<CDrawMana
   m_data.SetListener(this);
   // Every header button calls the chart once per click: the handler is
   // registered here, never again.
-  for (EvntButton& b : m_btnHeader) {
+  for (EvntButton& b : m_controls.m_btnHeader) {
     b.paint_enabled = 0;
     b.visible = 0;
     AddHandler(b.click_handlers, &CKLineChartPanelUI::OnHeaderButton, this);
   }
   for (const HeaderButtonSpec& spec : HeaderButtonTable())
-    m_btnHeader[static_cast<size_t>(spec.index)].id = spec.command * 65536;
+    m_controls.m_btnHeader[static_cast<size_t>(spec.index)].id = spec.command * 65536;
   ResetCycleData();
   InitInteraction();
   InitControls();
@@ -70,14 +70,12 @@ CKLineChartPanelUI::CKLineChartPanelUI() : m_pDrawMgr(std::make_unique<CDrawMana
 
 CKLineChartPanelUI::~CKLineChartPanelUI() {
   // The container deletes the embedded chart after this chart's members.
-  if (m_fsChart != nullptr)
-    m_fsChart->pOwnerKLine = nullptr;
+  m_fsEmbed.ForgetOwner();
   // The drawings are saved while the chart is whole; the tool bar lets go.
   ReleaseDrawToolBars();
   m_pDrawMgr.reset();
   DestroyControls();
   DisconnectDataFeatures();
-  UnregisterPeriodStrip();
   RegisterShortcuts(false);
   UnRegist();
   m_painter.FreePaintObjects();
@@ -114,7 +112,7 @@ void CKLineChartPanelUI::SetPos(RECT rc, bool bNeedInvalidate) {
   right = rc.right;
   bottom = rc.bottom;
   AdjustLayout();
-  LayoutPeriodStrip();
+  m_periodTabs.Layout(m_rcItem, m_nPeriod);
 }
 
 void CKLineChartPanelUI::Invalidate() {
@@ -178,8 +176,8 @@ void CKLineChartPanelUI::SetStock(int market,
     UpdateHeaderButtonFlags();
     AdjustZB();
   }
-  if (!reset && m_fsChart != nullptr)
-    m_fsChart->SetStock(static_cast<int16_t>(m_nMarket), code, nTLineDate, false);
+  if (!reset && m_fsEmbed.Chart() != nullptr)
+    m_fsEmbed.Chart()->SetStock(static_cast<int16_t>(m_nMarket), code, nTLineDate, false);
   SelectShowData();
   OnStockBoundDataFeatures();
   if (connect && !reset) {
@@ -221,8 +219,8 @@ bool CKLineChartPanelUI::OnConnect() {
   if (!m_data.IsValidSecurity("OnConnect"))
     return false;
   if (IsTimeSharing(m_nPeriod)) {
-    if (m_fsChart != nullptr)
-      m_fsChart->OnConnect();
+    if (m_fsEmbed.Chart() != nullptr)
+      m_fsEmbed.Chart()->OnConnect();
     return true;
   }
   fw::log::LogInfo(L"CKLineChartPanelUI::OnConnect");
@@ -237,8 +235,8 @@ void CKLineChartPanelUI::OnDisConnect() {
     return;
   fw::log::LogInfo(L"CKLineChartPanelUI::OnDisConnect");
   if (IsTimeSharing(m_nPeriod)) {
-    if (m_fsChart != nullptr)
-      m_fsChart->OnDisConnect();
+    if (m_fsEmbed.Chart() != nullptr)
+      m_fsEmbed.Chart()->OnDisConnect();
     return;
   }
   UnRegist();
@@ -321,7 +319,7 @@ int CKLineChartPanelUI::SetPeriod(int period) {
   m_nShowBegin = m_nShowEnd = 0;
   m_nPeriod = period;
   m_data.set_no_data(false);
-  UpdateFsChartVisibility();
+  m_fsEmbed.UpdateVisibility(m_nPeriod);
   // The drawings of the new period, under the tool bar when it is shown.
   BindDrawToolBars();
   ShowDrawToolBar(CBaseLine::m_bVisible);
@@ -384,8 +382,8 @@ bool CKLineChartPanelUI::GetConfig(KLineConfig* out) {
     return false;
   out->nQXType = m_nQXType;
   out->nPeriod = m_nPeriod;
-  if (m_fsChart != nullptr)
-    out->nDayCount = m_fsChart->nDayNum;
+  if (m_fsEmbed.Chart() != nullptr)
+    out->nDayCount = m_fsEmbed.Chart()->nDayNum;
   return true;
 }
 
@@ -524,10 +522,7 @@ void CKLineChartPanelUI::OnNoDataChanged(bool no_data) {
 }
 
 bool CKLineChartPanelUI::OnOverlayBarsChanged() {
-  if (!CompareWindowWaiting())
-    return true;
-  UpdateCompareChange();
-  return m_bCompareDone;
+  return m_compare.OnOverlayBars();
 }
 
 double CKLineChartPanelUI::YToValue(int y, int pane) const {
@@ -594,9 +589,9 @@ void CKLineChartPanelUI::UpdateHeaderButtonFlags() {
   const auto kind = m_strCodeA.empty() ? quote_access::SecurityKind{}
                                        : quote_access::QuoteAccess().GetKind(
                                              static_cast<int16_t>(m_nMarket), m_strCodeA);
-  m_bShowMarkButton = m_nPeriod == kPeriodDay && !m_strCode.empty() && kind.a_share;
-  m_bShowExplainButton = true;
-  m_bShowSettingButton = m_nPeriod == kPeriodDay;
+  m_controls.m_bShowMarkButton = m_nPeriod == kPeriodDay && !m_strCode.empty() && kind.a_share;
+  m_controls.m_bShowExplainButton = true;
+  m_controls.m_bShowSettingButton = m_nPeriod == kPeriodDay;
 }
 
 // ---------------------------------------------------------------------------

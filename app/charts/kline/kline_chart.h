@@ -3,7 +3,10 @@
 // bars, the caches), whose listener it is; the display window and the
 // mapping between bars, prices and pixels; the header buttons and their
 // dispatch. Painting and input of the full chart (panes, menus, marks,
-// zoom) belong to the chart's features. While a failed answer left the
+// zoom) belong to the chart's features; the controls' state
+// (KLineControls), the period strip (KLinePeriodTabs), the embedded
+// time-sharing chart (KLineFsEmbed) and the stock compare
+// (KLineStockCompare) are parts of their own. While a failed answer left the
 // shown period without bars the chart says "暂无数据".
 //
 // UI thread only: every slot runs on it (the data center's hub emits
@@ -30,16 +33,19 @@
 #include "app/charts/kline/kline_calc.h"
 #include "app/charts/kline/kline_chips.h"
 #include "app/charts/kline/kline_controls.h"
+#include "app/charts/kline/kline_controls_state.h"
 #include "app/charts/kline/kline_data.h"
 #include "app/charts/kline/kline_data_features.h"
 #include "app/charts/kline/kline_event_marks.h"
+#include "app/charts/kline/kline_fs_embed.h"
 #include "app/charts/kline/kline_input.h"
 #include "app/charts/kline/kline_interaction.h"
 #include "app/charts/kline/kline_marks.h"
 #include "app/charts/kline/kline_paint_types.h"
 #include "app/charts/kline/kline_painter.h"
-#include "app/charts/kline/kline_period_strip.h"
+#include "app/charts/kline/kline_period_tabs.h"
 #include "app/charts/kline/kline_series.h"
+#include "app/charts/kline/kline_stock_compare.h"
 #include "app/charts/kline/kline_types.h"
 #include "app/charts/kline/kline_web_zb.h"
 #include "app/charts/kline/kline_window.h"
@@ -73,27 +79,6 @@ class IKLineConfigInterface {
   virtual bool SetConfig(const KLineConfig* in) = 0;
 };
 
-// Where the header buttons' commands go: the menus, zoom, marks and
-// windows of the chart's features. The stand-in logs and does nothing.
-class IKLineCommandSink {
- public:
-  virtual ~IKLineCommandSink() = default;
-  virtual void OnKLineCommand(int command, int pane) = 0;
-};
-
-// One header button as laid out: its index, command, images and place.
-struct HeaderButtonSpec {
-  int index = 0;
-  int command = 0;
-  const wchar_t* images[3] = {nullptr, nullptr, nullptr};
-  const wchar_t* tip = nullptr;
-};
-// The header buttons' table (index, command, images under "kline/images/").
-const std::vector<HeaderButtonSpec>& HeaderButtonTable();
-// Maps the ids 100-110 and 200-206 that panels use to button indexes; false
-// and |*index| = id for other ids.
-bool ButtonIdToIndex(int id, int* index);
-
 class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            public CBaseLine,
                            public sigslot::has_slots<sigslot::multi_threaded_local>,
@@ -107,15 +92,15 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                            private IKLineInputHost,
                            private IKLineWebZBHost,
                            private IKLineMarksHost,
-                           private IKLineChipsHost {
+                           private IKLineChipsHost,
+                           private IKLineCompareHost,
+                           private IKLinePeriodTabsHost {
   // The chart's own state of its input, menus, marks, web indicators and
   // chips that nothing outside the chart reads (the parts and the state
   // that others use follow the public interface).
   int m_nLastInfoBar = kNoneIndex;
-  int m_nMenuBar = kNoneIndex;
   int64_t m_llCompareBaseKey = 0;
   bool m_bCompactTitle = true;
-  bool m_bPeriodStripOn = false;
   // The security type of the market code list and the share-change history
   // (date, shares in 10,000) that the turnover row reads.
   int m_nCodeType = 0;
@@ -124,22 +109,13 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   IKLineIntervalDialog* m_pIntervalDlg = nullptr;
   IKLineWatchlist* m_pWatchlist = nullptr;
   IKLineNeighbours* m_pNeighbours = nullptr;
-  DuiLib::CMenuWnd* m_pPeriodMenu = nullptr;
-  static constexpr int kStripCellWidth = 60;
-  static constexpr int kStripCellHeight = 30;
-  int m_nStripId = 0;
   bool m_bShortcutsRegistered = false;
-  // ---- end of the interaction block ----
 
   // The last SetStock found the security missing from the code tables
   // (they had not arrived): the same security given again is taken anew.
   bool m_bStockRefused = false;
   std::vector<QXTipItem> m_vecQXTips;
-  bool m_bShowMarkButton = false;
-  bool m_bShowExplainButton = true;
-  bool m_bShowSettingButton = false;
   bool m_bPriceHeaderShown = false;
-  int m_nLastButtonPane = 0;
   RECT m_rcClient{0, 0, 0, 0};  // the whole chart
   RECT m_rcTitle{0, 0, 0, 0};   // compact period box
   RECT m_rcInfo{0, 0, 0, 0};    // compact info line
@@ -151,16 +127,10 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int m_nSmHoverShown = -1;  // index into m_vecSmHoverItems, -1 none
   bool m_bChipTimerOn = false;
   bool m_bDataFeaturesConnected = false;
-  // Money-flow indicator → its default graph style; style → caption.
-  std::map<std::wstring, int> m_mapMFDefaultGraph;
-  std::map<int, std::wstring> m_mapMFGraphCaption;
-  CCControlMenu* m_pPaneMenu = nullptr;
   // The last left press went to the drawing tools.
   bool m_bDrawPress = false;
   CDrawToolBar* m_pDrawToolBar = nullptr;    // not owned: the main window's
   CDrawToolBar* m_pDrawToolBarFS = nullptr;  // not owned: the main window's
-  int m_nButtonDispatch = 0;
-  int m_nPaneButtonsGeneration = 0;
   IKLineControlHost* m_pControlHost = nullptr;
   bool paint_log_ = false;
   std::wstring logged_painted_, logged_formulas_;
@@ -170,11 +140,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
   bool m_bRegisted = false;
   IKLineCommandSink* m_pCommandSink = nullptr;
-  // The embedded time-sharing chart (kline_fs_embed.cc): a child control
-  // shown instead of the bars for the periods 100 and 101, which takes the
-  // chart's window messages, stock and connection there; this chart owns
-  // its period. The container deletes it.
-  fsline::CFSLineChartPanelUI* m_fsChart = nullptr;
+  // The embedded time-sharing chart.
+  KLineFsEmbed m_fsEmbed;
+  KLineControls m_controls;
   // The watchlist keys' switch; the indicator panes (owned).
   bool m_bZxgShortcut = false;
   ZBRegionMgr* m_pZBRegionMgr = nullptr;
@@ -192,7 +160,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::vector<std::wstring> m_vecUpdateSignals;
 
   int m_nGapMode = 0;
-  DuiLib::CMenuWnd* m_pRightMenu = nullptr;
 
   bool m_bRedrawAll = true;
   RECT m_rcTopBar{0, 0, 0, 0};      // compact title row / normal tab strip
@@ -218,28 +185,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   std::vector<ExRightsMark> m_vecExRightsMarks;
   // The words of the ex-rights tips while the candles place their marks.
   QXTipTexts m_qxMarkTexts;
-  // --- Event marks, web indicators and chips (the chart's data features) ---
-  // kline_marks_chart.cc, kline_web_zb.cc, kline_chip.cc.
-
-  // The pane of the last clicked header button; INT_MAX when none.
-  int32_t m_nClickedPane = INT_MAX;
-  DuiLib::CContainerUI* m_pKLineZBTab = nullptr;
-  DuiLib::CContainerUI* m_pTLineZBTab = nullptr;
-  DuiLib::CControlUI* m_pNavOwner = nullptr;  // receives "navzb"; not owned
-  // The open pane, graph, valuation and group menus (a menu deletes itself
-  // with its window).
-  HWND m_hPaneMenu = nullptr;
-
-  // The label window while it is open.
-  CKLineLabelSelectWnd* m_pLabelWnd = nullptr;
-  // --- end of the indicator controls ---
-
-  // --- Stock compare: the compared stock as the one overlay and the
-  // interval change of both stocks (kline_compare_chart.cc). ---
-  // Set once the compared stock's change reached the window.
-  bool m_bCompareDone = false;
-  HWND m_hCompareMenu = nullptr;
-  CCControlMenu* m_pCompareMenu = nullptr;
   CKLineChartPanelUI();
   ~CKLineChartPanelUI() override;
   CKLineChartPanelUI(const CKLineChartPanelUI&) = delete;
@@ -291,7 +236,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // them) and the embedded time-sharing chart (null before DoInit).
   int Period() const { return m_nPeriod; }
   ZBRegionMgr* ZBPanes() const { return m_pZBRegionMgr; }
-  fsline::CFSLineChartPanelUI* FsChart() const { return m_fsChart; }
+  fsline::CFSLineChartPanelUI* FsChart() const { return m_fsEmbed.Chart(); }
   // When on, Insert and Delete add the shown stock to the watchlist or
   // remove it while the chart holds the focus.
   void SetWatchlistKeys(bool on) { m_bZxgShortcut = on; }
@@ -393,8 +338,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void SetWatchlist(IKLineWatchlist* watchlist) { m_pWatchlist = watchlist; }
   void SetNeighbours(IKLineNeighbours* neighbours) { m_pNeighbours = neighbours; }
   void SetPeriodStripOn(bool on);
-  PeriodTabStrip& PeriodStrip() { return m_periodStrip; }
-  static void OnPeriodStripNotify(int code, int id, int data);
+  // The controls' state: header buttons, tab bars, open menus, label
+  // window.
+  KLineControls& Controls() { return m_controls; }
+  // The period tab strip over the chart's top.
+  KLinePeriodTabs& PeriodTabs() { return m_periodTabs; }
   DuiLib::CMenuUI* OpenRightMenuList() const;
   DuiLib::CMenuUI* OpenPeriodMenuList() const;
   // Registers the chart's shortcuts with the shell while it is shown.
@@ -475,6 +423,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The chip distribution: its files, today's record and the view.
   KLineChips& Chips() { return m_chips; }
   const KLineChips& Chips() const { return m_chips; }
+  // The stock compare: its window, interval and menu.
+  KLineStockCompare& Compare() { return m_compare; }
   // The chip query of the shown stock, sent by the owning panel after its
   // chip view got a new range; nothing without a chip view.
   void SendMFlowCmd() { m_chips.SendChipDistQuery(); }
@@ -506,7 +456,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void AddOverlayByInput();
   void ShowLabelSelectWnd();
   void OnLabelSelectWndClose(CKLineLabelSelectWnd* window) override;
-  void ShowStockCompare(int kind);
   // The chart's own notifications ("zbclose", the label window's refresh,
   // "dui_msgtype_overlay_customize"), as the sender's notify event.
   bool OnChartNotify(void* notify);
@@ -517,7 +466,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // (watchlist); false when the chart acted (the key is used up).
   bool FSKLineSwitch(int id, bool keyUp);
   void Init() override;
-  // --- end of the embedded time-sharing chart ---
   // --- Drawing: the chart's draw manager over the day bars of its price
   // pane, the main window's two drawing tool bars (kline_drawing.cc). ---
   // Shows the K-line tool bar without activating it when shown counts
@@ -529,7 +477,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The manager is in the middle of a shape: placing, moving or reshaping.
   bool DrawToolsBusy() const;
   CDrawManager* GetDrawManager() { return m_pDrawMgr.get(); }
-  // --- end of drawing ---
   // "selectchanged" of a tab option, "click" of a tab group button.
   bool OnZBTabNotify(void* notify);
   // The header button click by code (after the sink, when one is set).
@@ -538,7 +485,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The menu after a selection when the comparison is on, at a client
   // point: interval statistics or the compare window (kline_menu.cc).
   void ShowStockCompareMenu(int client_x, int client_y);
-  // --- end of the stock compare ---
 
   // The paint log: with it on, the chart logs a line under
   // "[CKLineChartPanelUI]" each time what it painted changes (security,
@@ -570,6 +516,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   KLineEventMarks m_marks{m_series, *this};
   // The chip distribution of the shown stock.
   KLineChips m_chips{m_series, m_window, *this};
+  // The stock compare over the shown series.
+  KLineStockCompare m_compare{m_data, *this};
 
  public:
   // The mouse and the selection's end bars under the names the chart's
@@ -578,19 +526,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int& m_nSelBegin = m_pointer.sel_begin_bar;
   int& m_nSelEnd = m_pointer.sel_end_bar;
 
- private:
- public:
   CKLineChartPanelUI& operator=(const CKLineChartPanelUI&) = delete;
 
  private:
-  PeriodTabStrip m_periodStrip;
+  KLinePeriodTabs m_periodTabs{*this};
 
- public:
-  // The open menus: their windows, and the menus while those exist (a
-  // menu deletes itself with its window).
-  HWND m_hRightMenu = nullptr, m_hPeriodMenu = nullptr;
-
- private:
   std::unique_ptr<IKLineInfoBox> m_ownInfoBox;
   std::unique_ptr<IKLineIntervalDialog> m_ownIntervalDlg;
 
@@ -631,9 +571,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int32_t& m_nShowEnd = m_window.nShowEnd;
 
  public:
-  // Header buttons.
-  std::array<EvntButton, 20> m_btnHeader;
-
   // ---- The chart's paint: layout, panes, body picture, live layer ----
   double m_dMainPaneMin = DBL_MAX, m_dMainPaneMax = DBL_MAX;
   uint8_t m_bShowMainZBHeader = 0, m_bShowSubZBHeader = 0;  // on in the full chart
@@ -650,8 +587,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   int64_t& m_llIntervalEnd = m_painter.interval().end;
   bool& m_bIntervalDirty = m_painter.interval().dirty;
 
-  // ---- end of the chart's paint ----
-
   int64_t m_llCirHolderReqId = 0;
 
  private:
@@ -660,35 +595,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // and the chip view of this chart, the logging stand-ins for the rest.
   std::unique_ptr<IKLineNeighbours> m_ownNeighbours;
 
- public:
-  // --- end of the data features ---
-
-  // --- Indicator controls: the sub panes' header buttons, the indicator
-  // tab bars and their group menus, the pane menus, the money-flow
-  // settings, the trend-line switches, the overlay entry, the label window
-  // and the compare launcher (kline_controls.cc). ---
-  // One vector of header buttons per sub pane (entry 0 is pane 1).
-  std::vector<std::vector<std::unique_ptr<EvntButton>>> m_vecZBButtons;
-  // The main pane's trend-line switches, the label window's anchor and the
-  // valuation-channel period button.
-  EvntButton& m_btnTrendLine1 = m_btnHeader[5];
-  EvntButton& m_btnTrendLine2 = m_btnHeader[6];
-  EvntButton& m_btnTrendLine3 = m_btnHeader[7];
-  EvntButton& m_btnMarkLabel = m_btnHeader[14];
-  EvntButton& m_btnValuationPeriod = m_btnHeader[19];
-
- private:
   std::unique_ptr<CDrawManager> m_pDrawMgr;
-  // Buttons taken off while a click was dispatched, freed afterwards; the
-  // dispatch depth and a counter of rebuilds that ends a dispatch loop.
-  std::vector<std::unique_ptr<EvntButton>> m_vecRetiredButtons;
 
- public:
-  // The compare window while it runs.
-  KLine_Stock_Compare* m_pCompareWnd = nullptr;
-  int m_nCmpBeginIndex = kNoneIndex, m_nCmpEndIndex = kNoneIndex;
-
- private:
   bool IsChartActive();
   void ClearStockData();
   void SetShareCode(const std::wstring& code);
@@ -729,11 +637,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // Gives the chart its information box, statistics dialog, stand-ins and
   // period strip (the constructor calls it).
   void InitInteraction();
-  void InitPeriodStrip();
-  void UnregisterPeriodStrip();
-  // Places the strip over the chart's top (when shown) and moves the plot
-  // below it.
-  void LayoutPeriodStrip();
   // The strip, the crosshair lines and the selection's edges.
   void PaintInteraction(HDC dc);
   int GetZBDecimal2(int pane) const;
@@ -773,13 +676,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // DoInit's first step: the host window, the embedded chart joined to the
   // paint manager, the notify listener.
   void CreateChart();
-  // Places the embedded chart on |rc| (window coordinates) and shows it
-  // for the time-sharing periods only.
-  void PlaceFsChart(const RECT& rc);
-  void UpdateFsChartVisibility();
-  // Tells the embedded chart the chart mode and, in the full chart, gives
-  // it its indicator panes (the first pane added).
-  void InitFsChartPanes();
   // The DPI of the pop-ups: the replay bar, the two interval statistics
   // dialogs of the host window, the history dialog (re-centred when shown).
   void SetPopupsDPI(int dpi);
@@ -804,30 +700,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
                               DWORD alignment = 0);
   // Paints the header buttons that have a picture or a caption.
   void DrawHeaderButtons(HDC hdc);
-  // All header buttons, the main pane's first.
-  template <typename Fn>
-  void ForEachHeaderButton(Fn fn) {
-    for (EvntButton& b : m_btnHeader)
-      fn(b);
-    for (auto& pane : m_vecZBButtons) {
-      for (auto& b : pane)
-        fn(*b);
-    }
-  }
   IKLineControlHost& ControlHost() {
     return m_pControlHost ? *m_pControlHost : DefaultControlHost();
   }
-  // "dui_begin_compare_stock": overlays the window's second stock and
-  // gives the window the shown stock's change over the interval.
-  void BeginCompareStock();
-  // The compared overlay's change once its bars hold both interval ends.
-  void UpdateCompareChange();
-  // The compare window is shown and still waits for the compared change.
-  bool CompareWindowWaiting() const;
-  // "dui_change_tjdate": the compared interval follows the selection.
-  void FollowCompareSelection();
-  // The window's settings and handlers before it runs.
-  void PrepareCompareWindow(KLine_Stock_Compare* window);
   bool paint_log() const { return paint_log_; }
   // The paint itself (DoPaint logs after it).
   bool PaintWithChildren(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl);
@@ -895,6 +770,17 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // The chips' price pane (IKLineChipsHost).
   RECT ChipPriceArea() const override { return GetMainPaneRect(); }
   double ChipPriceAt(int y) override { return YToPrice(y); }
+  // The period strip's chart (IKLinePeriodTabsHost).
+  void PeriodTabsRepaint() override { Invalidate(); }
+  void PeriodTabChosen(int period) override { SetPeriod(period); }
+  // The stock compare's chart (IKLineCompareHost).
+  void CompareNotify(const std::wstring& type, int param) override;
+  IKLineControlHost& CompareControls() override { return ControlHost(); }
+  HWND CompareHostWnd() const override { return m_hWnd; }
+  void CompareClearOverlays() override {
+    RemoveAllOverlays();
+    ResetCurShowData(false);
+  }
   // Places the window after a page of |period| was merged.
   void DisposeHisData(int period, bool history);
 };

@@ -306,23 +306,24 @@ IKLineControlHost& DefaultControlHost() {
 // Set-up and teardown.
 
 void CKLineChartPanelUI::InitControls() {
-  m_mapMFDefaultGraph = {{L"主力资金", 3}, {L"龙虎资金", 3},       {L"散户资金", 3},
-                         {L"净资金流", 1}, {L"沪股通资金流入", 3}, {L"深股通资金流入", 3}};
-  m_mapMFGraphCaption = {{1, L"面积图"}, {2, L"同向柱"}, {3, L"异向柱"}};
+  m_controls.m_mapMFDefaultGraph = {{L"主力资金", 3},       {L"龙虎资金", 3},
+                                    {L"散户资金", 3},       {L"净资金流", 1},
+                                    {L"沪股通资金流入", 3}, {L"深股通资金流入", 3}};
+  m_controls.m_mapMFGraphCaption = {{1, L"面积图"}, {2, L"同向柱"}, {3, L"异向柱"}};
   OnNotify += DuiLib::MakeDelegate(this, &CKLineChartPanelUI::OnChartNotify);
 }
 
 void CKLineChartPanelUI::DestroyControls() {
-  if (m_pLabelWnd != nullptr) {
-    m_pLabelWnd->ForgetOwner();
-    if (m_pLabelWnd->GetHWND() != nullptr && ::IsWindow(m_pLabelWnd->GetHWND()))
-      ::DestroyWindow(m_pLabelWnd->GetHWND());
-    m_pLabelWnd = nullptr;
+  if (m_controls.m_pLabelWnd != nullptr) {
+    m_controls.m_pLabelWnd->ForgetOwner();
+    if (m_controls.m_pLabelWnd->GetHWND() != nullptr &&
+        ::IsWindow(m_controls.m_pLabelWnd->GetHWND()))
+      ::DestroyWindow(m_controls.m_pLabelWnd->GetHWND());
+    m_controls.m_pLabelWnd = nullptr;
   }
-  delete m_pCompareWnd;
-  m_pCompareWnd = nullptr;
+  m_compare.DeleteWindow();
   DestroyPaneButtons();
-  m_vecRetiredButtons.clear();
+  m_controls.m_vecRetiredButtons.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -356,25 +357,25 @@ void CKLineChartPanelUI::CreatePaneButtons() {
       AddHandler(b->click_handlers, &CKLineChartPanelUI::OnHeaderButton, this);
       buttons.push_back(std::move(b));
     }
-    m_vecZBButtons.push_back(std::move(buttons));
+    m_controls.m_vecZBButtons.push_back(std::move(buttons));
   }
-  ++m_nPaneButtonsGeneration;
+  ++m_controls.m_nPaneButtonsGeneration;
 }
 
 void CKLineChartPanelUI::DestroyPaneButtons() {
-  if (m_vecZBButtons.empty())
+  if (m_controls.m_vecZBButtons.empty())
     return;
   // A button may be the one whose click runs now: it goes when no click
   // is being dispatched.
-  for (auto& pane : m_vecZBButtons) {
+  for (auto& pane : m_controls.m_vecZBButtons) {
     for (auto& b : pane) {
       b->visible = 0;
-      if (m_nButtonDispatch > 0)
-        m_vecRetiredButtons.push_back(std::move(b));
+      if (m_controls.m_nButtonDispatch > 0)
+        m_controls.m_vecRetiredButtons.push_back(std::move(b));
     }
   }
-  m_vecZBButtons.clear();
-  ++m_nPaneButtonsGeneration;
+  m_controls.m_vecZBButtons.clear();
+  ++m_controls.m_nPaneButtonsGeneration;
 }
 
 void CKLineChartPanelUI::LayoutPaneButtons() {
@@ -382,9 +383,9 @@ void CKLineChartPanelUI::LayoutPaneButtons() {
     return;
   const bool sub_headers = m_bShowSubZBHeader != 0;
   for (int i = 1; i < m_pZBRegionMgr->region_count(); ++i) {
-    if (static_cast<size_t>(i - 1) >= m_vecZBButtons.size())
+    if (static_cast<size_t>(i - 1) >= m_controls.m_vecZBButtons.size())
       break;
-    auto& buttons = m_vecZBButtons[static_cast<size_t>(i - 1)];
+    auto& buttons = m_controls.m_vecZBButtons[static_cast<size_t>(i - 1)];
     for (auto& b : buttons) {
       b->Move(0, 0, 0, 0);
       b->visible = 0;
@@ -422,13 +423,13 @@ void CKLineChartPanelUI::LayoutPaneButtons() {
       std::swprintf(days, 32, L"%d日累计", param.nValue == 0 ? 1 : param.nValue);
       buttons[kSlotDays]->SetText(days);
       place(kSlotDays, left + 320, y0 - 4, 96, 21);
-      const int graph = param.nGraph != 0 ? param.nGraph : m_mapMFDefaultGraph[plain];
-      buttons[kSlotGraph]->SetText(m_mapMFGraphCaption[graph].c_str());
+      const int graph = param.nGraph != 0 ? param.nGraph : m_controls.m_mapMFDefaultGraph[plain];
+      buttons[kSlotGraph]->SetText(m_controls.m_mapMFGraphCaption[graph].c_str());
       place(kSlotGraph, left + 416, y0 - 4, 96, 21);
     }
     if (IsNorthFlowZB(plain) && hasHeader && sub_headers) {
-      const int style = param.nValue != 0 ? param.nValue : m_mapMFDefaultGraph[plain];
-      buttons[kSlotStyle]->SetText(m_mapMFGraphCaption[style].c_str());
+      const int style = param.nValue != 0 ? param.nValue : m_controls.m_mapMFDefaultGraph[plain];
+      buttons[kSlotStyle]->SetText(m_controls.m_mapMFGraphCaption[style].c_str());
       place(kSlotStyle, left + 416, y0 - 4, 96, 21);
     }
     if ((plain == L"四维共振" || plain == L"机构能量") && sub_headers)
@@ -440,7 +441,7 @@ void CKLineChartPanelUI::LayoutPaneButtons() {
 
 void CKLineChartPanelUI::DrawHeaderButtons(HDC hdc) {
   // A button without its picture and caption would be an empty frame.
-  ForEachHeaderButton([hdc](EvntButton& b) {
+  m_controls.ForEachHeaderButton([hdc](EvntButton& b) {
     if (b.visible && (b.image_normal != nullptr || !b.caption().empty()) &&
         b.rect.right > b.rect.left)
       b.Draw(hdc, 0, 0);
@@ -453,7 +454,7 @@ void CKLineChartPanelUI::DrawHeaderButtons(HDC hdc) {
 void CKLineChartPanelUI::OnChartButtonClick(int id) {
   const int code = id >> 16;
   const int pane = id & 0xFFFF;
-  m_nClickedPane = pane;
+  m_controls.m_nClickedPane = pane;
   switch (code) {
     case kZBBtnMenu:
       ShowPaneMenu(pane);
@@ -529,9 +530,9 @@ bool CKLineChartPanelUI::OnChartNotify(void* param) {
     AddShIndexOverlay();
   } else if (type == L"kline_compare_right_menu") {
     if (msg->lParam == 1) {
-      m_nCmpBeginIndex = m_nSelBegin;
-      m_nCmpEndIndex = m_nSelEnd;
-      ShowStockCompare(g_nKLineSettingGpdb - 1);
+      m_compare.m_nCmpBeginIndex = m_nSelBegin;
+      m_compare.m_nCmpEndIndex = m_nSelEnd;
+      m_compare.Show(g_nKLineSettingGpdb - 1);
     } else if (msg->lParam == 0 && m_nChartMode != 1) {
       FillIntervalStatistics(true);
     }
@@ -539,18 +540,13 @@ bool CKLineChartPanelUI::OnChartNotify(void* param) {
     OnTimer(static_cast<int>(msg->wParam));
   } else if (type == L"dui_restore_selectregion") {
     ResetSelection();
-    if (m_pCompareWnd != nullptr) {
-      if (m_pCompareWnd->GetHWND() != nullptr)
-        ::PostMessageW(m_pCompareWnd->GetHWND(), WM_CLOSE, 1, 0);
-      RemoveAllOverlays();
-      ResetCurShowData(false);
-    }
+    m_compare.Restore();
     Invalidate();
   } else if (type == L"dui_change_tjdate") {
     MoveSelectionEdge(static_cast<int>(msg->wParam));
-    FollowCompareSelection();
+    m_compare.FollowSelection(m_nSelBegin, m_nSelEnd);
   } else if (type == L"dui_begin_compare_stock") {
-    BeginCompareStock();
+    m_compare.Begin();
   }
   return true;
 }
@@ -580,8 +576,8 @@ void CKLineChartPanelUI::AddShIndexOverlay() {
 
 void CKLineChartPanelUI::SetActive(bool active) {
   // The embedded chart is shown or hidden the same way.
-  if (IsTimeSharing(m_nPeriod) && m_fsChart != nullptr)
-    m_fsChart->OnVisible(active);
+  if (IsTimeSharing(m_nPeriod) && m_fsEmbed.Chart() != nullptr)
+    m_fsEmbed.Chart()->OnVisible(active);
   if (!active) {
     HideInfoBox();
     if (m_pNeighbours != nullptr && m_pNeighbours->HisTLineDlgVisible())

@@ -7,6 +7,7 @@
 
 #include "app/charts/indicators/zb_region_mgr.h"
 #include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_fs_embed.h"
 #include "app/charts/kline/kline_his_tline_dlg.h"
 #include "app/charts/kline/kline_interval_dlg.h"
 #include "app/charts/timesharing/fs_interval_dlg.h"
@@ -28,68 +29,85 @@ void CKLineChartPanelUI::CreateChart() {
   DuiLib::CPaintManagerUI* pm = GetManager();
   if (pm != nullptr)
     m_hWnd = pm->GetPaintWindow();
-  if (m_fsChart == nullptr) {
-    // Input reaches it through this chart's MessageHandler: hit tests
-    // pass over it to this chart.
-    m_fsChart = new fsline::CFSLineChartPanelUI;
-    m_fsChart->pOwnerKLine = this;
-    m_fsChart->SetChartInfoListener(m_pPeriodListener);
-    m_fsChart->SetFloat(true);
-    m_fsChart->SetMouseEnabled(false);
-    m_fsChart->SetVisible(IsTimeSharing(m_nPeriod));
-    // With a manager its Init runs here ("CFSLineChartPanelUI::CreateIt").
-    Add(m_fsChart);
-  } else if (pm != nullptr && m_fsChart->GetManager() == nullptr) {
-    pm->InitControls(m_fsChart, this);
-  }
-  InitFsChartPanes();
+  m_fsEmbed.Create(this, this, m_pPeriodListener, m_nPeriod, pm);
+  m_fsEmbed.InitPanes(m_nChartMode);
 }
 
 void CKLineChartPanelUI::SetChartInfoListener(IChartInfoChangedInterface* listener) {
   CBaseLine::SetChartInfoListener(listener);
-  if (m_fsChart != nullptr)
-    m_fsChart->SetChartInfoListener(listener);
+  m_fsEmbed.SetListener(listener);
 }
 
-void CKLineChartPanelUI::InitFsChartPanes() {
-  if (m_fsChart == nullptr)
-    return;
-  m_fsChart->nPanelKind = 1;
-  if (m_fsChart->nCompactMode != m_nChartMode)
-    m_fsChart->SetCompactMode(m_nChartMode);
-  // The full chart's time-sharing view: its call-auction strip and one
-  // indicator pane under the volume.
-  if (m_nChartMode == 0) {
-    m_fsChart->bShowAuction = m_fsChart->bIsStock;
-    if (m_fsChart->pRegionMgr && m_fsChart->pRegionMgr->region_count() == 0)
-      m_fsChart->pRegionMgr->NewRegion();
+void KLineFsEmbed::Create(DuiLib::CContainerUI* parent,
+                          fsline::IFsOwnerKLine* owner,
+                          IChartInfoChangedInterface* listener,
+                          int period,
+                          DuiLib::CPaintManagerUI* pm) {
+  if (chart_ == nullptr) {
+    // Input reaches it through the owner's MessageHandler: hit tests
+    // pass over it to the owner.
+    chart_ = new fsline::CFSLineChartPanelUI;
+    chart_->pOwnerKLine = owner;
+    chart_->SetChartInfoListener(listener);
+    chart_->SetFloat(true);
+    chart_->SetMouseEnabled(false);
+    chart_->SetVisible(IsTimeSharing(period));
+    // With a manager its Init runs here ("CFSLineChartPanelUI::CreateIt").
+    parent->Add(chart_);
+  } else if (pm != nullptr && chart_->GetManager() == nullptr) {
+    pm->InitControls(chart_, parent);
   }
 }
 
-void CKLineChartPanelUI::PlaceFsChart(const RECT& rc) {
-  if (m_fsChart == nullptr)
+void KLineFsEmbed::SetListener(IChartInfoChangedInterface* listener) {
+  if (chart_ != nullptr)
+    chart_->SetChartInfoListener(listener);
+}
+
+void KLineFsEmbed::ForgetOwner() {
+  if (chart_ != nullptr)
+    chart_->pOwnerKLine = nullptr;
+}
+
+void KLineFsEmbed::InitPanes(int chart_mode) {
+  if (chart_ == nullptr)
+    return;
+  chart_->nPanelKind = 1;
+  if (chart_->nCompactMode != chart_mode)
+    chart_->SetCompactMode(chart_mode);
+  // The full chart's time-sharing view: its call-auction strip and one
+  // indicator pane under the volume.
+  if (chart_mode == 0) {
+    chart_->bShowAuction = chart_->bIsStock;
+    if (chart_->pRegionMgr && chart_->pRegionMgr->region_count() == 0)
+      chart_->pRegionMgr->NewRegion();
+  }
+}
+
+void KLineFsEmbed::Place(const RECT& rc) {
+  if (chart_ == nullptr)
     return;
   RECT r = rc;
   if (r.bottom < r.top)
     r.bottom = r.top;
-  m_fsChart->SetPos(r, true);
+  chart_->SetPos(r, true);
 }
 
-void CKLineChartPanelUI::UpdateFsChartVisibility() {
-  if (m_fsChart == nullptr)
+void KLineFsEmbed::UpdateVisibility(int period) {
+  if (chart_ == nullptr)
     return;
-  const bool shown = IsTimeSharing(m_nPeriod);
+  const bool shown = IsTimeSharing(period);
   if (shown) {
     // One day for 100, several (five unless more are shown) for 101.
-    if (m_nPeriod == kPeriodTLine)
-      m_fsChart->nDayNum = 1;
-    else if (m_fsChart->nDayNum == 1)
-      m_fsChart->nDayNum = 5;
-    m_fsChart->SwitchPeriod(m_nPeriod);
+    if (period == kPeriodTLine)
+      chart_->nDayNum = 1;
+    else if (chart_->nDayNum == 1)
+      chart_->nDayNum = 5;
+    chart_->SwitchPeriod(period);
   }
   // Its own flag: IsVisible also says whether a parent is hidden, and a
   // chart set up inside a hidden page must still hide it.
-  m_fsChart->SetVisible(shown);
+  chart_->SetVisible(shown);
 }
 
 void CKLineChartPanelUI::SetOwnerPeriod(int period) {
@@ -105,7 +123,7 @@ bool CKLineChartPanelUI::FSKLineSwitch(int id, bool keyUp) {
     case 7:
       if (keyUp)
         return true;
-      if (m_fsChart != nullptr && m_fsChart->nTLineDate != INT_MAX) {
+      if (m_fsEmbed.Chart() != nullptr && m_fsEmbed.Chart()->nTLineDate != INT_MAX) {
         fw::log::LogInfo(
             "CKLineChartPanelUI::FSKLineSwitch forbid,history tline, market:%d shareCode:%s",
             m_nMarket, m_strCodeA.c_str());

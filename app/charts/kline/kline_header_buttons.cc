@@ -53,7 +53,7 @@ bool ButtonIdToIndex(int id, int* index) {
 
 void CKLineChartPanelUI::InitHeaderButtons() {
   for (const HeaderButtonSpec& spec : HeaderButtonTable()) {
-    EvntButton& b = m_btnHeader[static_cast<size_t>(spec.index)];
+    EvntButton& b = m_controls.m_btnHeader[static_cast<size_t>(spec.index)];
     if (m_hWnd != nullptr && b.Create(m_hWnd, 0, 0, 0, 0, nullptr))
       b.paint_enabled = 0;
     b.id = spec.command * 65536;
@@ -69,30 +69,30 @@ void CKLineChartPanelUI::InitHeaderButtons() {
 
 void CKLineChartPanelUI::AdjustMFButtons(const RECT& r) {
   fw::log::LogDebug(L"CKLineChartPanelUI::AdjustMFButtons");
-  for (EvntButton& b : m_btnHeader)
+  for (EvntButton& b : m_controls.m_btnHeader)
     b.Move(0, 0, 0, 0);
   const int y = (r.bottom - r.top - 12) / 2 + r.top;
   if (m_nChartMode == 1 || !m_bPriceHeaderShown)
     return;
-  for (EvntButton& b : m_btnHeader)
+  for (EvntButton& b : m_controls.m_btnHeader)
     b.visible = 1;
   const int g = r.right - 20;
-  m_btnHeader[4].Move(g, y, 12, 12);
-  m_btnHeader[3].Move(g - 20, y, 12, 12);
-  m_btnHeader[2].Move(g - 40, y, 12, 12);
+  m_controls.m_btnHeader[4].Move(g, y, 12, 12);
+  m_controls.m_btnHeader[3].Move(g - 20, y, 12, 12);
+  m_controls.m_btnHeader[2].Move(g - 40, y, 12, 12);
   int x = g - 88;
-  m_btnHeader[10].Move(x, y, 40, 12);
-  if (m_bShowMarkButton) {
+  m_controls.m_btnHeader[10].Move(x, y, 40, 12);
+  if (m_controls.m_bShowMarkButton) {
     x -= 80;
-    m_btnHeader[14].Move(x, y, 65, 12);
+    m_controls.m_btnHeader[14].Move(x, y, 65, 12);
   }
-  if (m_bShowExplainButton) {
+  if (m_controls.m_bShowExplainButton) {
     x -= 70;
-    m_btnHeader[15].Move(x, y - 3, 61, 12);
+    m_controls.m_btnHeader[15].Move(x, y - 3, 61, 12);
   }
-  if (m_bShowSettingButton) {
+  if (m_controls.m_bShowSettingButton) {
     x -= 34;
-    m_btnHeader[16].Move(x, y, 26, 12);
+    m_controls.m_btnHeader[16].Move(x, y, 26, 12);
   }
 }
 
@@ -103,12 +103,12 @@ void CKLineChartPanelUI::OnHeaderButton(WPARAM id, LPARAM) {
 void CKLineChartPanelUI::OnHeaderButtonClick(int id) {
   const int command = id / 65536;
   const int pane = id % 65536;
-  m_nLastButtonPane = pane;
+  m_controls.m_nLastButtonPane = pane;
   if (command >= 26 || command == 11 || command == 24)
     return;
   if (m_pCommandSink) {
     if (command == 6 || command == 7) {
-      EvntButton& b = m_btnHeader[static_cast<size_t>(command)];
+      EvntButton& b = m_controls.m_btnHeader[static_cast<size_t>(command)];
       b.checked = b.checked ? 0 : 1;
     }
     m_pCommandSink->OnKLineCommand(command, pane);
@@ -120,13 +120,13 @@ void CKLineChartPanelUI::OnHeaderButtonClick(int id) {
 void CKLineChartPanelUI::SetButtonsVisible(const std::vector<int>& ids, bool visible, bool panes) {
   if (panes)
     return;  // the panes' buttons come with the chart's features
-  for (EvntButton& b : m_btnHeader)
+  for (EvntButton& b : m_controls.m_btnHeader)
     b.visible = visible ? 0 : 1;
   for (int id : ids) {
     int index = 0;
     ButtonIdToIndex(id, &index);
     if (index >= 0 && index < 20)
-      m_btnHeader[static_cast<size_t>(index)].visible = visible ? 1 : 0;
+      m_controls.m_btnHeader[static_cast<size_t>(index)].visible = visible ? 1 : 0;
   }
 }
 

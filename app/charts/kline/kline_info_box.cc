@@ -67,7 +67,7 @@ void CKLineChartPanelUI::InitInteraction() {
   m_pWatchlist = &WatchlistCentre();
   m_ownNeighbours = MakeChartNeighbours(this);
   m_pNeighbours = m_ownNeighbours.get();
-  InitPeriodStrip();
+  m_periodTabs.Init(m_nPeriod);
 }
 
 void CKLineChartPanelUI::ToggleCrossLine() {

@@ -280,8 +280,8 @@ void CKLineChartPanelUI::ShowPeriodMenu() {
   menu->SetOwner(this);
   menu->OnMenuNotify += DuiLib::MakeDelegate(this, &CKLineChartPanelUI::OnPeriodMenuItem);
   menu->Init(nullptr, kPeriodMenuLayout, pt, pm, nullptr, CCControlMenu::kChartAlignment);
-  m_hPeriodMenu = menu->GetHWND();
-  m_pPeriodMenu = menu;
+  m_controls.m_hPeriodMenu = menu->GetHWND();
+  m_controls.m_pPeriodMenu = menu;
   const int index = PeriodMenuIndex(m_nPeriod, false);
   if (DuiLib::CMenuUI* list = menu->GetMenuUI(); list != nullptr && index >= 0)
     list->SelectItem(index, false, false);
@@ -331,10 +331,11 @@ void CKLineChartPanelUI::ShowRightMenu(const POINT* client_at) {
   s.a_or_b_share =
       quote_access::QuoteAccess().GetKind(static_cast<int16_t>(m_nMarket), m_strCodeA).a_share ||
       stockcategory::Is_B_stock(static_cast<int16_t>(m_nMarket), m_strCode);
-  m_nMenuBar = kNoneIndex;
+  m_controls.m_nMenuBar = kNoneIndex;
   if (m_nChartMode != 1 && m_nPeriod == kPeriodDay && ValidMouse()) {
-    m_nMenuBar = XToIndex(m_ptMouse.x);
-    const KLineBar* bar = m_nMenuBar == kNoneIndex ? nullptr : GetShowItem(m_nMenuBar);
+    m_controls.m_nMenuBar = XToIndex(m_ptMouse.x);
+    const KLineBar* bar =
+        m_controls.m_nMenuBar == kNoneIndex ? nullptr : GetShowItem(m_controls.m_nMenuBar);
     const int pane = InputPaneAt(m_ptMouse.x, m_ptMouse.y);
     const double price = pane == kNoneIndex ? DBL_MAX : YToValue(m_ptMouse.y, pane);
     s.on_bar =
@@ -348,8 +349,8 @@ void CKLineChartPanelUI::ShowRightMenu(const POINT* client_at) {
   ::ClientToScreen(m_hWnd, &pt);
   auto* menu = new CMenuKLineRight(this, std::move(s));
   menu->Init(nullptr, kRightMenuLayout, pt, pm, nullptr, CCControlMenu::kChartAlignment);
-  m_hRightMenu = menu->GetHWND();
-  m_pRightMenu = menu;
+  m_controls.m_hRightMenu = menu->GetHWND();
+  m_controls.m_pRightMenu = menu;
   DuiLib::CMenuUI* list = menu->GetMenuUI();
   fw::log::LogInfo("CKLineChartPanelUI::ShowRightMenu,items:%d at:%d,%d",
                    list ? list->GetCount() : -1, static_cast<int>(pt.x), static_cast<int>(pt.y));
@@ -371,22 +372,22 @@ void CKLineChartPanelUI::ShowStockCompareMenu(int client_x, int client_y) {
   ::ClientToScreen(m_hWnd, &pt);
   auto* menu = new CMenuStockCompare(this);
   menu->Init(nullptr, kCompareMenuLayout, pt, pm);
-  m_hCompareMenu = menu->GetHWND();
-  m_pCompareMenu = menu;
+  m_compare.m_hCompareMenu = menu->GetHWND();
+  m_compare.m_pCompareMenu = menu;
   fw::log::LogInfo("CKLineChartPanelUI::ShowStockCompareMenu,at:%d,%d", static_cast<int>(pt.x),
                    static_cast<int>(pt.y));
 }
 
 DuiLib::CMenuUI* CKLineChartPanelUI::OpenRightMenuList() const {
-  if (m_hRightMenu == nullptr || !::IsWindow(m_hRightMenu))
+  if (m_controls.m_hRightMenu == nullptr || !::IsWindow(m_controls.m_hRightMenu))
     return nullptr;
-  return m_pRightMenu->GetMenuUI();
+  return m_controls.m_pRightMenu->GetMenuUI();
 }
 
 DuiLib::CMenuUI* CKLineChartPanelUI::OpenPeriodMenuList() const {
-  if (m_hPeriodMenu == nullptr || !::IsWindow(m_hPeriodMenu))
+  if (m_controls.m_hPeriodMenu == nullptr || !::IsWindow(m_controls.m_hPeriodMenu))
     return nullptr;
-  return m_pPeriodMenu->GetMenuUI();
+  return m_controls.m_pPeriodMenu->GetMenuUI();
 }
 
 bool CKLineChartPanelUI::OnRightMenuItem(const RightMenuItem& item) {
@@ -424,8 +425,8 @@ bool CKLineChartPanelUI::OnRightMenuItem(const RightMenuItem& item) {
     return true;
   }
   if (g == L"menu_his_timeline") {
-    if (m_nMenuBar != kNoneIndex && m_pNeighbours != nullptr)
-      m_pNeighbours->ShowHisTLineDlg(m_nMenuBar, true, 1);
+    if (m_controls.m_nMenuBar != kNoneIndex && m_pNeighbours != nullptr)
+      m_pNeighbours->ShowHisTLineDlg(m_controls.m_nMenuBar, true, 1);
     return true;
   }
   if (g == L"menu_overlay") {

@@ -128,16 +128,16 @@ LRESULT CKLineChartPanelUI::MessageHandler(UINT message, WPARAM wParam, LPARAM l
   }
   if (message != WM_SIZE && IsTimeSharing(m_nPeriod) && !In(InputTitleRect(), x, y)) {
     // The embedded time-sharing chart takes these.
-    if (m_fsChart != nullptr)
-      m_fsChart->MessageHandler(message, wParam, lParam);
+    if (m_fsEmbed.Chart() != nullptr)
+      m_fsEmbed.Chart()->MessageHandler(message, wParam, lParam);
     return 1;
   }
   if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
       message == WM_MOUSELEAVE) {
     // A click may rebuild the sub panes' buttons: the loop stops there,
     // and buttons taken off meanwhile are freed once no click runs.
-    const int generation = m_nPaneButtonsGeneration;
-    ++m_nButtonDispatch;
+    const int generation = m_controls.m_nPaneButtonsGeneration;
+    ++m_controls.m_nButtonDispatch;
     auto route = [&](EvntButton& b) {
       if (message == WM_MOUSEMOVE)
         b.OnMouseMove(static_cast<int>(wParam), x, y);
@@ -146,17 +146,19 @@ LRESULT CKLineChartPanelUI::MessageHandler(UINT message, WPARAM wParam, LPARAM l
       else if (message == WM_LBUTTONUP)
         b.OnLButtonUp(static_cast<int>(wParam), x, y);
     };
-    for (EvntButton& b : m_btnHeader)
+    for (EvntButton& b : m_controls.m_btnHeader)
       route(b);
-    for (size_t p = 0; p < m_vecZBButtons.size() && generation == m_nPaneButtonsGeneration; ++p) {
-      for (size_t k = 0; k < m_vecZBButtons[p].size() && generation == m_nPaneButtonsGeneration;
+    for (size_t p = 0;
+         p < m_controls.m_vecZBButtons.size() && generation == m_controls.m_nPaneButtonsGeneration;
+         ++p) {
+      for (size_t k = 0; k < m_controls.m_vecZBButtons[p].size() &&
+                         generation == m_controls.m_nPaneButtonsGeneration;
            ++k)
-        route(*m_vecZBButtons[p][k]);
+        route(*m_controls.m_vecZBButtons[p][k]);
     }
-    if (--m_nButtonDispatch == 0)
-      m_vecRetiredButtons.clear();
-    if (m_bPeriodStripOn)
-      m_periodStrip.HandleMessage(static_cast<int>(message), wParam, lParam);
+    if (--m_controls.m_nButtonDispatch == 0)
+      m_controls.m_vecRetiredButtons.clear();
+    m_periodTabs.HandleMessage(message, wParam, lParam);
   }
   switch (message) {
     case WM_SIZE: {

@@ -81,10 +81,10 @@ void CKLineChartPanelUI::PaintLiveLayer(HDC hdc) {
 int CKLineChartPanelUI::PaintTitleButtonWidth(int pane) const {
   RECT button{0, 0, 0, 0};
   // A sub pane's title follows its own indicator-menu button.
-  if (pane > 0 && static_cast<size_t>(pane - 1) < m_vecZBButtons.size())
-    m_vecZBButtons[static_cast<size_t>(pane - 1)][0]->GetRect(&button);
+  if (pane > 0 && static_cast<size_t>(pane - 1) < m_controls.m_vecZBButtons.size())
+    m_controls.m_vecZBButtons[static_cast<size_t>(pane - 1)][0]->GetRect(&button);
   else
-    const_cast<EvntButton&>(m_btnHeader[0]).GetRect(&button);
+    const_cast<EvntButton&>(m_controls.m_btnHeader[0]).GetRect(&button);
   return button.right - button.left;
 }
 
@@ -101,22 +101,22 @@ int CKLineChartPanelUI::GetFirstRightBtnPosX(int index) const {
     // buttons from the right by the period and the stock, so which one
     // comes first varies.
     int leftmost = INT_MAX;
-    for (size_t k = 1; k < m_btnHeader.size(); ++k) {
+    for (size_t k = 1; k < m_controls.m_btnHeader.size(); ++k) {
       if (k >= 5 && k <= 7)
         continue;
       RECT r{0, 0, 0, 0};
-      const_cast<EvntButton&>(m_btnHeader[k]).GetRect(&r);
-      if (m_btnHeader[k].visible && r.right > r.left && r.left > pane->rc.left + 20)
+      const_cast<EvntButton&>(m_controls.m_btnHeader[k]).GetRect(&r);
+      if (m_controls.m_btnHeader[k].visible && r.right > r.left && r.left > pane->rc.left + 20)
         leftmost = std::min(leftmost, static_cast<int>(r.left));
     }
     if (leftmost != INT_MAX)
       return leftmost - m_rcClient.left - 8;
   }
-  if (index > 0 && static_cast<size_t>(index - 1) < m_vecZBButtons.size()) {
+  if (index > 0 && static_cast<size_t>(index - 1) < m_controls.m_vecZBButtons.size()) {
     // The leftmost placed button right of the title (the menu button is
     // left of it).
     int leftmost = INT_MAX;
-    const auto& buttons = m_vecZBButtons[static_cast<size_t>(index - 1)];
+    const auto& buttons = m_controls.m_vecZBButtons[static_cast<size_t>(index - 1)];
     for (size_t k = 1; k < buttons.size(); ++k) {
       RECT r{0, 0, 0, 0};
       buttons[k]->GetRect(&r);

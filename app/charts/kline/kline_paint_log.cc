@@ -61,14 +61,16 @@ void CKLineChartPanelUI::LogPainted() {
   // The first sub pane's indicator-menu button and the tab bar, on the
   // screen.
   RECT menu{0, 0, 0, 0};
-  if (!m_vecZBButtons.empty() && !m_vecZBButtons[0].empty())
-    m_vecZBButtons[0][0]->GetRect(&menu);
-  line += sysapi::FormatW(L" zbmenu[%ls] zbtab[%d]", ChartScreenRectText(window, menu).c_str(),
-                          m_pKLineZBTab && m_pKLineZBTab->IsVisible() ? 1 : 0);
+  if (!m_controls.m_vecZBButtons.empty() && !m_controls.m_vecZBButtons[0].empty())
+    m_controls.m_vecZBButtons[0][0]->GetRect(&menu);
+  line +=
+      sysapi::FormatW(L" zbmenu[%ls] zbtab[%d]", ChartScreenRectText(window, menu).c_str(),
+                      m_controls.m_pKLineZBTab && m_controls.m_pKLineZBTab->IsVisible() ? 1 : 0);
   // The first group button of the tab bar, on the screen.
   RECT ct{0, 0, 0, 0};
-  if (DuiLib::CControlUI* b =
-          m_pKLineZBTab ? m_pKLineZBTab->FindSubControl(L"kline_zb_ct_btn") : nullptr)
+  if (DuiLib::CControlUI* b = m_controls.m_pKLineZBTab
+                                  ? m_controls.m_pKLineZBTab->FindSubControl(L"kline_zb_ct_btn")
+                                  : nullptr)
     ct = b->GetPos();
   line += sysapi::FormatW(L" zbct[%ls] menuopen[%d]", ChartScreenRectText(window, ct).c_str(),
                           LogOpenMenu());
@@ -76,10 +78,12 @@ void CKLineChartPanelUI::LogPainted() {
   // the screen, and the shapes drawn on this chart.
   line += DrawToolBarLogText();
   line += MarksLogText(window);
-  LogMenuItems(OpenRightMenuList(), m_hRightMenu, &logged_right_menu_, L"right");
-  LogMenuItems(m_hCompareMenu != nullptr && ::IsWindow(m_hCompareMenu) ? m_pCompareMenu->GetMenuUI()
-                                                                       : nullptr,
-               m_hCompareMenu, &logged_compare_menu_, L"compare");
+  LogMenuItems(OpenRightMenuList(), m_controls.m_hRightMenu, &logged_right_menu_, L"right");
+  const HWND compare_menu = m_compare.m_hCompareMenu;
+  LogMenuItems(compare_menu != nullptr && ::IsWindow(compare_menu)
+                   ? m_compare.m_pCompareMenu->GetMenuUI()
+                   : nullptr,
+               compare_menu, &logged_compare_menu_, L"compare");
   if (line != logged_painted_) {
     logged_painted_ = line;
     fw::log::LogInfo(L"[CKLineChartPanelUI] painted %ls.", line.c_str());
@@ -94,7 +98,7 @@ void CKLineChartPanelUI::LogPainted() {
 std::wstring CKLineChartPanelUI::MarksLogText(HWND window) {
   auto screen = [window](const RECT& r) { return ChartScreenRectText(window, r); };
   RECT label{0, 0, 0, 0};
-  m_btnMarkLabel.GetRect(&label);
+  m_controls.m_btnMarkLabel.GetRect(&label);
   std::wstring text = L" marklabel[" + screen(label) + L"]";
   constexpr int kExecSwitch = 5;
   auto it = m_bMarkSwitch[kExecSwitch] ? m_marks.m_mapExecMarks.find(ReadLeadingNumber(m_strCodeA))
@@ -161,12 +165,12 @@ void CKLineChartPanelUI::LogMenuItems(DuiLib::CMenuUI* list,
 // Where the items of the chart's open pane or group menu are, once per
 // menu window; 0 without an open menu.
 int CKLineChartPanelUI::LogOpenMenu() {
-  if (m_hPaneMenu == nullptr || !::IsWindow(m_hPaneMenu))
+  if (m_controls.m_hPaneMenu == nullptr || !::IsWindow(m_controls.m_hPaneMenu))
     return 0;
   DuiLib::CMenuUI* list = OpenPaneMenuList();
-  if (!list || !list->GetManager() || m_hPaneMenu == logged_pane_menu_)
+  if (!list || !list->GetManager() || m_controls.m_hPaneMenu == logged_pane_menu_)
     return 1;
-  logged_pane_menu_ = m_hPaneMenu;
+  logged_pane_menu_ = m_controls.m_hPaneMenu;
   LogMenuItemRects(list, L"pane");
   return 1;
 }

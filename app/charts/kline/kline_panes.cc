@@ -75,7 +75,7 @@ void CKLineChartPanelUI::AdjustLayout() {
     m_rcPanes = {work.left, m_rcTitle.bottom, work.right, m_rcDateAxis.top};
   } else {
     m_rcTitle = m_rcInfo = none;
-    const int bar = m_bPeriodStripOn ? kStripCellHeight : 0;
+    const int bar = m_periodTabs.Height();
     m_rcTopBar = {work.left, work.top, work.right, work.top + bar};
     m_rcPanes = {work.left, work.top + bar, work.right, m_rcDateAxis.top};
   }
@@ -88,7 +88,7 @@ void CKLineChartPanelUI::AdjustLayout() {
   m_window.rcPlot = m_rcPlot;
   // The embedded time-sharing chart: below the period strip to the
   // working rectangle's bottom.
-  PlaceFsChart(
+  m_fsEmbed.Place(
       {work.left, compact ? m_rcTitle.bottom : m_rcTopBar.bottom, work.right, work.bottom});
   AdjustZB();
   m_painter.interval().dirty = true;
@@ -116,7 +116,7 @@ void CKLineChartPanelUI::InitZBRegions() {
   CreateZBTabs();
   InitZB();
   OnZBChanged(INT_MAX);
-  InitFsChartPanes();
+  m_fsEmbed.InitPanes(m_nChartMode);
 }
 
 void CKLineChartPanelUI::InitZB() {

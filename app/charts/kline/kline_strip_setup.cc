@@ -1,8 +1,10 @@
-// CKLineChartPanelUI: its period tab strip (set-up, place, clicks).
+// KLinePeriodTabs: the chart's period tab strip (set-up, place, clicks);
+// and the chart's keyboard shortcuts.
 #include <map>
 
 #include "app/charts/base_line.h"
 #include "app/charts/kline/kline_chart.h"
+#include "app/charts/kline/kline_period_tabs.h"
 #include "app/grid/grid_services.h"
 #include "platform/duikit/resource_manager.h"
 #include "platform/gfx/gdi.h"
@@ -11,17 +13,22 @@ namespace kline {
 
 namespace {
 
-// The charts by the number their strip passes to the notification.
-std::map<int, CKLineChartPanelUI*>& StripCharts() {
-  static std::map<int, CKLineChartPanelUI*> charts;
-  return charts;
+// The strips by the number their notification passes.
+std::map<int, KLinePeriodTabs*>& Strips() {
+  static std::map<int, KLinePeriodTabs*> strips;
+  return strips;
 }
 
 int g_nextStripId = 1;
 
 }  // namespace
 
-void CKLineChartPanelUI::InitPeriodStrip() {
+KLinePeriodTabs::~KLinePeriodTabs() {
+  if (id_ != 0)
+    Strips().erase(id_);
+}
+
+void KLinePeriodTabs::Init(int period) {
   static constexpr std::pair<int, const wchar_t*> kCells[] = {
       {100, L"IDR_TEXT_KLINE_CYCLE_TLINE"}, {101, L"IDR_TEXT_KLINE_CYCLE_MOREDAYS"},
       {0, L"IDR_TEXT_KLINE_CYCLE_DAY"},     {1, L"IDR_TEXT_KLINE_CYCLE_1MIN"},
@@ -29,7 +36,7 @@ void CKLineChartPanelUI::InitPeriodStrip() {
       {4, L"IDR_TEXT_KLINE_CYCLE_30MIN"},   {5, L"IDR_TEXT_KLINE_CYCLE_60MIN"},
       {7, L"IDR_TEXT_KLINE_CYCLE_WEEK"},    {8, L"IDR_TEXT_KLINE_CYCLE_MONTH"},
       {9, L"IDR_TEXT_KLINE_CYCLE_SEASON"},  {10, L"IDR_TEXT_KLINE_CYCLE_YEAR"}};
-  PeriodTabStrip& s = m_periodStrip;
+  PeriodTabStrip& s = strip_;
   s.RemoveAllItems();
   s.m_clrBack = 0xFF2A2D36;
   s.m_clrNormal[0] = 0xFF2A2D36;
@@ -45,56 +52,59 @@ void CKLineChartPanelUI::InitPeriodStrip() {
   s.m_nMarginLeft = s.m_nMarginTop = s.m_nSpacing = 0;
   s.m_bDrawLines = false;
   s.m_nPaintMode = 1;
-  s.m_pfnNotify = &CKLineChartPanelUI::OnPeriodStripNotify;
-  m_nStripId = g_nextStripId++;
-  StripCharts()[m_nStripId] = this;
-  s.m_nNotifyData = m_nStripId;
+  s.m_pfnNotify = &KLinePeriodTabs::OnNotify;
+  if (id_ != 0)
+    Strips().erase(id_);
+  id_ = g_nextStripId++;
+  Strips()[id_] = this;
+  s.m_nNotifyData = id_;
   auto* rm = DuiLib::CResourceManager::GetInstance();
   for (const auto& [id, text] : kCells) {
     const std::wstring t = rm->HasText(text) ? rm->GetText(text).GetData() : L"";
-    s.AddItem({t, id, kStripCellWidth, kStripCellHeight});
+    s.AddItem({t, id, kCellWidth, kCellHeight});
   }
-  s.SelectItemById(m_nPeriod);
+  s.SelectItemById(period);
 }
 
-void CKLineChartPanelUI::UnregisterPeriodStrip() {
-  StripCharts().erase(m_nStripId);
-}
-
-void CKLineChartPanelUI::OnPeriodStripNotify(int code, int id, int data) {
-  auto it = StripCharts().find(data);
-  if (it == StripCharts().end())
+void KLinePeriodTabs::OnNotify(int code, int id, int data) {
+  auto it = Strips().find(data);
+  if (it == Strips().end())
     return;
-  CKLineChartPanelUI* chart = it->second;
+  IKLinePeriodTabsHost& host = it->second->host_;
   if (code == WM_PAINT)
-    chart->Invalidate();
+    host.PeriodTabsRepaint();
   else if (code == WM_LBUTTONDOWN)
-    chart->SetPeriod(id);
+    host.PeriodTabChosen(id);
+}
+
+void KLinePeriodTabs::Layout(const RECT& item, int period) {
+  if (!on_)
+    return;
+  strip_.SelectItemById(period);
+  const int width = static_cast<int>(strip_.m_vecItems.size()) * kCellWidth;
+  // The layout keeps the strip's row above the panes.
+  strip_.SetPosition(item.left, item.top, width, kCellHeight);
+}
+
+void KLinePeriodTabs::Paint(HDC dc, int period) {
+  if (!on_)
+    return;
+  strip_.SelectItemById(period);
+  strip_.Paint(dc);
+}
+
+void KLinePeriodTabs::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (on_)
+    strip_.HandleMessage(static_cast<int>(message), wParam, lParam);
 }
 
 void CKLineChartPanelUI::SetPeriodStripOn(bool on) {
-  m_bPeriodStripOn = on;
+  m_periodTabs.SetOn(on);
   SetPos(m_rcItem, true);
 }
 
-void CKLineChartPanelUI::LayoutPeriodStrip() {
-  if (!m_bPeriodStripOn)
-    return;
-  m_periodStrip.SelectItemById(m_nPeriod);
-  const int width = static_cast<int>(m_periodStrip.m_vecItems.size()) * kStripCellWidth;
-  // The layout keeps the strip's row above the panes.
-  m_periodStrip.SetPosition(m_rcItem.left, m_rcItem.top, width, kStripCellHeight);
-}
-
-}  // namespace kline
-
-namespace kline {
-
 void CKLineChartPanelUI::PaintInteraction(HDC dc) {
-  if (m_bPeriodStripOn) {
-    m_periodStrip.SelectItemById(m_nPeriod);
-    m_periodStrip.Paint(dc);
-  }
+  m_periodTabs.Paint(dc, m_nPeriod);
   // The crosshair and the selection are drawn by the live layer.
 }
 

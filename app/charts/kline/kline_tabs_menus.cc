@@ -78,36 +78,36 @@ bool HasAncestorNamed(DuiLib::CControlUI* c, const wchar_t* name) {
 bool CKLineChartPanelUI::CreateZBTabs() {
   if (m_nChartMode != 0)
     return false;
-  if (m_pKLineZBTab != nullptr)
+  if (m_controls.m_pKLineZBTab != nullptr)
     return true;
   auto* spacer = new DuiLib::CControlUI;
   spacer->SetMouseEnabled(false);
   Add(spacer);
   DuiLib::CPaintManagerUI* pm = GetManager();
   DuiLib::CDialogBuilder tline;
-  m_pTLineZBTab =
+  m_controls.m_pTLineZBTab =
       static_cast<DuiLib::CContainerUI*>(tline.Create(L"zbtab_tline.xml", nullptr, nullptr, pm));
-  if (m_pTLineZBTab != nullptr) {
+  if (m_controls.m_pTLineZBTab != nullptr) {
     // The embedded time-sharing chart binds its own indicator options.
-    Add(m_pTLineZBTab);
-    if (m_fsChart != nullptr)
-      m_fsChart->BindZBOptions(m_pTLineZBTab);
+    Add(m_controls.m_pTLineZBTab);
+    if (m_fsEmbed.Chart() != nullptr)
+      m_fsEmbed.Chart()->BindZBOptions(m_controls.m_pTLineZBTab);
   }
   DuiLib::CDialogBuilder kbar;
-  m_pKLineZBTab =
+  m_controls.m_pKLineZBTab =
       static_cast<DuiLib::CContainerUI*>(kbar.Create(L"zbtab_kline.xml", nullptr, nullptr, pm));
-  if (m_pKLineZBTab == nullptr) {
+  if (m_controls.m_pKLineZBTab == nullptr) {
     fw::log::LogError("CKLineChartPanelUI::CreateZBTabs,zbtab_kline.xml is not available");
     UpdateZBTabs();
     return false;
   }
-  Add(m_pKLineZBTab);
+  Add(m_controls.m_pKLineZBTab);
   for (const wchar_t* name : kZBTabOptions) {
-    if (DuiLib::CControlUI* c = m_pKLineZBTab->FindSubControl(name))
+    if (DuiLib::CControlUI* c = m_controls.m_pKLineZBTab->FindSubControl(name))
       c->OnNotify += DuiLib::MakeDelegate(this, &CKLineChartPanelUI::OnZBTabNotify);
   }
   for (const wchar_t* name : kZBTabButtons) {
-    if (DuiLib::CControlUI* c = m_pKLineZBTab->FindSubControl(name))
+    if (DuiLib::CControlUI* c = m_controls.m_pKLineZBTab->FindSubControl(name))
       c->OnNotify += DuiLib::MakeDelegate(this, &CKLineChartPanelUI::OnZBTabNotify);
   }
   UpdateZBTabs();
@@ -132,19 +132,20 @@ bool CKLineChartPanelUI::OnZBTabNotify(void* param) {
 }
 
 void CKLineChartPanelUI::UpdateZBTabs() {
-  if (m_pKLineZBTab == nullptr)
+  if (m_controls.m_pKLineZBTab == nullptr)
     return;
   const bool full = m_nChartMode == 0;
   if (IsTimeSharing(m_nPeriod)) {
-    m_pKLineZBTab->SetVisible(false);
-    if (m_pTLineZBTab != nullptr)
-      m_pTLineZBTab->SetVisible(full);
+    m_controls.m_pKLineZBTab->SetVisible(false);
+    if (m_controls.m_pTLineZBTab != nullptr)
+      m_controls.m_pTLineZBTab->SetVisible(full);
     return;
   }
-  if (m_pTLineZBTab != nullptr)
-    m_pTLineZBTab->SetVisible(false);
-  m_pKLineZBTab->SetVisible(full);
-  auto* set = static_cast<DuiLib::CContainerUI*>(m_pKLineZBTab->FindSubControl(L"zbset"));
+  if (m_controls.m_pTLineZBTab != nullptr)
+    m_controls.m_pTLineZBTab->SetVisible(false);
+  m_controls.m_pKLineZBTab->SetVisible(full);
+  auto* set =
+      static_cast<DuiLib::CContainerUI*>(m_controls.m_pKLineZBTab->FindSubControl(L"zbset"));
   if (set == nullptr)
     return;
   for (int i = 0; i < set->GetCount(); ++i) {
@@ -170,11 +171,11 @@ void CKLineChartPanelUI::ShowNavMenu(const std::wstring& button, const RECT& rc)
   ::ClientToScreen(m_hWnd, &pt);
   // Above the button, centred on it.
   RECT wr{0, 0, 0, 0};
-  ::GetWindowRect(m_hPaneMenu, &wr);
+  ::GetWindowRect(m_controls.m_hPaneMenu, &wr);
   const int w = wr.right - wr.left, h = wr.bottom - wr.top;
   const int mx = pt.x + ((rc.right - rc.left) - w) / 2;
   const int my = pt.y - h - one;
-  ::MoveWindow(m_hPaneMenu, mx, my, w, h, TRUE);
+  ::MoveWindow(m_controls.m_hPaneMenu, mx, my, w, h, TRUE);
 }
 
 bool CKLineChartPanelUI::OnNavMenuItem(void* param) {
@@ -187,10 +188,11 @@ bool CKLineChartPanelUI::OnNavMenuItem(void* param) {
     UpdateZBTabs();
     return true;
   }
-  if (m_pNavOwner != nullptr) {
-    m_pNavOwner->SetName(data.c_str());
-    if (m_pNavOwner->GetManager() != nullptr)
-      m_pNavOwner->GetManager()->SendNotify(m_pNavOwner, L"navzb", 0, 0, true);
+  if (m_controls.m_pNavOwner != nullptr) {
+    m_controls.m_pNavOwner->SetName(data.c_str());
+    if (m_controls.m_pNavOwner->GetManager() != nullptr)
+      m_controls.m_pNavOwner->GetManager()->SendNotify(m_controls.m_pNavOwner, L"navzb", 0, 0,
+                                                       true);
     return true;
   }
   fw::log::LogInfo(L"CKLineChartPanelUI::OnNavMenuItem,%ls: no page owner", data.c_str());
@@ -201,9 +203,9 @@ bool CKLineChartPanelUI::OnNavMenuItem(void* param) {
 // Pane menus.
 
 DuiLib::CMenuUI* CKLineChartPanelUI::OpenPaneMenuList() const {
-  if (m_hPaneMenu == nullptr || !::IsWindow(m_hPaneMenu))
+  if (m_controls.m_hPaneMenu == nullptr || !::IsWindow(m_controls.m_hPaneMenu))
     return nullptr;
-  return m_pPaneMenu->GetMenuUI();
+  return m_controls.m_pPaneMenu->GetMenuUI();
 }
 
 CCControlMenu* CKLineChartPanelUI::OpenPaneMenu(const wchar_t* layout,
@@ -219,9 +221,9 @@ CCControlMenu* CKLineChartPanelUI::OpenPaneMenu(const wchar_t* layout,
   menu->OnMenuNotify += DuiLib::MakeDelegate(this, handler);
   menu->Init(nullptr, layout, client, pm, nullptr,
              alignment != 0 ? alignment : CCControlMenu::kChartAlignment);
-  m_hPaneMenu = menu->GetHWND();
-  m_pPaneMenu = menu;
-  return m_hPaneMenu != nullptr ? menu : nullptr;
+  m_controls.m_hPaneMenu = menu->GetHWND();
+  m_controls.m_pPaneMenu = menu;
+  return m_controls.m_hPaneMenu != nullptr ? menu : nullptr;
 }
 
 void CKLineChartPanelUI::ShowPaneMenu(int pane) {
@@ -253,9 +255,9 @@ void CKLineChartPanelUI::ShowPaneMenu(int pane) {
 
 bool CKLineChartPanelUI::OnPaneMenuItem(void* param) {
   const DuiLib::TNotifyUI* msg = MenuItemClick(param);
-  if (msg == nullptr || m_nClickedPane == INT_MAX)
+  if (msg == nullptr || m_controls.m_nClickedPane == INT_MAX)
     return false;
-  SetZBByName(m_nClickedPane, msg->pSender->GetName().GetData());
+  SetZBByName(m_controls.m_nClickedPane, msg->pSender->GetName().GetData());
   return false;
 }
 
@@ -269,15 +271,15 @@ void CKLineChartPanelUI::ShowGraphMenu(int pane) {
 
 bool CKLineChartPanelUI::OnGraphMenuItem(void* param) {
   const DuiLib::TNotifyUI* msg = MenuItemClick(param);
-  if (msg == nullptr || m_nClickedPane == INT_MAX)
+  if (msg == nullptr || m_controls.m_nClickedPane == INT_MAX)
     return false;
-  const std::wstring name = FirstZBName(m_pZBRegionMgr, m_nClickedPane);
+  const std::wstring name = FirstZBName(m_pZBRegionMgr, m_controls.m_nClickedPane);
   if (name.empty())
     return false;
   ZBParam(name).nValue =
       static_cast<int32_t>(std::wcstol(msg->pSender->GetUserData().GetData(), nullptr, 10));
   LayoutPaneButtons();
-  CalcOneZB(m_nClickedPane, true);
+  CalcOneZB(m_controls.m_nClickedPane, true);
   m_bRedrawAll = true;
   Invalidate();
   return true;
@@ -296,7 +298,7 @@ void CKLineChartPanelUI::ShowValuationMenu(int pane) {
   if (pane != 0 || !PaneHeaderRect(m_pZBRegionMgr, pane, &h))
     return;
   RECT b{0, 0, 0, 0};
-  m_btnValuationPeriod.GetRect(&b);
+  m_controls.m_btnValuationPeriod.GetRect(&b);
   CCControlMenu* menu = OpenPaneMenu(L"menu_layout/menu_kline.xml", POINT{b.left, h.bottom},
                                      &CKLineChartPanelUI::OnValuationMenuItem);
   if (menu == nullptr)
@@ -314,9 +316,9 @@ bool CKLineChartPanelUI::OnValuationMenuItem(void* param) {
     return false;
   const int tag = static_cast<int>(msg->pSender->GetTag());
   ZBParam(L"估值通道").nValue = tag;
-  m_btnValuationPeriod.SetText(ValuationPeriodCaption(tag).c_str());
-  if (m_nClickedPane != INT_MAX)
-    CalcOneZB(m_nClickedPane, true);
+  m_controls.m_btnValuationPeriod.SetText(ValuationPeriodCaption(tag).c_str());
+  if (m_controls.m_nClickedPane != INT_MAX)
+    CalcOneZB(m_controls.m_nClickedPane, true);
   m_bRedrawAll = true;
   Invalidate();
   return true;
@@ -384,17 +386,20 @@ void CKLineChartPanelUI::OpenFunctionIntro(int pane) {
 // Trend lines.
 
 void CKLineChartPanelUI::ToggleTrendLine(int line, int pane) {
-  EvntButton* lines[3] = {&m_btnTrendLine1, &m_btnTrendLine2, &m_btnTrendLine3};
+  EvntButton* lines[3] = {&m_controls.m_btnTrendLine1, &m_controls.m_btnTrendLine2,
+                          &m_controls.m_btnTrendLine3};
   if (line >= 0 && line <= 2) {
     lines[line]->checked = lines[line]->checked ? 0 : 1;
     lines[line]->Invalidate();
   }
-  SetZBByName(pane, TrendLineZBName(m_btnTrendLine1.checked != 0, m_btnTrendLine2.checked != 0,
-                                    m_btnTrendLine3.checked != 0));
+  SetZBByName(pane, TrendLineZBName(m_controls.m_btnTrendLine1.checked != 0,
+                                    m_controls.m_btnTrendLine2.checked != 0,
+                                    m_controls.m_btnTrendLine3.checked != 0));
 }
 
 void CKLineChartPanelUI::SetMFButtonsCheck(bool line1, bool line2, bool line3) {
-  EvntButton* lines[3] = {&m_btnTrendLine1, &m_btnTrendLine2, &m_btnTrendLine3};
+  EvntButton* lines[3] = {&m_controls.m_btnTrendLine1, &m_controls.m_btnTrendLine2,
+                          &m_controls.m_btnTrendLine3};
   const bool want[3] = {line1, line2, line3};
   for (int i = 0; i < 3; ++i) {
     if ((lines[i]->checked != 0) != want[i]) {
@@ -456,10 +461,10 @@ void CKLineChartPanelUI::AddOverlayByInput() {
 void CKLineChartPanelUI::ShowLabelSelectWnd() {
   if (m_hWnd == nullptr)
     return;
-  if (m_pLabelWnd != nullptr)
-    m_pLabelWnd->CloseAndReport();
+  if (m_controls.m_pLabelWnd != nullptr)
+    m_controls.m_pLabelWnd->CloseAndReport();
   RECT b{0, 0, 0, 0};
-  m_btnMarkLabel.GetRect(&b);
+  m_controls.m_btnMarkLabel.GetRect(&b);
   POINT pt{b.left, b.bottom + 5};
   ::ClientToScreen(m_hWnd, &pt);
   auto* window = new CKLineLabelSelectWnd(m_bMarkSwitch, this, this, GetManager());
@@ -470,7 +475,7 @@ void CKLineChartPanelUI::ShowLabelSelectWnd() {
     window->DeleteWithoutWindow();
     return;
   }
-  m_pLabelWnd = window;
+  m_controls.m_pLabelWnd = window;
   window->ShowWindow(true, false);
   fw::log::LogInfo("[CKLineChartPanelUI] label window at [%ld,%ld] size [%d,%d]", pt.x, pt.y,
                    CKLineLabelSelectWnd::kWidth, CKLineLabelSelectWnd::kHeight);
@@ -479,8 +484,8 @@ void CKLineChartPanelUI::ShowLabelSelectWnd() {
 void CKLineChartPanelUI::OnLabelSelectWndClose(CKLineLabelSelectWnd* window) {
   if (window == nullptr)
     return;
-  if (window == m_pLabelWnd)
-    m_pLabelWnd = nullptr;
+  if (window == m_controls.m_pLabelWnd)
+    m_controls.m_pLabelWnd = nullptr;
   const std::array<uint8_t, 8>& now = window->switches();
   const std::array<uint8_t, 8> before = m_bMarkSwitch;
   m_bMarkSwitch[0] = now[0];
@@ -503,21 +508,9 @@ void CKLineChartPanelUI::OnLabelSelectWndClose(CKLineLabelSelectWnd* window) {
 // ---------------------------------------------------------------------------
 // Stock compare.
 
-void CKLineChartPanelUI::ShowStockCompare(int kind) {
-  delete m_pCompareWnd;
-  m_pCompareWnd = new KLine_Stock_Compare(kind);
-  KLine_Stock_Compare* window = m_pCompareWnd;
-  PrepareCompareWindow(window);
-  window->SetKind(kind);
-  window->SetStock1(static_cast<int16_t>(m_nMarket), m_strCode, m_strName);
-  const KLineBar* begin = m_nCmpBeginIndex == kNoneIndex ? nullptr : GetShowItem(m_nCmpBeginIndex);
-  const KLineBar* end = m_nCmpEndIndex == kNoneIndex ? nullptr : GetShowItem(m_nCmpEndIndex);
-  if (begin != nullptr && end != nullptr) {
-    window->SetDates(begin->date, end->date);
-    ControlHost().RunStockCompare(m_hWnd, window);
-  }
-  delete m_pCompareWnd;
-  m_pCompareWnd = nullptr;
+void CKLineChartPanelUI::CompareNotify(const std::wstring& type, int param) {
+  if (DuiLib::CPaintManagerUI* pm = GetManager())
+    pm->SendNotify(this, type.c_str(), static_cast<WPARAM>(param), 0, false);
 }
 
 }  // namespace kline

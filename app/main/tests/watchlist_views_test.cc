@@ -384,7 +384,7 @@ TEST_F(WatchlistViewsTest, AChangeInOneViewShowsInEveryOther) {
   kchart->ShowRightMenu();
   DuiLib::CMenuElementUI* del = Item(kchart->OpenRightMenuList(), L"menu_delete");
   ASSERT_NE(del, nullptr);
-  dialog_test::ClickAt(kchart->m_hRightMenu, dialog_test::Center(del));
+  dialog_test::ClickAt(kchart->Controls().m_hRightMenu, dialog_test::Center(del));
   dialog_test::Pump();
   ASSERT_TRUE(Settle());
   EXPECT_EQ(ZxgMgrCenter::GetInstance()->IsInZxg(1, L"600000", -1), 0);

@@ -164,7 +164,8 @@ TEST_F(KLineChartTest, HeaderButtonsDispatchOnceAfterManyPeriodChanges) {
   chart.SetCommandSink(&sink);
   for (int p : {0, 7, 0, 8, 0, 1, 0})
     chart.SetPeriod(p);
-  GridEventHandlers::Fire(chart.m_btnHeader[3].click_handlers, chart.m_btnHeader[3].id, 0);
+  GridEventHandlers::Fire(chart.Controls().m_btnHeader[3].click_handlers,
+                          chart.Controls().m_btnHeader[3].id, 0);
   ASSERT_EQ(1u, sink.calls.size());
   EXPECT_EQ(3, sink.calls[0].first);
   struct Case {
@@ -196,14 +197,14 @@ TEST_F(KLineChartTest, HeaderButtonsDispatchOnceAfterManyPeriodChanges) {
   // chart places nothing.
   chart.SetCompact(false);
   chart.AdjustMFButtons({0, 0, 1200, 24});
-  EXPECT_EQ(0, chart.m_btnHeader[14].Width());
+  EXPECT_EQ(0, chart.Controls().m_btnHeader[14].Width());
   chart.SetStock(1, L"600000", false, INT_MAX, 0);
   chart.AdjustMFButtons({0, 0, 1200, 24});
-  EXPECT_GT(chart.m_btnHeader[16].Width(), 0);
-  EXPECT_GT(chart.m_btnHeader[14].Width(), 0);
+  EXPECT_GT(chart.Controls().m_btnHeader[16].Width(), 0);
+  EXPECT_GT(chart.Controls().m_btnHeader[14].Width(), 0);
   chart.SetCompact(true);
   chart.AdjustMFButtons({0, 0, 1200, 24});
-  EXPECT_EQ(0, chart.m_btnHeader[16].Width());
+  EXPECT_EQ(0, chart.Controls().m_btnHeader[16].Width());
 }
 
 // One trading day replayed: every chart of a shared run equals its run

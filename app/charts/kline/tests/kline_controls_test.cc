@@ -125,7 +125,9 @@ class PaneButtonsTest : public ::testing::Test {
   static void Show(CKLineChartPanelUI* chart);
 
  protected:
-  EvntButton& Button(int pane, int slot) { return *chart_.m_vecZBButtons[pane - 1][slot]; }
+  EvntButton& Button(int pane, int slot) {
+    return *chart_.Controls().m_vecZBButtons[pane - 1][slot];
+  }
   RECT Rect(int pane, int slot) {
     RECT r{0, 0, 0, 0};
     Button(pane, slot).GetRect(&r);
@@ -163,22 +165,22 @@ void PaneButtonsTest::Show(CKLineChartPanelUI* chart) {
 
 TEST_F(PaneButtonsTest, OneSetPerSubPaneWithThePaneInTheIds) {
   ASSERT_EQ(2, chart_.ZBPanes()->region_count());  // MA and VOL
-  ASSERT_EQ(1u, chart_.m_vecZBButtons.size());
+  ASSERT_EQ(1u, chart_.Controls().m_vecZBButtons.size());
   for (const char* name : {"MACD", "KDJ", "RSI", "WR"})
     ASSERT_TRUE(chart_.ToggleZB(sysapi::Utf8ToWide(name)));
   ASSERT_EQ(6, chart_.ZBPanes()->region_count());
-  ASSERT_EQ(5u, chart_.m_vecZBButtons.size());
+  ASSERT_EQ(5u, chart_.Controls().m_vecZBButtons.size());
   const int codes[] = {kZBBtnMenu,  kZBBtnExplain, kZBBtnClose, kZBBtnDays,
                        kZBBtnGraph, kZBBtnStyle,   kZBBtnIntro};
   for (int pane = 1; pane <= 5; ++pane) {
-    ASSERT_EQ(7u, chart_.m_vecZBButtons[pane - 1].size());
+    ASSERT_EQ(7u, chart_.Controls().m_vecZBButtons[pane - 1].size());
     for (int slot = 0; slot < 7; ++slot)
       EXPECT_EQ(ZBButtonId(pane, codes[slot]), Button(pane, slot).id) << pane << " " << slot;
   }
   // Only the price pane left: no sub-pane buttons.
   while (chart_.ZBPanes()->region_count() > 1)
     ASSERT_TRUE(chart_.DeleteZBPane(chart_.ZBPanes()->region_count() - 1));
-  EXPECT_TRUE(chart_.m_vecZBButtons.empty());
+  EXPECT_TRUE(chart_.Controls().m_vecZBButtons.empty());
 }
 
 TEST_F(PaneButtonsTest, PlacesTheButtonsByThePaneHeader) {
@@ -227,7 +229,7 @@ TEST_F(PaneButtonsTest, MoneyFlowAndNorthFlowCaptions) {
   DuiLib::TNotifyUI msg;
   msg.sType = DUI_MSGTYPE_ITEMCLICK;
   msg.pSender = &item;
-  chart_.m_nClickedPane = 1;
+  chart_.Controls().m_nClickedPane = 1;
   EXPECT_TRUE(chart_.OnGraphMenuItem(&msg));
   EXPECT_EQ(1, ZBMgr::GetInstance()->GetParamOverride(sysapi::WideToGbk(L"沪股通资金流入")).first);
   EXPECT_EQ(L"面积图", Button(1, kStyle).caption());
@@ -269,10 +271,10 @@ TEST_F(PaneButtonsTest, DispatcherClosesAPaneAndTogglesTrendLines) {
   ASSERT_EQ(3, chart_.ZBPanes()->region_count());
   // The close button of pane 1, without a paint manager: at once.
   GridEventHandlers::Fire(Button(1, kClose).click_handlers, Button(1, kClose).id, 0);
-  EXPECT_EQ(1, chart_.m_nClickedPane);
+  EXPECT_EQ(1, chart_.Controls().m_nClickedPane);
   ASSERT_EQ(2, chart_.ZBPanes()->region_count());
   EXPECT_EQ(L"MACD", Names(1));
-  EXPECT_EQ(1u, chart_.m_vecZBButtons.size());
+  EXPECT_EQ(1u, chart_.Controls().m_vecZBButtons.size());
 
   // The trend-line switches set the indicator of the pane clicked.
   struct Step {
@@ -284,9 +286,9 @@ TEST_F(PaneButtonsTest, DispatcherClosesAPaneAndTogglesTrendLines) {
     EXPECT_EQ(s.name, Names(0)) << s.code;
   }
   chart_.SetMFButtonsCheck(true, true, false);
-  EXPECT_EQ(1, chart_.m_btnTrendLine1.checked);
-  EXPECT_EQ(1, chart_.m_btnTrendLine2.checked);
-  EXPECT_EQ(0, chart_.m_btnTrendLine3.checked);
+  EXPECT_EQ(1, chart_.Controls().m_btnTrendLine1.checked);
+  EXPECT_EQ(1, chart_.Controls().m_btnTrendLine2.checked);
+  EXPECT_EQ(0, chart_.Controls().m_btnTrendLine3.checked);
   // Code 10 shows or hides MA on the price pane.
   chart_.OnHeaderButtonClick(ZBButtonId(0, 10));
   EXPECT_NE(std::wstring::npos, Names(0).find(L"MA"));
@@ -298,10 +300,10 @@ TEST_F(PaneButtonsTest, PaneMenuItemSetsTheClickedPane) {
   DuiLib::TNotifyUI msg;
   msg.sType = DUI_MSGTYPE_ITEMCLICK;
   msg.pSender = &item;
-  chart_.m_nClickedPane = INT_MAX;
+  chart_.Controls().m_nClickedPane = INT_MAX;
   chart_.OnPaneMenuItem(&msg);
   EXPECT_EQ(L"VOL", Names(1));  // no pane clicked yet
-  chart_.m_nClickedPane = 1;
+  chart_.Controls().m_nClickedPane = 1;
   chart_.OnPaneMenuItem(&msg);
   EXPECT_EQ(L"KDJ", Names(1));
   item.SetName(L"none");
@@ -439,13 +441,13 @@ TEST_F(ControlHostTest, IntroductionPageAndCompareLauncher) {
   EXPECT_NE(std::wstring::npos, host_.urls[0].find(L"TYPEID=12527"));
   EXPECT_NE(std::wstring::npos, host_.urls[1].find(L"TYPEID=8025"));
 
-  chart_.m_nCmpBeginIndex = 10;
-  chart_.m_nCmpEndIndex = 20;
-  chart_.ShowStockCompare(1);
-  chart_.m_nCmpEndIndex = 100000;  // no such bar: not run
-  chart_.ShowStockCompare(2);
+  chart_.Compare().m_nCmpBeginIndex = 10;
+  chart_.Compare().m_nCmpEndIndex = 20;
+  chart_.Compare().Show(1);
+  chart_.Compare().m_nCmpEndIndex = 100000;  // no such bar: not run
+  chart_.Compare().Show(2);
   EXPECT_EQ(std::vector<int>{1}, host_.compares);
-  EXPECT_EQ(nullptr, chart_.m_pCompareWnd);
+  EXPECT_EQ(nullptr, chart_.Compare().m_pCompareWnd);
 }
 
 TEST_F(ControlHostTest, ChartNotificationsAndActivation) {
@@ -529,11 +531,12 @@ TEST_F(ControlsWindowTest, PaneMenuSelectsItsOwnAndHidesTheShown) {
 }
 
 TEST_F(ControlsWindowTest, TabBarOptionsActAsPushButtons) {
-  ASSERT_NE(nullptr, chart_->m_pKLineZBTab);
-  ASSERT_NE(nullptr, chart_->m_pTLineZBTab);
-  EXPECT_TRUE(chart_->m_pKLineZBTab->IsVisible());
-  EXPECT_FALSE(chart_->m_pTLineZBTab->IsVisible());
-  auto* kdj = static_cast<DuiLib::COptionUI*>(chart_->m_pKLineZBTab->FindSubControl(L"KDJ"));
+  ASSERT_NE(nullptr, chart_->Controls().m_pKLineZBTab);
+  ASSERT_NE(nullptr, chart_->Controls().m_pTLineZBTab);
+  EXPECT_TRUE(chart_->Controls().m_pKLineZBTab->IsVisible());
+  EXPECT_FALSE(chart_->Controls().m_pTLineZBTab->IsVisible());
+  auto* kdj =
+      static_cast<DuiLib::COptionUI*>(chart_->Controls().m_pKLineZBTab->FindSubControl(L"KDJ"));
   ASSERT_NE(nullptr, kdj);
   const int panes = chart_->ZBPanes()->region_count();
   kdj->Selected(true);  // as a click does: "selectchanged"
@@ -543,10 +546,10 @@ TEST_F(ControlsWindowTest, TabBarOptionsActAsPushButtons) {
   EXPECT_EQ(panes, chart_->ZBPanes()->region_count());
   // The time-sharing views show the other bar.
   chart_->SetPeriod(kPeriodTLine);
-  EXPECT_FALSE(chart_->m_pKLineZBTab->IsVisible());
-  EXPECT_TRUE(chart_->m_pTLineZBTab->IsVisible());
+  EXPECT_FALSE(chart_->Controls().m_pKLineZBTab->IsVisible());
+  EXPECT_TRUE(chart_->Controls().m_pTLineZBTab->IsVisible());
   chart_->SetPeriod(kPeriodDay);
-  EXPECT_TRUE(chart_->m_pKLineZBTab->IsVisible());
+  EXPECT_TRUE(chart_->Controls().m_pKLineZBTab->IsVisible());
 }
 
 TEST_F(ControlsWindowTest, TheEmbeddedTimeSharingChartServesTheTimeSharingPeriods) {
@@ -606,8 +609,10 @@ TEST_F(ControlsWindowTest, TheEmbeddedTimeSharingChartServesTheTimeSharingPeriod
 
   // The time-sharing tab bar's options are the embedded chart's.
   chart_->SetPeriod(kPeriodTLine);
-  auto* vol = static_cast<DuiLib::COptionUI*>(chart_->m_pTLineZBTab->FindSubControl(L"成交量"));
-  auto* macd = static_cast<DuiLib::COptionUI*>(chart_->m_pTLineZBTab->FindSubControl(L"MACD"));
+  auto* vol =
+      static_cast<DuiLib::COptionUI*>(chart_->Controls().m_pTLineZBTab->FindSubControl(L"成交量"));
+  auto* macd =
+      static_cast<DuiLib::COptionUI*>(chart_->Controls().m_pTLineZBTab->FindSubControl(L"MACD"));
   ASSERT_NE(nullptr, vol);
   ASSERT_NE(nullptr, macd);
   EXPECT_TRUE(fs->bShowVolume);
@@ -638,14 +643,14 @@ TEST_F(ControlsWindowTest, TheTimeSharingSwitchKeyIsRefusedOnAHistoryDay) {
 }
 
 TEST_F(ControlsWindowTest, NavMenuItemsToggleOrGoToThePage) {
-  DuiLib::CControlUI* ct = chart_->m_pKLineZBTab->FindSubControl(L"kline_zb_ct_btn");
+  DuiLib::CControlUI* ct = chart_->Controls().m_pKLineZBTab->FindSubControl(L"kline_zb_ct_btn");
   ASSERT_NE(nullptr, ct);
   chart_->ShowNavMenu(L"kline_zb_ct_btn", ct->GetPos());
   DuiLib::CMenuUI* list = chart_->OpenPaneMenuList();
   ASSERT_NE(nullptr, list);
   // Above the button.
   RECT menu{0, 0, 0, 0};
-  ::GetWindowRect(chart_->m_hPaneMenu, &menu);
+  ::GetWindowRect(chart_->Controls().m_hPaneMenu, &menu);
   POINT top{ct->GetPos().left, ct->GetPos().top};
   ::ClientToScreen(chart_->m_hWnd, &top);
   EXPECT_LE(menu.bottom, top.y);
@@ -663,17 +668,17 @@ TEST_F(ControlsWindowTest, NavMenuItemsToggleOrGoToThePage) {
 
   // Other groups name the page on the owner.
   DuiLib::CControlUI owner;
-  chart_->m_pNavOwner = &owner;
+  chart_->Controls().m_pNavOwner = &owner;
   DuiLib::CMenuElementUI page;
   page.SetUserData(L"zjjk_zlzj");
   msg.pSender = &page;
   EXPECT_TRUE(chart_->OnNavMenuItem(&msg));
   EXPECT_EQ(L"zjjk_zlzj", std::wstring(owner.GetName().GetData()));
-  chart_->m_pNavOwner = nullptr;
+  chart_->Controls().m_pNavOwner = nullptr;
 }
 
 TEST_F(ControlsWindowTest, ValuationMenuFillsThreeSpans) {
-  chart_->m_nClickedPane = 0;
+  chart_->Controls().m_nClickedPane = 0;
   chart_->ShowValuationMenu(0);
   DuiLib::CMenuUI* list = chart_->OpenPaneMenuList();
   ASSERT_NE(nullptr, list);
@@ -684,7 +689,7 @@ TEST_F(ControlsWindowTest, ValuationMenuFillsThreeSpans) {
   msg.pSender = list->GetItemAt(2);
   EXPECT_TRUE(chart_->OnValuationMenuItem(&msg));
   EXPECT_EQ(10, ZBMgr::GetInstance()->GetParamOverride(sysapi::WideToGbk(L"估值通道")).first);
-  EXPECT_EQ(L"近十年", chart_->m_btnValuationPeriod.caption());
+  EXPECT_EQ(L"近十年", chart_->Controls().m_btnValuationPeriod.caption());
   ZBMgr::GetInstance()->GetParamOverride(sysapi::WideToGbk(L"估值通道")).first = 0;
 }
 
@@ -700,7 +705,7 @@ TEST_F(ControlsWindowTest, LabelWindowReportsOnClosingAndRefreshesAtOnce) {
   DuiLib::CResourceManager::GetInstance()->LoadLanguage(urls.c_str());
   chart_->m_bMarkSwitch = {1, 0, 0, 0, 0, 0, 0, 0};
   chart_->ShowLabelSelectWnd();
-  CKLineLabelSelectWnd* w = chart_->m_pLabelWnd;
+  CKLineLabelSelectWnd* w = chart_->Controls().m_pLabelWnd;
   ASSERT_NE(nullptr, w);
   DuiLib::CPaintManagerUI* pm = w->GetPaintManager();
   auto* lhxw = static_cast<DuiLib::CButtonUI*>(pm->FindControl(L"klls_lhxw"));
@@ -735,7 +740,7 @@ TEST_F(ControlsWindowTest, LabelWindowReportsOnClosingAndRefreshesAtOnce) {
 
   chart_->Marks().m_llSmChangeSecurityId = 0;
   w->CloseAndReport();
-  EXPECT_EQ(nullptr, chart_->m_pLabelWnd);
+  EXPECT_EQ(nullptr, chart_->Controls().m_pLabelWnd);
   EXPECT_EQ((std::array<uint8_t, 8>{0, 0, 1, 0, 0, 0, 0, 0}), chart_->m_bMarkSwitch);
   EXPECT_NE(0, chart_->Marks().m_llSmChangeSecurityId);  // private-fund dates asked for
 }
@@ -792,9 +797,9 @@ TEST_F(ControlsWindowTest, CompareOverlaysTheSecondStockAndGivesBothChanges) {
     EXPECT_EQ("000001", req->code);
     services_.EmitKLine(*req, other);
     seen.push_back(w->rows()[0].value2);
-    EXPECT_TRUE(chart_->m_bCompareDone);
+    EXPECT_TRUE(chart_->Compare().m_bCompareDone);
     click(L"end_time_pre_btn");
-    EXPECT_EQ(109, chart_->m_nCmpEndIndex);
+    EXPECT_EQ(109, chart_->Compare().m_nCmpEndIndex);
     seen.push_back(pm->FindControl(L"end_time")->GetText().GetData());
     click(L"cancelbtn");
     EXPECT_TRUE(chart_->Data().Series().m_mapOverlay.empty());
@@ -815,7 +820,7 @@ TEST_F(ControlsWindowTest, CompareOverlaysTheSecondStockAndGivesBothChanges) {
     return std::wstring(buf);
   };
   EXPECT_EQ((std::vector<std::wstring>{date(100), L"20.00%", L"--", L"25.00%", date(109)}), seen);
-  EXPECT_EQ(nullptr, chart_->m_pCompareWnd);
+  EXPECT_EQ(nullptr, chart_->Compare().m_pCompareWnd);
 }
 
 // The menu after a selection: its compare item runs the window of the
@@ -829,9 +834,9 @@ TEST_F(ControlsWindowTest, CompareMenuRunsTheWindowOverTheSelection) {
   chart_->Input().pointer().sel_begin_bar = 100;
   chart_->Input().pointer().sel_end_bar = 110;
   chart_->ShowStockCompareMenu(200, 200);
-  ASSERT_NE(nullptr, chart_->m_hCompareMenu);
-  ASSERT_TRUE(::IsWindow(chart_->m_hCompareMenu));
-  auto* menu = static_cast<CMenuStockCompare*>(chart_->m_pCompareMenu);
+  ASSERT_NE(nullptr, chart_->Compare().m_hCompareMenu);
+  ASSERT_TRUE(::IsWindow(chart_->Compare().m_hCompareMenu));
+  auto* menu = static_cast<CMenuStockCompare*>(chart_->Compare().m_pCompareMenu);
   DuiLib::CMenuUI* list = menu->GetMenuUI();
   DuiLib::CControlUI* compare = nullptr;
   for (int i = 0; list && i < list->GetCount(); ++i) {
@@ -847,8 +852,8 @@ TEST_F(ControlsWindowTest, CompareMenuRunsTheWindowOverTheSelection) {
   chart_->GetManager()->ProcessAsyncNotify();
   g_nKLineSettingGpdb = 0;
   EXPECT_EQ(std::vector<int>{2}, host.compares);
-  EXPECT_EQ(100, chart_->m_nCmpBeginIndex);
-  EXPECT_EQ(110, chart_->m_nCmpEndIndex);
+  EXPECT_EQ(100, chart_->Compare().m_nCmpBeginIndex);
+  EXPECT_EQ(110, chart_->Compare().m_nCmpEndIndex);
   DuiLib::CMenuWnd::GetGlobalContextMenuObserver().RBroadcast(
       DuiLib::ContextMenuParam{DuiLib::kMenuCloseAll, nullptr});
 }

@@ -156,7 +156,7 @@ TEST_F(KLineMenuTest, WatchlistGroupsAndTheirIds) {
   DuiLib::TNotifyUI click;
   click.sType = DUI_MSGTYPE_ITEMCLICK;
   click.pSender = add;
-  static_cast<CMenuKLineRight*>(chart_->m_pRightMenu)->OnItemNotify(&click);
+  static_cast<CMenuKLineRight*>(chart_->Controls().m_pRightMenu)->OnItemNotify(&click);
   ASSERT_EQ(1u, watchlist_.calls.size());
   EXPECT_EQ(L"add 600000 7 1", watchlist_.calls[0]);
   DuiLib::CMenuWnd::GetGlobalContextMenuObserver().RBroadcast(
@@ -172,7 +172,7 @@ TEST_F(KLineMenuTest, WatchlistGroupsAndTheirIds) {
   EXPECT_EQ(1u, subs[0]->GetTag());
   EXPECT_EQ(4u, subs[2]->GetTag());
   click.pSender = subs[2];
-  static_cast<CMenuKLineRight*>(chart_->m_pRightMenu)->OnItemNotify(&click);
+  static_cast<CMenuKLineRight*>(chart_->Controls().m_pRightMenu)->OnItemNotify(&click);
   EXPECT_EQ(L"add 600000 4 1", watchlist_.calls.back());
 }
 

@@ -623,9 +623,9 @@ TEST_F(PaintTest, ANarrowTitleEndsBeforeTheHeaderButtons) {
     SCOPED_TRACE(width);
     Show(MakeDays(20261217, 100, 10, 4), width, 384);
     int leftmost = INT_MAX;
-    for (size_t k = 1; k < chart_.m_btnHeader.size(); ++k) {
+    for (size_t k = 1; k < chart_.Controls().m_btnHeader.size(); ++k) {
       RECT r{0, 0, 0, 0};
-      chart_.m_btnHeader[k].GetRect(&r);
+      chart_.Controls().m_btnHeader[k].GetRect(&r);
       if (r.right > r.left)
         leftmost = std::min(leftmost, static_cast<int>(r.left));
     }

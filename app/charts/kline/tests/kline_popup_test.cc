@@ -10,6 +10,7 @@
 #include "app/charts/kline/kline_chart.h"
 #include "app/charts/kline/kline_interval_dlg.h"
 #include "app/charts/kline/kline_period_strip.h"
+#include "app/charts/kline/kline_period_tabs.h"
 #include "app/charts/kline/kline_setting_wnd.h"
 #include "app/charts/kline/tests/support/kline_fixture.h"
 #include "app/charts/timesharing/tests/support/fs_fixture.h"
@@ -195,13 +196,73 @@ TEST(PeriodTabStripTest, TheChartSwitchesPeriodByItsCells) {
   CKLineChartPanelUI chart;
   testing::ShowChart(&chart, kPeriodDay, 1, L"600000");
   chart.SetPeriodStripOn(true);
-  PeriodTabStrip& s = chart.PeriodStrip();
+  PeriodTabStrip& s = chart.PeriodTabs().Strip();
   ASSERT_EQ(12u, s.m_vecItems.size());
   const RECT week = s.ItemRect(8);
   EXPECT_EQ(kPeriodWeek, s.m_vecItems[8].id);
   EXPECT_GE(chart.Window().rcPlot.top, s.m_rcStrip.bottom);
   chart.MessageHandler(WM_LBUTTONDOWN, 0, MAKELPARAM(week.left + 5, week.top + 5));
   EXPECT_EQ(kPeriodWeek, chart.Data().Series().m_nPeriod);
+}
+
+// Records what a period strip asks of its chart.
+struct RecordingTabsHost : IKLinePeriodTabsHost {
+  void PeriodTabsRepaint() override { ++repaints; }
+  void PeriodTabChosen(int period) override { chosen.push_back(period); }
+  int repaints = 0;
+  std::vector<int> chosen;
+};
+
+TEST(PeriodTabStripTest, EachStripTellsItsOwnChartAndAGoneStripNoOne) {
+  RecordingTabsHost first_host, second_host;
+  KLinePeriodTabs first(first_host);
+  auto second = std::make_unique<KLinePeriodTabs>(second_host);
+  first.Init(kPeriodDay);
+  second->Init(kPeriodWeek);
+  EXPECT_EQ(0, first.Height());  // off until switched on
+  const RECT item{0, 0, 800, 600};
+  struct Case {
+    bool on;
+    int cell;
+    int period;  // -1: no click reaches the chart
+  };
+  // A hidden strip takes no clicks; a shown one tells the period of the
+  // cell under the mouse (cell 3 is 1 minute, cell 9 month).
+  for (const Case& c : {Case{false, 3, -1}, Case{true, 3, 1}, Case{true, 9, kPeriodMonth}}) {
+    for (KLinePeriodTabs* tabs : {&first, second.get()}) {
+      tabs->SetOn(c.on);
+      tabs->Layout(item, kPeriodDay);
+    }
+    const RECT cell =
+        c.on ? first.Strip().ItemRect(c.cell) : RECT{c.cell * KLinePeriodTabs::kCellWidth, 0, 0, 0};
+    first_host.chosen.clear();
+    first_host.repaints = second_host.repaints = 0;  // placing repaints
+    first.HandleMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(cell.left + 5, cell.top + 5));
+    EXPECT_EQ(c.on ? std::vector<int>{c.period} : std::vector<int>{}, first_host.chosen)
+        << "cell " << c.cell << " on " << c.on;
+    EXPECT_EQ(c.on ? KLinePeriodTabs::kCellHeight : 0, first.Height());
+    EXPECT_EQ(c.on, first_host.repaints > 0);  // the selected cell changed
+    EXPECT_EQ(0, second_host.repaints);
+  }
+  EXPECT_TRUE(second_host.chosen.empty());
+  // Init again keeps one registration: a click still reaches the chart once.
+  first.Init(kPeriodDay);
+  first.SetOn(true);
+  first.Layout(item, kPeriodDay);
+  first_host.chosen.clear();
+  const RECT day = first.Strip().ItemRect(2);
+  first.HandleMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(day.left + 5, day.top + 5));
+  EXPECT_EQ(std::vector<int>{kPeriodDay}, first_host.chosen);
+  // A notification of a strip that is gone reaches no chart.
+  const PeriodTabStrip::NotifyFn notify = second->Strip().m_pfnNotify;
+  const int gone = second->Strip().m_nNotifyData;
+  ASSERT_NE(nullptr, notify);
+  second.reset();
+  second_host.repaints = 0;
+  notify(WM_LBUTTONDOWN, kPeriodYear, gone);
+  notify(WM_PAINT, -100, gone);
+  EXPECT_TRUE(second_host.chosen.empty());
+  EXPECT_EQ(0, second_host.repaints);
 }
 
 }  // namespace

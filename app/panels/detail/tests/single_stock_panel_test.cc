@@ -675,7 +675,7 @@ TEST_F(PanelTest, TheKLineIsAFullChart) {
   ASSERT_NE(k, nullptr);
   EXPECT_EQ(k->m_nChartMode, 0);
   EXPECT_EQ(k->m_bShowSubZBHeader, 1);
-  EXPECT_NE(k->m_pKLineZBTab, nullptr);
+  EXPECT_NE(k->Controls().m_pKLineZBTab, nullptr);
 }
 
 // The page's chart starts with the current user's K-line mark switches.
