@@ -49,4 +49,12 @@ void PaintChipPage(HDC hdc,
   RestoreDC(hdc, saved);
 }
 
+int ClickedMenuEntry(void* param, int count) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || !msg->pSender || msg->sType != DUI_MSGTYPE_ITEMCLICK)
+    return -1;
+  const int index = static_cast<int>(msg->pSender->GetTag());
+  return index >= 0 && index < count ? index : -1;
+}
+
 }  // namespace single_detail

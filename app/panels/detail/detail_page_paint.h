@@ -30,6 +30,10 @@ void PaintChipPage(HDC hdc,
                    kline::CKLineChartPanelUI* chart,
                    kline::ChipDistView* view);
 
+// The entry a click of a period menu (|param|, a TNotifyUI) chose among its
+// |count| entries, tagged 0 to count - 1; -1 for any other notification.
+int ClickedMenuEntry(void* param, int count);
+
 }  // namespace single_detail
 
 #endif  // APP_PANELS_DETAIL_DETAIL_PAGE_PAINT_H_

@@ -552,11 +552,8 @@ void IndexStockPanel::ShowWeekMenu() {
 }
 
 bool IndexStockPanel::OnWeekMenuNotify(void* param) {
-  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (!msg || !msg->pSender || msg->sType != DUI_MSGTYPE_ITEMCLICK)
-    return true;
-  const int index = static_cast<int>(msg->pSender->GetTag());
-  if (index < 0 || index > 3)
+  const int index = single_detail::ClickedMenuEntry(param, 4);
+  if (index < 0)
     return true;
   week_index_ = index;
   SelectWeekPeriod(index);

@@ -155,11 +155,8 @@ void SingleStockPanel::ShowPeriodMenu(const wchar_t* option, bool more) {
 }
 
 bool SingleStockPanel::OnMorePeriodMenuClick(void* param) {
-  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (!msg || !msg->pSender || msg->sType != DUI_MSGTYPE_ITEMCLICK)
-    return true;
-  const int index = static_cast<int>(msg->pSender->GetTag());
-  if (index < 0 || index > 3)
+  const int index = single_detail::ClickedMenuEntry(param, 4);
+  if (index < 0)
     return true;
   more_index_ = index;
   ApplyMorePeriod(index);
@@ -169,11 +166,8 @@ bool SingleStockPanel::OnMorePeriodMenuClick(void* param) {
 }
 
 bool SingleStockPanel::OnMultiPeriodMenuClick(void* param) {
-  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (!msg || !msg->pSender || msg->sType != DUI_MSGTYPE_ITEMCLICK)
-    return true;
-  const int index = static_cast<int>(msg->pSender->GetTag());
-  if (index < 0 || index > 3)
+  const int index = single_detail::ClickedMenuEntry(param, 4);
+  if (index < 0)
     return true;
   multi_index_ = index;
   ApplyMultiPeriod(index);

@@ -402,6 +402,14 @@ TEST_F(AnalysisTest, PeriodMenuItemsSetThePeriodAndTheOptionText) {
   panel_->OnMultiPeriodMenuClick(&msg);
   EXPECT_EQ(panel_->GetViewKind(), 15);
   EXPECT_EQ(Text(L"duozhouqi"), L"6图");
+  for (const int tag : {4, -1}) {  // no such entry: nothing changes
+    item.SetTag(tag);
+    panel_->OnMultiPeriodMenuClick(&msg);
+    panel_->OnMorePeriodMenuClick(&msg);
+    EXPECT_EQ(panel_->GetViewKind(), 15) << tag;
+    EXPECT_EQ(Text(L"duozhouqi"), L"6图") << tag;
+    EXPECT_EQ(Text(L"klineweek"), L"季线") << tag;
+  }
   // The menu itself opens under its option with the four entries.
   panel_->ShowMorePeriodMenu();
   dialog_test::Pump();
