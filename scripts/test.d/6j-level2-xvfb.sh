@@ -91,7 +91,20 @@ inside='
   quoted || { echo "the single-stock header shows no price" >"$status"; stop 6; }
   code="$(header_code)"
   # The order-queue rows beside the book: shown, with their volumes.
-  wait_line "\[SingleStockPanel\] order queues code\[$code\] shown\[1\] rect\[[-0-9,]*\] filled\[1,1\]" 50 ||
+  # A share sealed at a limit price has only the queue of the near side: the
+  # simulator then sends one level.
+  sealed() { grep -Eq "^QUEUES [0-9]+ [0-9]*$code [0-9]+ 1\$" "$work/quote_l2.out"; }
+  queues_shown() {
+    local line
+    line="$(grep "order queues code\[$code\] shown\[1\] rect\[[-0-9,]*\]" "$log" | tail -n 1)"
+    case "$line" in
+      *"filled[1,1]"*) return 0 ;;
+      *"filled[1,0]"* | *"filled[0,1]"*) sealed ;;
+      *) return 1 ;;
+    esac
+  }
+  vska_wait --while alive 5 "the order queues of $code" queues_shown
+  queues_shown ||
     { echo "the page'"'"'s order-queue rows stayed hidden or empty ($(grep "order queues" "$log" | tail -n 1))" >"$status"; stop 6; }
   sleep 0.5
   shoot "$out/l2_ss_queues.png" >/dev/null

@@ -39,12 +39,13 @@ round a subscriber of type 160 gets the security's new trades (the day
 continues at the local time, a round's trades spread over the seconds since
 the last one within the session) as int32 security id, int32 running total,
 int32 n and the records; a subscriber of type 166 gets the order queues of
-the best bid and ask: int32 security id, int32 2, then per level uint32
+the best bid and ask: int32 security id, int32 the number of levels (2; 1
+at a limit price, where the far side is empty), then per level uint32
 price x 10000, int32 side (1 bid, 2 ask), int64 volume in hands, int64
 number of orders, int32 orders shown and each order as int64 volume in hands
 and int32 mark (1, 2, 4, 8, 16 and 0 in turn).  A suspended security gets
 neither.  Events TRADES <conn> <security id> <total> and QUEUES <conn>
-<security id> <orders>.
+<security id> <bytes> <levels>.
 """
 
 import math
@@ -94,9 +95,10 @@ def _slot_of(seconds):
 
 
 def model_prices(model, security_id):
-    """(previous close, price of a moment in seconds of the day), wire
-    units, of a share of the simulated market |model| (market_model): the
-    trades follow its minute path. None for what is not a share there."""
+    """(previous close, price of a moment in seconds of the day, limit up,
+    limit down), wire units, of a share of the simulated market |model|
+    (market_model): the trades follow its minute path, within the day's
+    limits. None for what is not a share there."""
     e = model.by_id.get(security_id) if model is not None else None
     if e is None or e.kind != "share":
         return None
@@ -108,12 +110,14 @@ def model_prices(model, security_id):
         if seconds < _seconds(93000):
             return int(round(open_price * 10000))
         return int(round(float(model.path[row, _slot_of(seconds)]) * 10000))
-    return pre, price_at
+    up = int(round(float(model.limit_up[row]) * 10000))
+    down = int(round(float(model.limit_down[row]) * 10000))
+    return pre, price_at, up, down
 
 
 class Day:
     def __init__(self, security_id, end_hhmmss, suspended, prices=None):
-        """|prices|: (previous close, price of a moment) of model_prices;
+        """|prices|: (previous close, price of a moment, limits) of model_prices;
         without it the day swings around the hashed previous close."""
         self.security_id = security_id
         self.pre_close = prices[0] if prices else pre_close_of(security_id)
@@ -135,6 +139,9 @@ class Day:
                 if prices:
                     # A cent around the market's price of the moment.
                     price = prices[1](seconds) // 100 * 100 + 100 * ((i + j) % 3 - 1)
+                    if len(prices) > 3 and prices[2] > 0:
+                        # No trade beyond the day's limit prices.
+                        price = min(max(price, prices[3]), prices[2])
                 else:
                     price = int(base) // 100 * 100 + 100 * ((i + j) % 3 - 1)
                 shares = 100 * (1 + (i * 3 + j * 5 + security_id) % 20)
@@ -151,14 +158,16 @@ class Day:
         t, serial, price, volume, kind = self.ticks[i]
         return TICK.pack(self.security_id, t, serial, 0, price, volume, kind, 0)
 
-    def add_live_trades(self, price, count, now_hhmmss, volume=None, side=None):
+    def add_live_trades(self, price, count, now_hhmmss, volume=None, side=None, ceiling=None):
         """|count| new trades at |price|, of |volume| shares and on |side|
         each when given; the records. As an exchange stamps each trade with
         the second it matched in, the trades spread evenly over the seconds
         since the day's last trade, within the session of |now_hhmmss|
         (never into the noon break), the last at |now_hhmmss|; they share a
         second only when more came than seconds passed. Never before the
-        day's last trade: the day stays in time order."""
+        day's last trade: the day stays in time order. Every other trade
+        goes a cent up (taking the best ask), but never above |ceiling|
+        when given: at a limit price no trade goes beyond it."""
         out = []
         now = _seconds(now_hhmmss)
         last = now
@@ -171,7 +180,10 @@ class Day:
             k = len(self.trades)
             shares = 100 * (1 + (k * 7) % 30) + (56 if k % 4 == 0 else 0)
             stamp = _hms(now - (now - last) * (count - 1 - j) // count)
-            rec = (stamp, side or 1 + k % 2, price + 100 * (j % 2), k,
+            traded = price + 100 * (j % 2)
+            if ceiling is not None:
+                traded = min(traded, ceiling)
+            rec = (stamp, side or 1 + k % 2, traded, k,
                    volume or shares, 7000000 + k // 2, 5000000 + k // 3)
             self.trades.append(rec)
             out.append(rec)
@@ -230,9 +242,11 @@ def trades_page(config, security_id, position, count, start, model=None):
 
 
 def order_queue_body(security_id, bid, ask, done):
-    """The order queues of the best bid |bid| and ask |ask| (wire prices)."""
-    body = struct.pack("<ii", security_id, 2)
-    for side, price in ((1, bid), (2, ask)):
+    """The order queues of the best bid |bid| and ask |ask| (wire prices);
+    a side that is None (empty at a limit price) has no queue."""
+    sides = [(side, price) for side, price in ((1, bid), (2, ask)) if price is not None]
+    body = struct.pack("<ii", security_id, len(sides))
+    for side, price in sides:
         n = 8 + (done * 3 + side * 5) % 23
         orders = []
         for m in range(n):

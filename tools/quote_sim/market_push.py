@@ -578,26 +578,63 @@ async def _alert_push(conn, scripted, done):
     return 1
 
 
-async def _level2_round(conn, security_id, types, snapshot, config, done):
+def ten_level_book(security_id, last, tick, done, limit_up=0, limit_down=0):
+    """The type 110 order book: ten levels |tick| apart around |last| (wire
+    prices), the volumes (in 0.01 hands) changing from round to round. No
+    order stands beyond the day's price limits (wire prices, 0 for none): at
+    the limit up the asks are empty, at the limit down the bids; an empty
+    level is price 0 and volume 0, as the exchange sends it."""
+    last = last // tick * tick
+    vol = lambda k, side: 100 * (10 * (k + 1) + (done * (k + side + 3)) % 17)
+    bids = [[last - tick * k, vol(k, 0)] for k in range(10)]
+    asks = [[last + tick * (k + 1), vol(k, 1)] for k in range(10)]
+    if limit_up > 0:
+        asks = [a for a in asks if a[0] <= limit_up]
+    if limit_down > 0:
+        bids = [b for b in bids if b[0] >= limit_down]
+    empty = [[0, 0]] * 10
+    return {"security_id": security_id, "bids": (bids + empty)[:10], "asks": (asks + empty)[:10]}
+
+
+def level2_prices(last, limit_up=0, limit_down=0):
+    """The best bid and ask (wire prices) the level-2 round trades and
+    queues at, a cent apart below and above |last|; None for a side that
+    the day's limit leaves empty (at the limit up no one sells above it,
+    at the limit down no one buys below it)."""
+    bid = last // 100 * 100
+    ask = bid + 100
+    if limit_up > 0 and ask > limit_up:
+        return bid, None
+    if limit_down > 0 and bid <= limit_down:
+        return None, limit_down
+    return bid, ask
+
+
+async def _level2_round(conn, security_id, types, snapshot, config, done, calc=None):
     """The level-2 pushes of one security's round, as subscribed: its new
     trades (type 160) and the order queues of its best levels (type 166).
     Returns the frames sent."""
     frames = 0
-    bid = snapshot["last"] // 100 * 100
+    calc = calc or {}
+    bid, ask = level2_prices(snapshot["last"], calc.get("ext_price1", 0), calc.get("ext_price2", 0))
     if 160 in types:
         model = answer_pages.model_of(conn)
         day = level2_day.day_of(config, security_id, model)
-        new = day.add_live_trades(bid, 1 + done % 3, level2_day.now_hhmmss(model))
+        # Every other trade at the ask; at a limit, all at the one side left.
+        new = day.add_live_trades(bid if bid is not None else ask, 1 + done % 3,
+                                  level2_day.now_hhmmss(model),
+                                  ceiling=ask if ask is not None else bid)
         await conn.send_frame(160, struct.pack("<iii", security_id, len(day.trades), len(new)) +
                               b"".join(level2_day.trade_bytes(r) for r in new))
         conn.sim.event("TRADES", conn.index, security_id, len(day.trades), conn=conn.index,
                        security_id=security_id, total=len(day.trades))
         frames += 1
     if 166 in types:
-        body = level2_day.order_queue_body(security_id, bid, bid + 100, done)
+        body = level2_day.order_queue_body(security_id, bid, ask, done)
         await conn.send_frame(166, body)
-        conn.sim.event("QUEUES", conn.index, security_id, len(body),
-                       conn=conn.index, security_id=security_id)
+        sides = (bid is not None) + (ask is not None)
+        conn.sim.event("QUEUES", conn.index, security_id, len(body), sides,
+                       conn=conn.index, security_id=security_id, sides=sides)
         frames += 1
     return frames
 
@@ -735,11 +772,8 @@ async def step_live(conn, step):
                 # (in 0.01 hands) change from round to round.
                 foreign = foreign_markets.BY_ID.get(security_id)
                 tick = 10 ** (4 - min(4, foreign.decimals)) if foreign is not None else 100
-                last = snapshot["last"] // tick * tick
-                vol = lambda k, side: 100 * (10 * (k + 1) + (done * (k + side + 3)) % 17)
-                book = {"security_id": security_id,
-                        "bids": [[last - tick * k, vol(k, 0)] for k in range(10)],
-                        "asks": [[last + tick * (k + 1), vol(k, 1)] for k in range(10)]}
+                book = ten_level_book(security_id, snapshot["last"], tick, done,
+                                      calc.get("ext_price1", 0), calc.get("ext_price2", 0))
                 await conn.send_frame(110, push_payload(110, book))
                 frames += 1
             if 130 in types and security_id == ALERT_SECURITY_ID:
@@ -773,7 +807,7 @@ async def step_live(conn, step):
                 frames += await _big_order_push(conn, model, security_id, done)
             if level2 and security_id not in suspended:
                 frames += await _level2_round(conn, security_id, types, snapshot, l2_config,
-                                              done)
+                                              done, calc)
             if 132 in types:
                 # Today's money flow of the security, swinging round by
                 # round: the four classes' inflows and outflows (wire
