@@ -520,12 +520,6 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   KLineStockCompare m_compare{m_data, *this};
 
  public:
-  // The mouse and the selection's end bars under the names the chart's
-  // menus, controls and compare use.
-  POINT& m_ptMouse = m_pointer.mouse;
-  int& m_nSelBegin = m_pointer.sel_begin_bar;
-  int& m_nSelEnd = m_pointer.sel_end_bar;
-
   CKLineChartPanelUI& operator=(const CKLineChartPanelUI&) = delete;
 
  private:

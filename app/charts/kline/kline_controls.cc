@@ -530,8 +530,8 @@ bool CKLineChartPanelUI::OnChartNotify(void* param) {
     AddShIndexOverlay();
   } else if (type == L"kline_compare_right_menu") {
     if (msg->lParam == 1) {
-      m_compare.m_nCmpBeginIndex = m_nSelBegin;
-      m_compare.m_nCmpEndIndex = m_nSelEnd;
+      m_compare.m_nCmpBeginIndex = m_pointer.sel_begin_bar;
+      m_compare.m_nCmpEndIndex = m_pointer.sel_end_bar;
       m_compare.Show(g_nKLineSettingGpdb - 1);
     } else if (msg->lParam == 0 && m_nChartMode != 1) {
       FillIntervalStatistics(true);
@@ -544,7 +544,7 @@ bool CKLineChartPanelUI::OnChartNotify(void* param) {
     Invalidate();
   } else if (type == L"dui_change_tjdate") {
     MoveSelectionEdge(static_cast<int>(msg->wParam));
-    m_compare.FollowSelection(m_nSelBegin, m_nSelEnd);
+    m_compare.FollowSelection(m_pointer.sel_begin_bar, m_pointer.sel_end_bar);
   } else if (type == L"dui_begin_compare_stock") {
     m_compare.Begin();
   }

@@ -71,7 +71,7 @@ class ChartNeighbours : public IKLineNeighbours {
   }
   bool HisTLineDlgVisible() override { return chart_->HisTLineDlgVisible(); }
   void UpdateChipView(int index) override {
-    chart_->Chips().UpdateChipView(index, chart_->m_ptMouse.y, false);
+    chart_->Chips().UpdateChipView(index, chart_->Input().pointer().mouse.y, false);
   }
   // The kit's tooltip of the chart control, shown where the mouse rests.
   void ShowTip(const std::wstring& text, int, int) override {

@@ -333,17 +333,17 @@ void CKLineChartPanelUI::ShowRightMenu(const POINT* client_at) {
       stockcategory::Is_B_stock(static_cast<int16_t>(m_nMarket), m_strCode);
   m_controls.m_nMenuBar = kNoneIndex;
   if (m_nChartMode != 1 && m_nPeriod == kPeriodDay && ValidMouse()) {
-    m_controls.m_nMenuBar = XToIndex(m_ptMouse.x);
+    m_controls.m_nMenuBar = XToIndex(m_pointer.mouse.x);
     const KLineBar* bar =
         m_controls.m_nMenuBar == kNoneIndex ? nullptr : GetShowItem(m_controls.m_nMenuBar);
-    const int pane = InputPaneAt(m_ptMouse.x, m_ptMouse.y);
-    const double price = pane == kNoneIndex ? DBL_MAX : YToValue(m_ptMouse.y, pane);
+    const int pane = InputPaneAt(m_pointer.mouse.x, m_pointer.mouse.y);
+    const double price = pane == kNoneIndex ? DBL_MAX : YToValue(m_pointer.mouse.y, pane);
     s.on_bar =
         bar != nullptr && price != DBL_MAX && price >= bar->low * 0.99 && price <= bar->high * 1.01;
   }
   // Under the mouse; at the chart's corner when the menu comes without one (a key).
-  POINT pt =
-      ValidMouse() ? POINT{m_ptMouse.x, m_ptMouse.y + 1} : POINT{m_rcItem.left, m_rcItem.top};
+  POINT pt = ValidMouse() ? POINT{m_pointer.mouse.x, m_pointer.mouse.y + 1}
+                          : POINT{m_rcItem.left, m_rcItem.top};
   if (client_at != nullptr)
     pt = *client_at;
   ::ClientToScreen(m_hWnd, &pt);
